@@ -1,0 +1,96 @@
+#include "db/Connection.h"
+
+#include "app/GlobalVariables.h"
+#include "app/SharedLibrary.h"
+#include "db/ConnectionController.h"
+
+Connection::Connection() : ConnCtrl(GlobalVariables::ConnController) {}
+
+Connection::Connection(std::shared_ptr<ConnectionController> controller) : ConnCtrl(std::move(controller)) {}
+
+Connection::Connection(const QString& name) : Name(name), ConnCtrl(GlobalVariables::ConnController) {}
+
+Connection::Connection(const QString& name, std::shared_ptr<ConnectionController> controller)
+    : Name(name), ConnCtrl(std::move(controller)) {}
+
+Connection::~Connection() {
+  Close();
+  History.clear();
+}
+
+bool Connection::Open() {
+  if (ConnCtrl) ConnCtrl->RegisterConnection(this);
+  return true;
+}
+
+void Connection::Close() {
+  if (ConnCtrl) {
+    // Keeps the controller alive until this close is complete.
+    const std::shared_ptr<ConnectionController> controller = ConnCtrl;
+    controller->UnRegisterConnection(this);
+    controller->Commit();
+    if (controller->Error()) {
+      SharedLibrary::MyMsgBox(QStringLiteral("Database Error: Could not save the changes to the database") +
+                              SharedLibrary::EndOfLine + controller->GetErrorMessage());
+    }
+  }
+  results.reset();
+  ConnCtrl.reset();
+}
+
+bool Connection::Error() const { return ConnCtrl && ConnCtrl->Error(); }
+
+QString Connection::GetErrorMessage() const {
+  return ConnCtrl ? ConnCtrl->GetErrorMessage() : QStringLiteral("UNKNOWN ERROR");
+}
+
+void Connection::Query(const QString& sql, const Params& params) {
+  results.reset();
+  CurrentStatement = sql;
+  AddHistory(QStringLiteral("QUERY"), sql);
+  if (ConnCtrl) results = ConnCtrl->Query(this, sql, params);
+}
+
+bool Connection::HasResults() {
+  if (!results) return false;
+  if (results->RecordCount() >= 1) return true;
+  SharedLibrary::WriteDebug(QStringLiteral("NO RESULTS RETURNED FOR STATEMENT:") + SharedLibrary::EndOfLine +
+                            QStringLiteral("    ") + CurrentStatement);
+  return false;
+}
+
+void Connection::Insert(const QString& table, const platform::DatabaseRecord& record) {
+  if (!ConnCtrl) return;
+  AddHistory(QStringLiteral("INSERT"), QStringLiteral("Table = ") + table);
+  ConnCtrl->Insert(this, table, record);
+}
+
+void Connection::Execute(const QString& sql, const Params& params) {
+  CurrentStatement = sql;
+  AddHistory(QStringLiteral("EXECUTE"), sql);
+  if (ConnCtrl) ConnCtrl->Execute(this, sql, params);
+}
+
+void Connection::Commit() {
+  if (ConnCtrl) ConnCtrl->Commit();
+}
+
+void Connection::RollBack() {
+  if (ConnCtrl) ConnCtrl->RollBack();
+}
+
+platform::Variant Connection::QuerySingle(const QString& sql, const Params& params) {
+  results.reset();
+  Query(sql, params);
+  if (results && !results->AtEnd()) return results->IdxField(1);
+  return platform::Variant(QString());
+}
+
+bool Connection::Check() { return ConnCtrl && ConnCtrl->Check(); }
+
+void Connection::AddHistory(const QString& kind, const QString& statement) {
+  const QString field = (kind + u':').leftJustified(10, u' ', true);
+  QString reduced = statement;
+  while (reduced.contains(QStringLiteral("  "))) reduced.replace(QStringLiteral("  "), QStringLiteral(" "));
+  History.append(field + u' ' + reduced);
+}

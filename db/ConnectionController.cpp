@@ -1,0 +1,192 @@
+#include "db/ConnectionController.h"
+
+#include "app/SharedLibrary.h"
+#include "db/Connection.h"
+#include "platform/Clock.h"
+#include "platform/EventLoop.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using SharedLibrary::EndOfLine;
+
+// Holds the controller's busy flag for one guarded operation. Never held across a message
+// box or a yield, so a handler that runs meanwhile cannot wait on it forever.
+class BusyFlag {
+public:
+  explicit BusyFlag(ConnectionController& c) : c_(c) { c_.DatabaseInUse = true; }
+  ~BusyFlag() { c_.DatabaseInUse = false; }
+  BusyFlag(const BusyFlag&) = delete;
+  BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+  ConnectionController& c_;
+};
+
+ConnectionController::ConnectionController(const QString& file)
+    : file_(file), d(std::make_unique<platform::SQLiteDatabase>(file)) {
+  d->SetShortColumnNames(false);
+}
+
+ConnectionController::~ConnectionController() { Close(); }
+
+void ConnectionController::WaitForDatabase(bool allowCancel) {
+  while (DatabaseInUse) {
+    if (allowCancel && platform::UserCancelled()) break;
+    platform::YieldToEventLoop();
+  }
+}
+
+bool ConnectionController::OpenDatabase(QString* failureMessage) {
+  // The file is looked for on every call: one deleted under an open database is refused.
+  if (!d || d->DatabaseFile().isEmpty() || !QFileInfo(d->DatabaseFile()).isFile()) {
+    if (d) d->MarkError(QStringLiteral("Database file could not be found"));
+    *failureMessage = QStringLiteral("Could not open database") + EndOfLine +
+                      QStringLiteral("Database file could not be found");
+    return false;
+  }
+  if (DatabaseOpened) return true;
+  if (d->Connect()) {
+    d->SetShortColumnNames(false);
+    DatabaseOpened = true;
+    return true;
+  }
+  DatabaseOpened = false;
+  *failureMessage = QStringLiteral("Could not open database") + EndOfLine +
+                    QStringLiteral("Database is unavailable, possibly in use by another user");
+  return false;
+}
+
+void ConnectionController::ShowOpenFailure(const QString& message) {
+  if (!message.isEmpty()) SharedLibrary::MyMsgBox(message);
+}
+
+std::unique_ptr<platform::RecordSet> ConnectionController::Query(Connection* connection, const QString& sql,
+                                                                 const std::vector<platform::Variant>& params) {
+  UpdateConnection(connection);
+  WaitForDatabase(true);
+  QString failure;
+  std::unique_ptr<platform::RecordSet> results;
+  {
+    BusyFlag busy(*this);
+    if (OpenDatabase(&failure)) results = d->SQLSelect(sql, params);
+  }
+  ShowOpenFailure(failure);
+  return results;
+}
+
+void ConnectionController::Insert(Connection* connection, const QString& table,
+                                  const platform::DatabaseRecord& record) {
+  UpdateConnection(connection);
+  WaitForDatabase(false);
+  QString failure;
+  {
+    BusyFlag busy(*this);
+    if (OpenDatabase(&failure)) d->InsertRecord(table, record);
+  }
+  ShowOpenFailure(failure);
+}
+
+void ConnectionController::Execute(Connection* connection, const QString& sql,
+                                   const std::vector<platform::Variant>& params) {
+  UpdateConnection(connection);
+  WaitForDatabase(false);
+  QString failure;
+  {
+    BusyFlag busy(*this);
+    if (OpenDatabase(&failure)) d->SQLExecute(sql, params);
+  }
+  ShowOpenFailure(failure);
+}
+
+void ConnectionController::Commit() {
+  WaitForDatabase(false);
+  BusyFlag busy(*this);
+  if (d && DatabaseOpened) d->Commit();
+}
+
+void ConnectionController::RollBack() {
+  WaitForDatabase(false);
+  BusyFlag busy(*this);
+  if (d && DatabaseOpened) d->Rollback();
+}
+
+bool ConnectionController::Error() const { return DatabaseOpened && d && d->Error(); }
+
+QString ConnectionController::GetErrorMessage() const {
+  return Error() ? d->ErrorMessage() : QStringLiteral("There is no current database error");
+}
+
+bool ConnectionController::Check() {
+  QString failure;
+  if (OpenDatabase(&failure)) {
+    Cleanup();
+    return true;
+  }
+  ShowOpenFailure(failure);
+  return false;
+}
+
+void ConnectionController::CloseDatabase() {
+  if (DatabaseOpened && d) {
+    d->Commit();
+    // Closing would discard what could not be committed: say so rather than lose it quietly.
+    if (d->Error()) {
+      const QString message = d->ErrorMessage();
+      d->Close();
+      DatabaseOpened = false;
+      DatabaseInUse = false;
+      SharedLibrary::MyMsgBox(QStringLiteral("Database Error: Could not save the changes to the database") +
+                              EndOfLine + message);
+      return;
+    }
+    d->Close();
+  }
+  DatabaseOpened = false;
+  DatabaseInUse = false;
+}
+
+void ConnectionController::Close() {
+  // Each connection unregisters itself; one dropped meanwhile (its owner let it go while
+  // the event loop ran) is skipped.
+  const std::vector<Connection*> registered = Connections;
+  for (Connection* connection : registered) {
+    if (!IsRegistered(connection)) continue;
+    connection->Close();
+    platform::YieldToEventLoop();
+  }
+  Connections.clear();
+  LastAccessed.clear();
+  CloseDatabase();
+  d.reset();
+}
+
+bool ConnectionController::Copy(const QString& from, const QString& to) {
+  SharedLibrary::MethodEnter(QStringLiteral("ConnectionController.Copy"));
+  if (from.isEmpty() || !QFileInfo::exists(from)) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Original File not valid to be copied"));
+    return false;
+  }
+  if (to.isEmpty()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Copy of file failed"));
+    return false;
+  }
+  if (QFileInfo::exists(to)) QFile::remove(to);
+  // A copy the file system refuses is reported at once instead of after the wait.
+  if (!QFile::copy(from, to)) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Copy of file failed"));
+    return false;
+  }
+  const QDateTime started = platform::Clock::Current().Now();
+  for (;;) {
+    if (QFileInfo::exists(to)) {
+      SharedLibrary::MethodLeave(QStringLiteral("ConnectionController.Copy"));
+      return true;
+    }
+    if (started.msecsTo(platform::Clock::Current().Now()) > 3000) {
+      SharedLibrary::MyMsgBox(QStringLiteral("Copy of file failed"));
+      return false;
+    }
+    platform::YieldToEventLoop();
+  }
+}

@@ -1,0 +1,57 @@
+#include "platform/MessageService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdio>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+std::mutex serviceMutex;
+std::shared_ptr<MessageService>& Slot() {
+  static std::shared_ptr<MessageService> service = std::make_shared<DialogMessageService>();
+  return service;
+}
+bool HaveWidgetApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+}  // namespace
+
+MessageService& MessageService::Current() {
+  std::lock_guard lock(serviceMutex);
+  return *Slot();
+}
+
+std::shared_ptr<MessageService> MessageService::Install(std::shared_ptr<MessageService> service) {
+  std::lock_guard lock(serviceMutex);
+  auto previous = Slot();
+  Slot() = service ? std::move(service) : std::make_shared<DialogMessageService>();
+  return previous;
+}
+
+void DialogMessageService::ShowMessage(const QString& text) {
+  if (!HaveWidgetApplication()) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+  box.exec();
+}
+
+bool DialogMessageService::AskQuestion(const QString& message, const QString& explanation,
+                                       const QString& actionCaption, const QString& cancelCaption) {
+  if (!HaveWidgetApplication()) {
+    std::fprintf(stderr, "%s%s\n", message.toLocal8Bit().constData(), explanation.toLocal8Bit().constData());
+    return false;
+  }
+  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), message);
+  box.setInformativeText(explanation.trimmed());
+  QPushButton* action = box.addButton(actionCaption, QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(cancelCaption, QMessageBox::RejectRole);
+  box.setDefaultButton(action);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == action;
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+// Every modal message goes through one replaceable service, so tests can run headless
+// and script the answers.
+#include <QString>
+#include <memory>
+
+namespace platform {
+
+class MessageService {
+public:
+  virtual ~MessageService() = default;
+  // A modal box with one OK button; returns when the user dismissed it.
+  virtual void ShowMessage(const QString& text) = 0;
+  // A modal question box; true when the action button was pressed.
+  virtual bool AskQuestion(const QString& message, const QString& explanation,
+                           const QString& actionCaption, const QString& cancelCaption) = 0;
+
+  static MessageService& Current();
+  // Installs a service; an empty pointer restores the default one. Returns the previous service.
+  static std::shared_ptr<MessageService> Install(std::shared_ptr<MessageService> service);
+};
+
+// The default service: QMessageBox while a QApplication runs, otherwise standard error
+// (and every question answered with the cancel button).
+class DialogMessageService : public MessageService {
+public:
+  void ShowMessage(const QString& text) override;
+  bool AskQuestion(const QString& message, const QString& explanation,
+                   const QString& actionCaption, const QString& cancelCaption) override;
+};
+
+}  // namespace platform

@@ -1,0 +1,342 @@
+#include "platform/SQLiteDatabase.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace platform {
+
+namespace {
+
+// Finalizes a statement when it goes out of scope.
+struct Statement {
+  sqlite3_stmt* stmt = nullptr;
+  ~Statement() { sqlite3_finalize(stmt); }
+};
+
+Variant ColumnValue(sqlite3_stmt* stmt, int i) {
+  switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: return Variant(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT: return Variant(sqlite3_column_double(stmt, i));
+    case SQLITE_NULL: return Variant();
+    default: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+      return Variant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+    }
+  }
+}
+
+int Bind(sqlite3_stmt* stmt, int index, const Variant& value) {
+  switch (value.GetType()) {
+    case Variant::Type::Nothing: return sqlite3_bind_null(stmt, index);
+    case Variant::Type::Integer: return sqlite3_bind_int64(stmt, index, value.Int64Value());
+    case Variant::Type::Double: return sqlite3_bind_double(stmt, index, value.DoubleValue());
+    case Variant::Type::Boolean: return sqlite3_bind_int(stmt, index, value.BooleanValue() ? 1 : 0);
+    case Variant::Type::Text: {
+      const QByteArray utf8 = value.StringValue().toUtf8();
+      return sqlite3_bind_text64(stmt, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                                 SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+  }
+  return SQLITE_MISUSE;
+}
+
+QString Text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+
+}  // namespace
+
+struct SQLiteDatabase::Impl {
+  QString file;
+  bool readOnly = false;
+  bool shortColumnNames = true;
+  sqlite3* db = nullptr;
+  bool error = false;
+  QString errorMessage;
+
+  void ClearError() {
+    error = false;
+    errorMessage.clear();
+  }
+  void SetError(const QString& message) {
+    error = true;
+    errorMessage = message;
+  }
+  void SetErrorFromDb() { SetError(db ? Text(sqlite3_errmsg(db)) : QStringLiteral("The database is not open")); }
+
+  bool ApplyColumnNaming() {
+    const char* sql = shortColumnNames ? "PRAGMA short_column_names=ON; PRAGMA full_column_names=OFF;"
+                                       : "PRAGMA short_column_names=OFF; PRAGMA full_column_names=OFF;";
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+
+  // Prepares exactly one statement; a second statement in the text is refused.
+  bool Prepare(const QString& sql, const std::vector<Variant>& params, Statement& out) {
+    if (!db) {
+      SetError(QStringLiteral("The database is not open"));
+      return false;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &out.stmt, &tail) != SQLITE_OK) {
+      SetErrorFromDb();
+      return false;
+    }
+    if (!out.stmt) {
+      SetError(QStringLiteral("There is no SQL statement to run"));
+      return false;
+    }
+    if (tail && *tail) {
+      Statement rest;
+      const int rc = sqlite3_prepare_v2(db, tail, -1, &rest.stmt, nullptr);
+      if (rc != SQLITE_OK) {
+        SetErrorFromDb();
+        return false;
+      }
+      if (rest.stmt) {
+        SetError(QStringLiteral("Only one SQL statement can be run at a time"));
+        return false;
+      }
+    }
+    const int expected = sqlite3_bind_parameter_count(out.stmt);
+    if (expected != static_cast<int>(params.size())) {
+      SetError(QStringLiteral("The statement expects %1 values but was given %2").arg(expected).arg(params.size()));
+      return false;
+    }
+    for (int i = 0; i < expected; ++i) {
+      if (Bind(out.stmt, i + 1, params[i]) != SQLITE_OK) {
+        SetErrorFromDb();
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // A statement that writes starts the pending transaction when none is open.
+  bool BeginIfWriting(sqlite3_stmt* stmt) {
+    if (sqlite3_stmt_readonly(stmt) || !sqlite3_get_autocommit(db)) return true;
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      SetErrorFromDb();
+      return false;
+    }
+    return true;
+  }
+
+  // Runs a prepared statement to its end, collecting rows when asked to.
+  bool Run(sqlite3_stmt* stmt, std::vector<std::vector<Variant>>* rows) {
+    if (!BeginIfWriting(stmt)) return false;
+    const int columns = sqlite3_column_count(stmt);
+    for (;;) {
+      const int rc = sqlite3_step(stmt);
+      if (rc == SQLITE_DONE) return true;
+      if (rc != SQLITE_ROW) {
+        SetErrorFromDb();
+        return false;
+      }
+      if (rows) {
+        std::vector<Variant> row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i) row.push_back(ColumnValue(stmt, i));
+        rows->push_back(std::move(row));
+      }
+    }
+  }
+
+  bool WriteRow(const std::vector<RecordSet::ColumnInfo>& columns, const std::vector<Variant>& original,
+                const std::vector<Variant>& edited);
+};
+
+bool SQLiteDatabase::Impl::WriteRow(const std::vector<RecordSet::ColumnInfo>& columns,
+                                    const std::vector<Variant>& original, const std::vector<Variant>& edited) {
+  ClearError();
+  QString table;
+  for (const auto& c : columns) {
+    if (c.table.isEmpty()) continue;
+    if (table.isEmpty()) table = c.table;
+    if (c.table != table) {
+      SetError(QStringLiteral("A row that joins several tables cannot be written back"));
+      return false;
+    }
+  }
+  if (table.isEmpty()) {
+    SetError(QStringLiteral("The row does not come from a table"));
+    return false;
+  }
+  // The row is found again by its original values; among identical rows (a link table
+  // without key) exactly one is changed.
+  QStringList sets, matches;
+  std::vector<Variant> params;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].table.isEmpty()) continue;
+    sets << QuoteIdentifier(columns[i].originColumn) + QStringLiteral(" = ?");
+    params.push_back(edited[i]);
+  }
+  std::vector<Variant> matchParams;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].table.isEmpty()) continue;
+    matches << QuoteIdentifier(columns[i].originColumn) + QStringLiteral(" IS ?");
+    matchParams.push_back(original[i]);
+  }
+  params.insert(params.end(), matchParams.begin(), matchParams.end());
+  const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = (SELECT rowid FROM %1 WHERE %3 LIMIT 1)")
+                          .arg(QuoteIdentifier(table), sets.join(QStringLiteral(", ")),
+                               matches.join(QStringLiteral(" AND ")));
+  Statement st;
+  if (!Prepare(sql, params, st) || !Run(st.stmt, nullptr)) return false;
+  if (sqlite3_changes(db) != 1) {
+    SetError(QStringLiteral("The row to update was not found in table %1").arg(table));
+    return false;
+  }
+  return true;
+}
+
+SQLiteDatabase::SQLiteDatabase(QString file, bool readOnly) : impl_(std::make_shared<Impl>()) {
+  impl_->file = std::move(file);
+  impl_->readOnly = readOnly;
+}
+
+SQLiteDatabase::~SQLiteDatabase() { Close(); }
+
+QString SQLiteDatabase::DatabaseFile() const { return impl_->file; }
+
+void SQLiteDatabase::SetShortColumnNames(bool on) {
+  impl_->shortColumnNames = on;
+  if (impl_->db) impl_->ApplyColumnNaming();
+}
+
+bool SQLiteDatabase::Connect() {
+  Impl& d = *impl_;
+  d.ClearError();
+  if (d.db) return true;
+  if (d.file.isEmpty() || !QFileInfo(d.file).isFile()) {
+    d.SetError(QStringLiteral("Database file could not be found"));
+    return false;
+  }
+  const int flags = (d.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  const QByteArray path = QFile::encodeName(d.file);
+  if (sqlite3_open_v2(path.constData(), &d.db, flags, nullptr) != SQLITE_OK) {
+    d.SetErrorFromDb();
+    sqlite3_close(d.db);
+    d.db = nullptr;
+    return false;
+  }
+  sqlite3_extended_result_codes(d.db, 1);
+  // Another program holding the file briefly is waited for, not reported at once.
+  sqlite3_busy_timeout(d.db, 2000);
+  // Reading the schema proves the file is a database at all.
+  const char* setup = d.readOnly ? "SELECT count(*) FROM sqlite_master;"
+                                 : "SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE;";
+  if (sqlite3_exec(d.db, setup, nullptr, nullptr, nullptr) != SQLITE_OK || !d.ApplyColumnNaming()) {
+    d.SetErrorFromDb();
+    sqlite3_close(d.db);
+    d.db = nullptr;
+    return false;
+  }
+  return true;
+}
+
+bool SQLiteDatabase::IsConnected() const { return impl_->db != nullptr; }
+
+bool SQLiteDatabase::CreateDatabaseFile() {
+  Impl& d = *impl_;
+  d.ClearError();
+  if (d.file.isEmpty() || QFileInfo::exists(d.file) || d.readOnly) {
+    d.SetError(QStringLiteral("The database file cannot be created"));
+    return false;
+  }
+  QFile f(d.file);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    d.SetError(f.errorString());
+    return false;
+  }
+  // An empty file is an empty SQLite database.
+  f.close();
+  return true;
+}
+
+std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelect(const QString& sql, const std::vector<Variant>& params) {
+  Impl& d = *impl_;
+  d.ClearError();
+  Statement st;
+  if (!d.Prepare(sql, params, st)) return nullptr;
+  const int count = sqlite3_column_count(st.stmt);
+  std::vector<RecordSet::ColumnInfo> columns;
+  columns.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    columns.push_back({Text(sqlite3_column_name(st.stmt, i)), Text(sqlite3_column_table_name(st.stmt, i)),
+                       Text(sqlite3_column_origin_name(st.stmt, i))});
+  }
+  std::vector<std::vector<Variant>> rows;
+  if (!d.Run(st.stmt, &rows)) return nullptr;
+  auto result = std::make_unique<RecordSet>(std::move(columns), std::move(rows));
+  std::weak_ptr<Impl> weak = impl_;
+  result->SetRowWriter([weak](const auto& cols, const auto& original, const auto& edited) {
+    auto impl = weak.lock();
+    if (!impl) return false;
+    return impl->WriteRow(cols, original, edited);
+  });
+  return result;
+}
+
+void SQLiteDatabase::SQLExecute(const QString& sql, const std::vector<Variant>& params) {
+  Impl& d = *impl_;
+  d.ClearError();
+  Statement st;
+  if (d.Prepare(sql, params, st)) d.Run(st.stmt, nullptr);
+}
+
+void SQLiteDatabase::InsertRecord(const QString& table, const DatabaseRecord& record) {
+  Impl& d = *impl_;
+  d.ClearError();
+  QStringList names, marks;
+  std::vector<Variant> params;
+  for (const auto& [name, value] : record.Columns()) {
+    names << QuoteIdentifier(name);
+    marks << QStringLiteral("?");
+    params.push_back(value);
+  }
+  const QString sql = names.isEmpty()
+                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdentifier(table))
+                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(QuoteIdentifier(table), names.join(u','), marks.join(u','));
+  Statement st;
+  if (d.Prepare(sql, params, st)) d.Run(st.stmt, nullptr);
+}
+
+void SQLiteDatabase::Commit() {
+  Impl& d = *impl_;
+  d.ClearError();
+  if (!d.db || sqlite3_get_autocommit(d.db)) return;
+  if (sqlite3_exec(d.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) d.SetErrorFromDb();
+}
+
+void SQLiteDatabase::Rollback() {
+  Impl& d = *impl_;
+  d.ClearError();
+  if (!d.db || sqlite3_get_autocommit(d.db)) return;
+  if (sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) d.SetErrorFromDb();
+}
+
+void SQLiteDatabase::Close() {
+  Impl& d = *impl_;
+  if (!d.db) return;
+  // Whatever is still pending when the file closes without a commit is discarded.
+  if (!sqlite3_get_autocommit(d.db)) sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(d.db);
+  d.db = nullptr;
+}
+
+bool SQLiteDatabase::InTransaction() const { return impl_->db && !sqlite3_get_autocommit(impl_->db); }
+
+bool SQLiteDatabase::Error() const { return impl_->error; }
+
+QString SQLiteDatabase::ErrorMessage() const { return impl_->errorMessage; }
+
+void SQLiteDatabase::MarkError(const QString& message) { impl_->SetError(message); }
+
+QString SQLiteDatabase::QuoteIdentifier(const QString& name) {
+  QString quoted = name;
+  quoted.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + quoted + u'"';
+}
+
+}  // namespace platform

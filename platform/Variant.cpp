@@ -1,0 +1,88 @@
+#include "platform/Variant.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace platform {
+
+double LeadingNumber(const QString& text) {
+  const QString t = text.trimmed();
+  qsizetype i = 0;
+  const qsizetype n = t.size();
+  if (i < n && (t[i] == u'+' || t[i] == u'-')) ++i;
+  qsizetype digits = 0;
+  while (i < n && t[i].isDigit() && t[i].unicode() < 128) { ++i; ++digits; }
+  if (i < n && t[i] == u'.') {
+    ++i;
+    while (i < n && t[i].isDigit() && t[i].unicode() < 128) { ++i; ++digits; }
+  }
+  if (digits == 0) return 0.0;
+  qsizetype end = i;
+  // An exponent counts only when digits follow it.
+  if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+    qsizetype j = i + 1;
+    if (j < n && (t[j] == u'+' || t[j] == u'-')) ++j;
+    qsizetype expDigits = 0;
+    while (j < n && t[j].isDigit() && t[j].unicode() < 128) { ++j; ++expDigits; }
+    if (expDigits > 0) end = j;
+  }
+  bool ok = false;
+  const double v = QLocale::c().toDouble(t.left(end), &ok);
+  return ok ? v : 0.0;
+}
+
+QString Variant::StringValue() const {
+  switch (GetType()) {
+    case Type::Nothing: return QString();
+    case Type::Integer: return QString::number(std::get<std::int64_t>(value_));
+    case Type::Double: return QLocale::c().toString(std::get<double>(value_), 'g', 15);
+    case Type::Boolean: return std::get<bool>(value_) ? QStringLiteral("True") : QStringLiteral("False");
+    case Type::Text: return std::get<QString>(value_);
+  }
+  return QString();
+}
+
+std::int64_t Variant::Int64Value() const {
+  switch (GetType()) {
+    case Type::Nothing: return 0;
+    case Type::Integer: return std::get<std::int64_t>(value_);
+    case Type::Double: {
+      const double d = std::get<double>(value_);
+      if (!std::isfinite(d)) return 0;
+      return static_cast<std::int64_t>(std::trunc(d));
+    }
+    case Type::Boolean: return std::get<bool>(value_) ? 1 : 0;
+    case Type::Text: {
+      const double d = LeadingNumber(std::get<QString>(value_));
+      return static_cast<std::int64_t>(std::trunc(d));
+    }
+  }
+  return 0;
+}
+
+double Variant::DoubleValue() const {
+  switch (GetType()) {
+    case Type::Nothing: return 0.0;
+    case Type::Integer: return static_cast<double>(std::get<std::int64_t>(value_));
+    case Type::Double: return std::get<double>(value_);
+    case Type::Boolean: return std::get<bool>(value_) ? 1.0 : 0.0;
+    case Type::Text: return LeadingNumber(std::get<QString>(value_));
+  }
+  return 0.0;
+}
+
+bool Variant::BooleanValue() const {
+  switch (GetType()) {
+    case Type::Nothing: return false;
+    case Type::Integer: return std::get<std::int64_t>(value_) != 0;
+    case Type::Double: return std::get<double>(value_) != 0.0;
+    case Type::Boolean: return std::get<bool>(value_);
+    case Type::Text: {
+      const QString& s = std::get<QString>(value_);
+      return s.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || LeadingNumber(s) != 0.0;
+    }
+  }
+  return false;
+}
+
+}  // namespace platform

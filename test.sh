@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test through ctest.
+set -euo pipefail
+cd "$(dirname "$0")"
+./tools/ensure-packages.sh $(cat tools/build-packages.txt tools/test-packages.txt)
+
+build=${TABRIX_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABRIX_TESTS=ON
+cmake --build "$build" --parallel
+
+# Tests never touch the real home: a temporary one for the whole run.
+tmp_home=$(mktemp -d)
+trap 'rm -rf "$tmp_home"' EXIT
+export HOME="$tmp_home/home" XDG_DATA_HOME="$tmp_home/data" XDG_CONFIG_HOME="$tmp_home/config" \
+       XDG_CACHE_HOME="$tmp_home/cache" XDG_RUNTIME_DIR="$tmp_home/runtime" XDG_DESKTOP_DIR="$tmp_home/home/Desktop"
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 0700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC
+
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -1,0 +1,18 @@
+// main() of every test executable: an application object first, so timers, events and
+// (for GUI tests) widgets work headless.
+#include <gtest/gtest.h>
+
+#ifdef TABRIX_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  TestApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
