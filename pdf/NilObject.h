@@ -1,0 +1,12 @@
+#pragma once
+// A missing object where one is required is a programming error of the caller; it surfaces as
+// an exception the writer does not swallow, never as a crash.
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+template <class T>
+T& RequireObject(const std::shared_ptr<T>& object, const char* what) {
+  if (!object) throw std::invalid_argument(std::string("Nil object: ") + what);
+  return *object;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What an image XObject needs of the image it writes. A picture on a page is both an image and
+// a content object; a class deriving from both overrides ColorSpace and _ClearReferences once
+// for the two.
+#include <QByteArray>
+
+namespace PDFImageFormat {
+constexpr int RawSamples = 0;  // three 8-bit samples (R, G, B) per pixel, rows top to bottom
+constexpr int JPEGData = 1;    // the bytes of a JPEG file
+}  // namespace PDFImageFormat
+
+class PDFImage {
+public:
+  virtual ~PDFImage() = default;
+  virtual int ImageFormat() const = 0;
+  virtual QByteArray _ImageData() = 0;
+  virtual bool _Matches(const PDFImage& other) const = 0;
+  virtual int ColorSpace() const = 0;
+  // Drops the image's own reference to its XObject.
+  virtual void _ClearReferences() = 0;
+};

@@ -1,0 +1,63 @@
+#include "pdf/PDFImageXObject.h"
+
+#include "pdf/NilObject.h"
+#include "pdf/PDFDocumentException.h"
+#include "pdf/PDFPageContentObject.h"
+#include "pdf/PDFUtil.h"
+#include "pdf/StringBuffer.h"
+
+using PDFUtil::FStr;
+using PDFUtil::kLF;
+
+QByteArray PDFImageXObject::GetPDFCode() {
+  const PDFImage& image = RequireObject(mImage, "image of the XObject");
+  QByteArray filter;
+  const int format = image.ImageFormat();
+  if (format == PDFImageFormat::JPEGData) {
+    filter = "/Filter /DCTDecode ";
+  } else if (format != PDFImageFormat::RawSamples) {
+    throw PDFDocumentException("Invalid image format " + QString::fromLatin1(FStr(format, 3)) + ".",
+                               PDFErrorCode::InvalidImageFormat);
+  }
+  QByteArray colorSpace;
+  const int space = image.ColorSpace();
+  if (space == PDFColorSpace::RGB) {
+    colorSpace = "DeviceRGB";
+  } else if (space == PDFColorSpace::CMYK) {
+    colorSpace = "DeviceCMYK";
+  } else {
+    throw PDFDocumentException("Invalid colorspace " + QString::fromLatin1(FStr(space, 3)) + ".",
+                               PDFErrorCode::InvalidColorSpace);
+  }
+  const QByteArray data = mImage->_ImageData();
+
+  StringBuffer text;
+  text.Reserve(data.size() + 200);
+  text.Append(FStr(mObjectIndex, 3));
+  text.Append(" 0 obj << /Type /XObject /Subtype /Image ");
+  text.Append("/Width " + FStr(mWidth, 3) + " ");
+  text.Append("/Height " + FStr(mHeight, 3) + " ");
+  text.Append("/ColorSpace /" + colorSpace + " /BitsPerComponent 8 ");
+  text.Append(filter);
+  text.Append("/Length " + FStr(data.size(), 3) + " >>" + kLF);
+  text.Append("stream" + kLF);
+  text.Append(data);
+  text.Append(kLF + "endstream" + kLF + "endobj" + kLF);
+  return text;
+}
+
+bool PDFImageXObject::DoesMatch(const PDFXObject& other) const {
+  const auto* image = dynamic_cast<const PDFImageXObject*>(&other);
+  if (!image || mWidth != image->mWidth || mHeight != image->mHeight) return false;
+  if (!mImage && !image->mImage) return true;
+  if (mImage && image->mImage) return mImage->_Matches(*image->mImage);
+  return false;
+}
+
+void PDFImageXObject::ClearReferences() {
+  if (mImage) {
+    const std::shared_ptr<PDFImage> image = std::move(mImage);
+    mImage = nullptr;
+    image->_ClearReferences();
+  }
+}

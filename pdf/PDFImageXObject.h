@@ -1,0 +1,23 @@
+#pragma once
+// The object holding the samples of one picture, drawn by name from a page's content stream.
+#include "pdf/PDFImage.h"
+#include "pdf/PDFXObject.h"
+
+#include <memory>
+
+class PDFImageXObject : public PDFXObject {
+public:
+  PDFImageXObject(std::shared_ptr<PDFImage> image, int width, int height)
+      : mImage(std::move(image)), mWidth(width), mHeight(height) {}
+
+protected:
+  QByteArray GetPDFCode() override;
+  // Same size in samples and the same picture (as the image decides).
+  bool DoesMatch(const PDFXObject& other) const override;
+  // Breaks the cycle between the XObject and its image.
+  void ClearReferences() override;
+
+  std::shared_ptr<PDFImage> mImage;
+  int mWidth;
+  int mHeight;
+};
