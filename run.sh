@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 ./tools/ensure-packages.sh $(cat tools/build-packages.txt)
 
 build=${TABRIX_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABRIX_TESTS=OFF
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABRIX_TESTS=OFF -UTABRIX_FOLDERS
 cmake --build "$build" --parallel --target tabrix
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

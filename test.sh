@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 ./tools/ensure-packages.sh $(cat tools/build-packages.txt tools/test-packages.txt)
 
 build=${TABRIX_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABRIX_TESTS=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABRIX_TESTS=ON -UTABRIX_FOLDERS
 cmake --build "$build" --parallel
 
 # Tests never touch the real home: a temporary one for the whole run.

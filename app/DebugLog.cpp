@@ -24,7 +24,7 @@ void WriteDebug(const QString& text) {
   // The import thread logs too: one line is written whole before the next begins.
   static std::mutex logMutex;
   std::lock_guard lock(logMutex);
-  const QDateTime now = platform::Clock::Current().Now();
+  const QDateTime now = platform::Clock::Current().Now().toLocalTime();
   const QByteArray line =
       (ShortDateText(now.date()) + u' ' + LongTimeText(now.time()) + QStringLiteral(": ") + text + u'\n').toUtf8();
   // Created private to the user: the log can hold business data. A failure to write is

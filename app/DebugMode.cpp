@@ -32,7 +32,7 @@ void CheckForTestMode(bool flag, const RunInfo& info) {
              EndOfLine + QStringLiteral("(Quit and relaunch normally to exit this mode)"));
   }
 
-  const QDateTime now = platform::Clock::Current().Now();
+  const QDateTime now = platform::Clock::Current().Now().toLocalTime();
   WriteDebug(QString());
   WriteDebug(EndOfLine + QStringLiteral("--------- Debug Mode run on ") + ShortDateText(now.date()) +
              QStringLiteral(" at ") + ShortTimeText(now.time()) + QStringLiteral("---------"));

@@ -69,8 +69,9 @@ void ConnectionController::DebugConnections() {
     const Connection* connection = Connections[n];
     WriteDebug(QStringLiteral("  Connection ") + QString::number(n + 1));
     WriteDebug(QStringLiteral("      Name          = ") + connection->Name);
-    WriteDebug(QStringLiteral("      Last Accessed = ") + SharedLibrary::ShortDateText(LastAccessed[n].date()) +
-               u' ' + SharedLibrary::LongTimeText(LastAccessed[n].time()));
+    const QDateTime accessed = LastAccessed[n].toLocalTime();
+    WriteDebug(QStringLiteral("      Last Accessed = ") + SharedLibrary::ShortDateText(accessed.date()) + u' ' +
+               SharedLibrary::LongTimeText(accessed.time()));
     const qsizetype shown = std::min<qsizetype>(3, connection->History.size());
     for (qsizetype k = 0; k < shown; ++k) {
       WriteDebug(QStringLiteral("      History       = ") + QString::number(k + 1) + QStringLiteral(" : ") +

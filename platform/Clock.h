@@ -8,6 +8,7 @@ namespace platform {
 class Clock {
 public:
   virtual ~Clock() = default;
+  // The current moment; convert with toLocalTime() before showing it.
   virtual QDateTime Now() const = 0;
 
   static const Clock& Current();
@@ -16,7 +17,8 @@ public:
 
 class SystemClock : public Clock {
 public:
-  QDateTime Now() const override { return QDateTime::currentDateTime(); }
+  // In UTC: cheap to read and to compare; shown to the user through toLocalTime().
+  QDateTime Now() const override { return QDateTime::currentDateTimeUtc(); }
 };
 
 // A clock that stands still until told to move.

@@ -3,16 +3,40 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unordered_map>
 
 namespace platform {
 
 namespace {
 
-// Finalizes a statement when it goes out of scope.
+// Releases a statement when it goes out of scope: a cached one is only reset for its next use.
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
-  ~Statement() { sqlite3_finalize(stmt); }
+  bool cached = false;
+  ~Statement() {
+    if (cached) {
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+    } else {
+      sqlite3_finalize(stmt);
+    }
+  }
 };
+
+// The identity of a file, to notice when another file has taken its name.
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+bool IdentifyFile(const QString& file, FileId* id) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(file).constData(), &st) != 0) return false;
+  *id = {st.st_dev, st.st_ino};
+  return true;
+}
 
 Variant ColumnValue(sqlite3_stmt* stmt, int i) {
   switch (sqlite3_column_type(stmt, i)) {
@@ -49,7 +73,13 @@ struct SQLiteDatabase::Impl {
   QString file;
   bool readOnly = false;
   bool shortColumnNames = true;
-  sqlite3* db = nullptr;
+  sqlite3* db = nullptr;  // the open handle; none while closed
+  // A closed database keeps its handle parked, so that reopening the same file is cheap:
+  // the next Connect takes it back when the file is still the one it was opened on.
+  sqlite3* parked = nullptr;
+  FileId parkedId;
+  // Prepared statements of the handle, by their text.
+  std::unordered_map<QByteArray, sqlite3_stmt*> cache;
   bool error = false;
   QString errorMessage;
 
@@ -71,11 +101,18 @@ struct SQLiteDatabase::Impl {
 
   // Prepares exactly one statement; a second statement in the text is refused.
   bool Prepare(const QString& sql, const std::vector<Variant>& params, Statement& out) {
+    return Prepare(sql.toUtf8(), params, out);
+  }
+  bool Prepare(const QByteArray& utf8, const std::vector<Variant>& params, Statement& out) {
     if (!db) {
       SetError(QStringLiteral("The database is not open"));
       return false;
     }
-    const QByteArray utf8 = sql.toUtf8();
+    if (const auto hit = cache.find(utf8); hit != cache.end()) {
+      out.stmt = hit->second;
+      out.cached = true;
+      return BindAll(params, out);
+    }
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &out.stmt, &tail) != SQLITE_OK) {
       SetErrorFromDb();
@@ -97,6 +134,16 @@ struct SQLiteDatabase::Impl {
         return false;
       }
     }
+    if (cache.size() < kCacheSize) {
+      cache.emplace(utf8, out.stmt);
+      out.cached = true;
+    }
+    return BindAll(params, out);
+  }
+
+  static constexpr size_t kCacheSize = 64;
+
+  bool BindAll(const std::vector<Variant>& params, Statement& out) {
     const int expected = sqlite3_bind_parameter_count(out.stmt);
     if (expected != static_cast<int>(params.size())) {
       SetError(QStringLiteral("The statement expects %1 values but was given %2").arg(expected).arg(params.size()));
@@ -141,9 +188,17 @@ struct SQLiteDatabase::Impl {
     }
   }
 
+  void CloseHandle(sqlite3* handle);
   bool WriteRow(const std::vector<RecordSet::ColumnInfo>& columns, const std::vector<Variant>& original,
                 const std::vector<Variant>& edited);
 };
+
+void SQLiteDatabase::Impl::CloseHandle(sqlite3* handle) {
+  if (!handle) return;
+  for (auto& [sql, stmt] : cache) sqlite3_finalize(stmt);
+  cache.clear();
+  sqlite3_close_v2(handle);
+}
 
 bool SQLiteDatabase::Impl::WriteRow(const std::vector<RecordSet::ColumnInfo>& columns,
                                     const std::vector<Variant>& original, const std::vector<Variant>& edited) {
@@ -194,7 +249,11 @@ SQLiteDatabase::SQLiteDatabase(QString file, bool readOnly) : impl_(std::make_sh
   impl_->readOnly = readOnly;
 }
 
-SQLiteDatabase::~SQLiteDatabase() { Close(); }
+SQLiteDatabase::~SQLiteDatabase() {
+  Close();
+  impl_->CloseHandle(impl_->parked);
+  impl_->parked = nullptr;
+}
 
 QString SQLiteDatabase::DatabaseFile() const { return impl_->file; }
 
@@ -210,6 +269,14 @@ bool SQLiteDatabase::Connect() {
   if (d.file.isEmpty() || !QFileInfo(d.file).isFile()) {
     d.SetError(QStringLiteral("Database file could not be found"));
     return false;
+  }
+  FileId id;
+  if (d.parked) {
+    if (IdentifyFile(d.file, &id) && id == d.parkedId) {
+      d.db = std::exchange(d.parked, nullptr);
+      return true;
+    }
+    d.CloseHandle(std::exchange(d.parked, nullptr));
   }
   const int flags = (d.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
   const QByteArray path = QFile::encodeName(d.file);
@@ -287,17 +354,32 @@ void SQLiteDatabase::SQLExecute(const QString& sql, const std::vector<Variant>& 
 void SQLiteDatabase::InsertRecord(const QString& table, const DatabaseRecord& record) {
   Impl& d = *impl_;
   d.ClearError();
-  QStringList names, marks;
+  // Built as bytes: the same table and columns give the same text, so the prepared
+  // statement is found again in the cache.
+  const auto quote = [](QByteArray& sql, const QString& name) {
+    QByteArray n = name.toUtf8();
+    n.replace('"', "\"\"");
+    sql += '"';
+    sql += n;
+    sql += '"';
+  };
+  QByteArray sql = "INSERT INTO ";
+  quote(sql, table);
   std::vector<Variant> params;
-  for (const auto& [name, value] : record.Columns()) {
-    names << QuoteIdentifier(name);
-    marks << QStringLiteral("?");
-    params.push_back(value);
+  params.reserve(record.Columns().size());
+  if (record.Columns().empty()) {
+    sql += " DEFAULT VALUES";
+  } else {
+    sql += " (";
+    for (const auto& [name, value] : record.Columns()) {
+      if (!params.empty()) sql += ',';
+      quote(sql, name);
+      params.push_back(value);
+    }
+    sql += ") VALUES (?";
+    for (size_t i = 1; i < params.size(); ++i) sql += ",?";
+    sql += ')';
   }
-  const QString sql = names.isEmpty()
-                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdentifier(table))
-                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(QuoteIdentifier(table), names.join(u','), marks.join(u','));
   Statement st;
   if (d.Prepare(sql, params, st)) d.Run(st.stmt, nullptr);
 }
@@ -321,8 +403,12 @@ void SQLiteDatabase::Close() {
   if (!d.db) return;
   // Whatever is still pending when the file closes without a commit is discarded.
   if (!sqlite3_get_autocommit(d.db)) sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close_v2(d.db);
-  d.db = nullptr;
+  // An idle handle holds no lock on the file; it waits for the next Connect.
+  if (IdentifyFile(d.file, &d.parkedId)) {
+    d.parked = std::exchange(d.db, nullptr);
+  } else {
+    d.CloseHandle(std::exchange(d.db, nullptr));
+  }
 }
 
 bool SQLiteDatabase::InTransaction() const { return impl_->db && !sqlite3_get_autocommit(impl_->db); }
@@ -334,9 +420,15 @@ QString SQLiteDatabase::ErrorMessage() const { return impl_->errorMessage; }
 void SQLiteDatabase::MarkError(const QString& message) { impl_->SetError(message); }
 
 QString SQLiteDatabase::QuoteIdentifier(const QString& name) {
-  QString quoted = name;
-  quoted.replace(u'"', QStringLiteral("\"\""));
-  return u'"' + quoted + u'"';
+  QString quoted;
+  quoted.reserve(name.size() + 2);
+  quoted += u'"';
+  for (const QChar c : name) {
+    if (c == u'"') quoted += u'"';
+    quoted += c;
+  }
+  quoted += u'"';
+  return quoted;
 }
 
 }  // namespace platform

@@ -1,0 +1,66 @@
+#include "db/SequenceController.h"
+#include "tests/db/DbFixture.h"
+
+namespace {
+
+using Sequences = DbTest;
+
+TEST_F(Sequences, IssueAndCreate) {
+  SequenceController seq;
+  EXPECT_EQ(seq.GetNextSequence("customer"), 1);
+  EXPECT_EQ(seq.GetNextSequence("customer"), 2);
+  EXPECT_EQ(Sqlite("select sequence_name || '=' || current_value from sequence"), "customer=2");
+  EXPECT_EQ(seq.GetCurrentValue("invoice"), 0);
+  EXPECT_EQ(Sqlite("select count(*) from sequence where sequence_name = 'invoice'"), "0");
+  EXPECT_TRUE(seq.CreateSequence("invoice", 41));
+  EXPECT_EQ(seq.GetCurrentValue("invoice"), 41);
+  EXPECT_EQ(seq.GetNextSequence("invoice"), 42);
+  EXPECT_EQ(Sqlite("select current_value from sequence where sequence_name = 'invoice'"), "42");
+  EXPECT_TRUE(seq.CreateSequence("tax", -5));
+  EXPECT_EQ(seq.GetNextSequence("tax"), -4);
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(Sequences, StoredZeroAndMinusOneNeverIssueZeroOrRepeat) {
+  SequenceController seq;
+  ASSERT_TRUE(seq.CreateSequence("invoice", 0));
+  EXPECT_EQ(seq.GetNextSequence("invoice"), 1);
+  EXPECT_EQ(seq.GetNextSequence("invoice"), 2);
+  ASSERT_TRUE(seq.CreateSequence("entry", -1));
+  EXPECT_EQ(seq.GetNextSequence("entry"), 1);
+  EXPECT_EQ(Sqlite("select count(*) from sequence"), "2");
+}
+
+TEST_F(Sequences, FailedWriteIsReportedAndNotIssued) {
+  SequenceController seq;
+  EXPECT_EQ(seq.GetNextSequence("project"), 1);
+  Sqlite("create trigger no_write before update on sequence begin select raise(abort, 'disk is full'); end");
+  EXPECT_EQ(seq.GetNextSequence("project"), 0);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->Texts()[0].startsWith("Database Error: Could not issue a new identifier for project\n\n"));
+  EXPECT_TRUE(messages->Texts()[0].contains("disk is full"));
+  Sqlite("drop trigger no_write");
+  // The failed issue left the counter where it was: the next one is not a repeat.
+  EXPECT_EQ(seq.GetNextSequence("project"), 2);
+}
+
+TEST_F(Sequences, MissingTableOrDatabaseIssuesNothing) {
+  SequenceController seq;
+  Sqlite("drop table sequence");
+  EXPECT_EQ(seq.GetNextSequence("entry"), 0);
+  EXPECT_FALSE(seq.CreateSequence("entry", 3));
+  EXPECT_EQ(seq.GetCurrentValue("entry"), 0);
+  auto missing = std::make_shared<ConnectionController>(home.Path() + "/Missing");
+  EXPECT_EQ(seq.GetNextSequence("entry", missing), 0);
+  EXPECT_FALSE(seq.CreateSequence("entry", 3, missing));
+}
+
+TEST_F(Sequences, FailedReplacementKeepsTheOldCounter) {
+  SequenceController seq;
+  ASSERT_TRUE(seq.CreateSequence("invoice", 10));
+  Sqlite("create trigger no_insert before insert on sequence begin select raise(abort, 'refused'); end");
+  EXPECT_FALSE(seq.CreateSequence("invoice", 99));
+  EXPECT_EQ(Sqlite("select current_value from sequence where sequence_name = 'invoice'"), "10");
+}
+
+}  // namespace

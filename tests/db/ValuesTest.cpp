@@ -1,0 +1,88 @@
+#include "tests/db/DbFixture.h"
+
+namespace {
+
+using Values = DbTest;
+
+std::vector<QString> AwkwardTexts() {
+  return {"O'Brien", "say \"hi\"", "a; drop table customer; --", "-- comment", QString(10000, u'x') + "'",
+          QString::fromUtf8("Zoë Ünal — 東京 €")};
+}
+
+TEST_F(Values, AwkwardTextsSurviveEveryPath) {
+  int id = 0;
+  for (const QString& text : AwkwardTexts()) {
+    SCOPED_TRACE(text.left(30).toStdString());
+    Connection conn("Values.RoundTrip", ctrl);
+    conn.Open();
+    // Insert through a record, read back through Query and QuerySingle.
+    platform::DatabaseRecord row;
+    row.IntegerColumn("contact_id", ++id);
+    row.Column("contact_name", text);
+    row.Column("customer_id", text);
+    conn.Insert("contact", row);
+    ASSERT_FALSE(conn.Error()) << conn.GetErrorMessage().toStdString();
+    EXPECT_EQ(conn.QuerySingle("select contact_name from contact where customer_id = ?", {text}).StringValue(), text);
+    // Change it through the result set and through a bound statement.
+    conn.Query("select contact.contact_id, contact.contact_name from contact where contact_id = ?", {id});
+    ASSERT_TRUE(conn.HasResults());
+    conn.results->Edit();
+    ASSERT_TRUE(conn.results->SetField("contact.contact_name", text + "!"));
+    EXPECT_TRUE(conn.results->Update());
+    EXPECT_EQ(conn.results->Field("contact.contact_name").StringValue(), text + "!");
+    conn.Execute("update contact set address = ? where contact_name = ?", {text, text + "!"});
+    ASSERT_FALSE(conn.Error());
+    conn.Close();
+  }
+  // The outside observer sees exactly what was stored, and nothing was dropped.
+  EXPECT_EQ(Sqlite("select count(*) from contact where address || '!' = contact_name"), "6");
+  EXPECT_EQ(Sqlite("select count(*) from customer"), "0");
+  EXPECT_EQ(Sqlite("select contact_name from contact where contact_id = 6"), QString::fromUtf8("Zoë Ünal — 東京 €!"));
+}
+
+TEST_F(Values, ColumnsAreNamedAsTheSelectListWritesThem) {
+  Connection conn("Values.Names", ctrl);
+  conn.Open();
+  conn.Execute("insert into customer (customer_id, customer_name) values ('C1', 'Acme')");
+  conn.Execute("insert into project (project_id, customer_id, project_name) values (7, 'C1', 'Roof')");
+  conn.Query("select customer.customer_id, project.project_name, count(*) as n from customer, project "
+             "where customer.customer_id = project.customer_id");
+  ASSERT_TRUE(conn.HasResults());
+  EXPECT_EQ(conn.results->ColumnName(1), "customer.customer_id");
+  EXPECT_EQ(conn.results->Field("customer.customer_id").StringValue(), "C1");
+  EXPECT_EQ(conn.results->Field("project.project_name").StringValue(), "Roof");
+  EXPECT_EQ(conn.results->Field("n").IntegerValue(), 1);
+  conn.Query("select * from customer");
+  EXPECT_EQ(conn.results->ColumnName(1), "customer_id");
+  conn.Close();
+}
+
+TEST_F(Values, KeylessLinkRowUpdatesExactlyOneRow) {
+  Sqlite("insert into entry_invoice values (1, 5, 'N'); insert into entry_invoice values (1, 5, 'N');");
+  Connection conn("Values.Link", ctrl);
+  conn.Open();
+  conn.Query("select * from entry_invoice where entry_id = 1");
+  ASSERT_EQ(conn.results->RecordCount(), 2);
+  conn.results->Edit();
+  conn.results->SetField("delete_flg", "Y");
+  EXPECT_TRUE(conn.results->Update());
+  conn.Close();
+  EXPECT_EQ(Sqlite("select group_concat(delete_flg) from (select delete_flg from entry_invoice order by 1)"), "N,Y");
+}
+
+TEST_F(Values, TypesAsTheDatabaseGivesThem) {
+  Connection conn("Values.Types", ctrl);
+  conn.Open();
+  conn.Execute("insert into tax (tax_id, tax_name, tax_percentage) values (1, 'VAT', 4.225)");
+  conn.Query("select tax_id, tax_name, tax_percentage, tax_flat_rate from tax");
+  using T = platform::Variant::Type;
+  EXPECT_EQ(conn.results->Field("tax_id").GetType(), T::Integer);
+  EXPECT_EQ(conn.results->Field("tax_name").GetType(), T::Text);
+  EXPECT_DOUBLE_EQ(conn.results->Field("tax_percentage").DoubleValue(), 4.225);
+  EXPECT_TRUE(conn.results->Field("tax_flat_rate").IsNull());
+  EXPECT_EQ(conn.QuerySingle("select count(*) from discount").IntegerValue(), 0);
+  EXPECT_EQ(conn.QuerySingle("select tax_name from tax where tax_id = 99").StringValue(), "");
+  conn.Close();
+}
+
+}  // namespace

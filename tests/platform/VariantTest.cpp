@@ -1,0 +1,43 @@
+#include "platform/Variant.h"
+
+#include <gtest/gtest.h>
+
+using platform::Variant;
+
+TEST(Variant, ConversionsBetweenKinds) {
+  struct Case {
+    Variant value;
+    QString text;
+    std::int64_t integer;
+    double real;
+  };
+  const std::vector<Case> cases = {
+      {Variant(), "", 0, 0.0},
+      {Variant(QString()), "", 0, 0.0},
+      {Variant("12.75abc"), "12.75abc", 12, 12.75},
+      {Variant("  -3.5 apples"), "  -3.5 apples", -3, -3.5},
+      {Variant("abc12"), "abc12", 0, 0.0},
+      {Variant("1e3x"), "1e3x", 1000, 1000.0},
+      {Variant("7e"), "7e", 7, 7.0},
+      {Variant(std::int64_t{9007199254740993}), "9007199254740993", 9007199254740993, 9007199254740992.0},
+      {Variant(2.5), "2.5", 2, 2.5},
+      {Variant(-2.5), "-2.5", -2, -2.5},
+      {Variant(true), "True", 1, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_EQ(c.value.StringValue(), c.text);
+    EXPECT_EQ(c.value.Int64Value(), c.integer);
+    EXPECT_DOUBLE_EQ(c.value.DoubleValue(), c.real);
+  }
+}
+
+TEST(Variant, TypeAndTruth) {
+  EXPECT_TRUE(Variant().IsNull());
+  EXPECT_FALSE(Variant(QString()).IsNull());
+  EXPECT_EQ(Variant(3).GetType(), Variant::Type::Integer);
+  EXPECT_TRUE(Variant("TRUE").BooleanValue());
+  EXPECT_TRUE(Variant("2").BooleanValue());
+  EXPECT_FALSE(Variant("no").BooleanValue());
+  EXPECT_FALSE(Variant().BooleanValue());
+}
