@@ -1,6 +1,7 @@
 #include "PDFTestObjects.h"
 #include "pdf/PDFDocumentException.h"
 #include "pdf/PDFDocumentWriter.h"
+#include "pdf/PDFImageXObject.h"
 #include "pdf/PDFWriteEventListener.h"
 
 #include "tests/support/TestSupport.h"
@@ -143,6 +144,28 @@ TEST(PDFImageXObjectTest, WriteBreaksTheCycleBetweenPictureAndXObject) {
     ASSERT_FALSE(document.GeneratePDFCode().isEmpty());
   }
   EXPECT_TRUE(watched.expired());
+}
+
+// An XObject that answers none of the hooks.
+class BareXObject : public PDFXObject {};
+
+TEST(PDFImageXObjectTest, XObjectIsAddedOnceAndUnansweredHooksAreHarmless) {
+  PDFObjectList objects(3);
+  auto xobject = std::make_shared<BareXObject>();
+  EXPECT_EQ(xobject->_GetByteOffset(), 0);
+  xobject->_AddObjects(objects, nullptr);
+  xobject->_AddObjects(objects, nullptr);
+  EXPECT_EQ(objects.size(), 4u);
+  EXPECT_EQ(xobject->_GetObjectIndex(), 3);
+  EXPECT_EQ(xobject->_GetPDFCode(1234), QByteArray());
+  EXPECT_EQ(xobject->_GetByteOffset(), 1234);
+  EXPECT_FALSE(xobject->Matches(*xobject));
+  auto image = std::make_shared<TestPicture>(Picture(2, 1, kRedBlue), 0, 0, 2, 1);
+  EXPECT_FALSE(PDFImageXObject(image, 2, 1).Matches(*xobject));  // not an image XObject
+  EXPECT_TRUE(PDFImageXObject(nullptr, 2, 1).Matches(PDFImageXObject(nullptr, 2, 1)));
+  EXPECT_FALSE(PDFImageXObject(image, 2, 1).Matches(PDFImageXObject(nullptr, 2, 1)));
+  EXPECT_FALSE(PDFImageXObject(image, 2, 1).Matches(PDFImageXObject(image, 2, 2)));
+  EXPECT_TRUE(PDFImageXObject(image, 2, 1).Matches(PDFImageXObject(image, 2, 1)));
 }
 
 class ImagePeersTest : public ::testing::Test {
