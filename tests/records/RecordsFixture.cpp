@@ -1,0 +1,24 @@
+#include "tests/records/RecordsFixture.h"
+
+void RecordsTest::SetUp() {
+  ctrl = NewDatabase("Business Database");
+  file = ctrl->DatabaseFile();
+  GlobalVariables::ConnController = ctrl;
+  GlobalVariables::Sequences = std::make_shared<SequenceController>();
+}
+
+void RecordsTest::TearDown() {
+  GlobalVariables::ReleaseAll();
+  ctrl.reset();
+}
+
+std::shared_ptr<ConnectionController> RecordsTest::NewDatabase(const QString& name) {
+  auto controller = std::make_shared<ConnectionController>(home.Path() + "/" + name);
+  EXPECT_TRUE(controller->CreateDatabase());
+  controller->Close();
+  return std::make_shared<ConnectionController>(home.Path() + "/" + name);
+}
+
+QString RecordsTest::SqliteOn(const QString& database, const QString& sql) {
+  return testsupport::RunTool("sqlite3", {database, sql}).trimmed();
+}
