@@ -24,7 +24,7 @@ QByteArray PDFResourcesDictionary::_GetPDFCode(qint64 byteOffset) {
     text.Append("/Font << ");
     for (int i = 0; i < Fonts.Count(); ++i) {
       const PDFFont& font = RequireObject(Fonts.ValueAt(i), "font of the resources");
-      text.Append("/" + font.PostScriptName() + " " + FStr(font._GetObjectIndex(), 3) + " 0 R ");
+      text.Append("/" + Fonts.ResourceNameAt(i) + " " + FStr(font._GetObjectIndex(), 3) + " 0 R ");
     }
     text.Append(">> ");
   }

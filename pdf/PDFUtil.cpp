@@ -48,6 +48,21 @@ QByteArray EncodeStringForPDF(const QString& text) {
 
 QByteArray HexString(const QByteArray& data) { return data.toHex().toUpper(); }
 
+QByteArray EncodeNameForPDF(const QByteArray& name) {
+  static const QByteArray kDelimiters("()<>[]{}/%#");
+  QByteArray out;
+  out.reserve(name.size());
+  for (const char byte : name) {
+    const auto code = static_cast<uchar>(byte);
+    if (code < 0x21 || code > 0x7E || kDelimiters.contains(byte)) {
+      out.append('#').append(QByteArray(1, byte).toHex().toUpper());
+    } else {
+      out.append(byte);
+    }
+  }
+  return out;
+}
+
 PDFFontDictionary& FontCache() {
   static PDFFontDictionary cache;
   return cache;
