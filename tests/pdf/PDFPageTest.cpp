@@ -66,10 +66,10 @@ TEST(PDFPageTest, StreamLengthCountsBytes) {
 }
 
 // Writes the page's one graphics state through, so repeated state operators drop out.
-class StateContent : public PDFPageContentObject {
+class StateContent : public PDFContentBase {
 public:
   QByteArray _GetPDFCode(const std::vector<std::shared_ptr<PDFXObject>>&, double, PDFGraphicsState& state) override {
-    return state.Process("w", "2 w") + "S\n";
+    return state.Process("2 w", PDFStateKey::LineWidth) + "S\n";
   }
 };
 

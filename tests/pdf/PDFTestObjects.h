@@ -5,7 +5,7 @@
 #include "pdf/PDFFont.h"
 #include "pdf/PDFImage.h"
 #include "pdf/PDFPage.h"
-#include "pdf/PDFPageContentObject.h"
+#include "pdf/PDFContentBase.h"
 #include "pdf/PDFUtil.h"
 
 #include <QByteArray>
@@ -30,7 +30,7 @@ private:
 };
 
 // Writes fixed content text; with a font, registers it in the page's resources first.
-class TextContent : public PDFPageContentObject {
+class TextContent : public PDFContentBase {
 public:
   explicit TextContent(QByteArray text, std::shared_ptr<TestFont> font = nullptr)
       : mText(std::move(text)), mFont(std::move(font)) {}
@@ -57,7 +57,7 @@ struct TestPictureData {
 
 // A picture placed on a page at a display size, sharing the page's XObject of a matching
 // picture as the real picture object does.
-class TestPicture : public PDFPageContentObject, public PDFImage, public std::enable_shared_from_this<TestPicture> {
+class TestPicture : public PDFContentBase, public PDFImage, public std::enable_shared_from_this<TestPicture> {
 public:
   TestPicture(std::shared_ptr<TestPictureData> picture, double x, double y, double width, double height)
       : mPicture(std::move(picture)), mX(x), mY(y), mWidth(width), mHeight(height) {}

@@ -1,0 +1,12 @@
+#pragma once
+// Hexadecimal numbers in PDF text.
+#include <QByteArray>
+
+namespace PDFUtil {
+
+// Upper-case hexadecimal digits of `value`; with `digits` above 0, padded on the left with at
+// most ten zeros and cut to its last `digits` characters. A negative value is written as its
+// 32-bit two's complement.
+QByteArray FHex(int value, int digits);
+
+}  // namespace PDFUtil
