@@ -13,6 +13,7 @@
 
 struct HourRateCase {
   using Record = HourRate;
+  static constexpr const char* className = "HourRate";
   static constexpr const char* table = "hour_rate";
   static constexpr const char* usedTable = "entry";
   // The stored columns of a row as the sqlite3 program lists them.
@@ -44,6 +45,7 @@ struct HourRateCase {
 
 struct FlatRateCase {
   using Record = FlatRate;
+  static constexpr const char* className = "FlatRate";
   static constexpr const char* table = "flat_rate";
   static constexpr const char* usedTable = "entry";
   static constexpr const char* observe =
@@ -74,6 +76,7 @@ struct FlatRateCase {
 
 struct ProductCase {
   using Record = Product;
+  static constexpr const char* className = "Product";
   static constexpr const char* table = "product";
   static constexpr const char* usedTable = "entry";
   static constexpr const char* observe =
@@ -104,6 +107,7 @@ struct ProductCase {
 
 struct SalesRepCase {
   using Record = SalesRep;
+  static constexpr const char* className = "SalesRep";
   static constexpr const char* table = "sales_rep";
   static constexpr const char* usedTable = "entry";
   static constexpr const char* observe =
@@ -134,6 +138,7 @@ struct SalesRepCase {
 
 struct TaxCase {
   using Record = Tax;
+  static constexpr const char* className = "Tax";
   static constexpr const char* table = "tax";
   static constexpr const char* usedTable = "tax_relation";
   static constexpr const char* observe = "select tax_id, tax_name, tax_percentage, active_flg from tax order by 1";

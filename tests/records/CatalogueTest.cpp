@@ -137,6 +137,26 @@ TYPED_TEST(Catalogue, SaveReportsAWriteTheDatabaseRefused) {
   EXPECT_EQ(this->Sqlite(C::observe), QString("%1|Kept|3.0|Y").arg(id));
 }
 
+TYPED_TEST(Catalogue, TracesEachOperationUnderItsName) {
+  using C = TypeParam;
+  using Record = typename C::Record;
+  SharedLibrary::TestMode = true;
+  Record r;
+  C::Fill(r, 1, "One", 1);
+  r.Create();
+  Record::GetAll();
+  r.Save();
+  C::Load(r, 1);
+  r.BeingUsed(1);
+  r.Delete(1);
+  const QString log = this->DebugLog();
+  const QString name = C::className;
+  for (const char* op : {"Create", "GetAll", "Save", "Load", "BeingUsed", "Delete"}) {
+    EXPECT_TRUE(log.contains(QString("ENTERING %1.%2()").arg(name, op))) << op;
+    EXPECT_TRUE(log.contains(QString("LEAVING  %1.%2()").arg(name, op))) << op;
+  }
+}
+
 // A tax deletes its links too: TaxTest covers its failures.
 template <class C>
 class CatalogueDelete : public Catalogue<C> {};

@@ -68,7 +68,7 @@ TEST_F(ChildRecords, SaveRewritesTheRowButNeverItsCustomer) {
 
   Sqlite("delete from contact");
   EXPECT_FALSE(contact->Save());
-  EXPECT_EQ(messages->Texts(), QStringList({"Contact not found in database.\nIt may have been changed in another Window."}));
+  EXPECT_EQ(messages->Texts(), QStringList({"Contact not found in database.\n\nIt may have been changed in another Window."}));
   EXPECT_EQ(Sqlite("select count(*) from contact"), "0");
 }
 
@@ -98,9 +98,9 @@ TEST_F(ChildRecords, NotFoundAndDuplicateMessages) {
   auto contact = MakeContact(8, "C1", "x");
   ASSERT_TRUE(contact->Create());
   const Case cases[] = {
-      {[&] { return field.Save(); }, "customfield not found in database.\nIt may have been changed in another Window."},
-      {[&] { return discount.Save(); }, "Discount not found in database.\nIt may have been changed in another Window."},
-      {[&] { return contact->Create(); }, "Database Error: Could not create contact record\nUNIQUE constraint failed: contact.contact_id"},
+      {[&] { return field.Save(); }, "customfield not found in database.\n\nIt may have been changed in another Window."},
+      {[&] { return discount.Save(); }, "Discount not found in database.\n\nIt may have been changed in another Window."},
+      {[&] { return contact->Create(); }, "Database Error: Could not create contact record\n\nUNIQUE constraint failed: contact.contact_id"},
   };
   for (const Case& c : cases) {
     messages->shown.clear();
@@ -190,7 +190,7 @@ TEST_F(ChildRecords, ForeignKeyDeleteIsAllOrNothing) {
   Sqlite("CREATE TRIGGER second BEFORE DELETE ON contact WHEN old.contact_id = 2 "
          "BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
   EXPECT_FALSE(Contact::FKDelete("C1"));
-  EXPECT_EQ(messages->Texts(), QStringList({"Could not delete the contacts for the customer\ndisk is full"}));
+  EXPECT_EQ(messages->Texts(), QStringList({"Could not delete the contacts for the customer\n\ndisk is full"}));
   EXPECT_EQ(Sqlite("select group_concat(contact_id) from contact"), "1,2,3,4");
   Sqlite("DROP TRIGGER second");
   EXPECT_TRUE(Contact::FKDelete("C1"));

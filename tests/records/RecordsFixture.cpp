@@ -10,7 +10,10 @@ void RecordsTest::SetUp() {
 void RecordsTest::TearDown() {
   GlobalVariables::ReleaseAll();
   ctrl.reset();
+  SharedLibrary::TestMode = false;
 }
+
+QString RecordsTest::DebugLog() const { return testsupport::ReadTextFile(home.Desktop() + "/Tabrix Debug.txt"); }
 
 std::shared_ptr<ConnectionController> RecordsTest::NewDatabase(const QString& name) {
   auto controller = std::make_shared<ConnectionController>(home.Path() + "/" + name);

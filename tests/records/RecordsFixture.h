@@ -18,6 +18,8 @@ protected:
   QString Sqlite(const QString& sql) const { return SqliteOn(file, sql); }
   static QString SqliteOn(const QString& database, const QString& sql);
   std::shared_ptr<ConnectionController> NewDatabase(const QString& name);
+  // What debug mode wrote so far.
+  QString DebugLog() const;
 
   testsupport::TempHome home;
   testsupport::ScopedMessages messages;

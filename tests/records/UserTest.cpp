@@ -37,7 +37,7 @@ TEST_F(UserRecord, StoresListsLoadsAndDeletes) {
   EXPECT_EQ(u.UserID, 2);
   EXPECT_TRUE(u.Validate("pw"));
   // Only the exact name loads, silently otherwise.
-  for (const QString& name : {"o'hara", "O'Hara ", "", "zoe'--"}) EXPECT_FALSE(User().Load(name)) << name.toStdString();
+  for (const char* name : {"o'hara", "O'Hara ", "", "zoe'--"}) EXPECT_FALSE(User().Load(name)) << name;
 
   EXPECT_TRUE(User().Delete(1));
   EXPECT_EQ(Sqlite("select group_concat(username) from user"), "O'Hara");
@@ -125,6 +125,21 @@ TEST_F(UserRecord, ValidateComparesCipherTexts) {
   User imported;  // an account the import made has no password
   EXPECT_TRUE(imported.Validate(""));
   EXPECT_FALSE(imported.Validate("x"));
+}
+
+TEST_F(UserRecord, DebugModeLogsNoPassword) {
+  SharedLibrary::TestMode = true;
+  ASSERT_TRUE(Add(1, "Ann", "plain-secret"));
+  User ann;
+  ASSERT_TRUE(ann.Load("Ann"));
+  ann.Password = "plain-secret";
+  ASSERT_TRUE(ann.Save());
+  EXPECT_FALSE(User().Load("Bob"));  // an empty result writes its statement to the log
+  const QString log = DebugLog();
+  EXPECT_TRUE(log.contains("ENTERING User.Save()"));
+  EXPECT_TRUE(log.contains("NO RESULTS RETURNED FOR STATEMENT:"));
+  EXPECT_FALSE(log.contains("plain-secret"));
+  EXPECT_FALSE(log.contains(SharedLibrary::Encrypt("plain-secret")));
 }
 
 TEST_F(UserRecord, DatabaseErrorsAreReported) {
