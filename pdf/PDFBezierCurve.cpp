@@ -44,26 +44,6 @@ void PDFBezierCurve::Event_AdjustTopEvent(double amount) {
   SetY4(Y4() + amount);
 }
 
-std::shared_ptr<PDFVector> PDFBezierCurve::Event_GetPointTopLeft() {
-  return std::make_shared<PDFVector>(MinX(), MinY());
-}
-
-std::shared_ptr<PDFVector> PDFBezierCurve::Event_GetPointTopRight() {
-  return std::make_shared<PDFVector>(MaxX(), MinY());
-}
-
-std::shared_ptr<PDFVector> PDFBezierCurve::Event_GetPointBottomLeft() {
-  return std::make_shared<PDFVector>(MinX(), MaxY());
-}
-
-std::shared_ptr<PDFVector> PDFBezierCurve::Event_GetPointBottomRight() {
-  return std::make_shared<PDFVector>(MaxX(), MaxY());
-}
-
-std::shared_ptr<PDFVector> PDFBezierCurve::Event_GetPointCenter() {
-  return std::make_shared<PDFVector>((MinX() + MaxX()) / 2, (MinY() + MaxY()) / 2);
-}
-
 QByteArray PDFBezierCurve::Event_GetPDFCode(const std::vector<std::shared_ptr<PDFXObject>>&, double visibleHeight,
                                             PDFGraphicsState& state) {
   MadePoint(EndPointA);

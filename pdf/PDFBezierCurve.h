@@ -2,9 +2,9 @@
 // One cubic Bézier segment: a start point, two control points and an end point. The points are
 // held, not copied, so a vector shared with the caller, or between two points, moves them
 // together. Rotation and scale move the written points, so no "cm" is written.
-#include "pdf/PDFVectorShapeBase.h"
+#include "pdf/PDFExtentShapeBase.h"
 
-class PDFBezierCurve : public PDFVectorShapeBase {
+class PDFBezierCurve : public PDFExtentShapeBase {
 public:
   // All four points at (0, 0).
   PDFBezierCurve();
@@ -41,20 +41,15 @@ public:
 protected:
   void Event_AdjustLeftEvent(double amount) override;
   void Event_AdjustTopEvent(double amount) override;
-  std::shared_ptr<PDFVector> Event_GetPointBottomLeft() override;
-  std::shared_ptr<PDFVector> Event_GetPointBottomRight() override;
-  std::shared_ptr<PDFVector> Event_GetPointCenter() override;
-  std::shared_ptr<PDFVector> Event_GetPointTopLeft() override;
-  std::shared_ptr<PDFVector> Event_GetPointTopRight() override;
   QByteArray Event_GetPDFCode(const std::vector<std::shared_ptr<PDFXObject>>& xobjects, double visibleHeight,
                               PDFGraphicsState& state) override;
 
   // The box of the four points, control points included, so it holds the whole curve. A missing
   // point is a nil-object error here.
-  double MinX() const;
-  double MaxX() const;
-  double MinY() const;
-  double MaxY() const;
+  double MinX() const override;
+  double MaxX() const override;
+  double MinY() const override;
+  double MaxY() const override;
 
 private:
   static double Get(const std::shared_ptr<PDFVector>& point, double PDFVector::*coordinate) {

@@ -2,8 +2,6 @@
 
 #include "pdf/PDFUtil.h"
 
-#include <algorithm>
-
 PDFLine::PDFLine(double x1, double y1, double x2, double y2)
     : PDFLine(std::make_shared<PDFVector>(x1, y1), std::make_shared<PDFVector>(x2, y2)) {}
 
@@ -20,26 +18,6 @@ void PDFLine::Event_AdjustLeftEvent(double amount) {
 void PDFLine::Event_AdjustTopEvent(double amount) {
   SetY1(amount + Y1());
   SetY2(amount + Y2());
-}
-
-std::shared_ptr<PDFVector> PDFLine::Event_GetPointTopLeft() {
-  return std::make_shared<PDFVector>(std::min(X1(), X2()), std::min(Y1(), Y2()));
-}
-
-std::shared_ptr<PDFVector> PDFLine::Event_GetPointTopRight() {
-  return std::make_shared<PDFVector>(std::max(X1(), X2()), std::min(Y1(), Y2()));
-}
-
-std::shared_ptr<PDFVector> PDFLine::Event_GetPointBottomLeft() {
-  return std::make_shared<PDFVector>(std::min(X1(), X2()), std::max(Y1(), Y2()));
-}
-
-std::shared_ptr<PDFVector> PDFLine::Event_GetPointBottomRight() {
-  return std::make_shared<PDFVector>(std::max(X1(), X2()), std::max(Y1(), Y2()));
-}
-
-std::shared_ptr<PDFVector> PDFLine::Event_GetPointCenter() {
-  return std::make_shared<PDFVector>((X1() + X2()) / 2, (Y1() + Y2()) / 2);
 }
 
 QByteArray PDFLine::Event_GetPDFCode(const std::vector<std::shared_ptr<PDFXObject>>&, double visibleHeight,

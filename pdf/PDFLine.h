@@ -1,9 +1,11 @@
 #pragma once
 // One straight segment between two points, always stroked. Its rotation and scale move the end
 // points themselves, so no "cm" is written and the line width is not scaled.
-#include "pdf/PDFVectorShapeBase.h"
+#include "pdf/PDFExtentShapeBase.h"
 
-class PDFLine : public PDFVectorShapeBase {
+#include <algorithm>
+
+class PDFLine : public PDFExtentShapeBase {
 public:
   PDFLine(double x1, double y1, double x2, double y2);
   // The vectors are held, not copied; a null one becomes a new (0, 0).
@@ -25,11 +27,11 @@ public:
 protected:
   void Event_AdjustLeftEvent(double amount) override;
   void Event_AdjustTopEvent(double amount) override;
-  std::shared_ptr<PDFVector> Event_GetPointBottomLeft() override;
-  std::shared_ptr<PDFVector> Event_GetPointBottomRight() override;
-  std::shared_ptr<PDFVector> Event_GetPointCenter() override;
-  std::shared_ptr<PDFVector> Event_GetPointTopLeft() override;
-  std::shared_ptr<PDFVector> Event_GetPointTopRight() override;
   QByteArray Event_GetPDFCode(const std::vector<std::shared_ptr<PDFXObject>>& xobjects, double visibleHeight,
                               PDFGraphicsState& state) override;
+  // The box of the two ends; a missing end counts as (0, 0).
+  double MinX() const override { return std::min(X1(), X2()); }
+  double MaxX() const override { return std::max(X1(), X2()); }
+  double MinY() const override { return std::min(Y1(), Y2()); }
+  double MaxY() const override { return std::max(Y1(), Y2()); }
 };

@@ -43,26 +43,10 @@ void PDFPolygon::Event_AdjustTopEvent(double amount) {
   for (const auto& point : mPoints) RequireObject(point, "polygon point").Y += amount;
 }
 
-std::shared_ptr<PDFVector> PDFPolygon::Event_GetPointTopLeft() {
-  return std::make_shared<PDFVector>(PDFUtil::MinX(mPoints)->X, PDFUtil::MinY(mPoints)->Y);
-}
-
-std::shared_ptr<PDFVector> PDFPolygon::Event_GetPointTopRight() {
-  return std::make_shared<PDFVector>(PDFUtil::MaxX(mPoints)->X, PDFUtil::MinY(mPoints)->Y);
-}
-
-std::shared_ptr<PDFVector> PDFPolygon::Event_GetPointBottomLeft() {
-  return std::make_shared<PDFVector>(PDFUtil::MinX(mPoints)->X, PDFUtil::MaxY(mPoints)->Y);
-}
-
-std::shared_ptr<PDFVector> PDFPolygon::Event_GetPointBottomRight() {
-  return std::make_shared<PDFVector>(PDFUtil::MaxX(mPoints)->X, PDFUtil::MaxY(mPoints)->Y);
-}
-
-std::shared_ptr<PDFVector> PDFPolygon::Event_GetPointCenter() {
-  return std::make_shared<PDFVector>((PDFUtil::MinX(mPoints)->X + PDFUtil::MaxX(mPoints)->X) / 2,
-                                     (PDFUtil::MinY(mPoints)->Y + PDFUtil::MaxY(mPoints)->Y) / 2);
-}
+double PDFPolygon::MinX() const { return PDFUtil::MinX(mPoints)->X; }
+double PDFPolygon::MaxX() const { return PDFUtil::MaxX(mPoints)->X; }
+double PDFPolygon::MinY() const { return PDFUtil::MinY(mPoints)->Y; }
+double PDFPolygon::MaxY() const { return PDFUtil::MaxY(mPoints)->Y; }
 
 QByteArray PDFPolygon::Event_GetPDFCode(const std::vector<std::shared_ptr<PDFXObject>>&, double visibleHeight,
                                         PDFGraphicsState& state) {

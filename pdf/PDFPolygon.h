@@ -3,12 +3,12 @@
 // list holds the vectors themselves: a vector handed in stays shared with the caller, and moving
 // the polygon moves the vectors. Rotation and scale move the written points, so no "cm" is
 // written. A polygon without points has no extent and no text: both fail as out of range.
-#include "pdf/PDFVectorShapeBase.h"
+#include "pdf/PDFExtentShapeBase.h"
 
 #include <concepts>
 #include <vector>
 
-class PDFPolygon : public PDFVectorShapeBase {
+class PDFPolygon : public PDFExtentShapeBase {
 public:
   // X and Y alternate from position 1 on (position 0 holds no coordinate); an unpaired last
   // value is left out. Fractions are dropped.
@@ -37,13 +37,13 @@ public:
 protected:
   void Event_AdjustLeftEvent(double amount) override;
   void Event_AdjustTopEvent(double amount) override;
-  std::shared_ptr<PDFVector> Event_GetPointBottomLeft() override;
-  std::shared_ptr<PDFVector> Event_GetPointBottomRight() override;
-  std::shared_ptr<PDFVector> Event_GetPointCenter() override;
-  std::shared_ptr<PDFVector> Event_GetPointTopLeft() override;
-  std::shared_ptr<PDFVector> Event_GetPointTopRight() override;
   QByteArray Event_GetPDFCode(const std::vector<std::shared_ptr<PDFXObject>>& xobjects, double visibleHeight,
                               PDFGraphicsState& state) override;
+  // The box of the points; out of range without points.
+  double MinX() const override;
+  double MaxX() const override;
+  double MinY() const override;
+  double MaxY() const override;
 
   std::vector<std::shared_ptr<PDFVector>> mPoints;
 
