@@ -43,7 +43,8 @@ TEST_F(CustomerSearch, TextAndRankOfEachHit) {
   const Case cases[] = {
       {"ab", {{"1", "Abbey", 40}}},
       {"ABBEY", {{"1", "Abbey", 100}}},
-      {"a_b", {{"2", "UNKNOWN MATCH", 23}}},  // "_" matches any one character
+      // "_" matches any one character: "Abb" as well as "AXB".
+      {"a_b", {{"1", "UNKNOWN MATCH", 23}, {"2", "UNKNOWN MATCH", 23}}},
       {"o'b", {{"3", "O'Brien", 43}}},
       {"'", {{"3", "O'Brien", 14}}},
       {"nothing at all", {}},

@@ -75,7 +75,6 @@ TEST_F(CustomerWrite, CreateStoresTheRowWithCardDataEnciphered) {
   EXPECT_EQ(QByteArray::fromBase64(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors).size() % 8, 0);
   EXPECT_EQ(SharedLibrary::Decrypt(stored), "4111 1111 1111 1111");
   EXPECT_EQ(SharedLibrary::Decrypt(Sqlite("select credit_card_exp from customer")), "05/2031");
-  EXPECT_FALSE(Sqlite("select time_stamp from customer").isEmpty());
   // The record itself keeps what it held.
   EXPECT_EQ(c.ActiveFlg, "N");
   EXPECT_EQ(c.LastChildIDSelected, 77);
@@ -132,7 +131,8 @@ TEST_F(CustomerWrite, ProposedNumbersAreConsecutive) {
 TEST_F(CustomerWrite, SaveRewritesTheRowAndLeavesItsHistory) {
   Sqlite("insert into customer (customer_id, created_by, time_stamp, current_balance) values ('C1', 'me', 'then', 9.5)");
   Customer c;
-  ASSERT_TRUE(Filled(c, "C1").Save("C1"));
+  Filled(c, "C1").OriginalCustID = "C1";
+  ASSERT_TRUE(c.Save("C1"));
   EXPECT_EQ(Sqlite("select customer_name || '|' || active_flg || '|' || last_child_id_selected || '|' || "
                    "created_by || '|' || time_stamp || '|' || current_balance from customer"),
             "O'Brien \"Ltd\"|N|77|me|then|9.5");

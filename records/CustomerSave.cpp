@@ -1,0 +1,44 @@
+#include "records/Customer.h"
+
+#include "app/FieldCipherText.h"
+#include "app/SharedLibrary.h"
+#include "records/RecordOperation.h"
+
+bool Customer::Save(const QString& oldNumber) { return Save(GlobalVariables::ConnController, oldNumber); }
+
+bool Customer::Save(const std::shared_ptr<ConnectionController>& controller, const QString& oldNumber) {
+  if (!Check(GlobalVariables::ConnController)) return false;
+  RecordOperation op(QStringLiteral("Customer.Save"), controller);
+  const QString failure = QStringLiteral("Database Error: Could not save customer");
+  op.conn.Query(QStringLiteral("SELECT * FROM customer WHERE customer_id = ?"), {oldNumber});
+  if (op.ReportFailure(failure)) return false;
+  if (!op.conn.HasResults()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Customer not found in database.") + SharedLibrary::EndOfLine +
+                            QStringLiteral("It may have been changed in another Window."));
+    return false;
+  }
+  platform::RecordSet& row = *op.conn.results;
+  row.Edit();
+  row.SetField(QStringLiteral("customer_name"), CustomerName);
+  row.SetField(QStringLiteral("customer_id"), CustomerID);
+  row.SetField(QStringLiteral("attached_file"), AttachedFile);
+  row.SetField(QStringLiteral("notes"), Notes);
+  row.SetField(QStringLiteral("credit_card_type"), CreditCardType);
+  row.SetField(QStringLiteral("credit_card_name"), CreditCardName);
+  row.SetField(QStringLiteral("credit_card_nbr"), SharedLibrary::Encrypt(CreditCardNbr));
+  row.SetField(QStringLiteral("credit_card_exp"), SharedLibrary::Encrypt(CreditCardExp));
+  row.SetField(QStringLiteral("entry_mode"), EntryMode);
+  row.SetField(QStringLiteral("invoice_copies"), InvoiceCopies);
+  row.SetField(QStringLiteral("preferred_billing"), PreferredBilling);
+  row.SetField(QStringLiteral("auto_bill_credit"), AutoBillCredit);
+  row.SetField(QStringLiteral("active_flg"), ActiveFlg);
+  row.SetField(QStringLiteral("last_child_id_selected"), LastChildIDSelected);
+  // The dependent rows move only after the row itself was rewritten, in the same transaction,
+  // and on any change of the number, letter case included: the database compares exactly.
+  if (!row.Update() || (oldNumber != CustomerID && !UpdateReferentialTables(op.conn, oldNumber, CustomerID))) {
+    op.Report(failure);
+    op.conn.RollBack();
+    return false;
+  }
+  return true;
+}
