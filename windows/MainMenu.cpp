@@ -153,12 +153,18 @@ std::vector<QAction*> MainMenu::WindowListItems() const {
   return list;
 }
 
-void MainMenu::SetApplicationHandler(const QString& name, std::function<void()> handler) {
+void MainMenu::SetApplicationHandler(const QString& name, std::function<void()> handler,
+                                     std::function<bool()> available) {
   if (handler) {
-    handlers_[name] = std::move(handler);
+    handlers_[name] = {std::move(handler), std::move(available)};
   } else {
     handlers_.erase(name);
   }
+}
+
+bool MainMenu::HasApplicationHandler(const QString& name) const {
+  const auto handler = handlers_.find(name);
+  return handler != handlers_.end() && (!handler->second.available || handler->second.available());
 }
 
 bool MainMenu::IsStandardItem(const Item& item) const {
@@ -212,5 +218,5 @@ void MainMenu::Dispatch(const QString& name, int index) {
     return;
   }
   if (MyWindow* front = WindowList::Front(); front && front->MenuHandler(name, index)) return;
-  if (auto handler = handlers_.find(name); handler != handlers_.end()) handler->second();
+  if (HasApplicationHandler(name)) handlers_.at(name).run();
 }

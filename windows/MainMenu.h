@@ -58,9 +58,11 @@ public:
   // Fills a window's menu bar with the six shared menus.
   void AttachTo(QMenuBar* bar);
 
-  // Commands the application handles when the front window does not.
-  void SetApplicationHandler(const QString& name, std::function<void()> handler);
-  bool HasApplicationHandler(const QString& name) const { return handlers_.count(name) > 0; }
+  // Commands the application handles when the front window does not. `available` tells
+  // whether the command can be carried out now (its window exists); without it, always.
+  void SetApplicationHandler(const QString& name, std::function<void()> handler,
+                             std::function<bool()> available = {});
+  bool HasApplicationHandler(const QString& name) const;
 
   // The enabling pass: automatic items on (when someone handles them), the others off,
   // then the front window's own enabling, then the window list.
@@ -81,6 +83,10 @@ private:
 
   std::vector<Menu> menus_;
   std::vector<std::unique_ptr<Item>> items_;
-  std::map<QString, std::function<void()>> handlers_;
+  struct Handler {
+    std::function<void()> run;
+    std::function<bool()> available;
+  };
+  std::map<QString, Handler> handlers_;
   int windowListCount_ = 1;  // members of the window list made so far
 };
