@@ -1,9 +1,87 @@
 #pragma once
-// A font of the document as a page resource: a numbered object named in a page's /Font
-// dictionary by its PostScript name.
+// One font of a document: a family name with a bold and an italic flag, bound to one installed
+// TrueType face. Loaded once per write through the font cache, it measures text with the
+// face's widths and metrics; written, it becomes a standard Type 1 font (the five standard
+// families), a TrueType font with widths and descriptor, or, when embedding is asked for and
+// allowed, a Type 0 font with a CID font, the font program and a ToUnicode map.
 #include "pdf/PDFObject.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <memory>
+
+class PDFCIDFont;
+class PDFFontGlyphMetricsArray;
+class PDFFontMetrics;
+class PDFToUnicodeCMap;
+class PDFTrueTypeCMap;
+class PDFTrueTypeCMapSubtable;
+class PDFTrueTypeFontTable;
 
 class PDFFont : public PDFObject {
 public:
-  virtual QByteArray PostScriptName() const = 0;
+  // Resolves the face: the family with " Bold Italic", " Bold Oblique", " Bold", " Italic",
+  // " Oblique", "", " Regular", " Roman" as the flags allow, turning a flag off when the family
+  // lacks that face. Raises PDFDocumentException code 7 when no face is found. The standard
+  // families Helvetica, Times and Courier (and Arial) are looked up as the metric-compatible
+  // Liberation Sans, Serif and Mono.
+  PDFFont(const QString& name, bool bold, bool italic);
+
+  QString FontName() const { return mFontName; }
+  // The resolved flags.
+  bool Bold() const { return mBold; }
+  bool Italic() const { return mItalic; }
+  // Same family (letter case aside) and the same flags.
+  bool Matches(const PDFFont& other) const;
+  // The name the file gives the font: the standard PostScript name of a standard family that
+  // is not embedded, else the face's own (empty until loaded, or when the face has none).
+  virtual QByteArray PostScriptName() const;
+  int ATSFontHandle() const { return mATSFontHandle; }
+  double SpaceWidth() const { return mSpaceWidth; }
+
+  // Reads the face: CID font, widths, metrics, PostScript name, ToUnicode map. Run once, by
+  // the font cache. Raises PDFDocumentException for a missing, unreadable or unusable file.
+  void LoadFontData();
+
+  // The queries of a loaded font; widths are in thousandths of an em.
+  std::shared_ptr<PDFTrueTypeFontTable> GetTable(const QByteArray& tag) const;
+  std::shared_ptr<PDFTrueTypeCMap> GetCMap() const;
+  std::shared_ptr<PDFTrueTypeCMapSubtable> GetDefaultEncodingTable() const;
+  std::shared_ptr<PDFFontMetrics> GetFontMetrics() const;
+  double GetGlyphWidth(int glyph) const;
+  // The width of a code of the default subtable's encoding, cached per code.
+  double GetCharacterWidth(int code);
+  // The sum of the widths of the text's characters (Unicode code points).
+  double GetNormalizedStringWidth(const QString& text);
+  // False when the face's OS/2 fsType has the restricted-licence bit (0x0002) set.
+  bool CanLegallyEmbed() const;
+  bool _LocateFontFile() const;
+
+  QByteArray _GetPDFCode(qint64 byteOffset) override;
+  // Adds the font's companion objects and then itself, once per write; decides ShouldEmbed.
+  void _AddObjects(PDFObjectList& objects, const PDFDocumentInfoForPDFPage* info) override;
+  void _ClearReferences() override;
+
+  std::shared_ptr<PDFCIDFont> CIDFont;
+  bool ShouldEmbed = false;
+
+protected:
+  // For stand-ins that write a font object of their own; resolves nothing.
+  PDFFont() = default;
+
+  bool IsStandardFont() const;
+  QByteArray MakeStandardFontPostScriptName() const;
+  void FindPostScriptName();
+  void FindATSFontHandle();
+
+  bool mBold = false;
+  QString mFontName;
+  bool mItalic = false;
+  QByteArray mPostScriptFontName;
+  int mATSFontHandle = 0;
+  double mSpaceWidth = 0;
+  std::unique_ptr<QHash<int, double>> mCachedCharacterWidths;
+  std::shared_ptr<PDFFontGlyphMetricsArray> mWidthsForSimpleFont;
+  std::shared_ptr<PDFToUnicodeCMap> ToUnicode;
 };

@@ -1,0 +1,22 @@
+#pragma once
+// The platform font manager: finds an installed TrueType face by its exact full name and
+// tells which file holds it. Here it is fontconfig, asked with FcFontList for the full name
+// and the TrueType format, so a face is never substituted by a "similar" one.
+#include <QString>
+#include <functional>
+
+namespace ATS {
+
+// A handle of the face whose full name equals `name` (letter case aside), 0 when no
+// installed TrueType face has that name. `options` is kept for callers and must be 0.
+int ATSFontFindFromName(const QString& name, int options);
+// The absolute path of the file that holds the face, or "" for an unknown handle.
+QString ATSFontGetFileSpecification(int handle);
+
+// Finds the file of a face by full name, "" when there is none.
+using FaceLookup = std::function<QString(const QString& fullName)>;
+// Replaces the fontconfig lookup (tests install faces of their own); an empty function
+// restores fontconfig. Answers the lookup that was in place.
+FaceLookup SetFaceLookup(FaceLookup lookup);
+
+}  // namespace ATS

@@ -1,0 +1,125 @@
+#include "pdf/PDFCIDFont.h"
+
+#include "pdf/MemoryBlockAccess.h"
+#include "pdf/NilObject.h"
+#include "pdf/PDFDocumentException.h"
+#include "pdf/PDFFont.h"
+#include "pdf/PDFUtil.h"
+#include "pdf/StringBuffer.h"
+
+#include <cmath>
+#include <stdexcept>
+
+using namespace BlockAccess;
+using PDFUtil::FStr;
+
+namespace {
+PDFFont& RequireFont(PDFFont* font) {
+  if (!font) throw std::invalid_argument("Nil object: font of the CID font");
+  return *font;
+}
+}  // namespace
+
+PDFCIDFont::PDFCIDFont(PDFFont* font) : mFont(font) {
+  FontDescriptor = std::make_shared<PDFFontDescriptor>(mFont);
+  FillWidthsArray();
+  const auto cmap = GetCMap();
+  mDefaultEncodingTable = cmap->GetEncodingTable(3, 1);
+  if (!mDefaultEncodingTable) mDefaultEncodingTable = cmap->GetEncodingTable(1, 0);
+  if (!mDefaultEncodingTable) {
+    throw PDFDocumentException("Could not find a usable encoding table for font " + RequireFont(mFont).FontName() + ".",
+                               PDFErrorCode::FontTableMissing);
+  }
+}
+
+void PDFCIDFont::FillWidthsArray() {
+  const auto hhea = GetTable("hhea");
+  const auto head = GetTable("head");
+  const auto hmtx = GetTable("hmtx");
+  auto missing = [this](const char* tag) {
+    return PDFDocumentException(QString("'%1' table missing from font \"").arg(tag) + RequireFont(mFont).FontName() +
+                                    ".\"",
+                                PDFErrorCode::FontTableMissing);
+  };
+  if (!hhea) throw missing("hhea");
+  const int count = UInt16(*hhea->Data, 34);
+  if (!head) throw missing("head");
+  UnitsPerEM = UInt16(*head->Data, 18);
+  // Every width divides by it; 0 lies outside the TrueType range.
+  if (UnitsPerEM == 0) {
+    throw PDFDocumentException("'head' table of font \"" + RequireFont(mFont).FontName() + ".\" gives 0 units per em",
+                               PDFErrorCode::FontTableMissing);
+  }
+  if (!hmtx) throw missing("hmtx");
+  // A short "hmtx" table gives as many widths as it holds.
+  const qint64 available = std::min<qint64>(count, hmtx->Data->Data.size() / 4);
+  mGlyphWidths.resize(available);
+  for (qint64 i = 0; i < available; ++i) {
+    mGlyphWidths[i] = UInt16(*hmtx->Data, 4 * i) / static_cast<double>(UnitsPerEM) * 1000;
+  }
+  if (const auto maxp = GetTable("maxp"); maxp && maxp->Data->Data.size() >= 6) mGlyphCount = UInt16(*maxp->Data, 4);
+}
+
+std::shared_ptr<PDFTrueTypeFontTable> PDFCIDFont::GetTable(const QByteArray& tag) const {
+  return RequireObject(FontDescriptor, "descriptor of the CID font").GetTable(tag);
+}
+
+std::shared_ptr<PDFTrueTypeCMap> PDFCIDFont::GetCMap() const {
+  return RequireObject(FontDescriptor, "descriptor of the CID font").GetCMap();
+}
+
+double PDFCIDFont::GlyphWidth(int glyph) const {
+  const int count = static_cast<int>(mGlyphWidths.size());
+  if (glyph < 0 || count == 0) return 0;
+  if (glyph < count) return mGlyphWidths[glyph];
+  // TrueType stores one trailing run of equal widths once: the last metric covers the rest.
+  if (mGlyphCount >= 0 && glyph >= mGlyphCount) return 0;
+  return mGlyphWidths.back();
+}
+
+double PDFCIDFont::CharacterWidth(int code) const {
+  return GlyphWidth(RequireObject(mDefaultEncodingTable, "default encoding table").GetGlyphIndex(code));
+}
+
+std::shared_ptr<PDFFontMetrics> PDFCIDFont::FontMetrics() const {
+  return RequireObject(FontDescriptor, "descriptor of the CID font").Metrics;
+}
+
+void PDFCIDFont::GetFontMetrics() { RequireObject(FontDescriptor, "descriptor of the CID font").GetFontMetrics(); }
+
+QByteArray PDFCIDFont::GetWidthsArray() const {
+  StringBuffer text;
+  text.Append("0 [ ");
+  for (const double width : mGlyphWidths) text.Append(FStr(width, 0) + " ");
+  text.Append("]");
+  return text;
+}
+
+QByteArray PDFCIDFont::_GetPDFCode(qint64 byteOffset) {
+  mByteOffset = byteOffset;
+  const PDFFont& font = RequireFont(mFont);
+  const PDFFontDescriptor& descriptor = RequireObject(FontDescriptor, "descriptor of the CID font");
+  const int advanceWidthMax = UInt16(*RequireObject(GetTable("hhea"), "hhea table").Data, 10);
+  const int unitsPerEm = UInt16(*RequireObject(GetTable("head"), "head table").Data, 18);
+  const double defaultWidth = std::round(advanceWidthMax / static_cast<double>(unitsPerEm) * 1000);
+  StringBuffer text;
+  text.Append(FStr(mObjectIndex, 3) + " 0 obj << /Type /Font /Subtype /CIDFontType2 /BaseFont /" +
+              PDFUtil::EncodeNameForPDF(font.PostScriptName()) + " ");
+  text.Append("/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> /FontDescriptor " +
+              FStr(descriptor._GetObjectIndex(), 3) + " 0 R /CIDToGIDMap /Identity /DW " + FStr(defaultWidth, 3) + " ");
+  const auto post = GetTable("post");
+  if (!post || Int32(*post->Data, 12) == 0) text.Append("/W [ " + GetWidthsArray() + " ] ");
+  text.Append(">> endobj" + PDFUtil::kLF);
+  return text;
+}
+
+void PDFCIDFont::_AddObjects(PDFObjectList& objects, const PDFDocumentInfoForPDFPage*) {
+  RequireObject(FontDescriptor, "descriptor of the CID font")._AddObjects(objects, nullptr);
+  AppendSelf(objects);
+}
+
+void PDFCIDFont::_ClearReferences() {
+  FontDescriptor = nullptr;
+  mDefaultEncodingTable = nullptr;
+  mFont = nullptr;
+}

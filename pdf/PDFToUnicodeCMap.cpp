@@ -1,0 +1,100 @@
+#include "pdf/PDFToUnicodeCMap.h"
+
+#include "pdf/CodePages.h"
+#include "pdf/NilObject.h"
+#include "pdf/PDFCIDFont.h"
+#include "pdf/PDFFont.h"
+#include "pdf/PDFHex.h"
+#include "pdf/PDFUtil.h"
+#include "pdf/StringBuffer.h"
+
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+using PDFUtil::FHex;
+using PDFUtil::FStr;
+using PDFUtil::kLF;
+
+namespace {
+
+constexpr int kBlockSize = 100;
+
+// Entries of one kind, written in blocks of at most a hundred.
+class EntryBlocks {
+public:
+  EntryBlocks(StringBuffer& out, const char* begin, const char* end) : mOut(out), mBegin(begin), mEnd(end) {}
+  void Add(const QByteArray& line) {
+    mPending.Append(line + kLF);
+    if (++mCount == kBlockSize) Flush();
+  }
+  void Flush() {
+    if (mCount == 0) return;
+    mOut.Append(FStr(mCount, 3) + " " + mBegin + kLF);
+    mOut.Append(mPending);
+    mOut.Append(QByteArray(mEnd) + kLF);
+    mPending = StringBuffer();
+    mCount = 0;
+  }
+
+private:
+  StringBuffer& mOut;
+  const char* mBegin;
+  const char* mEnd;
+  StringBuffer mPending;
+  int mCount = 0;
+};
+
+QByteArray Hex(int value) { return "<" + FHex(value, 4) + ">"; }
+
+}  // namespace
+
+QByteArray PDFToUnicodeCMap::_GetPDFCode(qint64 byteOffset) {
+  mByteOffset = byteOffset;
+  if (!mFont) throw std::invalid_argument("Nil object: font of the ToUnicode map");
+  const auto table = RequireObject(mFont->CIDFont, "CID font of the font").DefaultEncodingTable();
+
+  // Glyph -> character of the lowest code reaching it. The codes are the bytes of the
+  // subtable's single-byte code page: Mac OS Roman for a Macintosh subtable, else the
+  // WinAnsiEncoding that text is written in.
+  std::map<int, char32_t> pairs;
+  for (int code = 0; code < 256; ++code) {
+    const auto byte = static_cast<uchar>(code);
+    if (!table) {
+      pairs.emplace(code, code);
+      continue;
+    }
+    const char32_t character =
+        table->PlatformID == 1 ? CodePages::MacRomanToUnicode(byte) : CodePages::Cp1252ToUnicode(byte);
+    pairs.emplace(table->GlyphOfCharacter(character), character);
+  }
+
+  StringBuffer text;
+  for (const char* line : {"/CIDInit /ProcSet findresource begin", "12 dict begin", "begincmap",
+                           "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def",
+                           "/CMapType 2 def", "1 begincodespacerange", "<0000> <FFFF>", "endcodespacerange"}) {
+    text.Append(QByteArray(line) + kLF);
+  }
+  EntryBlocks singles(text, "beginbfchar", "endbfchar");
+  EntryBlocks ranges(text, "beginbfrange", "endbfrange");
+  const std::vector<std::pair<int, char32_t>> list(pairs.begin(), pairs.end());
+  for (size_t start = 0; start < list.size();) {
+    size_t end = start + 1;
+    while (end < list.size() && list[end].first == list[end - 1].first + 1) ++end;
+    if (end - start == 1) {
+      singles.Add(Hex(list[start].first) + Hex(static_cast<int>(list[start].second)));
+    } else {
+      QByteArray line = Hex(list[start].first) + Hex(list[end - 1].first) + " [";
+      for (size_t i = start; i < end; ++i) line += Hex(static_cast<int>(list[i].second));
+      ranges.Add(line + "]");
+    }
+    start = end;
+  }
+  singles.Flush();
+  ranges.Flush();
+  for (const char* line : {"endcmap", "CMapName currentdict /CMap defineresource pop", "end", "end"}) {
+    text.Append(QByteArray(line) + kLF);
+  }
+  return FStr(mObjectIndex, 3) + " 0 obj" + kLF + "<< /Length " + FStr(text.ByteLength(), 3) + " >>" + kLF + "stream" +
+         kLF + text.ToByteArray() + "endstream" + kLF + "endobj" + kLF;
+}

@@ -1,0 +1,59 @@
+// The font cache, the fonts of a page and the encoding of text for a font.
+#include "pdf/CodePages.h"
+#include "pdf/NilObject.h"
+#include "pdf/PDFDocumentInfoForPDFPage.h"
+#include "pdf/PDFFont.h"
+#include "pdf/PDFFontDictionary.h"
+#include "pdf/PDFHex.h"
+#include "pdf/PDFTrueTypeCMapSubtable.h"
+#include "pdf/PDFUtil.h"
+
+namespace PDFUtil {
+
+QString GenerateLongFontName(const QString& name, bool bold, bool italic) {
+  return name + (bold ? " Bold" : "") + (italic ? " Italic" : "");
+}
+
+std::shared_ptr<PDFFont> CreateOrGetCachedFont(std::shared_ptr<PDFFont> font, const QString& longName) {
+  PDFFontDictionary& cache = FontCache();
+  if (cache.HasKey(longName)) return cache.Value(longName);
+  cache.Value(longName, font);
+  try {
+    font->LoadFontData();
+  } catch (...) {
+    cache.Remove(longName);
+    throw;
+  }
+  return font;
+}
+
+std::shared_ptr<PDFFont> CreateOrGetFont(PDFFontDictionary& fonts, PDFObjectList& objects, const QString& name,
+                                         bool bold, bool italic, bool embed) {
+  auto font = std::make_shared<PDFFont>(name, bold, italic);
+  const QString longName = GenerateLongFontName(font->FontName(), font->Bold(), font->Italic());
+  if (fonts.HasKey(longName)) return fonts.Value(longName);
+  PDFDocumentInfoForPDFPage context;
+  context.EmbedFonts = embed;
+  font = CreateOrGetCachedFont(font, longName);
+  // Added before it is stored, so the page names it by the PostScript name it is written with.
+  font->_AddObjects(objects, &context);
+  fonts.Value(longName, font);
+  return font;
+}
+
+QByteArray EncodeTextForPDFWithFont(const QString& text, const PDFFont& font) {
+  if (text.isEmpty()) return {};
+  if (font.ShouldEmbed) {
+    const PDFTrueTypeCMapSubtable& table = RequireObject(font.GetDefaultEncodingTable(), "default encoding table");
+    QByteArray digits;
+    digits.reserve(text.size() * 4);
+    // Each character is looked up as itself, in the subtable's own encoding.
+    for (const char32_t character : text.toUcs4()) digits.append(FHex(table.GlyphOfCharacter(character), 4));
+    return "<" + digits + ">";
+  }
+  QString escaped = text;
+  escaped.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)");
+  return "(" + CodePages::ToCp1252(escaped) + ")";
+}
+
+}  // namespace PDFUtil
