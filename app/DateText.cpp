@@ -1,0 +1,133 @@
+#include "app/DateText.h"
+
+#include "app/LocaleText.h"
+#include "platform/Variant.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace SharedLibrary {
+
+namespace {
+
+QString Padded(std::int64_t value, int width) {
+  const QString digits = QString::number(value < 0 ? -value : value).rightJustified(width, u'0');
+  return value < 0 ? u'-' + digits : digits;
+}
+
+// The leading number of a field as a whole number; absurd magnitudes are capped so that
+// date arithmetic cannot overflow.
+std::int64_t FieldNumber(const QStringList& fields, qsizetype index) {
+  if (index >= fields.size()) return 0;
+  const double v = platform::LeadingNumber(fields[index]);
+  constexpr double kLimit = 1e12;
+  if (!std::isfinite(v)) return 0;
+  return static_cast<std::int64_t>(std::trunc(std::clamp(v, -kLimit, kLimit)));
+}
+
+}  // namespace
+
+QString DateToText(const std::optional<platform::Date>& date) {
+  if (!date) return QString();
+  return Padded(date->Year(), 4) + u' ' + Padded(date->Month(), 2) + u' ' + Padded(date->Day(), 2) + u' ' +
+         Padded(date->Hour(), 2) + u' ' + Padded(date->Minute(), 2) + u' ' + Padded(date->Second(), 2);
+}
+
+platform::Date TextToDate(const QString& text) {
+  const QStringList fields = text.split(u' ');
+  platform::Date date;
+  date.SetYear(FieldNumber(fields, 0));
+  date.SetMonth(FieldNumber(fields, 1));
+  date.SetDay(FieldNumber(fields, 2));
+  date.SetHour(FieldNumber(fields, 3));
+  date.SetMinute(FieldNumber(fields, 4));
+  date.SetSecond(FieldNumber(fields, 5));
+  return date;
+}
+
+QString GetTimeStamp() {
+  const QDateTime now = platform::Date::Now().ToQDateTime();
+  return ShortDateText(now.date()) + u' ' + ShortTimeText(now.time());
+}
+
+platform::Date ParseDate(const QString& text) {
+  const QLocale locale;
+  const QString typed = text.trimmed();
+  // The four-digit form of the short date first, so "1/2/2026" is not read as year 20.
+  QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+  static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+  QString wideFormat = shortFormat;
+  wideFormat.replace(twoDigitYear, QStringLiteral("yyyy"));
+  for (const QString& format : {wideFormat, shortFormat, locale.dateFormat(QLocale::LongFormat)}) {
+    const QDate d = locale.toDate(typed, format);
+    if (d.isValid()) return platform::Date::FromQDateTime(QDateTime(d, QTime(0, 0)));
+  }
+  return platform::Date::Now();
+}
+
+bool ParseTime(const QString& text, std::optional<platform::Date>& date) {
+  if (!date) date = platform::Date::Now();
+  platform::Date& d = *date;
+  d.SetSecond(0);
+  d.SetMinute(0);
+  d.SetHour(0);
+
+  QString work = text.toLower();
+  work.remove(u' ');
+  work.remove(u'm');  // "am" and "pm" shrink to "a" and "p"
+
+  // The separator is the first character that is neither a digit, a blank nor a letter.
+  QChar separator = u':';
+  for (const QChar c : text) {
+    const char16_t u = c.toLower().unicode();
+    if ((u >= u'0' && u <= u'9') || u == u' ' || (u >= u'a' && u <= u'z')) continue;
+    separator = c;
+    break;
+  }
+
+  const bool am = work.contains(u'a');
+  bool pm = work.contains(u'p');
+  work.remove(u'a');
+  work.remove(u'p');
+  // Without a letter the time of day decides: typed in the afternoon, "9" means 21:00.
+  if (!am && !pm) pm = platform::Date::Now().Hour() >= 12;
+
+  const int year = d.Year();
+  const int month = d.Month();
+  const int day = d.Day();
+
+  const QStringList fields = work.split(separator);
+  const std::int64_t h = FieldNumber(fields, 0);
+  const std::int64_t m = FieldNumber(fields, 1);
+  const std::int64_t s = FieldNumber(fields, 2);
+  if (pm && h < 12) {
+    d.SetHour(h + 12);
+  } else if (!pm && h == 12) {
+    d.SetHour(0);
+  } else {
+    d.SetHour(h);
+  }
+  d.SetMinute(m);
+  d.SetSecond(s);
+  // A carry past midnight changes only the time of day, never the calendar date.
+  d.SetDate(year, month, day);
+  return !(d.Hour() == 0 && d.Minute() == 0 && d.Second() == 0);
+}
+
+QString SecondsToHHMM(double seconds) {
+  if (!std::isfinite(seconds)) seconds = 0;
+  double hours = std::floor(seconds / 3600);
+  const double rest = seconds - hours * 3600;
+  double minutes = std::floor(rest / 60);
+  if (rest - minutes * 60 >= 30) minutes += 1;
+  if (minutes >= 60) {
+    minutes = 0;
+    hours += 1;
+  }
+  return Padded(static_cast<std::int64_t>(hours), 2) + u':' + Padded(static_cast<std::int64_t>(minutes), 2);
+}
+
+}  // namespace SharedLibrary

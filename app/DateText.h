@@ -1,0 +1,26 @@
+#pragma once
+// Conversions between dates and text: the stored date text of every date column
+// ("2007 03 05 14 07 09", which sorts as text in time order), the time stamp of record rows,
+// typed dates and times of day, and the hours-and-minutes text of a duration.
+#include "platform/Date.h"
+
+#include <QString>
+#include <optional>
+
+namespace SharedLibrary {
+
+// The stored date text; the empty text for no date.
+QString DateToText(const std::optional<platform::Date>& date);
+// Reads a stored date text; missing or non-numeric fields read as 0.
+platform::Date TextToDate(const QString& text);
+// Now, as the locale's short date and short time.
+QString GetTimeStamp();
+// A date typed in the user's locale format; now when the text holds no date.
+platform::Date ParseDate(const QString& text);
+// Sets the time of day of the date (today when it holds none) from a typed time such as
+// "9:30", "9.30p" or "15:00"; false when the result is exactly midnight.
+bool ParseTime(const QString& text, std::optional<platform::Date>& date);
+// Hours and minutes of a number of seconds, rounded to the nearest minute: "01:30".
+QString SecondsToHHMM(double seconds);
+
+}  // namespace SharedLibrary
