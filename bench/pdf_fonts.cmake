@@ -1,0 +1,5 @@
+find_package(Freetype QUIET)
+if(Freetype_FOUND)
+  add_executable(pdf_fonts_bench ${CMAKE_CURRENT_LIST_DIR}/pdf_fonts_bench.cpp)
+  target_link_libraries(pdf_fonts_bench PRIVATE tabrix_pdf Freetype::Freetype benchmark::benchmark)
+endif()
