@@ -1,0 +1,129 @@
+#include "app/FileHelpers.h"
+
+#include "app/SharedLibrary.h"
+#include "db/Connection.h"
+#include "db/ConnectionController.h"
+#include "platform/EventLoop.h"
+#include "platform/MessageService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace SharedLibrary {
+
+bool ItemExists(const QString& path) {
+  if (path.isEmpty()) return false;
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
+QString Child(const QString& folder, const QString& name) {
+  if (folder.isEmpty() || name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') ||
+      name.contains(QChar(0))) {
+    return QString();
+  }
+  return QDir(folder).absoluteFilePath(name);
+}
+
+QString CreateDirectory(const QString& parent, const QString& name) {
+  if (parent.isEmpty() || !QFileInfo(parent).isDir()) return QString();
+  const QString child = Child(parent, name);
+  if (child.isEmpty() || ItemExists(child)) return QString();
+  return QDir(parent).mkdir(name) ? child : QString();
+}
+
+namespace {
+
+// Writes the whole source into a temporary file beside the target and renames it over
+// the target only when everything was written.
+bool CopyComplete(const QString& source, const QString& target) {
+  QFile in(source);
+  if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) return false;
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  constexpr qint64 kChunk = 1 << 20;
+  while (!in.atEnd()) {
+    const QByteArray block = in.read(kChunk);
+    if (in.error() != QFileDevice::NoError || out.write(block) != block.size()) {
+      out.cancelWriting();
+      return false;
+    }
+    platform::YieldToEventLoop();
+  }
+  if (in.error() != QFileDevice::NoError) return false;
+  return out.commit();
+}
+
+}  // namespace
+
+bool CopyFile(const QString& source, const QString& target) {
+  if (!target.isEmpty() && CopyComplete(source, target)) return true;
+  // Shown directly: this message is not written to the debug log.
+  platform::MessageService::Current().ShowMessage(
+      QStringLiteral("From Copy Failed") + EndOfLine + QStringLiteral("From:") + QFileInfo(source).absoluteFilePath() +
+      EndOfLine + QStringLiteral("To:") + QFileInfo(target).absoluteFilePath());
+  return false;
+}
+
+bool DeleteFolder(const QString& folder) {
+  if (folder.isEmpty()) {
+    MyMsgBox(QStringLiteral("Folder could not be found"));
+    return true;
+  }
+  const QFileInfo self(folder);
+  // A link, or a plain file, is removed itself; only a real folder is entered.
+  if (self.isSymLink() || !self.isDir()) {
+    QFile::remove(folder);
+    return !ItemExists(folder);
+  }
+  // Collect first, delete afterwards: the listing does not change under the walk.
+  const QFileInfoList entries =
+      QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  for (const QFileInfo& entry : entries) {
+    if (entry.isDir() && !entry.isSymLink()) {
+      if (!DeleteFolder(entry.absoluteFilePath())) return false;
+    } else {
+      QFile::remove(entry.absoluteFilePath());
+    }
+    platform::YieldToEventLoop();
+  }
+  QDir().rmdir(folder);
+  return !ItemExists(folder);
+}
+
+QString GetValidFolderItem(const QString& folder, const QString& baseName) {
+  QString candidate = Child(folder, baseName);
+  // The base name, then "base 1" up to "base 998": 999 names at most.
+  for (int i = 1; !candidate.isEmpty() && ItemExists(candidate); ++i) {
+    if (i >= 999) {
+      candidate.clear();
+      break;
+    }
+    candidate = Child(folder, baseName + u' ' + QString::number(i));
+    platform::YieldToEventLoop();
+  }
+  if (candidate.isEmpty()) MyMsgBox(QStringLiteral("Could not find possible name to use"));
+  return candidate;
+}
+
+QString Sibling(const QString& item, const QString& name) {
+  if (item.isEmpty()) return QString();
+  return Child(QFileInfo(item).absolutePath(), name);
+}
+
+bool DatabaseCorrupt(const QString& /*file*/, const std::shared_ptr<ConnectionController>& controller) {
+  // The controller decides which file is tested.
+  if (!controller) return false;
+  Connection conn(QStringLiteral("SharedLibrary.DatabaseCorrupt"), controller);
+  bool corrupt = true;
+  if (conn.Open()) {
+    conn.Query(QStringLiteral("SELECT count(*) from preference"));
+    corrupt = !conn.results;
+  }
+  conn.Close();
+  return corrupt;
+}
+
+}  // namespace SharedLibrary

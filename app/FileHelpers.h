@@ -1,0 +1,33 @@
+#pragma once
+// File-system helpers with fixed behaviour for start-up, closing, the business manager,
+// templates and the import. Items are absolute paths; the empty text means "none".
+#include <QString>
+#include <memory>
+
+class ConnectionController;
+
+namespace SharedLibrary {
+
+// Makes the named folder inside the parent; none when the parent is no folder, the child
+// exists already, the name is not a plain name, or the folder cannot be made.
+QString CreateDirectory(const QString& parent, const QString& name);
+// Copies a file over the target; the target is replaced only by a complete copy, so a copy
+// that fails leaves the previous target as it was. Reports a failure and answers false.
+bool CopyFile(const QString& source, const QString& target);
+// Deletes a folder with everything in it. Links inside are removed, never followed.
+// True when the folder is gone (and for none, which is reported).
+bool DeleteFolder(const QString& folder);
+// The first free name of the base name's sequence (base, "base 1" ... "base 998") inside
+// the folder; none, reported, when every one is taken.
+QString GetValidFolderItem(const QString& folder, const QString& baseName);
+// The item of that name in the same folder as the given one (it need not exist).
+QString Sibling(const QString& item, const QString& name);
+// True when the database of the controller does not answer the settings count.
+bool DatabaseCorrupt(const QString& file, const std::shared_ptr<ConnectionController>& controller);
+
+// Whether anything, even a dangling link, stands at the path.
+bool ItemExists(const QString& path);
+// The child of a folder; none when the name could leave the folder ("", ".", "..", "a/b").
+QString Child(const QString& folder, const QString& name);
+
+}  // namespace SharedLibrary
