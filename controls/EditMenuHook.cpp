@@ -1,0 +1,53 @@
+#include "controls/EditMenuHook.h"
+
+#include "windows/MainMenu.h"
+
+#include <QWidget>
+
+namespace {
+
+QMenu* MenuHolding(const QString& itemName) {
+  for (const MainMenu::Menu& menu : MainMenu::Instance().Menus()) {
+    for (const MainMenu::Item* item : menu.items) {
+      if (item->name == itemName) return menu.menu;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+EditMenuHook::EditMenuHook(QWidget* owner) : QObject(owner), owner_(owner) {
+  // Connected after the menu bar's own enabling pass, so the control's word comes last.
+  if (QMenu* edit = MenuHolding(QStringLiteral("EditSelectAll"))) {
+    connect(edit, &QMenu::aboutToShow, this, [this] {
+      if (OwnerHasFocus()) EnableMenuItems();
+    });
+  }
+}
+
+bool EditMenuHook::OwnerHasFocus() const { return owner_->hasFocus(); }
+
+void EditMenuHook::OnChoose(const QString& itemName, std::function<void()> handler) {
+  QAction* action = MainMenu::Instance().FindItem(itemName);
+  if (!action) return;
+  connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
+    if (OwnerHasFocus()) handler();
+  });
+}
+
+void EditMenuHook::OnEnable(std::function<void()> enabler) { enablers_.push_back(std::move(enabler)); }
+
+void EditMenuHook::EnableMenuItems() {
+  for (const auto& enabler : enablers_) enabler();
+}
+
+bool EditMenuHook::ChooseFromKeyboard(const QString& itemName) {
+  QAction* action = MainMenu::Instance().FindItem(itemName);
+  if (!action) return false;
+  MainMenu::Instance().EnableMenus();
+  EnableMenuItems();
+  if (!action->isEnabled()) return false;
+  action->trigger();
+  return true;
+}

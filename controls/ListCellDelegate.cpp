@@ -1,0 +1,157 @@
+#include "controls/ListCellDelegate.h"
+
+#include "controls/KeyText.h"
+#include "controls/ListCellLayout.h"
+#include "controls/ListModel.h"
+#include "controls/MyListbox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+
+QPoint CellOf(const QObject* editor) {
+  return {editor->property("cellColumn").toInt(), editor->property("cellRow").toInt()};
+}
+
+}  // namespace
+
+ListCellDelegate::ListCellDelegate(MyListbox* list) : QStyledItemDelegate(list), list_(list) {}
+
+QColor ListCellDelegate::OwnBackground(int row, bool selected) const {
+  if (selected) return list_->UseCustomHighlight ? list_->HighlightColor : QColor();
+  if (!list_->UseCustomBackground) return {};
+  return row % 2 == 0 ? list_->BackgroundColor1 : list_->BackgroundColor2;
+}
+
+void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const bool selected = option.state.testFlag(QStyle::State_Selected);
+  QColor background = OwnBackground(index.row(), selected);
+  if (background.isValid()) {
+    painter->fillRect(option.rect, background);
+  } else {
+    // The style's own background and selection, without its text.
+    QStyleOptionViewItem styled = option;
+    initStyleOption(&styled, index);
+    styled.text.clear();
+    styled.state &= ~QStyle::State_HasFocus;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &styled, painter, widget);
+    const auto group = option.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+    background = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+  }
+  PaintText(painter, option, index, background);
+}
+
+void ListCellDelegate::PaintText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                                 const QColor& background) const {
+  using namespace ListCellLayout;
+  const QRect cell = option.rect;
+  const int w = cell.width();
+  const int h = cell.height();
+  const QString text = index.data(Qt::DisplayRole).toString();
+  const QString tag = index.data(ListModel::TagRole).toString();
+  const bool selected = option.state.testFlag(QStyle::State_Selected);
+
+  painter->save();
+  painter->setClipRect(cell);
+  QFont font = list_->font();
+  font.setPixelSize(list_->EffectiveTextSize());
+  font.setBold(index.data(ListModel::BoldRole).toBool());
+
+  QColor textColor;
+  if (list_->UseCustomHighlight) {
+    textColor = TextColorOn(background);
+  } else {
+    const auto group = option.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+    textColor = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+  }
+
+  const TextSizes sizes = ChooseTextSizes(list_->CalculateFontSize, !tag.isEmpty(), h, list_->EffectiveTextSize());
+  const int textWidth = QFontMetrics(font).horizontalAdvance(text);
+  int iconWidth = 0;
+  if (!list_->CellIcon.isNull() && index.column() == 0) {
+    const QImage& icon = list_->CellIcon;
+    painter->drawImage(QPoint(cell.left(), cell.top() + IconTop(h, icon.height())), icon);
+    iconWidth = icon.width();
+  }
+  const int x = cell.left() + TextLeft(w, textWidth, index.data(ListModel::AlignmentRole).toInt(),
+                                       list_->Model().ColumnAlignment(index.column()), iconWidth);
+
+  if (!tag.isEmpty()) {
+    const TwoLineBaselines baselines = TwoLines(h, sizes);
+    font.setBold(true);
+    font.setPixelSize(std::max(sizes.main, 1));
+    painter->setFont(font);
+    painter->setPen(textColor);
+    painter->drawText(QPoint(x, cell.top() + baselines.text), text);
+    font.setBold(false);
+    font.setPixelSize(std::max(sizes.second, 1));
+    painter->setFont(font);
+    painter->setPen(QColor(128, 128, 128));
+    painter->drawText(QPoint(x, cell.top() + baselines.tag), tag);
+  } else {
+    font.setPixelSize(std::max(sizes.main, 1));
+    painter->setFont(font);
+    painter->setPen(textColor);
+    painter->drawText(QPoint(x, cell.top() + OneLineBaseline(h, QFontMetrics(font).ascent())), text);
+  }
+  painter->restore();
+}
+
+QWidget* ListCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+  auto* editor = new QLineEdit(parent);
+  editor->setFrame(false);
+  editor->setProperty("cellRow", index.row());
+  editor->setProperty("cellColumn", index.column());
+  connect(editor, &QLineEdit::textChanged, list_, [this, editor] {
+    const QPoint cell = CellOf(editor);
+    list_->Event_CellTextChange(cell.y(), cell.x());
+  });
+  return editor;
+}
+
+void ListCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  // Filling the editor is not a change of its text.
+  const QSignalBlocker blocker(editor);
+  QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void ListCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  QStyledItemDelegate::setModelData(editor, model, index);
+  list_->Event_CellAction(index.row(), index.column());
+}
+
+void ListCellDelegate::CommitAndClose(QWidget* editor) {
+  emit commitData(editor);
+  emit closeEditor(editor, NoHint);
+}
+
+bool ListCellDelegate::eventFilter(QObject* watched, QEvent* event) {
+  auto* editor = qobject_cast<QLineEdit*>(watched);
+  if (editor) {
+    const QPoint cell = CellOf(editor);
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = KeyText(*key);
+        if (!text.isEmpty()) {
+          const bool shift = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+          if (list_->Event_CellKeyDown(cell.y(), cell.x(), text, shift)) return true;
+        }
+        break;
+      }
+      case QEvent::FocusIn:
+        list_->Event_CellGotFocus(cell.y(), cell.x(), editor);
+        break;
+      case QEvent::FocusOut:
+        list_->Event_CellLostFocus(cell.y(), cell.x());
+        break;
+      default: break;
+    }
+  }
+  return QStyledItemDelegate::eventFilter(watched, event);
+}

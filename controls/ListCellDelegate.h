@@ -1,0 +1,31 @@
+#pragma once
+// Paints a list's cells the list's own way (row backgrounds, highlight, text colour, text
+// sizes, icon, two-line cells) and hands the cell editor's focus, keys, text changes and
+// commits to the list as its cell events.
+#include <QStyledItemDelegate>
+
+class MyListbox;
+
+class ListCellDelegate : public QStyledItemDelegate {
+public:
+  explicit ListCellDelegate(MyListbox* list);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+  // Ends an open editor, keeping its text, so another cell can take the editor.
+  void CommitAndClose(QWidget* editor);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  // The background the list paints itself, or an invalid colour when the style paints it.
+  QColor OwnBackground(int row, bool selected) const;
+  void PaintText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                 const QColor& background) const;
+
+  MyListbox* list_;
+};

@@ -1,0 +1,72 @@
+#pragma once
+// The rows of a list control: per cell a text, a tag, a bold flag and an alignment; per
+// column a heading and an alignment; per row an optional record identifier that stays with
+// the row through every sort. Cells past the column count keep hidden keys: they are stored
+// and read back but not shown.
+#include "platform/Variant.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class ListModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  // Alignment values of cells and columns, as the windows give them.
+  enum Alignment { AlignDefault = 0, AlignLeft = 1, AlignCenter = 2, AlignRight = 3 };
+  // Roles the painter reads besides the display text.
+  enum Role { TagRole = Qt::UserRole + 1, BoldRole, AlignmentRole, IdRole };
+
+  struct Cell {
+    QString text;
+    platform::Variant tag;
+    bool bold = false;
+    int alignment = AlignDefault;
+  };
+  struct Row {
+    std::vector<Cell> cells;
+    platform::Variant id;
+  };
+
+  explicit ListModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  void SetColumnCount(int count);
+  QString Heading(int column) const { return column >= 0 && column < headings_.size() ? headings_[column] : QString(); }
+  void SetHeading(int column, const QString& text);
+  int ColumnAlignment(int column) const;
+  void SetColumnAlignment(int column, int alignment);
+
+  // Appends a row whose first cell holds the text; answers its index.
+  int AddRow(const QString& firstCell, const platform::Variant& id = {});
+  void RemoveRow(int row);
+  void RemoveAllRows();
+
+  // Cell access; reading outside the rows or past a row's cells gives an empty cell.
+  const Cell& CellAt(int row, int column) const;
+  void SetCellText(int row, int column, const QString& text);
+  void SetCellTag(int row, int column, const platform::Variant& tag);
+  void SetCellBold(int row, int column, bool bold);
+  void SetCellAlignment(int row, int column, int alignment);
+  const platform::Variant& RowId(int row) const;
+
+  // Reorders the rows by a strict weak ordering of their present indexes (stable for equal
+  // rows); identifiers and the selection go with their rows.
+  void SortRows(const std::function<bool(int, int)>& less);
+
+private:
+  Cell& MutableCell(int row, int column);
+  void CellChanged(int row, int column, const QList<int>& roles);
+
+  int columns_ = 1;
+  QStringList headings_;
+  std::vector<int> columnAlignments_;
+  std::vector<Row> rows_;
+};

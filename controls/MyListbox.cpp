@@ -1,0 +1,337 @@
+#include "controls/MyListbox.h"
+
+#include "app/SharedLibrary.h"
+#include "controls/EditMenuHook.h"
+#include "controls/KeyText.h"
+#include "controls/ListCellDelegate.h"
+#include "platform/Clock.h"
+#include "platform/KeyboardState.h"
+#include "windows/MainMenu.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <algorithm>
+#include <exception>
+
+MyListbox::MyListbox(QWidget* parent)
+    : QTableView(parent), model_(new ListModel(this)), delegate_(new ListCellDelegate(this)),
+      menuHook_(new EditMenuHook(this)) {
+  setModel(model_);
+  setItemDelegate(delegate_);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTabKeyNavigation(false);
+  setShowGrid(false);
+  setWordWrap(false);
+  verticalHeader()->hide();
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionsClickable(true);
+
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &MyListbox::SelectionChangedByView);
+  connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit DoubleClick(); });
+
+  menuHook_->OnChoose(QStringLiteral("EditCopy"), [this] { _EditCopy_Action(); });
+  menuHook_->OnChoose(QStringLiteral("EditSelectAll"), [this] { _EditSelectAll_Action(); });
+  menuHook_->OnEnable([this] { Event_EnableMenuItems(); });
+  Changed = false;
+}
+
+MyListbox::~MyListbox() = default;
+
+// ---- selection -------------------------------------------------------------------------
+
+MyListbox::SelectionBatch::SelectionBatch(MyListbox& list) : list_(list), outermost_(list.batchDepth_ == 0) {
+  if (outermost_) before_ = list.SelectedRows();
+  ++list.batchDepth_;
+}
+
+MyListbox::SelectionBatch::~SelectionBatch() noexcept(false) {
+  --list_.batchDepth_;
+  if (!outermost_ || std::uncaught_exceptions() > 0) return;
+  if (list_.SelectedRows() != before_) list_.Event_Change();
+}
+
+std::vector<int> MyListbox::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+void MyListbox::SelectionChangedByView() {
+  if (batchDepth_ == 0) Event_Change();
+}
+
+int MyListbox::ListIndex() const {
+  int lowest = -1;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    if (lowest < 0 || range.top() < lowest) lowest = range.top();
+  }
+  return lowest;
+}
+
+void MyListbox::SetListIndex(int row) {
+  SelectionBatch batch(*this);
+  if (row < 0 || row >= RowCount()) {
+    selectionModel()->clearSelection();
+    return;
+  }
+  const QModelIndex index = model_->index(row, 0);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(index);
+}
+
+int MyListbox::SelCount() const { return int(SelectedRows().size()); }
+
+bool MyListbox::Selected(int row) const { return selectionModel()->isRowSelected(row, {}); }
+
+void MyListbox::SetSelected(int row, bool selected) {
+  if (row < 0 || row >= RowCount()) return;
+  SelectionBatch batch(*this);
+  selectionModel()->select(model_->index(row, 0), (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                                      QItemSelectionModel::Rows);
+}
+
+void MyListbox::SelectAll() {
+  const int rows = RowCount();
+  if (rows == 0) return;
+  SelectionBatch batch(*this);
+  selectionModel()->select(QItemSelection(model_->index(0, 0), model_->index(rows - 1, 0)),
+                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void MyListbox::SelectNone() {
+  SelectionBatch batch(*this);
+  selectionModel()->clearSelection();
+}
+
+// ---- rows and cells --------------------------------------------------------------------
+
+int MyListbox::AddRow(const QString& firstCell) {
+  lastIndex_ = model_->AddRow(firstCell);
+  return lastIndex_;
+}
+
+void MyListbox::RemoveRow(int row) {
+  SelectionBatch batch(*this);
+  model_->RemoveRow(row);
+}
+
+void MyListbox::DeleteAllRows() {
+  SelectionBatch batch(*this);
+  model_->RemoveAllRows();
+  lastIndex_ = -1;
+}
+
+void MyListbox::SetDefaultRowHeight(int height) {
+  verticalHeader()->setMinimumSectionSize(1);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(height);
+}
+
+int MyListbox::EffectiveTextSize() const {
+  return TextSize > 0 ? TextSize : QFontInfo(font()).pixelSize();
+}
+
+QString MyListbox::RowText(int row) const {
+  QStringList cells;
+  for (int column = 0; column < ColumnCount(); ++column) cells << Cell(row, column);
+  return cells.join(QChar(9));
+}
+
+void MyListbox::EditCell(int row, int column) {
+  const QModelIndex index = model_->index(row, column);
+  if (!index.isValid()) return;
+  setCurrentIndex(index);
+  edit(index, QAbstractItemView::AllEditTriggers, nullptr);
+}
+
+// ---- bindings and rows between lists -----------------------------------------------------
+
+void MyListbox::PerformBindings() {
+  enabledBinds_.Apply(SelCount() >= 1 && ListIndex() != -1 && RowCount() >= 1);
+  altEnabledBinds_.Apply(RowCount() > 0);
+}
+
+void MyListbox::ClearEnablerBindings() {
+  enabledBinds_.Clear();
+  altEnabledBinds_.Clear();
+}
+
+void MyListbox::CopyRow(int row, MyListbox* target) {
+  if (!target) return;
+  const QString key = Cell(row, 3);
+  int found = -1;
+  for (int i = 0; i < target->RowCount(); ++i) {
+    if (target->Cell(i, 3).compare(key, Qt::CaseInsensitive) == 0) found = i;
+  }
+  if (found < 0) {
+    const int added = target->AddRow(QString());
+    for (int column = 0; column <= 3; ++column) target->SetCell(added, column, Cell(row, column));
+  } else {
+    target->SetListIndex(found);
+  }
+  target->PerformBindings();
+}
+
+// ---- the toolkit's notifications ----------------------------------------------------------
+
+void MyListbox::showEvent(QShowEvent* event) {
+  QTableView::showEvent(event);
+  if (opened_) return;
+  opened_ = true;
+  Event_Open();
+}
+
+void MyListbox::Event_Open() {
+  PrevListIndex = -1;
+  LastKeySeconds = 0;
+  LastKeysTyped.clear();
+  SetHeading(0, QStringLiteral(" "));
+  emit Open();
+  PerformBindings();
+}
+
+void MyListbox::Event_Change() {
+  emit Change();
+  PerformBindings();
+  PrevListIndex = ListIndex();
+  Changed = true;
+}
+
+void MyListbox::TypeAhead(const QString& key) {
+  if (platform::KeyboardState::Current().CommandKey()) return;
+  const double now = platform::Clock::Current().Now().toMSecsSinceEpoch() / 1000.0;
+  if (LastKeySeconds == 0 || now - LastKeySeconds >= 1.0) {
+    LastKeysTyped = key;
+  } else {
+    LastKeysTyped += key;
+  }
+  LastKeySeconds = now;
+  const int length = int(LastKeysTyped.size());
+  for (int row = 0; row < RowCount(); ++row) {
+    if (Cell(row, 0).left(length).compare(LastKeysTyped, Qt::CaseInsensitive) == 0) {
+      SetListIndex(row);
+      return;
+    }
+  }
+}
+
+bool MyListbox::Event_KeyDown(const QString& key) {
+  TypeAhead(key);
+  return KeyDown && KeyDown(key);
+}
+
+bool MyListbox::event(QEvent* event) {
+  // Copy and Select All typed in the list go through the Edit menu, not the view's own copy.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QTableView::event(event);
+}
+
+void MyListbox::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    menuHook_->ChooseFromKeyboard(QStringLiteral("EditCopy"));
+    return;
+  }
+  if (event->matches(QKeySequence::SelectAll)) {
+    menuHook_->ChooseFromKeyboard(QStringLiteral("EditSelectAll"));
+    return;
+  }
+  const QString key = KeyText(*event);
+  if (!key.isEmpty() && Event_KeyDown(key)) return;
+  QTableView::keyPressEvent(event);
+}
+
+bool MyListbox::Event_CellKeyDown(int row, int column, const QString& key, bool shift) {
+  const QChar code = key.isEmpty() ? QChar() : key.at(0);
+  if (code.unicode() == 9) {
+    int toRow = -1;
+    int toColumn = -1;
+    const int columns = ColumnCount();
+    if (shift) {
+      if (column == 0 && row > 0) {
+        toRow = row - 1;
+        toColumn = columns - 1;
+      } else if (column > 0) {
+        toRow = row;
+        toColumn = column - 1;
+      }
+    } else if (column < columns - 1) {
+      toRow = row;
+      toColumn = column + 1;
+    } else if (row < RowCount() - 1) {
+      toRow = row + 1;
+      toColumn = 0;
+    }
+    if (toRow >= 0) {
+      if (QWidget* editor = indexWidget(model_->index(row, column))) delegate_->CommitAndClose(editor);
+      EditCell(toRow, toColumn);
+    }
+    return true;
+  }
+  if (code.unicode() == 3) return true;
+  return CellKeyDown && CellKeyDown(row, column, key);
+}
+
+void MyListbox::Event_CellGotFocus(int row, int column, QWidget* editor) {
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setSelection(0, int(line->text().size()));
+  emit CellGotFocus(row, column);
+  PerformBindings();
+}
+
+void MyListbox::Event_CellLostFocus(int row, int column) {
+  emit CellLostFocus(row, column);
+  PerformBindings();
+}
+
+void MyListbox::Event_CellTextChange(int row, int column) {
+  emit CellTextChange(row, column);
+  PerformBindings();
+}
+
+void MyListbox::Event_CellAction(int row, int column) {
+  emit CellAction(row, column);
+  Changed = true;
+}
+
+void MyListbox::focusOutEvent(QFocusEvent* event) {
+  QTableView::focusOutEvent(event);
+  viewport()->update();
+}
+
+// ---- Edit menu -------------------------------------------------------------------------
+
+void MyListbox::Event_EnableMenuItems() {
+  if (QAction* selectAll = MainMenu::Instance().EditSelectAll()) {
+    selectAll->setVisible(true);
+    selectAll->setEnabled(true);
+  }
+  // The menu bar turns Copy on for every focused widget; a list offers it only with a
+  // selection to copy.
+  if (QAction* copy = MainMenu::Instance().EditCopy()) copy->setEnabled(SelCount() > 0);
+}
+
+bool MyListbox::_EditCopy_Action() {
+  QStringList lines;
+  for (int row : SelectedRows()) lines << RowText(row);
+  QApplication::clipboard()->setText(lines.join(SharedLibrary::EndOfLine));
+  return false;
+}
+
+bool MyListbox::_EditSelectAll_Action() {
+  SelectAll();
+  return false;
+}

@@ -1,0 +1,150 @@
+#pragma once
+// The list control of the windows: a multi-column list with type-ahead on column 0, its own
+// row and cell painting, Copy and Select All from the Edit menu, Tab and Shift+Tab between
+// cell editors, copying rows into another list, and two sets of bound controls (enabled
+// while a row is selected, and while the list has rows).
+//
+// Events reach the window as signals; the two that answer whether a key was consumed are
+// handler functions (an unset handler answers false). A selection change raises Change once,
+// whether the user or code made it.
+#include "controls/EnablerBindings.h"
+#include "controls/ListModel.h"
+
+#include <QColor>
+#include <QImage>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+class EditMenuHook;
+class ListCellDelegate;
+
+class MyListbox : public QTableView {
+  Q_OBJECT
+  friend class ListCellDelegate;
+
+public:
+  explicit MyListbox(QWidget* parent = nullptr);
+  ~MyListbox() override;
+
+  // The selected-row index after the window's Change handler of the latest selection change
+  // had returned; -1 once the list has opened.
+  int PrevListIndex = 0;
+  QImage CellIcon;  // drawn at the left of column 0 when set
+  bool CalculateFontSize = false;
+  bool UseCustomHighlight = false;
+  bool UseCustomBackground = false;
+  QColor HighlightColor{0, 0, 0};
+  QColor BackgroundColor1{255, 255, 255};
+  QColor BackgroundColor2{255, 255, 255};
+  // True after the first selection change or cell action.
+  bool Changed = false;
+  // The list's text size in pixels; 0 for the font's own size.
+  int TextSize = 0;
+
+  // Window handlers of the events that answer whether a key was consumed.
+  std::function<bool(const QString& key)> KeyDown;
+  std::function<bool(int row, int column, const QString& key)> CellKeyDown;
+
+  void AddEnablerBinding(QWidget* control) { enabledBinds_.Add(control); }
+  void AddAltEnablerBinding(QWidget* control) { altEnabledBinds_.Add(control); }
+  void ClearEnablerBindings();
+  void SelectAll();
+  void SelectNone();
+  // Copies cells 0 to 3 of a row into the target unless the target has a row with the same
+  // key in cell 3 (ignoring case); that row is then selected instead.
+  void CopyRow(int row, MyListbox* target);
+
+  // The list facilities the windows use.
+  ListModel& Model() { return *model_; }
+  const ListModel& Model() const { return *model_; }
+  int RowCount() const { return model_->rowCount(); }
+  int ColumnCount() const { return model_->columnCount(); }
+  void SetColumnCount(int count) { model_->SetColumnCount(count); }
+  QString Heading(int column) const { return model_->Heading(column); }
+  void SetHeading(int column, const QString& text) { model_->SetHeading(column, text); }
+  int AddRow(const QString& firstCell);
+  int LastIndex() const { return lastIndex_; }
+  void RemoveRow(int row);
+  void DeleteAllRows();
+  QString Cell(int row, int column) const { return model_->CellAt(row, column).text; }
+  void SetCell(int row, int column, const QString& text) { model_->SetCellText(row, column, text); }
+  platform::Variant CellTag(int row, int column) const { return model_->CellAt(row, column).tag; }
+  void SetCellTag(int row, int column, const platform::Variant& tag) { model_->SetCellTag(row, column, tag); }
+  void SetCellBold(int row, int column, bool bold) { model_->SetCellBold(row, column, bold); }
+  void SetCellAlignment(int row, int column, int alignment) { model_->SetCellAlignment(row, column, alignment); }
+  void SetColumnAlignment(int column, int alignment) { model_->SetColumnAlignment(column, alignment); }
+  void SetDefaultRowHeight(int height);
+  int EffectiveTextSize() const;
+
+  // The lowest selected row, or -1; assigning selects that one row (-1 selects none).
+  int ListIndex() const;
+  void SetListIndex(int row);
+  int SelCount() const;
+  bool Selected(int row) const;
+  void SetSelected(int row, bool selected);
+  // Opens the cell editor on a cell, with the focus in it.
+  void EditCell(int row, int column);
+
+signals:
+  void Change();
+  void Open();
+  void DoubleClick();
+  void CellGotFocus(int row, int column);
+  void CellAction(int row, int column);
+  void CellTextChange(int row, int column);
+  void CellLostFocus(int row, int column);
+
+protected:
+  // The list's handlers of the toolkit's notifications.
+  virtual void Event_Open();
+  virtual void Event_Change();
+  virtual bool Event_KeyDown(const QString& key);
+  virtual bool Event_CellKeyDown(int row, int column, const QString& key, bool shift);
+  virtual void Event_CellGotFocus(int row, int column, QWidget* editor);
+  virtual void Event_CellLostFocus(int row, int column);
+  virtual void Event_CellTextChange(int row, int column);
+  virtual void Event_CellAction(int row, int column);
+  virtual void Event_EnableMenuItems();
+  virtual bool _EditCopy_Action();
+  virtual bool _EditSelectAll_Action();
+
+  // Code that changes the selection in several steps runs inside one of these: the window
+  // then hears of the change once, at the end, and only when the selection differs.
+  class SelectionBatch {
+  public:
+    explicit SelectionBatch(MyListbox& list);
+    ~SelectionBatch() noexcept(false);
+    SelectionBatch(const SelectionBatch&) = delete;
+    SelectionBatch& operator=(const SelectionBatch&) = delete;
+
+  private:
+    MyListbox& list_;
+    std::vector<int> before_;
+    bool outermost_;
+  };
+
+  void keyboardSearch(const QString&) override {}  // type-ahead replaces the view's own search
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  bool event(QEvent* event) override;
+
+private:
+  void PerformBindings();
+  void TypeAhead(const QString& key);
+  void SelectionChangedByView();
+  std::vector<int> SelectedRows() const;
+  QString RowText(int row) const;
+
+  ListModel* model_;
+  ListCellDelegate* delegate_;
+  EditMenuHook* menuHook_;
+  EnablerBindings enabledBinds_;
+  EnablerBindings altEnabledBinds_;
+  double LastKeySeconds = 0;
+  QString LastKeysTyped;
+  int lastIndex_ = -1;
+  int batchDepth_ = 0;
+  bool opened_ = false;
+};
