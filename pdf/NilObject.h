@@ -10,3 +10,10 @@ T& RequireObject(const std::shared_ptr<T>& object, const char* what) {
   if (!object) throw std::invalid_argument(std::string("Nil object: ") + what);
   return *object;
 }
+
+// The same for a back reference that an object does not own.
+template <class T>
+T& RequireObject(T* object, const char* what) {
+  if (!object) throw std::invalid_argument(std::string("Nil object: ") + what);
+  return *object;
+}

@@ -8,17 +8,9 @@
 #include "pdf/StringBuffer.h"
 
 #include <cmath>
-#include <stdexcept>
 
 using namespace BlockAccess;
 using PDFUtil::FStr;
-
-namespace {
-PDFFont& RequireFont(PDFFont* font) {
-  if (!font) throw std::invalid_argument("Nil object: font of the CID font");
-  return *font;
-}
-}  // namespace
 
 PDFCIDFont::PDFCIDFont(PDFFont* font) : mFont(font) {
   FontDescriptor = std::make_shared<PDFFontDescriptor>(mFont);
@@ -27,7 +19,7 @@ PDFCIDFont::PDFCIDFont(PDFFont* font) : mFont(font) {
   mDefaultEncodingTable = cmap->GetEncodingTable(3, 1);
   if (!mDefaultEncodingTable) mDefaultEncodingTable = cmap->GetEncodingTable(1, 0);
   if (!mDefaultEncodingTable) {
-    throw PDFDocumentException("Could not find a usable encoding table for font " + RequireFont(mFont).FontName() + ".",
+    throw PDFDocumentException("Could not find a usable encoding table for font " + RequireObject(mFont, "font of the CID font").FontName() + ".",
                                PDFErrorCode::FontTableMissing);
   }
 }
@@ -37,7 +29,7 @@ void PDFCIDFont::FillWidthsArray() {
   const auto head = GetTable("head");
   const auto hmtx = GetTable("hmtx");
   auto missing = [this](const char* tag) {
-    return PDFDocumentException(QString("'%1' table missing from font \"").arg(tag) + RequireFont(mFont).FontName() +
+    return PDFDocumentException(QString("'%1' table missing from font \"").arg(tag) + RequireObject(mFont, "font of the CID font").FontName() +
                                     ".\"",
                                 PDFErrorCode::FontTableMissing);
   };
@@ -47,7 +39,7 @@ void PDFCIDFont::FillWidthsArray() {
   UnitsPerEM = UInt16(*head->Data, 18);
   // Every width divides by it; 0 lies outside the TrueType range.
   if (UnitsPerEM == 0) {
-    throw PDFDocumentException("'head' table of font \"" + RequireFont(mFont).FontName() + ".\" gives 0 units per em",
+    throw PDFDocumentException("'head' table of font \"" + RequireObject(mFont, "font of the CID font").FontName() + ".\" gives 0 units per em",
                                PDFErrorCode::FontTableMissing);
   }
   if (!hmtx) throw missing("hmtx");
@@ -97,7 +89,7 @@ QByteArray PDFCIDFont::GetWidthsArray() const {
 
 QByteArray PDFCIDFont::_GetPDFCode(qint64 byteOffset) {
   mByteOffset = byteOffset;
-  const PDFFont& font = RequireFont(mFont);
+  const PDFFont& font = RequireObject(mFont, "font of the CID font");
   const PDFFontDescriptor& descriptor = RequireObject(FontDescriptor, "descriptor of the CID font");
   const int advanceWidthMax = UInt16(*RequireObject(GetTable("hhea"), "hhea table").Data, 10);
   const int unitsPerEm = UInt16(*RequireObject(GetTable("head"), "head table").Data, 18);

@@ -4,16 +4,8 @@
 #include "pdf/PDFFont.h"
 #include "pdf/PDFUtil.h"
 
-#include <stdexcept>
 
 using PDFUtil::FStr;
-
-namespace {
-PDFFont& RequireFont(PDFFont* font) {
-  if (!font) throw std::invalid_argument("Nil object: font of the font descriptor");
-  return *font;
-}
-}  // namespace
 
 PDFFontDescriptor::PDFFontDescriptor(PDFFont* font)
     : mFont(font), mFontFile(std::make_shared<PDFFontFile>(font, true)) {}
@@ -26,16 +18,16 @@ std::shared_ptr<PDFTrueTypeCMap> PDFFontDescriptor::GetCMap() const {
   return RequireObject(mFontFile, "font file of the descriptor").CMap;
 }
 
-void PDFFontDescriptor::GetFontMetrics() { Metrics = std::make_shared<PDFFontMetrics>(RequireFont(mFont)); }
+void PDFFontDescriptor::GetFontMetrics() { Metrics = std::make_shared<PDFFontMetrics>(RequireObject(mFont, "font of the font descriptor")); }
 
 void PDFFontDescriptor::_AddObjects(PDFObjectList& objects, const PDFDocumentInfoForPDFPage*) {
-  if (RequireFont(mFont).ShouldEmbed) RequireObject(mFontFile, "font file of the descriptor")._AddObjects(objects, nullptr);
+  if (RequireObject(mFont, "font of the font descriptor").ShouldEmbed) RequireObject(mFontFile, "font file of the descriptor")._AddObjects(objects, nullptr);
   AppendSelf(objects);
 }
 
 QByteArray PDFFontDescriptor::_GetPDFCode(qint64 byteOffset) {
   mByteOffset = byteOffset;
-  const PDFFont& font = RequireFont(mFont);
+  const PDFFont& font = RequireObject(mFont, "font of the font descriptor");
   const PDFFontMetrics& m = RequireObject(Metrics, "metrics of the font descriptor");
   QByteArray text = FStr(mObjectIndex, 3) + " 0 obj << /Type /FontDescriptor /FontName /" +
                     PDFUtil::EncodeNameForPDF(font.PostScriptName()) + " /Flags " + FStr(4, 3);

@@ -2,6 +2,7 @@
 
 #include "pdf/ATS.h"
 #include "pdf/MemoryBlockAccess.h"
+#include "pdf/NilObject.h"
 #include "pdf/PDFDocumentException.h"
 #include "pdf/PDFFont.h"
 #include "pdf/PDFReadOnlyRAMStream.h"
@@ -9,7 +10,6 @@
 
 #include <QFile>
 #include <QtEndian>
-#include <stdexcept>
 
 using PDFUtil::FStr;
 using PDFUtil::kLF;
@@ -24,13 +24,12 @@ PDFFontFile::PDFFontFile(PDFFont* font, bool parse) : mFont(font) {
 }
 
 QString PDFFontFile::FontName() const {
-  if (!mFont) throw std::invalid_argument("Nil object: font of the font file");
-  return mFont->FontName();
+  return RequireObject(mFont, "font of the font file").FontName();
 }
 
 QFileInfo PDFFontFile::GetFontFile() const {
-  if (!mFont) throw std::invalid_argument("Nil object: font of the font file");
-  const QString path = ATS::ATSFontGetFileSpecification(mFont->ATSFontHandle());
+  const int handle = RequireObject(mFont, "font of the font file").ATSFontHandle();
+  const QString path = ATS::ATSFontGetFileSpecification(handle);
   return path.isEmpty() ? QFileInfo() : QFileInfo(path);
 }
 

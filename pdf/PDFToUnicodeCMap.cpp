@@ -9,7 +9,6 @@
 #include "pdf/StringBuffer.h"
 
 #include <map>
-#include <stdexcept>
 #include <vector>
 
 using PDFUtil::FHex;
@@ -51,8 +50,8 @@ QByteArray Hex(int value) { return "<" + FHex(value, 4) + ">"; }
 
 QByteArray PDFToUnicodeCMap::_GetPDFCode(qint64 byteOffset) {
   mByteOffset = byteOffset;
-  if (!mFont) throw std::invalid_argument("Nil object: font of the ToUnicode map");
-  const auto table = RequireObject(mFont->CIDFont, "CID font of the font").DefaultEncodingTable();
+  const PDFFont& font = RequireObject(mFont, "font of the ToUnicode map");
+  const auto table = RequireObject(font.CIDFont, "CID font of the font").DefaultEncodingTable();
 
   // Glyph -> character of the lowest code reaching it. The codes are the bytes of the
   // subtable's single-byte code page: Mac OS Roman for a Macintosh subtable, else the
