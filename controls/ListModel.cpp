@@ -70,13 +70,12 @@ void ListModel::SetColumnAlignment(int column, int alignment) {
   if (!rows_.empty()) emit dataChanged(index(0, column), index(int(rows_.size()) - 1, column));
 }
 
-int ListModel::AddRow(const QString& firstCell, const platform::Variant& id) {
+int ListModel::AddRow(const QString& firstCell) {
   const int row = int(rows_.size());
   beginInsertRows({}, row, row);
   Row added;
   added.cells.resize(1);
   added.cells[0].text = firstCell;
-  added.id = id;
   rows_.push_back(std::move(added));
   endInsertRows();
   return row;
@@ -138,6 +137,10 @@ void ListModel::SetCellAlignment(int row, int column, int alignment) {
 
 const platform::Variant& ListModel::RowId(int row) const {
   return row >= 0 && row < int(rows_.size()) ? rows_[row].id : kNoId;
+}
+
+void ListModel::SetRowId(int row, const platform::Variant& id) {
+  if (row >= 0 && row < int(rows_.size())) rows_[row].id = id;
 }
 
 void ListModel::SortRows(const std::function<bool(int, int)>& less) {

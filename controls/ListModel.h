@@ -45,7 +45,7 @@ public:
   void SetColumnAlignment(int column, int alignment);
 
   // Appends a row whose first cell holds the text; answers its index.
-  int AddRow(const QString& firstCell, const platform::Variant& id = {});
+  int AddRow(const QString& firstCell);
   void RemoveRow(int row);
   void RemoveAllRows();
 
@@ -56,6 +56,7 @@ public:
   void SetCellBold(int row, int column, bool bold);
   void SetCellAlignment(int row, int column, int alignment);
   const platform::Variant& RowId(int row) const;
+  void SetRowId(int row, const platform::Variant& id);
 
   // Reorders the rows by a strict weak ordering of their present indexes (stable for equal
   // rows); identifiers and the selection go with their rows.

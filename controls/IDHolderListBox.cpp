@@ -1,0 +1,121 @@
+#include "controls/IDHolderListBox.h"
+
+#include "app/DateText.h"
+#include "app/SharedLibrary.h"
+
+#include <QHeaderView>
+#include <QLocale>
+
+namespace {
+
+// The numeric test of a cell: the whole text, blanks aside, reads as a number in the
+// program's or the user's notation.
+bool ReadNumber(const QString& text, double& value) {
+  const QString trimmed = text.trimmed();
+  bool ok = false;
+  value = trimmed.toDouble(&ok);
+  if (!ok) value = QLocale().toDouble(trimmed, &ok);
+  return ok;
+}
+
+}  // namespace
+
+IDHolderListBox::IDHolderListBox(QWidget* parent) : MyListbox(parent) {
+  horizontalHeader()->setSortIndicatorShown(false);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &IDHolderListBox::PressHeader);
+}
+
+void IDHolderListBox::Add(const QString& text, const platform::Variant& id) {
+  if (isInList(id)) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Could not add the row: ") + text + SharedLibrary::EndOfLine +
+                            QStringLiteral("The record is already in this list"));
+    return;
+  }
+  AddRow(text);
+  Model().SetRowId(LastIndex(), id);
+  ids_.insert(Key(id));
+}
+
+void IDHolderListBox::Remove(int row) {
+  if (row < 0 || row >= RowCount()) return;
+  ids_.remove(Key(Model().RowId(row)));
+  RemoveRow(row);
+}
+
+platform::Variant IDHolderListBox::GetID(int row) const {
+  if (row < 0 || row >= RowCount()) return -1;
+  return Model().RowId(row);
+}
+
+platform::Variant IDHolderListBox::GetID() const {
+  const int row = ListIndex();
+  if (row < 0 || SelCount() != 1) return -1;
+  return GetID(row);
+}
+
+bool IDHolderListBox::isInList(const platform::Variant& id) const { return ids_.contains(Key(id)); }
+
+void IDHolderListBox::DeleteAllRecords() {
+  DeleteAllRows();
+  ids_.clear();
+}
+
+int IDHolderListBox::ColumnSortDirection(int column) const {
+  return column >= 0 && column < int(directions_.size()) ? directions_[column] : 1;
+}
+
+void IDHolderListBox::SetColumnSortDirection(int column, int direction) {
+  if (column < 0) return;
+  if (column >= int(directions_.size())) directions_.resize(column + 1, 1);
+  directions_[column] = direction < 0 ? -1 : 1;
+}
+
+void IDHolderListBox::PressHeader(int column) {
+  // Pressing the header of the column already sorted on turns its direction around.
+  if (column == sortedColumn_) SetColumnSortDirection(column, -ColumnSortDirection(column));
+  Event_HeaderPressed(column);
+}
+
+bool IDHolderListBox::Event_HeaderPressed(int column) {
+  ColumnSortNumber = column;
+  SortList();
+  emit HeaderPressed(column);
+  return true;
+}
+
+void IDHolderListBox::SortList() {
+  const int n = RowCount();
+  const int column = ColumnSortNumber;
+  sortedColumn_ = column;
+  const int direction = ColumnSortDirection(column);
+  SharedLibrary::WriteDebug(QStringLiteral("Sorting List: (") + objectName() + QStringLiteral(") SortColumn = ") +
+                            QString::number(column) + QStringLiteral(" | SortOrder = ") + QString::number(direction));
+  horizontalHeader()->setSortIndicatorShown(true);
+  horizontalHeader()->setSortIndicator(column, direction < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+
+  // The kind of the column is decided once per sort and every row's key is read once:
+  // dates by their heading, numbers when every cell reads as one, else the texts.
+  std::vector<double> numbers(n);
+  std::vector<qint64> dates;
+  bool numeric = true;
+  const bool isDate = Heading(column).toLower().contains(QStringLiteral("date"));
+  if (isDate) {
+    dates.resize(n);
+    for (int row = 0; row < n; ++row) dates[row] = SharedLibrary::ParseDate(Cell(row, column)).TotalSeconds();
+  } else {
+    for (int row = 0; row < n && numeric; ++row) numeric = ReadNumber(Cell(row, column), numbers[row]);
+  }
+
+  auto ascending = [&](int a, int b) {
+    if (isDate) return dates[a] < dates[b];
+    if (numeric) return numbers[a] < numbers[b];
+    return Cell(a, column).compare(Cell(b, column), Qt::CaseInsensitive) < 0;
+  };
+  SelectionBatch batch(*this);
+  if (direction < 0) {
+    Model().SortRows([&](int a, int b) { return ascending(b, a); });
+  } else {
+    Model().SortRows(ascending);
+  }
+  if (const int selected = ListIndex(); selected >= 0) scrollTo(Model().index(selected, 0));
+}

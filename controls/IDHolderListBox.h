@@ -1,0 +1,54 @@
+#pragma once
+// A list that keeps, beside every row, the identifier of the record the row shows, and sorts
+// itself on a header press, comparing dates as dates and numbers as numbers. Rows are added
+// with Add, removed with Remove and cleared with DeleteAllRecords; windows read identifiers
+// back with GetID and never parse the shown text. Identifiers keep the kind they were given
+// and travel with their rows through every sort.
+#include "controls/MyListbox.h"
+
+#include <QSet>
+
+class IDHolderListBox : public MyListbox {
+  Q_OBJECT
+public:
+  explicit IDHolderListBox(QWidget* parent = nullptr);
+
+  // The column SortList sorts on; every header press stores the pressed column here.
+  int ColumnSortNumber = 0;
+  // A direction (1 ascending, -1 descending) that derived lists restore from their settings
+  // and give to the sort column before pressing its header; the class itself leaves it alone.
+  int ColumnSortDir = 1;
+  QObject* CurrentObj = nullptr;
+
+  // Adds a row showing text for the record id; a record already in the list is refused with
+  // a message.
+  void Add(const QString& text, const platform::Variant& id);
+  void Remove(int row);
+  // The identifier of a row; -1 when there is no such row.
+  platform::Variant GetID(int row) const;
+  // The identifier of the one selected row; -1 when none or several rows are selected.
+  platform::Variant GetID() const;
+  bool isInList(const platform::Variant& id) const;
+  void DeleteAllRecords();
+  void SortList();
+
+  // The list's sort column (-1 before the first sort) and each column's direction.
+  int SortedColumn() const { return sortedColumn_; }
+  int ColumnSortDirection(int column) const;
+  void SetColumnSortDirection(int column, int direction);
+  // Presses a column's header, as the user's click does.
+  void PressHeader(int column);
+
+signals:
+  void HeaderPressed(int column);
+
+protected:
+  virtual bool Event_HeaderPressed(int column);
+
+private:
+  static QString Key(const platform::Variant& id) { return id.StringValue(); }
+
+  QSet<QString> ids_;
+  std::vector<int> directions_;
+  int sortedColumn_ = -1;
+};
