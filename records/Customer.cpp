@@ -22,15 +22,13 @@ bool Customer::Load(const QString& customerNumber, bool withChildren) {
 
 bool Customer::Load(const QString& customerNumber, const std::shared_ptr<ConnectionController>& controller,
                     bool withChildren) {
-  bool found = false;
-  {
-    RecordOperation op(QStringLiteral("Customer.Load"), controller);
-    op.conn.Query(QStringLiteral("SELECT * FROM customer WHERE customer_id = ?"), {customerNumber});
-    if (!op.ReportFailure(QStringLiteral("Database Error: Could not load customer info (ID)")) &&
-        op.conn.HasResults()) {
-      found = CopyRow(op.conn);
-    }
-  }
+  // The connection stays open until the lists are read, so the file is not closed and
+  // reopened between the five selections.
+  RecordOperation op(QStringLiteral("Customer.Load"), controller);
+  op.conn.Query(QStringLiteral("SELECT * FROM customer WHERE customer_id = ?"), {customerNumber});
+  const bool found = !op.ReportFailure(QStringLiteral("Database Error: Could not load customer info (ID)")) &&
+                     op.conn.HasResults() && CopyRow(op.conn);
+  op.conn.results.reset();
   // The lists always come from the open business, whatever database the row came from.
   AttachContacts(CustomerID);
   AttachDiscounts(CustomerID);
