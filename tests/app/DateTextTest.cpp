@@ -2,7 +2,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <QLocale>
-#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -88,7 +87,7 @@ TEST(DateText, ParseTime) {
       {"25", 10, "01:00:00", true},
   };
   for (const Case& c : cases) {
-    ScopedClock clock(QDateTime(QDate(2026, 1, 31), QTime(c.clockHour, 0), QTimeZone::utc()));
+    ScopedClock clock(QDateTime(QDate(2026, 1, 31), QTime(c.clockHour, 0)));
     std::optional<Date> d = Date(2024, 1, 31, 17, 45, 12);
     EXPECT_EQ(SharedLibrary::ParseTime(c.typed, d), c.answer) << c.typed.toStdString();
     EXPECT_EQ(d->ToQDateTime().toString("HH:mm:ss"), c.expected) << c.typed.toStdString() << " at " << c.clockHour;
@@ -96,7 +95,7 @@ TEST(DateText, ParseTime) {
     EXPECT_EQ(d->ToQDateTime().date(), QDate(2024, 1, 31)) << c.typed.toStdString();
   }
 
-  ScopedClock clock(QDateTime(QDate(2026, 3, 8), QTime(10, 0), QTimeZone::utc()));
+  ScopedClock clock(QDateTime(QDate(2026, 3, 8), QTime(10, 0)));
   std::optional<Date> none;
   EXPECT_TRUE(SharedLibrary::ParseTime("7:05", none));
   ASSERT_TRUE(none.has_value());
@@ -119,7 +118,7 @@ TEST(DateText, SecondsToHHMM) {
 
 TEST(DateText, LocaleDatesAndTimeStamp) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  ScopedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 3), QTimeZone::utc()));
+  ScopedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 3)));
   EXPECT_EQ(SharedLibrary::GetTimeStamp(), "12/14/2026 9:05 AM");
   EXPECT_EQ(Fields(SharedLibrary::ParseDate("3/5/2007")), "2007 03 05 00 00 00");
   EXPECT_EQ(Fields(SharedLibrary::ParseDate(" 12/31/1999 ")), "1999 12 31 00 00 00");
