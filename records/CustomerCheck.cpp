@@ -1,5 +1,6 @@
 #include "records/Customer.h"
 
+#include "app/DateText.h"
 #include "app/FieldCipherText.h"
 #include "app/SharedLibrary.h"
 #include "platform/EventLoop.h"
@@ -58,6 +59,7 @@ bool Customer::Create(const std::shared_ptr<ConnectionController>& controller, c
   row.Column(QStringLiteral("created_by"), CreatedBy);
   row.Column(QStringLiteral("entry_mode"), EntryMode);
   row.Column(QStringLiteral("auto_bill_credit"), AutoBillCredit);
+  row.Column(QStringLiteral("time_stamp"), SharedLibrary::GetTimeStamp());
   row.Column(QStringLiteral("active_flg"), QStringLiteral("Y"));
   row.IntegerColumn(QStringLiteral("invoice_copies"), InvoiceCopies);
   row.IntegerColumn(QStringLiteral("last_child_id_selected"), -1);

@@ -1,7 +1,9 @@
+#include "app/DateText.h"
 #include "app/FieldCipherText.h"
 #include "records/Customer.h"
 #include "tests/records/CustomerFixture.h"
 #include "tests/records/CustomerTestData.h"
+
 
 namespace {
 
@@ -64,6 +66,7 @@ Customer& Filled(Customer& c, const QString& number) {
 }
 
 TEST_F(CustomerWrite, CreateStoresTheRowWithCardDataEnciphered) {
+  testsupport::ScopedClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::UTC));
   Customer c;
   ASSERT_TRUE(Filled(c, "C1").Create("C1"));
   EXPECT_EQ(Sqlite("select customer_name || '|' || active_flg || '|' || last_child_id_selected || '|' || "
@@ -75,6 +78,8 @@ TEST_F(CustomerWrite, CreateStoresTheRowWithCardDataEnciphered) {
   EXPECT_EQ(QByteArray::fromBase64(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors).size() % 8, 0);
   EXPECT_EQ(SharedLibrary::Decrypt(stored), "4111 1111 1111 1111");
   EXPECT_EQ(SharedLibrary::Decrypt(Sqlite("select credit_card_exp from customer")), "05/2031");
+  EXPECT_EQ(Sqlite("select time_stamp from customer"), SharedLibrary::GetTimeStamp());
+  EXPECT_TRUE(Sqlite("select time_stamp from customer").contains("2024"));  // the moment of the insert
   // The record itself keeps what it held.
   EXPECT_EQ(c.ActiveFlg, "N");
   EXPECT_EQ(c.LastChildIDSelected, 77);
