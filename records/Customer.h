@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class Connection;
 class ConnectionController;
@@ -109,5 +111,7 @@ private:
                                              const std::shared_ptr<ConnectionController>& controller,
                                              bool withChildren);
   bool CopyRow(Connection& conn);
+  // The columns both Create and Save write, card data enciphered.
+  std::vector<std::pair<QString, platform::Variant>> WrittenColumns() const;
   void LoadEntriesOrProjects();
 };

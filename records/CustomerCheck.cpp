@@ -1,7 +1,6 @@
 #include "records/Customer.h"
 
 #include "app/DateText.h"
-#include "app/FieldCipherText.h"
 #include "app/SharedLibrary.h"
 #include "platform/EventLoop.h"
 #include "records/RecordOperation.h"
@@ -47,21 +46,11 @@ bool Customer::Create(const std::shared_ptr<ConnectionController>& controller, c
   if (!Check(controller)) return false;
   RecordOperation op(QStringLiteral("Customer.Create"), controller);
   platform::DatabaseRecord row;
-  row.Column(QStringLiteral("customer_name"), CustomerName);
-  row.Column(QStringLiteral("customer_id"), CustomerID);
-  row.Column(QStringLiteral("attached_file"), AttachedFile);
-  row.Column(QStringLiteral("notes"), Notes);
-  row.Column(QStringLiteral("credit_card_type"), CreditCardType);
-  row.Column(QStringLiteral("credit_card_name"), CreditCardName);
-  row.Column(QStringLiteral("credit_card_nbr"), SharedLibrary::Encrypt(CreditCardNbr));
-  row.Column(QStringLiteral("credit_card_exp"), SharedLibrary::Encrypt(CreditCardExp));
-  row.Column(QStringLiteral("preferred_billing"), PreferredBilling);
+  for (const auto& [column, value] : WrittenColumns()) row.Set(column, value);
   row.Column(QStringLiteral("created_by"), CreatedBy);
-  row.Column(QStringLiteral("entry_mode"), EntryMode);
-  row.Column(QStringLiteral("auto_bill_credit"), AutoBillCredit);
   row.Column(QStringLiteral("time_stamp"), SharedLibrary::GetTimeStamp());
+  // A new customer is active and has no project selected yet, whatever the record holds.
   row.Column(QStringLiteral("active_flg"), QStringLiteral("Y"));
-  row.IntegerColumn(QStringLiteral("invoice_copies"), InvoiceCopies);
   row.IntegerColumn(QStringLiteral("last_child_id_selected"), -1);
   op.conn.Insert(QStringLiteral("customer"), row);
   const QString failure = QStringLiteral("Database Error: Could not create customer");

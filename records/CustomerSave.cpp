@@ -4,6 +4,21 @@
 #include "app/SharedLibrary.h"
 #include "records/RecordOperation.h"
 
+std::vector<std::pair<QString, platform::Variant>> Customer::WrittenColumns() const {
+  return {{QStringLiteral("customer_name"), CustomerName},
+          {QStringLiteral("customer_id"), CustomerID},
+          {QStringLiteral("attached_file"), AttachedFile},
+          {QStringLiteral("notes"), Notes},
+          {QStringLiteral("credit_card_type"), CreditCardType},
+          {QStringLiteral("credit_card_name"), CreditCardName},
+          {QStringLiteral("credit_card_nbr"), SharedLibrary::Encrypt(CreditCardNbr)},
+          {QStringLiteral("credit_card_exp"), SharedLibrary::Encrypt(CreditCardExp)},
+          {QStringLiteral("entry_mode"), EntryMode},
+          {QStringLiteral("invoice_copies"), InvoiceCopies},
+          {QStringLiteral("preferred_billing"), PreferredBilling},
+          {QStringLiteral("auto_bill_credit"), AutoBillCredit}};
+}
+
 bool Customer::Save(const QString& oldNumber) { return Save(GlobalVariables::ConnController, oldNumber); }
 
 bool Customer::Save(const std::shared_ptr<ConnectionController>& controller, const QString& oldNumber) {
@@ -19,18 +34,7 @@ bool Customer::Save(const std::shared_ptr<ConnectionController>& controller, con
   }
   platform::RecordSet& row = *op.conn.results;
   row.Edit();
-  row.SetField(QStringLiteral("customer_name"), CustomerName);
-  row.SetField(QStringLiteral("customer_id"), CustomerID);
-  row.SetField(QStringLiteral("attached_file"), AttachedFile);
-  row.SetField(QStringLiteral("notes"), Notes);
-  row.SetField(QStringLiteral("credit_card_type"), CreditCardType);
-  row.SetField(QStringLiteral("credit_card_name"), CreditCardName);
-  row.SetField(QStringLiteral("credit_card_nbr"), SharedLibrary::Encrypt(CreditCardNbr));
-  row.SetField(QStringLiteral("credit_card_exp"), SharedLibrary::Encrypt(CreditCardExp));
-  row.SetField(QStringLiteral("entry_mode"), EntryMode);
-  row.SetField(QStringLiteral("invoice_copies"), InvoiceCopies);
-  row.SetField(QStringLiteral("preferred_billing"), PreferredBilling);
-  row.SetField(QStringLiteral("auto_bill_credit"), AutoBillCredit);
+  for (const auto& [column, value] : WrittenColumns()) row.SetField(column, value);
   row.SetField(QStringLiteral("active_flg"), ActiveFlg);
   row.SetField(QStringLiteral("last_child_id_selected"), LastChildIDSelected);
   // The dependent rows move only after the row itself was rewritten, in the same transaction,
