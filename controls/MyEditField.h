@@ -1,0 +1,51 @@
+#pragma once
+// The single-line text field of the forms. It remembers the text it had when it last got the
+// focus (OriginalText) and offers Undo as an exchange with it; it keeps a changed flag; and
+// its bound controls are enabled exactly while its text is not empty. Every change of the
+// text, typed, pasted or assigned by code, raises TextChange once.
+#include "controls/EnablerBindings.h"
+
+#include <QLineEdit>
+#include <functional>
+
+class EditMenuHook;
+
+class MyEditField : public QLineEdit {
+  Q_OBJECT
+public:
+  explicit MyEditField(QWidget* parent = nullptr);
+
+  QString OriginalText;
+  bool Changed = false;
+  // The window's key handler, run before the key is typed; true consumes the key.
+  std::function<bool(const QString& key)> KeyDown;
+
+  void AddEnablerBinding(QWidget* control) { enabledBinds_.Add(control); }
+
+signals:
+  void LostFocus();
+  void GotFocus();
+  void EnableMenuItems2();
+  void TextChange();
+
+protected:
+  virtual void Event_TextChange();
+  virtual void Event_LostFocus();
+  virtual void Event_EnableMenuItems();
+  virtual void Event_GotFocus();
+  virtual bool Event_KeyDown(const QString& key);
+  virtual bool _EditSelectAll_Action();
+  virtual bool _EditUndo_Action();
+
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+  void PerformBindings();
+
+  EnablerBindings enabledBinds_;
+  EditMenuHook* menuHook_;
+  int selectionStartOnLeave_ = -1;
+};

@@ -1,0 +1,52 @@
+#include "controls/TextFieldMenus.h"
+
+#include "controls/EditMenuHook.h"
+#include "windows/MainMenu.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace TextFieldMenus {
+
+void EnableItems(const QString& text, const QString& originalText) {
+  if (text.compare(originalText, Qt::CaseInsensitive) != 0) {
+    if (QAction* undo = MainMenu::Instance().EditUndo()) {
+      undo->setEnabled(true);
+      undo->setText(QStringLiteral("Undo Text Change"));
+    }
+  }
+  if (QAction* selectAll = MainMenu::Instance().EditSelectAll()) {
+    selectAll->setVisible(true);
+    selectAll->setEnabled(true);
+  }
+}
+
+EditMenuHook* Hook(QWidget* field, std::function<void()> undo, std::function<void()> selectAll,
+                   std::function<void()> enable) {
+  auto* hook = new EditMenuHook(field);
+  hook->OnChoose(QStringLiteral("EditUndo"), std::move(undo));
+  hook->OnChoose(QStringLiteral("EditSelectAll"), std::move(selectAll));
+  hook->OnEnable(std::move(enable));
+  return hook;
+}
+
+bool HandleUndoKey(EditMenuHook& hook, const QKeyEvent& event) {
+  if (!event.matches(QKeySequence::Undo)) return false;
+  hook.ChooseFromKeyboard(QStringLiteral("EditUndo"));
+  return true;
+}
+
+void ReplaceUndo(QMenu& menu, bool offered, std::function<void()> undo) {
+  for (QAction* action : menu.actions()) {
+    if (action->objectName() == QStringLiteral("edit-redo")) {
+      menu.removeAction(action);
+    } else if (action->objectName() == QStringLiteral("edit-undo")) {
+      action->disconnect();
+      action->setEnabled(offered);
+      QObject::connect(action, &QAction::triggered, &menu, std::move(undo));
+    }
+  }
+}
+
+}  // namespace TextFieldMenus

@@ -1,0 +1,26 @@
+#pragma once
+// The Edit menu as the text fields offer it while they have the focus: Undo, captioned
+// "Undo Text Change", while the text differs (ignoring case) from the text the field had on
+// getting the focus; Select All always, even for an empty field. Undo is never disabled or
+// recaptioned back here.
+#include <QString>
+#include <functional>
+
+class EditMenuHook;
+class QKeyEvent;
+class QMenu;
+class QWidget;
+
+namespace TextFieldMenus {
+
+void EnableItems(const QString& text, const QString& originalText);
+// Binds the field's Undo and Select All handlers to the Edit menu items.
+EditMenuHook* Hook(QWidget* field, std::function<void()> undo, std::function<void()> selectAll,
+                   std::function<void()> enable);
+// A typed Undo goes to the field's own exchange through the Edit menu, never to the
+// toolkit's undo history; true when the key was Undo.
+bool HandleUndoKey(EditMenuHook& hook, const QKeyEvent& event);
+// The toolkit's context menu with its Undo running the field's exchange and no Redo.
+void ReplaceUndo(QMenu& menu, bool offered, std::function<void()> undo);
+
+}  // namespace TextFieldMenus

@@ -1,0 +1,168 @@
+#include "controls/MyCheckbox.h"
+#include "controls/MyEditField.h"
+#include "controls/MyEditFieldMultiline.h"
+
+#include "tests/controls/ControlsFixture.h"
+#include "windows/MainMenu.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using controlstest::Host;
+
+namespace {
+
+QAction* Undo() { return MainMenu::Instance().EditUndo(); }
+
+TEST(MyEditField, UndoExchangesWithTheTextOnFocus) {
+  Host host;
+  MyEditField field(host.get());
+  QLineEdit elsewhere(host.get());
+  field.setText("abc");
+  host.ShowAndFocus(&field);
+  EXPECT_EQ(field.OriginalText, "abc");
+  field.end(false);
+  QTest::keyClicks(&field, "def");
+
+  Undo()->setText("Undo");
+  controlstest::OpenEditMenu();
+  EXPECT_TRUE(Undo()->isEnabled());
+  EXPECT_EQ(Undo()->text(), "Undo Text Change");
+  Undo()->trigger();
+  EXPECT_EQ(field.text(), "abc");
+  EXPECT_EQ(field.OriginalText, "abcdef");
+  QTest::keyClick(&field, Qt::Key_Z, Qt::ControlModifier);  // the shortcut takes the same way
+  EXPECT_EQ(field.text(), "abcdef");
+  EXPECT_EQ(field.OriginalText, "abc");
+
+  // Opening a menu over the field is not a new visit: the remembered text stays.
+  QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason), in(QEvent::FocusIn, Qt::PopupFocusReason);
+  QApplication::sendEvent(&field, &out);
+  QApplication::sendEvent(&field, &in);
+  EXPECT_EQ(field.OriginalText, "abc");
+
+  // A new visit takes the text anew; a change of letter case only offers no Undo.
+  elsewhere.setFocus();
+  field.setFocus();
+  field.setText("ABCDEF");
+  Undo()->setText("Undo");
+  controlstest::OpenEditMenu();
+  EXPECT_EQ(Undo()->text(), "Undo");
+}
+
+TEST(MyEditField, TextChangesDriveChangedAndBindings) {
+  Host host;
+  MyEditField field(host.get());
+  QPushButton bound(host.get());
+  field.AddEnablerBinding(&bound);
+  field.AddEnablerBinding(&bound);
+  EXPECT_TRUE(bound.isEnabled()) << "binding applies nothing at once";
+  int changes = 0;
+  std::vector<bool> boundInHandler;
+  QObject::connect(&field, &MyEditField::TextChange, [&] {
+    ++changes;
+    boundInHandler.push_back(bound.isEnabled());
+  });
+  host.ShowAndFocus(&field);  // the original text is empty
+  field.setText(" ");
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(field.Changed) << "a window's assignment is a change";
+  EXPECT_TRUE(bound.isEnabled()) << "a blank is not empty";
+  Undo()->trigger();
+  EXPECT_EQ(field.text(), "");
+  EXPECT_FALSE(bound.isEnabled()) << "undo back to empty disables";
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(boundInHandler, std::vector<bool>({true, true})) << "the handler runs before the bindings";
+}
+
+TEST(MyEditField, SelectAllAndLeavingTheField) {
+  Host host;
+  MyEditField field(host.get());
+  QLineEdit elsewhere(host.get());
+  host.ShowAndFocus(&field);
+  QAction* selectAll = MainMenu::Instance().EditSelectAll();
+  selectAll->setEnabled(false);
+  controlstest::OpenEditMenu();
+  EXPECT_TRUE(selectAll->isEnabled()) << "offered for an empty field";
+  selectAll->trigger();
+  EXPECT_FALSE(field.hasSelectedText());
+
+  field.setText("hello world");
+  selectAll->trigger();
+  EXPECT_EQ(field.selectedText(), "hello world");
+  field.setSelection(6, 3);
+  elsewhere.setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(field.hasSelectedText());
+  EXPECT_EQ(field.cursorPosition(), 6) << "the insertion point stays where the selection began";
+}
+
+TEST(MyEditFieldMultiline, ReturnIsTypedByTheField) {
+  Host host;
+  MyEditFieldMultiline field(host.get());
+  QStringList keys;
+  field.KeyDown = [&](const QString& key) {
+    keys << key;
+    return key == "x";
+  };
+  int changes = 0;
+  QObject::connect(&field, &MyEditFieldMultiline::TextChange, [&] { ++changes; });
+  field.SetText("abcde");
+  EXPECT_EQ(changes, 1) << "an assignment is one change";
+  host.ShowAndFocus(&field);
+  field.SetSelection(1, 3);
+  QTest::keyClick(&field, Qt::Key_Return);
+  EXPECT_EQ(field.Text(), "a\ne");
+  EXPECT_EQ(field.SelStart(), 2);
+  EXPECT_EQ(field.SelLength(), 0);
+  QTest::keyClicks(&field, "xy");
+  EXPECT_EQ(field.Text(), "a\nye") << "x consumed by the window";
+  EXPECT_EQ(keys, QStringList({"x", "y"})) << "Return never reaches the window";
+  EXPECT_EQ(changes, 3);
+
+  Undo()->trigger();
+  EXPECT_EQ(field.Text(), "abcde");
+  EXPECT_EQ(field.OriginalText, "a\nye");
+}
+
+TEST(MyCheckbox, BindingsFollowValueXorReverseEnabling) {
+  struct Case {
+    bool value, reverse, enabled;
+  };
+  const std::vector<Case> cases = {{true, false, true}, {false, false, false}, {true, true, false}, {false, true, true}};
+  for (const Case& c : cases) {
+    Host host;
+    MyCheckbox box("Make recurring entry", host.get());
+    box.ReverseEnabling = c.reverse;
+    QPushButton bound(host.get()), boundInHandler(host.get());
+    box.AddEnablerBinding(&bound);
+    bound.setEnabled(!c.enabled);
+    boundInHandler.setEnabled(!c.enabled);
+    int actions = 0;
+    QObject::connect(&box, &MyCheckbox::Action, [&] {
+      ++actions;
+      box.AddEnablerBinding(&boundInHandler);  // as the entry window does on every action
+    });
+    box.SetValue(!c.value);
+    actions = 0;
+    box.SetValue(c.value);
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(bound.isEnabled(), c.enabled) << c.value << c.reverse;
+    EXPECT_EQ(boundInHandler.isEnabled(), c.enabled) << "bound during the action, set by it";
+    box.SetValue(c.value);
+    EXPECT_EQ(actions, 1) << "the same value again is no action";
+  }
+  Host host;
+  MyCheckbox box("Forever", host.get());
+  int actions = 0;
+  QObject::connect(&box, &MyCheckbox::Action, [&] { ++actions; });
+  host.ShowAndFocus(&box);
+  QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(8, box.height() / 2));
+  EXPECT_TRUE(box.Value());
+  EXPECT_EQ(actions, 1) << "a click is one action";
+}
+
+}  // namespace
