@@ -1,17 +1,8 @@
-// Starts Tabrix. Until the application frame exists this shows a placeholder window.
-#include "app/GlobalVariables.h"
-
-#include <QApplication>
-#include <QLabel>
+// Starts Tabrix: the opening runs before the event loop, so a quit during it ends the run.
+#include "windows/App.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Tabrix"));
-  QLabel window(QStringLiteral("Tabrix"));
-  window.setWindowTitle(QStringLiteral("Tabrix"));
-  window.resize(480, 240);
-  window.show();
-  const int result = QApplication::exec();
-  GlobalVariables::ReleaseAll();
-  return result;
+  App app(argc, argv);
+  if (!app.Event_Open()) return 1;
+  return App::exec();
 }

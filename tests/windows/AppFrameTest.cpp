@@ -1,0 +1,205 @@
+#include "app/DataFolders.h"
+#include "app/GlobalVariables.h"
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "platform/Failures.h"
+#include "tests/support/TestSupport.h"
+#include "windows/App.h"
+#include "windows/MainMenu.h"
+#include "windows/MyWindow.h"
+#include "windows/Viewer.h"
+#include "windows/WindowList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+class AppFrame : public ::testing::Test {
+protected:
+  void TearDown() override {
+    for (int guard = 0; WindowList::Front() && guard < 50; ++guard) {
+      MyWindow* w = WindowList::Front();
+      WindowList::Remove(w);
+      w->close();
+    }
+    QCoreApplication::processEvents();
+    GlobalVariables::ReleaseAll();
+    SharedLibrary::Pref.reset();
+    SharedLibrary::TestMode = false;
+  }
+
+  QString Data() const { return home.Path() + "/data/Tabrix"; }
+  QString Businesses() const { return Data() + "/Businesses"; }
+  QString Sqlite(const QString& file, const QString& sql) { return RunTool("sqlite3", {file, sql}).trimmed(); }
+  bool Open() { return App::Instance()->Event_Open(); }
+  void QuitThroughMenu() {
+    MainMenu::Instance().FindItem("FileQuit")->trigger();
+    QCoreApplication::processEvents();
+  }
+
+  TempHome home;
+  ScopedMessages messages;
+};
+
+TEST_F(AppFrame, FirstStartCreatesABusinessAndQuittingClosesIt) {
+  ASSERT_TRUE(Open());
+  EXPECT_TRUE(QFileInfo(Data() + "/Templates/Invoice").isDir());
+  const QStringList businesses = QDir(Businesses()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(businesses.size(), 1);
+  EXPECT_TRUE(QRegularExpression("^Your Business Name ([0-9]|[1-9][0-9]{1,2}|1000)$").match(businesses[0]).hasMatch());
+  const QString folder = Businesses() + "/" + businesses[0];
+  EXPECT_EQ(Sqlite(folder + "/Business Database", "select count(*) from sqlite_master where type='table'"), "21");
+  EXPECT_TRUE(QFileInfo::exists(folder + "/Business Database.before"));
+  ASSERT_EQ(WindowList::WindowCount(), 1);
+  EXPECT_NE(qobject_cast<Viewer*>(WindowList::Front()), nullptr);
+  EXPECT_TRUE(GlobalVariables::tmrRecurringCheck && GlobalVariables::tmrRecurringCheck->isActive());
+
+  QuitThroughMenu();
+  // Closing renamed the folder after the business name.
+  const QString closed = Businesses() + "/Your Business Name";
+  ASSERT_TRUE(QFileInfo(closed).isDir()) << QDir(Businesses()).entryList().join(",").toStdString();
+  EXPECT_TRUE(QFileInfo::exists(closed + "/Business Database.after"));
+  EXPECT_EQ(Sqlite(closed + "/Business Database", "select count(*) from preference"), "84");
+  EXPECT_EQ(Sqlite(closed + "/Business Database", "select group_concat(config_type) from sys_config"),
+            "APP VERSION,DB VERSION");
+  EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
+  EXPECT_FALSE(GlobalVariables::tmrRecurringCheck);
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(AppFrame, OnlyVisibleFoldersCountAsBusinesses) {
+  struct Case {
+    QStringList folders;
+    int expectedBusinesses;  // after the opening
+    QString opened;          // the folder opened, empty for a new one
+  };
+  const std::vector<Case> cases = {
+      {{}, 1, ""},
+      {{"Acme"}, 1, "Acme"},
+      {{"Beta", "Acme"}, 2, "Acme"},  // until the chooser exists: the first in name order
+  };
+  for (const Case& c : cases) {
+    TempHome caseHome;
+    ASSERT_TRUE(QDir().mkpath(caseHome.Path() + "/data/Tabrix/Businesses/.hidden"));
+    QFile file(caseHome.Path() + "/data/Tabrix/Businesses/plain file");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const QString& f : c.folders) QDir().mkpath(caseHome.Path() + "/data/Tabrix/Businesses/" + f);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(DataFolders::BusinessFolders(caseHome.Path() + "/data/Tabrix/Businesses").size(),
+              static_cast<qsizetype>(c.expectedBusinesses));
+    if (!c.opened.isEmpty()) {
+      EXPECT_EQ(QFileInfo(GlobalVariables::BusinessFolder).fileName(), c.opened);
+    }
+    EXPECT_TRUE(QFileInfo::exists(GlobalVariables::BusinessDatabase));
+    TearDown();
+  }
+}
+
+TEST_F(AppFrame, ClosingNamesTheFolderAfterTheBusiness) {
+  struct Case {
+    QString businessName;
+    QStringList taken;
+    QString expected;
+  };
+  const std::vector<Case> cases = {
+      {"Acme Corporation International", {}, "Acme Corporation Int"},
+      {"Acme", {"Acme"}, "Acme 1"},
+      {"Acme", {"Acme", "Acme 1"}, "Acme 2"},
+      {"A/B Trading", {}, "A-B Trading"},
+      {"..hidden name", {}, "hidden name"},
+      {"  ", {}, "Business"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(QDir().mkpath(Businesses() + "/Start"));
+    // Items that hold a name without being businesses (files), so only "Start" is opened.
+    for (const QString& t : c.taken) {
+      QFile item(Businesses() + "/" + t);
+      ASSERT_TRUE(item.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(Open());
+    SharedLibrary::Pref->UpdatePreference("business name", c.businessName);
+    App::Instance()->ClosingChecks();
+    EXPECT_TRUE(QFileInfo(Businesses() + "/" + c.expected + "/Business Database").isFile()) << c.expected.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Businesses() + "/Start"));
+    TearDown();
+    QDir(Businesses()).removeRecursively();
+  }
+}
+
+TEST_F(AppFrame, AdditionalBackup) {
+  ASSERT_TRUE(Open());
+  const QString target = home.Path() + "/backup.db";
+  SharedLibrary::Pref->UpdatePreference("additional backup", target);
+  App::Instance()->ClosingChecks();
+  EXPECT_TRUE(QFileInfo::exists(target));
+  TearDown();
+  ASSERT_TRUE(Open());
+  SharedLibrary::Pref->UpdatePreference("additional backup", home.Path() + "/missing/backup.db");
+  const QString database = GlobalVariables::BusinessDatabase;
+  App::Instance()->ClosingChecks();
+  EXPECT_EQ(messages->Texts(), QStringList{"Could not create additional backup\n\nCould not copy to location: " +
+                                           home.Path() + "/missing/backup.db\n\nClearing location preference"});
+  const QString renamed = Businesses() + "/Your Business Name/Business Database";
+  EXPECT_EQ(Sqlite(renamed, "select preference_value from preference where preference_name = 'additional backup'"),
+            "");
+}
+
+TEST_F(AppFrame, ViewersCascadeFromTheRememberedRectangle) {
+  ASSERT_TRUE(Open());
+  auto geometry = [] { return WindowList::Front()->geometry(); };
+  EXPECT_EQ(geometry(), QRect(10, 50, 715, 515));
+  App::Instance()->CreateNewViewer();
+  EXPECT_EQ(geometry(), QRect(30, 70, 715, 515));
+  App::Instance()->CreateNewViewer();
+  EXPECT_EQ(geometry(), QRect(50, 90, 715, 515));
+  EXPECT_EQ(SharedLibrary::Pref->GetPreferenceString("viewer window size and pos"), "50,90,715,515");
+}
+
+TEST_F(AppFrame, FailureInASlotIsReportedAndTheApplicationGoesOn) {
+  // Before any business is open.
+  bool after = false;
+  QTimer::singleShot(0, [] { throw platform::NullObjectError(); });
+  QTimer::singleShot(0, [&] { after = true; });
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(after);
+  ASSERT_EQ(messages->Texts().size(), 1);
+  EXPECT_TRUE(messages->Texts()[0].endsWith("Type: NilObjectException"));
+}
+
+TEST_F(AppFrame, SupportWithoutEmailExplains) {
+  ASSERT_TRUE(Open());
+  MainMenu::Instance().FindItem("menuSendToSupport")->trigger();
+  ASSERT_EQ(messages->Texts().size(), 1);
+  EXPECT_TRUE(messages->Texts()[0].startsWith(
+      "You must have an email server and valid email address configured in the preferences to use this feature."));
+}
+
+TEST_F(AppFrame, CommandsWithoutTheirWindowAreDisabled) {
+  ASSERT_TRUE(Open());
+  MainMenu::Instance().EnableMenus();
+  for (const char* name : {"SetupTaxes", "EditPreferences", "FileSwitchBusiness", "FileImport", "AppleAbout"}) {
+    EXPECT_FALSE(MainMenu::Instance().FindItem(name)->isEnabled()) << name;
+  }
+  for (const char* name : {"FileNewViewerWindow", "FileCloseWindow", "WindowsMinimizeWindow", "FileQuit"}) {
+    EXPECT_TRUE(MainMenu::Instance().FindItem(name)->isEnabled()) << name;
+  }
+}
+
+TEST_F(AppFrame, ScreenshotOfTheFirstWindow) {
+  ASSERT_TRUE(Open());
+  QCoreApplication::processEvents();
+  const QString target = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR", QDir::tempPath()) + "/first-window.png";
+  ASSERT_TRUE(WindowList::Front()->grab().save(target));
+  EXPECT_TRUE(QFileInfo(target).size() > 0);
+}
+
+}  // namespace

@@ -1,0 +1,418 @@
+#include "windows/App.h"
+
+#include "app/BuiltInTemplates.h"
+#include "app/DataFolders.h"
+#include "app/DebugMode.h"
+#include "app/FileHelpers.h"
+#include "app/GlobalVariables.h"
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "app/VersionRecords.h"
+#include "db/ConnectionController.h"
+#include "db/SequenceController.h"
+#include "platform/EventLoop.h"
+#include "records/User.h"
+#include "windows/MainMenu.h"
+#include "windows/MyWindow.h"
+#include "windows/Viewer.h"
+#include "windows/WindowFactory.h"
+#include "windows/WindowList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QTimer>
+
+using SharedLibrary::EndOfLine;
+using SharedLibrary::MyMsgBox;
+
+const QString App::SupportAddress = QStringLiteral("support@orlamsoftware.example");
+
+namespace {
+App* theApp = nullptr;
+}
+
+App::App(int& argc, char** argv) : Application(argc, argv) {
+  theApp = this;
+  setApplicationName(QStringLiteral("Tabrix"));
+  // Linux has no dock to bring a window back from: the last window closing ends the run.
+  setQuitOnLastWindowClosed(false);
+  connect(this, &QGuiApplication::lastWindowClosed, this, &App::LastWindowClosed);
+  connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) Event_Activate();
+  });
+  MainMenu::Instance();
+  AddMenuHandlers();
+}
+
+App::~App() {
+  GlobalVariables::ReleaseAll();
+  MainMenu::Release();
+  theApp = nullptr;
+}
+
+App* App::Instance() { return theApp; }
+
+QString App::PackageInfo() const {
+  return QStringLiteral("Tabrix ") + VersionRecords::AppVersionStage(VersionRecords::BuildVersion());
+}
+
+// ---- Start-up and business opening ----
+
+bool App::Event_Open() {
+  GlobalVariables::CurrentUser.clear();
+  Platform = QStringLiteral("Linux ") + QGuiApplication::platformName();
+  DebugMode::CheckForTestMode(false, {Platform, VersionRecords::AppVersionStage(VersionRecords::BuildVersion()),
+                                      QCoreApplication::applicationDirPath()});
+  if (!CheckForDataFolder()) return false;
+  GlobalVariables::TempPDFInvoices = DataFolders::PDFInvoicesFolder(GlobalVariables::TabrixDataFolder);
+  BuiltInTemplates::InstallTemplates(GlobalVariables::TabrixDataFolder);
+  const int count = CheckForBusinessesFolder();
+  if (count >= 2 && WindowFactory::IsRegistered(QStringLiteral("MultipleBusinesses:OPEN"))) {
+    WindowFactory::OpenNamed(QStringLiteral("MultipleBusinesses:OPEN"));
+    return true;
+  }
+  if (count >= 2) {
+    // Until the business chooser exists, the first business folder in name order opens.
+    GlobalVariables::BusinessFolder = DataFolders::BusinessFolders(GlobalVariables::BusinessesFolder).value(0);
+  } else if (!CheckForBusinessFolder(count)) {
+    return false;
+  }
+  OpeningChecks();
+  return true;
+}
+
+bool App::CheckForDataFolder() {
+  GlobalVariables::TabrixDataFolder.clear();
+  const QString support = DataFolders::ApplicationSupportFolder();
+  if (support.isEmpty()) {
+    const QString wanted = QDir::cleanPath(qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share")));
+    MyMsgBox(QStringLiteral("Could not launch Tabrix") + EndOfLine + QStringLiteral("The Folder '") + wanted +
+             QStringLiteral("' does not exist.") + EndOfLine + QStringLiteral("Please create this folder and try again"));
+    return false;
+  }
+  const QString data = SharedLibrary::Child(support, DataFolders::DataFolderName);
+  const QFileInfo info(data);
+  if (info.isDir() && !info.isSymLink()) {
+    GlobalVariables::TabrixDataFolder = data;
+  } else {
+    if (SharedLibrary::ItemExists(data)) QFile::remove(data);
+    GlobalVariables::TabrixDataFolder = SharedLibrary::CreateDirectory(support, DataFolders::DataFolderName);
+  }
+  // Without a data folder nothing can be opened.
+  return !GlobalVariables::TabrixDataFolder.isEmpty();
+}
+
+int App::CheckForBusinessesFolder() {
+  const QString folder = DataFolders::BusinessesFolder(GlobalVariables::TabrixDataFolder);
+  GlobalVariables::BusinessesFolder = folder;
+  if (QFileInfo(folder).isDir()) return static_cast<int>(DataFolders::BusinessFolders(folder).size());
+  if (SharedLibrary::ItemExists(folder)) QFile::remove(folder);
+  GlobalVariables::BusinessesFolder =
+      SharedLibrary::CreateDirectory(GlobalVariables::TabrixDataFolder, DataFolders::BusinessesName);
+  return 0;
+}
+
+bool App::CheckForBusinessFolder(int count) {
+  const QString businesses = GlobalVariables::BusinessesFolder;
+  if (businesses.isEmpty() || !QFileInfo(businesses).isDir()) {
+    MyMsgBox(QStringLiteral("The required businesses folder count not be found or created") + EndOfLine +
+             QStringLiteral("The program must now quit"));
+    return false;
+  }
+  GlobalVariables::BusinessFolder.clear();
+  if (count == 1) {
+    GlobalVariables::BusinessFolder = DataFolders::BusinessFolders(businesses).value(0);
+  } else if (count == 0) {
+    // A random name that is free; the draws are bounded so a folder that can never be
+    // made ends the start-up instead of looping.
+    QRandomGenerator random = QRandomGenerator::securelySeeded();
+    for (int attempt = 0; attempt < 5000 && GlobalVariables::BusinessFolder.isEmpty(); ++attempt) {
+      const int n = static_cast<int>(random.bounded(1001));
+      GlobalVariables::BusinessFolder =
+          SharedLibrary::CreateDirectory(businesses, QStringLiteral("Your Business Name ") + QString::number(n));
+    }
+    if (GlobalVariables::BusinessFolder.isEmpty()) {
+      MyMsgBox(QStringLiteral("The required businesses folder count not be found or created") + EndOfLine +
+               QStringLiteral("The program must now quit"));
+      return false;
+    }
+  }
+  return true;
+}
+
+void App::CheckForValidFiles(const QString& folder) {
+  const QString file = DataFolders::BusinessDatabase(folder);
+  if (!QFileInfo::exists(file)) {
+    auto creator = std::make_shared<ConnectionController>(file);
+    if (!creator->CreateDatabase()) MyMsgBox(QStringLiteral("Database create failed."));
+    creator->Close();
+  }
+  GlobalVariables::BusinessDatabase = file;
+}
+
+void App::OpeningChecks() {
+  CheckForValidFiles(GlobalVariables::BusinessFolder);
+  GlobalVariables::ConnController = std::make_shared<ConnectionController>(GlobalVariables::BusinessDatabase);
+  VersionRecords::CheckAppVersion();
+  VersionRecords::CheckDBVersion();
+  SharedLibrary::Pref = std::make_shared<Prefs>();
+  SharedLibrary::Pref->LoadPreferences();
+  GlobalVariables::Sequences = std::make_shared<SequenceController>();
+  if (SharedLibrary::TestMode) SharedLibrary::Pref->WritePrefsToDebug();
+  const QString database = GlobalVariables::BusinessDatabase;
+  if (SharedLibrary::Pref->GetPreferenceBoolean(QStringLiteral("backup before")) &&
+      !SharedLibrary::DatabaseCorrupt(database, GlobalVariables::ConnController)) {
+    SharedLibrary::CopyFile(database, database + DataFolders::BeforeSuffix);
+  }
+  if (CheckForPassword()) {
+    if (WindowFactory::IsRegistered(QStringLiteral("Login"))) {
+      WindowFactory::OpenNamed(QStringLiteral("Login"));
+    } else {
+      // Accounts exist but no login can be asked for yet: the business is not shown.
+      MyMsgBox(QStringLiteral("This business is protected by user accounts, and this version of Tabrix cannot ask "
+                              "for a login yet.") +
+               EndOfLine + QStringLiteral("The program must now quit"));
+      QTimer::singleShot(0, this, [this] { Quit(); });
+    }
+  } else {
+    CreateNewViewer();
+  }
+  auto timer = std::make_unique<QTimer>();
+  timer->setInterval(60000);
+  timer->setSingleShot(false);
+  timer->start();
+  GlobalVariables::tmrRecurringCheck = std::move(timer);
+}
+
+void App::Event_Activate() {
+  if (SharedLibrary::Pref && WindowList::WindowCount() == 0 && GlobalVariables::BusinessDatabase.size() > 0 &&
+      !closingWindows_ && !quitting_) {
+    CreateNewViewer();
+  }
+}
+
+// ---- Viewers ----
+
+bool App::CheckForPassword() const {
+  auto users = User::GetAll();
+  return users != nullptr;
+}
+
+void App::CreateNewViewer() {
+  QString rect = SharedLibrary::Pref ? SharedLibrary::Pref->GetPreferenceString(QStringLiteral("viewer window size and pos"))
+                                     : QString();
+  bool viewerOpen = false;
+  for (int i = 0; i < WindowList::WindowCount(); ++i) {
+    if (qobject_cast<Viewer*>(WindowList::Window(i))) viewerOpen = true;
+  }
+  if (viewerOpen) {
+    const QList<int> f = Viewer::RectFields(rect);
+    rect = QStringLiteral("%1,%2,%3,%4").arg(f[0] + 20).arg(f[1] + 20).arg(f[2]).arg(f[3]);
+  }
+  WindowFactory::Open<Viewer>(rect);
+}
+
+void App::RefreshViewers(const QString& customerID) {
+  for (int i = 0; i < WindowList::WindowCount(); ++i) {
+    auto* viewer = qobject_cast<Viewer*>(WindowList::Window(i));
+    ViewerCustomerList* list = viewer ? viewer->lstCustomers() : nullptr;
+    if (!list) continue;
+    const int row = list->FirstSelectedRow();
+    if (customerID.isEmpty()) {
+      if (row < 0) continue;
+    } else if (!list->HasCurrentCust() || list->SelCount() != 1 ||
+               list->CurrentCustomerID().compare(customerID, Qt::CaseInsensitive) != 0) {
+      continue;
+    }
+    list->Deselect(row);
+    list->Select(row);
+  }
+}
+
+// ---- Closing, switching and logging out ----
+
+int App::GetOpenWindowCount() const {
+  int count = 0;
+  for (int i = 0; i < WindowList::WindowCount(); ++i) {
+    if (!qobject_cast<Viewer*>(WindowList::Window(i))) ++count;
+  }
+  return count;
+}
+
+bool App::CloseAllWindows() {
+  closingWindows_ = true;
+  bool allClosed = true;
+  while (MyWindow* front = WindowList::Front()) {
+    // A window that refuses (its user kept unsaved changes) ends the operation.
+    if (!front->close()) {
+      allClosed = false;
+      break;
+    }
+    WindowList::Remove(front);
+    platform::YieldToEventLoop();
+  }
+  closingWindows_ = false;
+  return allClosed;
+}
+
+bool App::CloseCurrentBusiness() {
+  bool yes = false;
+  if (GetOpenWindowCount() >= 1) {
+    yes = MyMsgBox(QStringLiteral("This operation requires you to close all open windows.") + EndOfLine +
+                       QStringLiteral("Would you like to continue?"),
+                   true);
+  }
+  if (!yes && GetOpenWindowCount() != 0) return false;
+  if (!CloseAllWindows()) return false;
+  ClosingChecks();
+  return true;
+}
+
+void App::SwitchBusiness() {
+  if (CloseCurrentBusiness()) WindowFactory::OpenNamed(QStringLiteral("MultipleBusinesses:SWITCH"));
+}
+
+void App::Logout() {
+  if (!CloseAllWindows()) return;
+  if (SharedLibrary::Pref) SharedLibrary::Pref->SavePreferences();
+  WindowFactory::OpenNamed(QStringLiteral("Login"));
+}
+
+void App::ClosingChecks() {
+  if (GlobalVariables::BusinessDatabase.isEmpty()) return;
+  const QString database = GlobalVariables::BusinessDatabase;
+  auto& prefs = *SharedLibrary::Pref;
+  const auto& controller = GlobalVariables::ConnController;
+  if (prefs.GetPreferenceBoolean(QStringLiteral("backup after")) && !SharedLibrary::DatabaseCorrupt(database, controller)) {
+    SharedLibrary::CopyFile(database, database + DataFolders::AfterSuffix);
+  }
+  const QString additional = prefs.GetPreferenceString(QStringLiteral("additional backup"));
+  if (!additional.isEmpty() && !SharedLibrary::DatabaseCorrupt(database, controller)) {
+    const QFileInfo target(additional);
+    if (target.isAbsolute() && target.absoluteDir().exists()) {
+      SharedLibrary::CopyFile(database, target.absoluteFilePath());
+    } else {
+      MyMsgBox(QStringLiteral("Could not create additional backup") + EndOfLine +
+               QStringLiteral("Could not copy to location: ") + additional + EndOfLine +
+               QStringLiteral("Clearing location preference"));
+      prefs.UpdatePreference(QStringLiteral("additional backup"), QString());
+    }
+  }
+  prefs.SavePreferences();
+  const QString pdfs = GlobalVariables::TempPDFInvoices;
+  const QFileInfo pdfInfo(pdfs);
+  if (!pdfs.isEmpty() && pdfInfo.isDir() && !pdfInfo.isSymLink()) {
+    if (!SharedLibrary::DeleteFolder(pdfs)) MyMsgBox(QStringLiteral("Could not clean up the temporary folder for PDF invoices"));
+  } else if (!pdfs.isEmpty() && SharedLibrary::ItemExists(pdfs)) {
+    QFile::remove(pdfs);
+  }
+  CleanupFolderName();
+  GlobalVariables::BusinessDatabase.clear();
+  GlobalVariables::tmrRecurringCheck.reset();
+}
+
+namespace {
+
+// The business name as a folder name: never a path, never hidden, never empty.
+QString FolderNameOf(const QString& businessName) {
+  QString name = businessName.left(20);
+  name.replace(u'/', u'-');
+  name.remove(QChar(0));
+  while (!name.isEmpty() && (name.front() == u'.' || name.front().isSpace())) name.remove(0, 1);
+  name = name.trimmed();
+  return name.isEmpty() ? QStringLiteral("Business") : name;
+}
+
+}  // namespace
+
+void App::CleanupFolderName() {
+  SharedLibrary::MethodEnter(QStringLiteral("App.CleanupFolderName"));
+  const QString businesses = GlobalVariables::BusinessesFolder;
+  const QString current = QDir::cleanPath(GlobalVariables::BusinessFolder);
+  const QString base = FolderNameOf(SharedLibrary::Pref->GetPreferenceString(QStringLiteral("business name")));
+  QString candidate;
+  for (int i = 0; i < 999 && candidate.isEmpty(); ++i) {
+    const QString name = i == 0 ? base : base + u' ' + QString::number(i);
+    const QString path = QDir::cleanPath(SharedLibrary::Child(businesses, name));
+    if (path.isEmpty()) break;
+    if (path == current || !SharedLibrary::ItemExists(path)) candidate = path;
+  }
+  if (candidate.isEmpty()) {
+    MyMsgBox(QStringLiteral("Could not find possible name to use"));
+  } else {
+    SharedLibrary::WriteDebug(QStringLiteral("  New Folder = ") + candidate);
+    SharedLibrary::WriteDebug(QStringLiteral("  Org Folder = ") + current);
+    if (candidate != current && QDir().rename(current, candidate)) {
+      // Paths do not follow a rename: the globals take the new place.
+      GlobalVariables::BusinessFolder = candidate;
+      GlobalVariables::BusinessDatabase = DataFolders::BusinessDatabase(candidate);
+    }
+  }
+  SharedLibrary::MethodLeave(QStringLiteral("App.CleanupFolderName"));
+}
+
+bool App::Quit() {
+  if (quitting_) return true;
+  quitting_ = true;
+  if (!CloseAllWindows()) {
+    quitting_ = false;
+    return false;
+  }
+  Event_Close();
+  QCoreApplication::quit();
+  quitting_ = false;
+  return true;
+}
+
+void App::Event_Close() {
+  ClosingChecks();
+  SharedLibrary::WriteDebug(PackageInfo() + QStringLiteral(" exited normally"));
+}
+
+void App::LastWindowClosed() {
+  if (closingWindows_ || quitting_) return;
+  Quit();
+}
+
+// ---- Application menu commands ----
+
+void App::AddMenuHandlers() {
+  auto& menu = MainMenu::Instance();
+  menu.SetApplicationHandler(QStringLiteral("FileNewViewerWindow"), [this] {
+    if (SharedLibrary::Pref && !GlobalVariables::BusinessDatabase.isEmpty()) CreateNewViewer();
+  });
+  // Commands that open a window of their own are carried out once that window exists.
+  for (const char* name : {"AppleAbout", "EditPreferences", "SetupTaxes", "SetupHourRates", "SetupFlatRates",
+                           "SetupProducts", "SetupSalesRepresentatives", "SetupUsers", "SetupBusinesses", "FileImport",
+                           "FileExport", "menuInvoiceLookup", "menuReceiveInvoices", "ToolsRecurringEntries"}) {
+    const QString item = QString::fromLatin1(name);
+    menu.SetApplicationHandler(item, [item] { WindowFactory::OpenNamed(item); },
+                               [item] { return WindowFactory::IsRegistered(item); });
+  }
+  menu.SetApplicationHandler(
+      QStringLiteral("FileLogOut"),
+      [this] {
+        if (GetOpenWindowCount() < 1 ||
+            MyMsgBox(QStringLiteral("You currently have open windows.") + EndOfLine +
+                         QStringLiteral("Logging out will lose any changes in these Windows. Contine?"),
+                     true)) {
+          Logout();
+        }
+      },
+      [] { return WindowFactory::IsRegistered(QStringLiteral("Login")); });
+  menu.SetApplicationHandler(QStringLiteral("FileSwitchBusiness"), [this] { SwitchBusiness(); },
+                             [] { return WindowFactory::IsRegistered(QStringLiteral("MultipleBusinesses:SWITCH")); });
+  menu.SetApplicationHandler(QStringLiteral("WindowsMinimizeWindow"), [] {
+    if (MyWindow* front = WindowList::Front()) front->showMinimized();
+  });
+  menu.SetApplicationHandler(QStringLiteral("menuSendToSupport"), [] {
+    if (SharedLibrary::EmailConfigured() && WindowFactory::OpenNamed(QStringLiteral("EmailSupport"))) return;
+    MyMsgBox(QStringLiteral("You must have an email server and valid email address configured in the preferences to "
+                            "use this feature.") +
+             EndOfLine + QStringLiteral("You may also email Orlam Support through your favorite email client at ") +
+             SupportAddress);
+  });
+  menu.SetApplicationHandler(QStringLiteral("FileQuit"), [this] { Quit(); });
+}

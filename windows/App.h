@@ -1,0 +1,58 @@
+#pragma once
+// The application object: start-up, the opening and closing of a business, switching,
+// logging out, the viewers, and the application-level menu commands.
+#include "windows/Application.h"
+
+#include <QString>
+
+class App : public Application {
+  Q_OBJECT
+public:
+  App(int& argc, char** argv);
+  ~App() override;
+
+  // The one application object.
+  static App* Instance();
+
+  // Set once at the opening: "Linux" and the window system's name.
+  QString Platform;
+
+  // The opening: debug mode, data folder, templates, the business. False when the
+  // application must quit (it has told the user why).
+  bool Event_Open();
+  // Opens the business whose folder GlobalVariables::BusinessFolder holds.
+  void OpeningChecks();
+  // Quitting: closes the windows (a window may refuse), closes the business, ends the loop.
+  bool Quit();
+  void Event_Close();
+  void Event_Activate();
+
+  virtual void CreateNewViewer();
+  virtual void RefreshViewers(const QString& customerID);
+
+  // Switching and logging out (menu commands).
+  void SwitchBusiness();
+  bool CloseCurrentBusiness();
+  void Logout();
+  int GetOpenWindowCount() const;
+  bool CheckForPassword() const;
+  void ClosingChecks();
+
+  // The support address shown when e-mail is not set up.
+  static const QString SupportAddress;
+
+private:
+  bool CheckForDataFolder();
+  int CheckForBusinessesFolder();
+  bool CheckForBusinessFolder(int count);
+  void CheckForValidFiles(const QString& folder);
+  void CleanupFolderName();
+  // Closes every window, front first; false when a window refused to close.
+  bool CloseAllWindows();
+  void AddMenuHandlers();
+  void LastWindowClosed();
+  QString PackageInfo() const;
+
+  bool closingWindows_ = false;
+  bool quitting_ = false;
+};
