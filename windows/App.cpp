@@ -38,7 +38,7 @@ App::App(int& argc, char** argv) : Application(argc, argv) {
   setApplicationName(QStringLiteral("Tabrix"));
   // Linux has no dock to bring a window back from: the last window closing ends the run.
   setQuitOnLastWindowClosed(false);
-  connect(this, &QGuiApplication::lastWindowClosed, this, &App::LastWindowClosed);
+  WindowList::SetLastWindowClosedHandler([this] { LastWindowClosed(); });
   connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) Event_Activate();
   });
@@ -47,6 +47,7 @@ App::App(int& argc, char** argv) : Application(argc, argv) {
 }
 
 App::~App() {
+  WindowList::SetLastWindowClosedHandler(nullptr);
   GlobalVariables::ReleaseAll();
   MainMenu::Release();
   theApp = nullptr;

@@ -38,6 +38,7 @@ void MyWindow::closeEvent(QCloseEvent* event) {
   Close();
   WindowList::Remove(this);
   event->accept();
+  WindowList::LastWindowClosed();
 }
 
 void MyWindow::changeEvent(QEvent* event) {

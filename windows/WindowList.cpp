@@ -37,6 +37,19 @@ void Remove(MyWindow* window) {
   w.erase(std::remove(w.begin(), w.end(), window), w.end());
 }
 
+namespace {
+std::function<void()>& LastWindowHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+}  // namespace
+
+void SetLastWindowClosedHandler(std::function<void()> handler) { LastWindowHandler() = std::move(handler); }
+
+void LastWindowClosed() {
+  if (WindowCount() == 0 && LastWindowHandler()) LastWindowHandler()();
+}
+
 void BringToFront(MyWindow* window) {
   if (!window) return;
   window->show();

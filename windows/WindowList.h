@@ -1,5 +1,6 @@
 #pragma once
 // The open windows, front window first, as the user last activated them.
+#include <functional>
 #include <vector>
 
 class MyWindow;
@@ -12,6 +13,10 @@ MyWindow* Window(int index);
 MyWindow* Front();
 // Brings a window to the front of the screen and of the list.
 void BringToFront(MyWindow* window);
+
+// Run when the user closes the last open window.
+void SetLastWindowClosedHandler(std::function<void()> handler);
+void LastWindowClosed();
 
 // Kept by MyWindow itself.
 void Add(MyWindow* window);

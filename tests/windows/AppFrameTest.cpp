@@ -203,3 +203,58 @@ TEST_F(AppFrame, ScreenshotOfTheFirstWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A viewer whose customer list records what the refresh does to it.
+class ListViewer : public Viewer {
+public:
+  struct List : ViewerCustomerList {
+    int selected = -1;
+    int count = 0;
+    QString current;
+    QStringList calls;
+    int SelCount() const override { return count; }
+    int FirstSelectedRow() const override { return selected; }
+    void Deselect(int row) override { calls << QString("deselect %1").arg(row); }
+    void Select(int row) override { calls << QString("select %1").arg(row); }
+    bool HasCurrentCust() const override { return !current.isEmpty(); }
+    QString CurrentCustomerID() const override { return current; }
+  };
+  ListViewer(int selected, int count, const QString& current) : Viewer("0,0,100,100") {
+    list.selected = selected;
+    list.count = count;
+    list.current = current;
+  }
+  ViewerCustomerList* lstCustomers() override { return &list; }
+  List list;
+};
+
+TEST_F(AppFrame, RefreshViewersReselectsTheRightCustomers) {
+  ASSERT_TRUE(Open());
+  auto* acme = new ListViewer(2, 1, "ACME");
+  auto* other = new ListViewer(0, 1, "Beta");
+  auto* two = new ListViewer(1, 2, "acme");
+  auto* none = new ListViewer(-1, 0, "");
+  for (ListViewer* v : {acme, other, two, none}) v->show();
+  App::Instance()->RefreshViewers("acme");
+  EXPECT_EQ(acme->list.calls, (QStringList{"deselect 2", "select 2"}));
+  EXPECT_TRUE(other->list.calls.isEmpty());
+  EXPECT_TRUE(two->list.calls.isEmpty());
+  EXPECT_TRUE(none->list.calls.isEmpty());
+  App::Instance()->RefreshViewers("");
+  EXPECT_EQ(other->list.calls, (QStringList{"deselect 0", "select 0"}));
+  EXPECT_EQ(two->list.calls, (QStringList{"deselect 1", "select 1"}));
+  EXPECT_TRUE(none->list.calls.isEmpty());
+}
+
+TEST_F(AppFrame, ClosingTheLastWindowClosesTheBusiness) {
+  ASSERT_TRUE(Open());
+  ASSERT_FALSE(GlobalVariables::BusinessDatabase.isEmpty());
+  WindowList::Front()->close();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(Businesses() + "/Your Business Name/Business Database.after"));
+}
+
+}  // namespace
