@@ -1,0 +1,29 @@
+#pragma once
+// A colour swatch framed in dark grey. A click opens the colour picker (always starting on
+// black); a confirmed colour becomes the box's colour, and every click ends with Changed.
+#include <QColor>
+#include <QWidget>
+
+class ColorBox : public QWidget {
+  Q_OBJECT
+public:
+  explicit ColorBox(QWidget* parent = nullptr) : QWidget(parent) {}
+
+  // Shows a colour without raising Changed.
+  void SetColor(const QColor& color);
+  QColor getColor() const { return CurrentColor; }
+
+signals:
+  void Changed();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  void FinishClick();
+
+  QColor CurrentColor{0, 0, 0};
+  bool clickOpen_ = false;
+};
