@@ -14,6 +14,10 @@ public:
   virtual ~PDFImage() = default;
   virtual int ImageFormat() const = 0;
   virtual QByteArray _ImageData() = 0;
+  // The format of the data the last _ImageData answered. An image that could not produce the
+  // data of its format (a JPEG that failed to encode) answers raw samples in its place, and
+  // says so here, so that no filter is declared over samples.
+  virtual int _ImageDataFormat() const { return ImageFormat(); }
   virtual bool _Matches(const PDFImage& other) const = 0;
   virtual int ColorSpace() const = 0;
   // Drops the image's own reference to its XObject.

@@ -11,11 +11,8 @@ using PDFUtil::kLF;
 
 QByteArray PDFImageXObject::GetPDFCode() {
   const PDFImage& image = RequireObject(mImage, "image of the XObject");
-  QByteArray filter;
   const int format = image.ImageFormat();
-  if (format == PDFImageFormat::JPEGData) {
-    filter = "/Filter /DCTDecode ";
-  } else if (format != PDFImageFormat::RawSamples) {
+  if (format != PDFImageFormat::JPEGData && format != PDFImageFormat::RawSamples) {
     throw PDFDocumentException("Invalid image format " + QString::fromLatin1(FStr(format, 3)) + ".",
                                PDFErrorCode::InvalidImageFormat);
   }
@@ -30,6 +27,7 @@ QByteArray PDFImageXObject::GetPDFCode() {
                                PDFErrorCode::InvalidColorSpace);
   }
   const QByteArray data = mImage->_ImageData();
+  const QByteArray filter = image._ImageDataFormat() == PDFImageFormat::JPEGData ? "/Filter /DCTDecode " : "";
 
   StringBuffer text;
   text.Reserve(data.size() + 200);
