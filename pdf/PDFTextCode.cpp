@@ -1,0 +1,121 @@
+// Text block page code: the block's transform, optional clip, text state, lines and rules.
+#include "pdf/PDFText.h"
+
+#include "pdf/PDFFont.h"
+#include "pdf/PDFFontMetrics.h"
+#include "pdf/PDFGraphicsState.h"
+#include "pdf/PDFInteger.h"
+#include "pdf/PDFTransform.h"
+#include "pdf/PDFUtil.h"
+#include "pdf/StringBuffer.h"
+#include "platform/EventLoop.h"
+
+using PDFUtil::FStr;
+using PDFUtil::kLF;
+
+namespace {
+QByteArray Number(double value) { return FStr(value, 3); }
+}  // namespace
+
+QByteArray PDFText::Event_GetPDFCode(const std::vector<std::shared_ptr<PDFXObject>>&, double visibleHeight,
+                                     PDFGraphicsState& state) {
+  if (Text.isEmpty() || Font.isEmpty()) return {};
+  int renderingMode;
+  if (Fill() && Stroke()) {
+    renderingMode = 2;
+  } else if (Fill()) {
+    renderingMode = 0;
+  } else if (Stroke()) {
+    renderingMode = 1;
+  } else {
+    return {};
+  }
+
+  StringBuffer code;
+  code.Append(state.Push() + kLF);
+  // The centre is the default point of both; it is measured only when a transform needs it,
+  // so an upright block is not laid out twice.
+  const std::shared_ptr<PDFVector> scale = Scale();
+  const bool scales = scale && (scale->X != 1 || scale->Y != 1);
+  std::shared_ptr<PDFVector> rotationPoint = PointOfRotation();
+  if (!rotationPoint && Rotation() != 0) rotationPoint = GetCenterPoint();
+  std::shared_ptr<PDFVector> scalePoint = PointOfScale();
+  if (!scalePoint && scales) scalePoint = GetCenterPoint();
+  const PDFVector origin(Left, Top);
+  code.Append(PDFUtil::GetTransformCode(&origin, visibleHeight, Rotation(), rotationPoint.get(), scale.get(),
+                                        scalePoint.get(), nullptr) +
+              kLF);
+  const double pitch = LineSpacing * LineHeight();
+  if (Clip && Width > 0) {
+    const double lines = static_cast<double>(mCachedWrappedLines.size());
+    code.Append("0 " + Number(Ascent()) + " " + Number(Width) + " " + Number(-(LineSpacing * (lines * LineHeight()))) +
+                " re W n" + kLF);
+  }
+  code.Append("BT" + kLF);
+  code.Append(state.Process("/" + mFontResourceName + " " + Number(Size) + " Tf", PDFStateKey::TextFont));
+  code.Append(state.Process(Number(CharacterSpacing - 1) + " Tc", PDFStateKey::CharacterSpacing));
+  code.Append(state.Process(Number(WordSpacing - 1) + " Tw", PDFStateKey::WordSpacing));
+  code.Append(state.Process(Number(pitch) + " TL", PDFStateKey::TextLeading));
+  code.Append(state.Process(QByteArray::number(renderingMode) + " Tr", PDFStateKey::TextRenderingMode));
+  code.Append(CommonPDFCode(state));
+  code.Append(GetTextCode(state, 0));
+  code.Append("ET" + kLF);
+  code.Append(GetUnderlineCode(state));
+  code.Append(state.Pop() + kLF);
+  return code;
+}
+
+QByteArray PDFText::GetTextCode(PDFGraphicsState&, int x0) {
+  StringBuffer code;
+  const bool aligned = Alignment != 0;
+  // Aligned lines advance by a whole number of points from the size, not by the leading.
+  const int dy = PDFUtil::ToInteger(-Size * LineSpacing);
+  const QByteArray showNext = aligned ? "Tj" : "'";
+  const auto offset = [this](size_t i) { return PDFUtil::ToInteger((Width - mCachedWrappedLineWidths[i]) / Alignment); };
+
+  int previousOffset = 0;
+  if (aligned) {
+    previousOffset = offset(0);
+    code.Append("1 0 0 1 " + Number(x0 + previousOffset) + " 0 Tm" + kLF);
+  }
+  const QByteArray first = PDFUtil::EncodeTextForPDFWithFont(mCachedWrappedLines[0], *mFont);
+  if (!first.isEmpty()) code.Append(first + "Tj" + kLF);
+  for (size_t i = 1; i < mCachedWrappedLines.size(); ++i) {
+    if (aligned) {
+      const int lineOffset = offset(i);
+      code.Append(Number(lineOffset - previousOffset) + " " + Number(dy) + " Td" + kLF);
+      previousOffset = lineOffset;
+    }
+    const QByteArray line = PDFUtil::EncodeTextForPDFWithFont(mCachedWrappedLines[i], *mFont);
+    if (!line.isEmpty()) {
+      code.Append(line + showNext + kLF);
+    } else if (!aligned) {
+      code.Append("T*" + kLF);
+    }
+  }
+  return code;
+}
+
+QByteArray PDFText::RuleCode(PDFGraphicsState& state, double thickness, double position) {
+  StringBuffer code;
+  const double lineHeight = LineHeight();
+  code.Append(state.Process(Number(Size * (thickness * 0.001)) + " w", PDFStateKey::LineWidth));
+  for (size_t i = 0; i < mCachedWrappedLines.size(); ++i) {
+    // Exact offsets here, while the text's aligned offsets are whole points.
+    const double x = Alignment != 0 ? (Width - mCachedWrappedLineWidths[i]) / Alignment : 0;
+    const double y = Size * (position * 0.001) + lineHeight * -static_cast<double>(i);
+    code.Append(Number(x) + " " + Number(y) + " m " + Number(mCachedWrappedLineWidths[i] + x) + " " + Number(y) + " l" +
+                kLF);
+    platform::YieldToEventLoop();
+  }
+  code.Append("S" + kLF);
+  return code;
+}
+
+QByteArray PDFText::GetUnderlineCode(PDFGraphicsState& state) {
+  const PDFFontMetrics& metrics = *mFont->GetFontMetrics();
+  StringBuffer code;
+  if (Underline) code.Append(RuleCode(state, metrics.UnderlineThickness, metrics.UnderlinePosition));
+  if (StrikeThrough) code.Append(RuleCode(state, metrics.StrikeoutThickness, metrics.StrikeoutPosition));
+  return code;
+}
