@@ -1,0 +1,131 @@
+#include "pdf/PDFPictureImage.h"
+
+#include "pdf/PDFDocumentException.h"
+#include "pdf/PDFImageXObject.h"
+#include "pdf/PDFResourcesDictionary.h"
+#include "pdf/PDFTransform.h"
+#include "pdf/PDFUtil.h"
+#include "pdf/TGAPicture.h"
+#include "platform/EventLoop.h"
+#include "platform/Failures.h"
+
+#include <QBuffer>
+#include <algorithm>
+
+using PDFUtil::FStr;
+
+double PDFPictureImage::Event_GetObjectWidth() {
+  return DisplayWidth() > 0 || !Image ? DisplayWidth() : Image->width();
+}
+
+double PDFPictureImage::Event_GetObjectHeight() {
+  return DisplayHeight() > 0 || !Image ? DisplayHeight() : Image->height();
+}
+
+std::shared_ptr<PDFVector> PDFPictureImage::Event_GetPointTopLeft() { return std::make_shared<PDFVector>(Left(), Top()); }
+
+std::shared_ptr<PDFVector> PDFPictureImage::Event_GetPointTopRight() {
+  return std::make_shared<PDFVector>(Left() + GetWidth(), Top());
+}
+
+std::shared_ptr<PDFVector> PDFPictureImage::Event_GetPointBottomLeft() {
+  return std::make_shared<PDFVector>(Left(), Top() + GetHeight());
+}
+
+std::shared_ptr<PDFVector> PDFPictureImage::Event_GetPointBottomRight() {
+  return std::make_shared<PDFVector>(Left() + GetWidth(), Top() + GetHeight());
+}
+
+std::shared_ptr<PDFVector> PDFPictureImage::Event_GetPointCenter() {
+  return std::make_shared<PDFVector>(Left() + GetWidth() / 2, Top() + GetHeight() / 2);
+}
+
+void PDFPictureImage::Event_AddObjects(PDFObjectList& objects, PDFResourcesDictionary& resources, bool) {
+  if (!Image) return;
+  auto own = std::make_shared<PDFImageXObject>(shared_from_this(), Image->width(), Image->height());
+  for (const auto& xobject : resources.XObjects) {
+    if (xobject && own->Matches(*xobject)) {
+      mXObject = xobject;
+      return;
+    }
+    platform::YieldToEventLoop();
+  }
+  mXObject = own;
+  own->_AddObjects(objects, nullptr);
+  resources.XObjects.push_back(own);
+}
+
+QByteArray PDFPictureImage::Event_GetPDFCode(const std::vector<std::shared_ptr<PDFXObject>>& xobjects,
+                                             double visibleHeight, PDFGraphicsState&) {
+  if (!Image) return {};
+  const double width = GetWidth();
+  const double height = GetHeight();
+  std::shared_ptr<PDFVector> rotationPoint = PointOfRotation();
+  if (!rotationPoint) rotationPoint = GetCenterPoint();
+  std::shared_ptr<PDFVector> scale = Scale();
+  if (!scale) scale = std::make_shared<PDFVector>(1, 1);
+  std::shared_ptr<PDFVector> scalePoint = PointOfScale();
+  if (!scalePoint) scalePoint = GetTopLeftPoint();
+  const PDFVector position(Left(), Top() + height);
+  const PDFVector size(width, height);
+  const auto found = std::find(xobjects.begin(), xobjects.end(), mXObject);
+  const double index = static_cast<double>(found - xobjects.begin());
+  return "q " +
+         PDFUtil::GetTransformCode(&position, visibleHeight, Rotation(), rotationPoint.get(), scale.get(),
+                                   scalePoint.get(), &size) +
+         "/XObj" + FStr(index, 3) + " Do Q" + PDFUtil::kLF;
+}
+
+QByteArray PDFPictureImage::GetImageData() {
+  const int format = ImageFormat();
+  if (format == PDFImageFormat::RawSamples) {
+    mDataFormat = format;
+    return CreateMemoryblockWithBitmapData();
+  }
+  if (format != PDFImageFormat::JPEGData) {
+    throw PDFDocumentException("Invalid image format " + QString::fromLatin1(FStr(format, 3)) + ".",
+                               PDFErrorCode::InvalidImageFormat);
+  }
+  if (!Image) throw platform::NilObjectException("PDFPictureImage: no picture");
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  if (Image->save(&buffer, "JPEG") && !jpeg.isEmpty()) {
+    mDataFormat = PDFImageFormat::JPEGData;
+    return jpeg;
+  }
+  // Without a JPEG the samples go out as they are, declared without a filter.
+  mDataFormat = PDFImageFormat::RawSamples;
+  return CreateMemoryblockWithBitmapData();
+}
+
+QByteArray PDFPictureImage::CreateMemoryblockWithBitmapData() const {
+  if (!Image) throw platform::NilObjectException("PDFPictureImage: no picture");
+  const QImage samples = Image->convertToFormat(QImage::Format_RGB888);
+  const qsizetype rowBytes = static_cast<qsizetype>(samples.width()) * 3;
+  QByteArray data(rowBytes * samples.height(), Qt::Uninitialized);
+  for (int y = 0; y < samples.height(); ++y) {
+    std::copy_n(reinterpret_cast<const char*>(samples.constScanLine(y)), rowBytes, data.data() + y * rowBytes);
+  }
+  return data;
+}
+
+bool PDFPictureImage::Matches(const PDFImage& other) const {
+  const auto* picture = dynamic_cast<const PDFPictureImage*>(&other);
+  return picture && picture->DisplayWidth() == DisplayWidth() && picture->DisplayHeight() == DisplayHeight() &&
+         picture->Image == Image;
+}
+
+int PDFPictureImage::LoadTGA(const QString& path) {
+  TGAPicture targa;
+  const int result = targa.LoadFile(path, false);
+  if (result != TGAPicture::Loaded) return result;
+  auto image = std::make_shared<QImage>(targa.Width(), targa.Height(), QImage::Format_RGB32);
+  for (int y = 0; y < targa.Height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+    for (int x = 0; x < targa.Width(); ++x) row[x] = targa.Pixel(x, y).rgb();
+    platform::YieldToEventLoop();
+  }
+  Image = std::move(image);
+  return TGAPicture::Loaded;
+}
