@@ -5,7 +5,7 @@
 #include "pdf/PDFImage.h"
 #include "pdf/PDFImageXObject.h"
 #include "pdf/PDFPage.h"
-#include "pdf/PDFPageContentObject.h"
+#include "pdf/PDFContentBase.h"
 #include "pdf/PDFResourcesDictionary.h"
 
 #include <QDir>
@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kPages = 1000;
 
-class FixedText : public PDFPageContentObject {
+class FixedText : public PDFContentBase {
 public:
   explicit FixedText(QByteArray text) : mText(std::move(text)) {}
   QByteArray _GetPDFCode(const std::vector<std::shared_ptr<PDFXObject>>&, double, PDFGraphicsState&) override {
@@ -33,7 +33,7 @@ struct Picture {
 };
 
 // Draws the picture, sharing the page's XObject of the same picture.
-class DrawnPicture : public PDFPageContentObject, public PDFImage, public std::enable_shared_from_this<DrawnPicture> {
+class DrawnPicture : public PDFContentBase, public PDFImage, public std::enable_shared_from_this<DrawnPicture> {
 public:
   explicit DrawnPicture(std::shared_ptr<Picture> picture) : mPicture(std::move(picture)) {}
   void _AddObjects(PDFObjectList& objects, PDFResourcesDictionary& resources, bool) override {
