@@ -4,26 +4,11 @@
 
 #include <QWidget>
 
-namespace {
-
-QMenu* MenuHolding(const QString& itemName) {
-  for (const MainMenu::Menu& menu : MainMenu::Instance().Menus()) {
-    for (const MainMenu::Item* item : menu.items) {
-      if (item->name == itemName) return menu.menu;
-    }
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 EditMenuHook::EditMenuHook(QWidget* owner) : QObject(owner), owner_(owner) {
-  // Connected after the menu bar's own enabling pass, so the control's word comes last.
-  if (QMenu* edit = MenuHolding(QStringLiteral("EditSelectAll"))) {
-    connect(edit, &QMenu::aboutToShow, this, [this] {
-      if (OwnerHasFocus()) EnableMenuItems();
-    });
-  }
+  // Runs at the end of every enabling pass, so the control's word comes last.
+  connect(&MainMenu::Instance(), &MainMenu::MenusEnabled, this, [this] {
+    if (OwnerHasFocus()) EnableMenuItems();
+  });
 }
 
 bool EditMenuHook::OwnerHasFocus() const { return owner_->hasFocus(); }
@@ -46,7 +31,6 @@ bool EditMenuHook::ChooseFromKeyboard(const QString& itemName) {
   QAction* action = MainMenu::Instance().FindItem(itemName);
   if (!action) return false;
   MainMenu::Instance().EnableMenus();
-  EnableMenuItems();
   if (!action->isEnabled()) return false;
   action->trigger();
   return true;

@@ -185,6 +185,7 @@ void MainMenu::EnableMenus() {
   }
   if (front) front->Event_EnableMenuItems();
   RebuildWindowList();
+  emit MenusEnabled();
 }
 
 void MainMenu::RebuildWindowList() {

@@ -70,6 +70,11 @@ public:
   // The choice of an item: the front window first, then the application.
   void Dispatch(const QString& name, int index);
 
+signals:
+  // The end of an enabling pass: controls with focus add their word last.
+  void MenusEnabled();
+
+public:
   // Converts a shortcut text as written for the Mac into Qt's notation.
   static QKeySequence ToKeySequence(const QString& shortcut);
 

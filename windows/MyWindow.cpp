@@ -42,7 +42,11 @@ void MyWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MyWindow::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) WindowList::Activated(this);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    WindowList::Activated(this);
+    // Shortcuts act without the menus showing: their enabled state follows the front window.
+    MainMenu::Instance().EnableMenus();
+  }
   QMainWindow::changeEvent(event);
 }
 
