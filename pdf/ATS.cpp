@@ -1,9 +1,11 @@
 #include "pdf/ATS.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 #include <fontconfig/fontconfig.h>
 #include <memory>
+#include <mutex>
 
 namespace ATS {
 namespace {
@@ -31,8 +33,19 @@ QString FontconfigLookup(const QString& fullName) {
   return first;
 }
 
+// Fontconfig answers from the configuration it loaded at start, so each name is asked once; a
+// document names the same few faces for every text it shows.
+QString RememberedFontconfigLookup(const QString& fullName) {
+  static std::mutex mutex;
+  static QHash<QString, QString> found;
+  const std::lock_guard lock(mutex);
+  const auto known = found.constFind(fullName);
+  if (known != found.cend()) return *known;
+  return *found.insert(fullName, FontconfigLookup(fullName));
+}
+
 FaceLookup& CurrentLookup() {
-  static FaceLookup lookup = FontconfigLookup;
+  static FaceLookup lookup = RememberedFontconfigLookup;
   return lookup;
 }
 
@@ -64,7 +77,7 @@ QString ATSFontGetFileSpecification(int handle) {
 
 FaceLookup SetFaceLookup(FaceLookup lookup) {
   FaceLookup previous = CurrentLookup();
-  CurrentLookup() = lookup ? std::move(lookup) : FaceLookup(FontconfigLookup);
+  CurrentLookup() = lookup ? std::move(lookup) : FaceLookup(RememberedFontconfigLookup);
   return previous;
 }
 
