@@ -84,10 +84,18 @@ void PDFGraphics::DrawRect(int x, int y, int width, int height) {
   DrawObject(rectangle);
 }
 
-void PDFGraphics::DrawRoundRect(int x, int y, int width, int height, int cornerWidth, int cornerHeight) {
+namespace {
+std::shared_ptr<PDFRoundRectangle> RoundRectangle(int x, int y, int width, int height, int cornerWidth,
+                                                  int cornerHeight) {
   auto rectangle = std::make_shared<PDFRoundRectangle>(x, y, width, height);
   rectangle->CornerWidth = cornerWidth;
   rectangle->CornerHeight = cornerHeight;
+  return rectangle;
+}
+}  // namespace
+
+void PDFGraphics::DrawRoundRect(int x, int y, int width, int height, int cornerWidth, int cornerHeight) {
+  auto rectangle = RoundRectangle(x, y, width, height, cornerWidth, cornerHeight);
   Stroked(rectangle);
   rectangle->SetLineJoinStyle(LineJoinStyle);
   DrawObject(rectangle);
@@ -106,9 +114,7 @@ void PDFGraphics::FillRect(int x, int y, int width, int height) {
 }
 
 void PDFGraphics::FillRoundRect(int x, int y, int width, int height, int cornerWidth, int cornerHeight) {
-  auto rectangle = std::make_shared<PDFRoundRectangle>(x, y, width, height);
-  rectangle->CornerWidth = cornerWidth;
-  rectangle->CornerHeight = cornerHeight;
+  auto rectangle = RoundRectangle(x, y, width, height, cornerWidth, cornerHeight);
   Filled(rectangle);
   DrawObject(rectangle);
 }

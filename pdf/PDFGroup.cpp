@@ -69,24 +69,22 @@ void PDFGroup::Event_AdjustTopEvent(double amount) {
   if (!SubOverrideAdjustTop(amount)) Top += amount;
 }
 
-double PDFGroup::Event_GetObjectWidth() {
-  double width = 0;
+double PDFGroup::FarthestEdge(double (PDFPageContentObject::*start)(), double (PDFPageContentObject::*extent)()) {
+  double edge = 0;
   for (size_t i = 0; i < mContents.size(); ++i) {
     PDFPageContentObject& member = Member(i);
-    width = std::max(width, member.GetLeft() + member.GetWidth());
+    edge = std::max(edge, (member.*start)() + (member.*extent)());
     platform::YieldToEventLoop();
   }
-  return width;
+  return edge;
+}
+
+double PDFGroup::Event_GetObjectWidth() {
+  return FarthestEdge(&PDFPageContentObject::GetLeft, &PDFPageContentObject::GetWidth);
 }
 
 double PDFGroup::Event_GetObjectHeight() {
-  double height = 0;
-  for (size_t i = 0; i < mContents.size(); ++i) {
-    PDFPageContentObject& member = Member(i);
-    height = std::max(height, member.GetTop() + member.GetHeight());
-    platform::YieldToEventLoop();
-  }
-  return height;
+  return FarthestEdge(&PDFPageContentObject::GetTop, &PDFPageContentObject::GetHeight);
 }
 
 std::shared_ptr<PDFVector> PDFGroup::Event_GetPointTopLeft() { return std::make_shared<PDFVector>(Left, Top); }

@@ -59,4 +59,6 @@ protected:
 
 private:
   PDFPageContentObject& Member(size_t index) const;
+  // The largest start plus extent of a member, or 0.
+  double FarthestEdge(double (PDFPageContentObject::*start)(), double (PDFPageContentObject::*extent)());
 };

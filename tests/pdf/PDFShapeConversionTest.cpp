@@ -42,6 +42,17 @@ std::shared_ptr<RectShape> Rect(double fill, double border) {
   return shape;
 }
 
+std::shared_ptr<CurveShape> Line(double x1, double y1, double x2, double y2, double border, double width) {
+  auto line = std::make_shared<CurveShape>();
+  line->X = x1;
+  line->Y = y1;
+  line->X2 = x2;
+  line->Y2 = y2;
+  line->Border = border;
+  line->BorderWidth = width;
+  return line;
+}
+
 TEST(PDFShapeConversionTest, BoxShapesAreCentredAndPaintedOnlyAtFullOpacity) {
   const struct {
     double fill, border;
@@ -78,13 +89,7 @@ TEST(PDFShapeConversionTest, BoxShapesAreCentredAndPaintedOnlyAtFullOpacity) {
 }
 
 TEST(PDFShapeConversionTest, CurvesBecomeLinesOrCubicCurves) {
-  auto line = std::make_shared<CurveShape>();
-  line->X = 10;
-  line->Y = 20;
-  line->X2 = 110;
-  line->Y2 = 20;
-  line->Border = 0;
-  line->BorderWidth = 2;
+  auto line = Line(10, 20, 110, 20, 0, 2);
   line->BorderColor = QColor(0, 128, 0);
   auto converted = Converted<PDFLine>(line, 0, 0);
   EXPECT_EQ(converted->X1(), 10);
@@ -184,14 +189,7 @@ TEST(PDFShapeConversionTest, ShapesPaintWithQPainterWhereThePageHasThem) {
   QPainter painter(&canvas);
   auto rect = Rect(100, 0);  // blue box 80..120 x 40..60
   rect->Draw(painter, 10, 5);
-  auto line = std::make_shared<CurveShape>();
-  line->X = 10;
-  line->Y = 90;
-  line->X2 = 190;
-  line->Y2 = 90;
-  line->Border = 100;
-  line->BorderWidth = 4;
-  line->Draw(painter);
+  Line(10, 90, 190, 90, 100, 4)->Draw(painter);
   painter.end();
   EXPECT_EQ(canvas.pixel(110, 55), qRgb(0, 0, 255));
   EXPECT_EQ(canvas.pixel(85, 55), qRgb(255, 255, 255));
