@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <unistd.h>
 
 using SharedLibrary::EndOfLine;
 
@@ -171,12 +174,26 @@ bool ConnectionController::Copy(const QString& from, const QString& to) {
     SharedLibrary::MyMsgBox(QStringLiteral("Copy of file failed"));
     return false;
   }
-  if (QFileInfo::exists(to)) QFile::remove(to);
-  // A copy the file system refuses is reported at once instead of after the wait.
-  if (!QFile::copy(from, to)) {
+  // The copy is made beside the destination and renamed over it only when complete, so a
+  // failed copy never destroys the file it was to replace. A refused copy is reported at once.
+  QTemporaryFile temp(to + QStringLiteral(".XXXXXX"));
+  if (!temp.open()) {
     SharedLibrary::MyMsgBox(QStringLiteral("Copy of file failed"));
     return false;
   }
+  QFile source(from);
+  bool copied = source.open(QIODevice::ReadOnly);
+  while (copied && !source.atEnd()) {
+    const QByteArray block = source.read(1 << 20);
+    copied = !block.isEmpty() && temp.write(block) == block.size();
+  }
+  copied = copied && temp.flush() && ::fsync(temp.handle()) == 0 &&
+           ::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(to).constData()) == 0;
+  if (!copied) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Copy of file failed"));
+    return false;
+  }
+  temp.setAutoRemove(false);
   const QDateTime started = platform::Clock::Current().Now();
   for (;;) {
     if (QFileInfo::exists(to)) {

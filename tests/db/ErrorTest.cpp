@@ -102,7 +102,15 @@ TEST_F(Errors, CopyWaitsForTheDestination) {
   EXPECT_EQ(QFile(copy).size(), QFile(file).size());
   EXPECT_FALSE(ctrl->Copy(home.Path() + "/Nothing", copy));
   EXPECT_FALSE(ctrl->Copy(file, home.Path() + "/no/such/folder/Copy"));
-  EXPECT_EQ(messages->Texts(), (QStringList{"Original File not valid to be copied", "Copy of file failed"}));
+  // A copy that cannot be completed leaves the earlier copy as it was.
+  QFile earlier(copy);
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  earlier.write("earlier");
+  earlier.close();
+  EXPECT_FALSE(ctrl->Copy(home.Path(), copy));  // a folder cannot be read as a file
+  EXPECT_EQ(testsupport::ReadTextFile(copy), "earlier");
+  EXPECT_EQ(messages->Texts(),
+            (QStringList{"Original File not valid to be copied", "Copy of file failed", "Copy of file failed"}));
 }
 
 }  // namespace
