@@ -32,8 +32,8 @@ QString FreshDatabase(const QString& name) {
   return path;
 }
 
-void ConnectionSelectByKey(benchmark::State& state) {
-  auto ctrl = std::make_shared<ConnectionController>(FreshDatabase("a.db"));
+// One operation per iteration: its own connection, one select by key, close.
+void SelectThroughConnections(benchmark::State& state, const std::shared_ptr<ConnectionController>& ctrl) {
   int key = 0;
   for (auto _ : state) {
     Connection conn("Bench.Select", ctrl);
@@ -44,20 +44,17 @@ void ConnectionSelectByKey(benchmark::State& state) {
   }
 }
 
+void ConnectionSelectByKey(benchmark::State& state) {
+  SelectThroughConnections(state, std::make_shared<ConnectionController>(FreshDatabase("a.db")));
+}
+
 void ConnectionSelectWhileAnotherIsOpen(benchmark::State& state) {
   // A long-lived connection keeps the file open, as a window with a list does.
   auto ctrl = std::make_shared<ConnectionController>(FreshDatabase("a2.db"));
   Connection keeper("Bench.Keeper", ctrl);
   keeper.Open();
   keeper.Query("select 1");
-  int key = 0;
-  for (auto _ : state) {
-    Connection conn("Bench.Select", ctrl);
-    conn.Open();
-    benchmark::DoNotOptimize(
-        conn.QuerySingle("select status_name from status where status_id = ?", {key++ % 1000 + 1}));
-    conn.Close();
-  }
+  SelectThroughConnections(state, ctrl);
 }
 
 void PreparedSelectByKey(benchmark::State& state) {
