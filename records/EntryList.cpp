@@ -1,0 +1,83 @@
+// Lists of entries (of a customer, a project, an invoice or a period) and the previous
+// balance. Date texts compare and sort in time order.
+#include "records/Entry.h"
+
+#include "app/SharedLibrary.h"
+#include "records/EntryColumns.h"
+#include "records/RecordOperation.h"
+
+std::unique_ptr<Entry> Entry::GetAllByDate(const QString& customerID, const QString& fromDate, const QString& toDate) {
+  SharedLibrary::MethodEnter(QStringLiteral("Entry.GetAllByDate"));
+  auto head = GetListFromQuery(QStringLiteral("SELECT * FROM entry WHERE entry_date >= ? AND entry_date <= ? "
+                                              "AND customer_id = ? ORDER BY entry_date"),
+                               {fromDate, toDate, customerID});
+  SharedLibrary::MethodLeave(QStringLiteral("Entry.GetAllByDate"));
+  return head;
+}
+
+std::unique_ptr<Entry> Entry::GetAllByInvoice(int invoiceID) {
+  return GetAllByInvoice(invoiceID, GlobalVariables::ConnController);
+}
+
+std::unique_ptr<Entry> Entry::GetAllByInvoice(int invoiceID, const std::shared_ptr<ConnectionController>& controller) {
+  SharedLibrary::MethodEnter(QStringLiteral("Entry.GetAllByInvoice"));
+  auto head = GetListFromQuery(QStringLiteral("SELECT * FROM entry, entry_invoice "
+                                              "WHERE entry.entry_id = entry_invoice.entry_id "
+                                              "AND entry_invoice.invoice_id = ? ORDER BY entry_date"),
+                               {invoiceID}, controller);
+  SharedLibrary::MethodLeave(QStringLiteral("Entry.GetAllByInvoice"));
+  return head;
+}
+
+std::unique_ptr<Entry> Entry::GetAllByProject(int projectID) {
+  SharedLibrary::MethodEnter(QStringLiteral("Entry.GetAllByProject"));
+  auto head =
+      GetListFromQuery(QStringLiteral("SELECT * FROM entry WHERE entry.project_id = ? ORDER BY entry_date"), {projectID});
+  SharedLibrary::MethodLeave(QStringLiteral("Entry.GetAllByProject"));
+  return head;
+}
+
+std::unique_ptr<Entry> Entry::GetAllByCustomer(const QString& customerID) {
+  SharedLibrary::MethodEnter(QStringLiteral("Entry.GetAllByCustomer"));
+  auto head = GetListFromQuery(QStringLiteral("SELECT * FROM entry WHERE entry.customer_id = ? ORDER BY entry_date"),
+                               {customerID});
+  SharedLibrary::MethodLeave(QStringLiteral("Entry.GetAllByCustomer"));
+  return head;
+}
+
+std::unique_ptr<Entry> Entry::GetListFromQuery(const QString& sql, const std::vector<platform::Variant>& params) {
+  return GetListFromQuery(sql, params, GlobalVariables::ConnController);
+}
+
+std::unique_ptr<Entry> Entry::GetListFromQuery(const QString& sql, const std::vector<platform::Variant>& params,
+                                               const std::shared_ptr<ConnectionController>& controller) {
+  RecordOperation op(QStringLiteral("Entry.GetListFromQuery"), controller);
+  SharedLibrary::WriteDebug(sql);
+  op.conn.Query(sql, params);
+  if (op.ReportFailure(QStringLiteral("Database Error: Could not load the entries.")) || !op.conn.HasResults()) {
+    return nullptr;
+  }
+  std::unique_ptr<Entry> head;
+  Entry* tail = nullptr;
+  platform::RecordSet& rows = *op.conn.results;
+  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
+    auto item = std::make_unique<Entry>();
+    entry_columns::ReadRow(*item, rows);
+    // The taxes come from the same database as the rows.
+    item->FillAppliedTaxesArray(item->EntryID, controller);
+    AttachSupportingInfo(item.get(), controller);
+    Entry* added = item.get();
+    (tail ? tail->NextPtr : head) = std::move(item);
+    tail = added;
+  }
+  return head;
+}
+
+double Entry::CalculateSumByPreviousDate(const QString& customerID, const QString& dateText) {
+  RecordOperation op(QStringLiteral("Entry.CalculateSumByPreviousDate"));
+  const QString sql =
+      QStringLiteral("SELECT sum(entry.final_total) FROM entry WHERE entry_date < ? AND customer_id = ?");
+  SharedLibrary::WriteDebug(sql);
+  const double sum = op.conn.QuerySingle(sql, {dateText, customerID}).DoubleValue();
+  return SharedLibrary::RoundDoubleToZero(sum);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// One worked interval of an entry. An entry holds its intervals as a list through NextPtr;
+// the edit flags tell the entry window's save whether to create, save or delete the row.
+#include "platform/Date.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class ConnectionController;
+
+class EntryTimeLog {
+public:
+  EntryTimeLog();
+  ~EntryTimeLog();
+  EntryTimeLog(const EntryTimeLog&) = delete;
+  EntryTimeLog& operator=(const EntryTimeLog&) = delete;
+
+  // The entry's logs by start, then end; nil when it has none or the query failed.
+  std::unique_ptr<EntryTimeLog> GetAll(int entryID, const std::shared_ptr<ConnectionController>& controller);
+  bool Create();
+  bool Create(const std::shared_ptr<ConnectionController>& controller);
+  bool Save();
+  bool Delete(int id);
+  // Delete of this log's own row; false without touching the database when it has none.
+  bool Delete();
+  int GetNextSequence();
+  bool Load(int id);
+  // Deletes the entry's logs one by one; stops at the first failure.
+  bool FKDelete(int entryID);
+
+  std::unique_ptr<EntryTimeLog> NextPtr;
+  int EntryTimeLogID = 0;
+  std::optional<platform::Date> EndDateTime;    // total seconds 0: no end recorded
+  std::optional<platform::Date> StartDateTime;  // total seconds 0: not set
+  bool Changed = false;
+  int EntryID = 0;
+  bool Created = false;
+  bool Deleted = false;
+};

@@ -1,0 +1,43 @@
+// The entry's applied taxes in memory and the two computations its totals are made of:
+//   EntryTotal, DiscountTotal = CalculateDiscount(EntryTotal),
+//   TaxTotal = CalculateTax(EntryTotal, DiscountTotal, ShippingCharge),
+//   FinalTotal = ShippingCharge + (TaxTotal + (EntryTotal + DiscountTotal)).
+// Money stays unrounded; only values within half a cent of zero become exactly 0.
+#include "records/Entry.h"
+
+#include "app/SharedLibrary.h"
+#include "records/Discount.h"
+#include "records/Tax.h"
+
+#include <algorithm>
+
+void Entry::TaxSet(int taxID) {
+  if (!TaxApplied(taxID)) TaxAppliedArray.push_back(taxID);
+}
+
+void Entry::TaxUnset(int taxID) {
+  const auto found = std::find(TaxAppliedArray.begin(), TaxAppliedArray.end(), taxID);
+  if (found != TaxAppliedArray.end()) TaxAppliedArray.erase(found);
+}
+
+bool Entry::TaxApplied(int taxID) const {
+  return std::find(TaxAppliedArray.begin(), TaxAppliedArray.end(), taxID) != TaxAppliedArray.end();
+}
+
+double Entry::CalculateDiscount(double entryTotal) const {
+  double amount = 0;
+  if (DiscountPtr) amount = DiscountPtr->FixedAmount + entryTotal * (DiscountPtr->Percentage / 100);
+  return SharedLibrary::RoundDoubleToZero(amount * -1);
+}
+
+double Entry::CalculateTax(double entryTotal, double discountTotal, double shipping) const {
+  double sum = 0;
+  for (const Tax* tax = TaxPtr.get(); tax; tax = tax->NextPtr.get()) {
+    if (!TaxApplied(tax->TaxID)) continue;
+    double base = entryTotal + discountTotal;
+    if (tax->TaxShippingFlg.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0) base = base + shipping;
+    sum = sum + base * (tax->TaxPercentage / 100);
+    sum = sum + tax->TaxFlatRate;
+  }
+  return SharedLibrary::RoundDoubleToZero(sum);
+}
