@@ -1,0 +1,134 @@
+#include "app/DateText.h"
+#include "tests/records/ProjectEntryFixture.h"
+
+namespace {
+
+using EntryWrite = ProjectEntryTest;
+
+TEST_F(EntryWrite, CreateAndSaveKeepBalancesAndLinks) {
+  auto project = NewProject("C1");
+  auto entry = NewEntry("C1", project, 195.8);
+  auto other = NewEntry("C1", nullptr, 4.2);
+  EXPECT_EQ(Sqlite("SELECT current_balance FROM customer WHERE customer_id = 'C1'"), "200.0");
+  EXPECT_EQ(Sqlite("SELECT current_balance, status FROM project"), "195.8|OPEN");
+  EXPECT_EQ(Sqlite(QStringLiteral("SELECT quote(project_id) FROM entry WHERE entry_id = %1").arg(other->EntryID)),
+            "NULL");
+
+  entry->FinalTotal = -4.2;
+  entry->CreatedBy = QStringLiteral("someone else");
+  entry->TaxSet(3);
+  entry->TaxSet(1);
+  entry->EntryDate.reset();
+  ASSERT_TRUE(entry->Save());
+  EXPECT_EQ(Sqlite("SELECT current_balance FROM customer WHERE customer_id = 'C1'"), "0.0");
+  EXPECT_EQ(Sqlite("SELECT current_balance, status FROM project"), "-4.2|OPEN");
+  EXPECT_EQ(Sqlite(QStringLiteral("SELECT created_by, quote(entry_date) FROM entry WHERE entry_id = %1")
+                       .arg(entry->EntryID)),
+            "|''");
+  EXPECT_EQ(Sqlite("SELECT group_concat(tax_id) FROM (SELECT tax_id FROM tax_relation ORDER BY rowid)"), "3,1");
+
+  entry->TaxUnset(3);
+  ASSERT_TRUE(entry->Save());
+  EXPECT_EQ(Sqlite("SELECT entry_id || ':' || tax_id FROM tax_relation"), QStringLiteral("%1:1").arg(entry->EntryID));
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+}
+
+TEST_F(EntryWrite, BilledQuestionAnsweredNoWritesNothing) {
+  auto entry = NewEntry("C1", nullptr, 10);
+  Sqlite(QStringLiteral("INSERT INTO entry_invoice (entry_id, invoice_id) VALUES (%1, 1)").arg(entry->EntryID));
+  entry->FinalTotal = 99;
+  entry->TaxSet(4);
+  messages->answers = {false};
+  EXPECT_FALSE(entry->Save());
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].text, "This entry was previously printed on an invoice, are you sure you want to save?");
+  EXPECT_EQ(Sqlite("SELECT final_total FROM entry"), "10.0");
+  EXPECT_EQ(Sqlite("SELECT current_balance FROM customer WHERE customer_id = 'C1'"), "10.0");
+  EXPECT_EQ(Sqlite("SELECT COUNT(*) FROM tax_relation"), "0");
+
+  messages->answers = {true};
+  EXPECT_TRUE(entry->Save());
+  EXPECT_EQ(Sqlite("SELECT final_total FROM entry"), "99.0");
+
+  entry->Importing = true;  // the import is never asked
+  EXPECT_TRUE(entry->Save());
+  EXPECT_EQ(messages->shown.size(), 2u);
+}
+
+TEST_F(EntryWrite, RefusedEntriesWriteNothing) {
+  Entry withoutCustomer;
+  withoutCustomer.EntryID = 50;
+  EXPECT_FALSE(withoutCustomer.Create());
+  EXPECT_EQ(messages->Texts(), (QStringList{"No customer was associated with the entry.\n\nThis entry cannot be created.",
+                                            "Check failed"}));
+  Entry unnumbered;
+  unnumbered.Cust = std::make_shared<Customer>();
+  unnumbered.Cust->CustomerID = QStringLiteral("C1");
+  EXPECT_FALSE(unnumbered.Create());
+  EXPECT_TRUE(messages->Texts().last().startsWith("Database Error: Could not create Entry\n"));
+  EXPECT_EQ(Rows(), "entry=0 project=0 entry_time_log=0 tax_relation=0 entry_invoice=0 recurring=0");
+}
+
+TEST_F(EntryWrite, FailedWriteLeavesOtherEntriesLinksAlone) {
+  auto project = NewProject("C1");
+  auto stored = NewEntry("C1", project, 30);
+  stored->TaxSet(7);
+  ASSERT_TRUE(stored->Save());
+
+  // A second entry under the stored one's identifier: its insert fails.
+  Entry clash;
+  clash.EntryID = stored->EntryID;
+  clash.Cust = stored->Cust;
+  clash.Proj = project;
+  clash.FinalTotal = 5;
+  clash.TaxSet(8);
+  EXPECT_FALSE(clash.Create());
+  EXPECT_TRUE(messages->Texts().last().startsWith("Database Error: Could not create Entry\n"));
+  EXPECT_EQ(Sqlite("SELECT tax_id FROM tax_relation"), "7");
+
+  // An entry whose row another window deleted: reported, balance recomputed, no orphan links.
+  Sqlite(QStringLiteral("DELETE FROM entry WHERE entry_id = %1").arg(stored->EntryID));
+  EXPECT_FALSE(stored->Save());
+  EXPECT_EQ(messages->Texts().last(), "Entry not found in database.\n\nIt may have been changed by another Window.");
+  EXPECT_EQ(Sqlite("SELECT current_balance FROM customer WHERE customer_id = 'C1'"), "0.0");
+  EXPECT_EQ(Sqlite("SELECT COUNT(*) FROM entry"), "0");
+}
+
+TEST_F(EntryWrite, CreateOnAnotherControllerWritesEverythingThere) {
+  auto other = NewDatabase("Other Business");
+  SqliteOn(other->DatabaseFile(),
+           "INSERT INTO customer (customer_id, current_balance) VALUES ('C1', 0);"
+           "INSERT INTO project (project_id, customer_id, status) VALUES (5, 'C1', 'OPEN')");
+  auto project = std::make_shared<Project>();
+  project->ProjectID = 5;
+  project->CustomerID = QStringLiteral("C1");
+  Entry entry;
+  entry.Importing = true;
+  entry.EntryID = 41;
+  entry.Cust = std::make_shared<Customer>();
+  entry.Cust->CustomerID = QStringLiteral("C1");
+  entry.Proj = project;
+  entry.FinalTotal = 12.5;
+  entry.TaxSet(2);
+  ASSERT_TRUE(entry.Create(other));
+  EXPECT_EQ(SqliteOn(other->DatabaseFile(),
+                     "SELECT (SELECT current_balance FROM customer) || ' ' || (SELECT current_balance || status "
+                     "FROM project) || ' ' || (SELECT entry_id || ':' || tax_id FROM tax_relation)"),
+            "12.5 12.5OPEN 41:2");
+  EXPECT_EQ(Rows(), "entry=0 project=0 entry_time_log=0 tax_relation=0 entry_invoice=0 recurring=0");
+  EXPECT_EQ(Sqlite("SELECT current_balance FROM customer WHERE customer_id = 'C1'"), "0.0");
+}
+
+TEST_F(EntryWrite, BalanceFailureIsReported) {
+  NewEntry("C1", nullptr, 3);
+  BreakTable("customer", "UPDATE");
+  auto entry = std::make_unique<Entry>();
+  entry->EntryID = entry->GetNextSequence();
+  entry->Cust = std::make_shared<Customer>();
+  entry->Cust->CustomerID = QStringLiteral("C1");
+  entry->FinalTotal = 2;
+  EXPECT_FALSE(entry->Create());
+  EXPECT_TRUE(messages->Texts().last().startsWith("Could not update the customer current balance\n"));
+}
+
+}  // namespace
