@@ -11,6 +11,7 @@
 #include "records/Product.h"
 #include "records/Project.h"
 #include "records/RecordOperation.h"
+#include "records/Recurring.h"
 #include "records/SalesRep.h"
 
 namespace {
@@ -69,6 +70,7 @@ void Entry::AttachSupportingInfo(Entry* entry, const std::shared_ptr<ConnectionC
   Attach(entry->HourRatePtr, entry->HourRateID, controller);
   Attach(entry->ProductPtr, entry->ProductID, controller);
   entry->TimeLogPtr = EntryTimeLog().GetAll(entry->EntryID, controller);
-  // No schedule is attached until the recurring records exist.
-  entry->RecurringPtr.reset();
+  // Nil is the normal case: an entry that does not recur.
+  entry->RecurringPtr = std::make_shared<Recurring>();
+  if (!entry->RecurringPtr->Load(entry->EntryID, controller)) entry->RecurringPtr.reset();
 }

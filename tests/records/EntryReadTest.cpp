@@ -3,6 +3,7 @@
 #include "records/Discount.h"
 #include "records/EntryTimeLog.h"
 #include "records/HourRate.h"
+#include "records/Recurring.h"
 #include "tests/records/ProjectEntryFixture.h"
 
 namespace {
@@ -19,6 +20,7 @@ TEST_F(EntryRead, LoadAttachesProjectCustomerSupportingRecordsAndTaxes) {
   auto second = NewEntry("C2", nullptr, 20);
   second->TaxSet(4);
   ASSERT_TRUE(second->Save());
+  Sqlite(QStringLiteral("INSERT INTO recurring (entry_id, recur_every_n_days) VALUES (%1, 3)").arg(second->EntryID));
   Sqlite(QStringLiteral("UPDATE entry SET hour_rate_id = 3, discount_id = 8, hours = NULL WHERE entry_id = %1;"
                         "INSERT INTO entry_time_log VALUES (1, %1, '2009 03 02 09 00 00', '', NULL)")
              .arg(first->EntryID));
@@ -39,10 +41,13 @@ TEST_F(EntryRead, LoadAttachesProjectCustomerSupportingRecordsAndTaxes) {
   EXPECT_LE(entry.TimeLogPtr->EndDateTime->TotalSeconds(), 0) << "no end recorded";
   EXPECT_EQ(SharedLibrary::DateToText(entry.EntryDate), "2009 03 31 10 00 00");
   EXPECT_EQ(entry.TaxAppliedArray, (std::vector<int>{7, 9})) << "a load replaces the taxes it held";
+  EXPECT_FALSE(entry.RecurringPtr);
 
   ASSERT_TRUE(entry.Load(second->EntryID));
   EXPECT_EQ(entry.TaxAppliedArray, std::vector<int>{4});
   EXPECT_FALSE(entry.TimeLogPtr);
+  ASSERT_TRUE(entry.RecurringPtr);
+  EXPECT_EQ(entry.RecurringPtr->RecurEveryNDays, 3);
 
   EXPECT_FALSE(entry.Load(77));
   EXPECT_EQ(messages->Texts().last(), "Entry was not found to load (77)");
