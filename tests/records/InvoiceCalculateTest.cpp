@@ -1,0 +1,131 @@
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "records/Customer.h"
+#include "records/Discount.h"
+#include "records/Project.h"
+#include "records/Tax.h"
+#include "tests/records/InvoiceFixture.h"
+
+namespace {
+
+std::shared_ptr<Customer> C1() {
+  auto customer = std::make_shared<Customer>();
+  customer->CustomerID = QStringLiteral("C1");
+  return customer;
+}
+
+}  // namespace
+
+TEST_F(InvoiceTest, WorkedExampleSumsEveryTotalAndPutsThePreviousBalanceFirst) {
+  Sqlite("INSERT INTO tax (tax_id, tax_name) VALUES (1, 'VAT');"
+         "INSERT INTO discount (discount_id, customer_id, discount_desc) VALUES (1, 'C1', 'Loyal')");
+  auto entries = Entries({{1, 60}, {2, 40}});
+  entries->DiscountTotal = -10;
+  entries->ShippingCharge = 5;
+  entries->TaxTotal = 8;
+  Invoice invoice;
+  invoice.CalculateNewInvoice(std::move(entries), C1(), false, 50);
+
+  EXPECT_EQ(invoice.TotalCurrent, 100);
+  EXPECT_EQ(invoice.TotalSub, 150);
+  EXPECT_EQ(invoice.TotalDisc, -10);
+  EXPECT_EQ(invoice.TotalShip, 5);
+  EXPECT_EQ(invoice.TotalTax, 8);
+  EXPECT_EQ(invoice.TotalFinal, 153);
+  EXPECT_EQ(invoice.TotalPrevious, 50);
+  EXPECT_EQ(invoice.EntryCount, 2);
+  EXPECT_EQ(Ids(invoice.EntryHeadPtr.get()), "Previous Balance 1 2");
+  EXPECT_EQ(invoice.EntryHeadPtr->EntryID, 0);
+  EXPECT_EQ(invoice.EntryHeadPtr->EntryTotal, 50);
+  EXPECT_EQ(invoice.EntryHeadPtr->FinalTotal, 50);
+  EXPECT_EQ(invoice.CustomerID, "C1");
+  EXPECT_EQ(invoice.UploadedFlg, "N");
+  EXPECT_EQ(invoice.InvoiceID, 0);
+  ASSERT_TRUE(invoice.TaxPtr && invoice.DiscountPtr);
+  EXPECT_EQ(invoice.TaxPtr->TaxName, "VAT");
+  EXPECT_EQ(invoice.DiscountPtr->Description, "Loyal");
+  // Not consuming a number leaves the counter alone.
+  EXPECT_EQ(Sqlite("SELECT COUNT(*) FROM sequence WHERE sequence_name = 'invoice'"), "0");
+}
+
+TEST_F(InvoiceTest, PreviousBalanceOfAnySignLeadsTheListAndOnlyZeroIsLeftOut) {
+  struct Case {
+    double previous;
+    bool withEntries;
+    double final;
+    QString list;
+  };
+  for (const Case& c : {Case{-25, true, 75, "Previous Balance 1 2"}, Case{0, true, 100, "1 2"},
+                        Case{0, false, 0, ""}, Case{30, false, 30, "Previous Balance"}}) {
+    SCOPED_TRACE(c.previous);
+    Invoice invoice;
+    invoice.CalculateNewInvoice(c.withEntries ? Entries({{1, 60}, {2, 40}}) : nullptr, C1(), false, c.previous);
+    EXPECT_EQ(invoice.TotalFinal, c.final);
+    EXPECT_EQ(invoice.TotalSub, c.final);
+    EXPECT_EQ(invoice.EntryCount, c.withEntries ? 2 : 0);
+    EXPECT_EQ(invoice.TotalCurrent, c.withEntries ? 100 : 0);
+    EXPECT_EQ(Ids(invoice.EntryHeadPtr.get()), c.list);
+  }
+}
+
+TEST_F(InvoiceTest, SumsRunInListOrderAndTheFinalTotalIsGroupedLeftToRight) {
+  // 1e16 + 1 rounds back to 1e16, so every other order or grouping gives another result.
+  static_assert(1e16 + 1 == 1e16 && 1e16 + 2 != 1e16);
+  auto entries = Entries({{1, 1e16}, {2, 1}, {3, 1}});
+  entries->DiscountTotal = 1;
+  entries->NextPtr->ShippingCharge = 1;
+  entries->NextPtr->NextPtr->TaxTotal = 1;
+  Invoice invoice;
+  invoice.CalculateNewInvoice(std::move(entries), C1(), false, 1);
+  EXPECT_EQ(invoice.TotalCurrent, 1e16);
+  EXPECT_EQ(invoice.TotalSub, 1e16);
+  EXPECT_EQ(invoice.TotalFinal, 1e16);
+}
+
+TEST_F(InvoiceTest, DueDateIsTheSettingsDaysAfterThePrintDateAcrossMonthAndYearEnds) {
+  struct Case {
+    QDateTime now;
+    QString dueDays;
+    platform::Date due;
+  };
+  for (const Case& c : {Case{QDateTime(QDate(2009, 1, 15), QTime(10, 30)), "30", {2009, 2, 14, 10, 30}},
+                        Case{QDateTime(QDate(2009, 1, 15), QTime(10, 30)), "0", {2009, 1, 15, 10, 30}},
+                        Case{QDateTime(QDate(2008, 12, 20), QTime(23, 59, 59)), "30", {2009, 1, 19, 23, 59, 59}},
+                        Case{QDateTime(QDate(2008, 2, 15), QTime(8, 0)), "14", {2008, 2, 29, 8, 0}}}) {
+    SCOPED_TRACE(c.now.toString().toStdString() + " +" + c.dueDays.toStdString());
+    clock->Set(c.now);
+    SharedLibrary::Pref->Add("due days", c.dueDays);
+    Invoice invoice;
+    invoice.CalculateNewInvoice(nullptr, C1(), false, 0);
+    EXPECT_EQ(invoice.PrintDate, platform::Date::FromQDateTime(c.now));
+    EXPECT_EQ(invoice.DueDate, c.due);
+  }
+}
+
+TEST_F(InvoiceTest, ConsumingTakesTheNextInvoiceNumbers) {
+  Invoice first, second, preview;
+  first.CalculateNewInvoice(nullptr, C1(), true, 0);
+  preview.CalculateNewInvoice(nullptr, C1(), false, 0);
+  second.CalculateNewInvoice(nullptr, C1(), true, 0);
+  EXPECT_EQ(first.InvoiceID, 1);
+  EXPECT_EQ(preview.InvoiceID, 0);
+  EXPECT_EQ(second.InvoiceID, 2);
+  EXPECT_EQ(Sqlite("SELECT current_value FROM sequence WHERE sequence_name = 'invoice'"), "2");
+}
+
+TEST_F(InvoiceTest, ProjectFormSetsTheProjectOnlyWhenOneIsGiven) {
+  auto project = std::make_shared<Project>();
+  project->ProjectID = 7;
+  Invoice withProject;
+  withProject.CalculateNewInvoice(Entries({{1, 10}}), C1(), project, false, 0);
+  EXPECT_EQ(withProject.ProjectID, 7);
+  EXPECT_EQ(withProject.Proj, project);
+  EXPECT_EQ(withProject.TotalFinal, 10);
+
+  Invoice without;
+  without.ProjectID = 3;
+  without.CalculateNewInvoice(Entries({{1, 10}}), C1(), nullptr, false, 0);
+  EXPECT_EQ(without.ProjectID, 3);
+  EXPECT_EQ(without.Proj, nullptr);
+  EXPECT_EQ(without.TotalFinal, 10);
+}
