@@ -1,0 +1,68 @@
+#include "records/EntryExport.h"
+
+#include "app/LocaleText.h"
+#include "app/SharedLibrary.h"
+#include "platform/EventLoop.h"
+#include "records/CustomerLinks.h"
+#include "records/CustomerText.h"
+#include "records/Entry.h"
+#include "records/FlatRate.h"
+#include "records/HourRate.h"
+#include "records/Product.h"
+#include "records/Project.h"
+#include "records/XmlDocument.h"
+
+namespace {
+
+QString ShortDate(const platform::Date& date) { return SharedLibrary::ShortDateText(date.ToQDateTime().date()); }
+
+QString Money(double amount) { return SharedLibrary::FormatAsCurrency(amount, QString()); }
+
+// Calls add for each element of the list from head, yielding to the event loop after each.
+template <class R, class Add>
+void ForEachInList(const R* head, Add add) {
+  for (const R* r = head; r; r = r->NextPtr.get()) {
+    add(*r);
+    platform::YieldToEventLoop();
+  }
+}
+
+}  // namespace
+
+void AddEntryXMLNode(const Entry& entry, XmlDocument& document, XmlNode& parent) {
+  XmlNode& element = parent.AppendChild(document.CreateElement(QStringLiteral("entry")));
+  element.SetAttribute(QStringLiteral("entry_date"), entry.EntryDate ? ShortDate(*entry.EntryDate) : QString());
+  element.SetAttribute(QStringLiteral("description"), LineEndsToBlanks(entry.Description));
+  element.SetAttribute(QStringLiteral("flat_rate_description"), entry.FlatRateManualDesc);
+  if (entry.FlatRatePtr) element.SetAttribute(QStringLiteral("flat_rate_name"), entry.FlatRatePtr->FlatRateName);
+  if (entry.HourRatePtr) element.SetAttribute(QStringLiteral("hour_rate_name"), entry.HourRatePtr->HourRateName);
+  if (entry.ProductPtr) element.SetAttribute(QStringLiteral("product_name"), entry.ProductPtr->ProductName);
+  element.SetAttribute(QStringLiteral("final_total"), Money(entry.FinalTotal));
+}
+
+void AddProjectXMLNode(const Project& project, XmlDocument& document, XmlNode& parent) {
+  XmlNode& element = parent.AppendChild(document.CreateElement(QStringLiteral("project")));
+  element.SetAttribute(QStringLiteral("project_name"), project.ProjectName);
+  element.SetAttribute(QStringLiteral("description"), LineEndsToBlanks(project.ProjectDesc));
+  element.SetAttribute(QStringLiteral("po_number"), project.PONumber);
+  element.SetAttribute(QStringLiteral("status"), project.Status);
+  const std::pair<const char*, const std::optional<platform::Date>*> dates[] = {
+      {"start_date", &project.StartDate}, {"due_date", &project.DueDate}, {"end_date", &project.EndDate}};
+  for (const auto& [name, date] : dates) {
+    if (*date) element.SetAttribute(QLatin1String(name), ShortDate(**date));
+  }
+  element.SetAttribute(QStringLiteral("current_balance"), Money(project.CurrentBalance));
+  element.SetAttribute(QStringLiteral("hours_estimated"), QString::number(project.HoursEstimated));
+  element.SetAttribute(QStringLiteral("hours_current"), project.HoursCurrent);
+  ForEachInList(project.EntryList.get(), [&](const Entry& e) { AddEntryXMLNode(e, document, element); });
+}
+
+void RegisterEntryExportLinks() {
+  CustomerLinks& links = CustomerLinks::Current();
+  links.AddEntryNodes = [](const Entry* head, XmlDocument& document, XmlNode& parent) {
+    ForEachInList(head, [&](const Entry& e) { AddEntryXMLNode(e, document, parent); });
+  };
+  links.AddProjectNodes = [](const Project* head, XmlDocument& document, XmlNode& parent) {
+    ForEachInList(head, [&](const Project& p) { AddProjectXMLNode(p, document, parent); });
+  };
+}
