@@ -58,6 +58,20 @@ std::vector<QString> UpgradeStep(int tenths) {
   }
 }
 
+// Indexes on the columns by which records look up their children; without them every
+// child lookup of a customer or an entry reads the whole child table. Made on every opening,
+// so a file of any version gets them; IF NOT EXISTS makes the step quiet when they are there.
+void MakeLookupIndexes(Connection& conn) {
+  const char* const indexes[][2] = {{"tax_relation", "entry_id"},   {"entry_time_log", "entry_id"},
+                                    {"entry", "project_id"},        {"contact", "customer_id"},
+                                    {"cust_custom_field", "customer_id"}, {"discount", "customer_id"},
+                                    {"project", "customer_id"},     {"invoice", "customer_id"}};
+  for (const auto& [table, column] : indexes) {
+    conn.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_%2 ON %1 (%2)")
+                     .arg(QLatin1String(table), QLatin1String(column)));
+  }
+}
+
 }  // namespace
 
 void CheckAppVersion() {
@@ -103,6 +117,7 @@ void CheckDBVersion() {
       UpdateVersionRow(conn, DBVersion);
     }
   }
+  MakeLookupIndexes(conn);
   conn.Close();
   SharedLibrary::MethodLeave(method);
 }

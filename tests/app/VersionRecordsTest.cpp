@@ -105,6 +105,20 @@ TEST_F(Versions, UpgradeIsQuietWhenColumnsExistAlready) {
   EXPECT_EQ(Sqlite("SELECT count(*) FROM written"), "1");
 }
 
+TEST_F(Versions, ChildLookupsGetTheirIndexes) {
+  Make("3.2");
+  Sqlite("CREATE TABLE tax_relation (entry_id integer, tax_id integer);"
+         "CREATE TABLE contact (contact_id integer PRIMARY KEY, customer_id varchar);"
+         "CREATE INDEX idx_contact_customer_id ON contact (customer_id);");
+  Check();
+  EXPECT_EQ(Sqlite("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'index' "
+                   "AND name LIKE 'idx_%' ORDER BY name)"),
+            "idx_contact_customer_id,idx_tax_relation_entry_id");
+  EXPECT_TRUE(Sqlite("EXPLAIN QUERY PLAN SELECT tax_id FROM tax_relation WHERE entry_id = 1")
+                  .contains("USING INDEX idx_tax_relation_entry_id"));
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+}
+
 TEST_F(Versions, AppVersionRowFollowsTheRunningApplication) {
   const QString running = VersionRecords::AppVersionStage(VersionRecords::BuildVersion());
   const auto check = [&] {
