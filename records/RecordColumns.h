@@ -61,20 +61,27 @@ void SetRowFields(platform::RecordSet& rows, const R& record, const RecordColumn
   }
 }
 
-// A new list of every row of the set, in the set's order; nil for no rows.
-template <class R>
-std::unique_ptr<R> ReadList(platform::RecordSet& rows, const RecordColumns<R>& columns) {
+// A new list of one record per row of the set, in the set's order, each filled by
+// fill(record, rows); nil for no rows.
+template <class R, class Fill>
+std::unique_ptr<R> BuildList(platform::RecordSet& rows, Fill fill) {
   std::unique_ptr<R> head;
   R* tail = nullptr;
   for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
     auto record = std::make_unique<R>();
-    ReadRow(*record, rows, columns);
+    fill(*record, rows);
     R* added = record.get();
     (tail ? tail->NextPtr : head) = std::move(record);
     tail = added;
     platform::YieldToEventLoop();
   }
   return head;
+}
+
+// A new list of every row of the set, in the set's order; nil for no rows.
+template <class R>
+std::unique_ptr<R> ReadList(platform::RecordSet& rows, const RecordColumns<R>& columns) {
+  return BuildList<R>(rows, [&](R& record, const platform::RecordSet& row) { ReadRow(record, row, columns); });
 }
 
 // Releases a list one element after another: a long list must not recurse through its links.
