@@ -57,20 +57,12 @@ std::unique_ptr<Entry> Entry::GetListFromQuery(const QString& sql, const std::ve
   if (op.ReportFailure(QStringLiteral("Database Error: Could not load the entries.")) || !op.conn.HasResults()) {
     return nullptr;
   }
-  std::unique_ptr<Entry> head;
-  Entry* tail = nullptr;
-  platform::RecordSet& rows = *op.conn.results;
-  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
-    auto item = std::make_unique<Entry>();
-    entry_columns::ReadRow(*item, rows);
+  return BuildList<Entry>(*op.conn.results, [&](Entry& item, const platform::RecordSet& row) {
+    entry_columns::ReadRow(item, row);
     // The taxes come from the same database as the rows.
-    item->FillAppliedTaxesArray(item->EntryID, controller);
-    AttachSupportingInfo(item.get(), controller);
-    Entry* added = item.get();
-    (tail ? tail->NextPtr : head) = std::move(item);
-    tail = added;
-  }
-  return head;
+    item.FillAppliedTaxesArray(item.EntryID, controller);
+    AttachSupportingInfo(&item, controller);
+  });
 }
 
 double Entry::CalculateSumByPreviousDate(const QString& customerID, const QString& dateText) {

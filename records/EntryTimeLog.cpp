@@ -31,17 +31,7 @@ std::unique_ptr<EntryTimeLog> EntryTimeLog::GetAll(int entryID, const std::share
       !op.conn.HasResults()) {
     return nullptr;
   }
-  std::unique_ptr<EntryTimeLog> head;
-  EntryTimeLog* tail = nullptr;
-  platform::RecordSet& rows = *op.conn.results;
-  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
-    auto log = std::make_unique<EntryTimeLog>();
-    ReadLog(*log, rows);
-    EntryTimeLog* added = log.get();
-    (tail ? tail->NextPtr : head) = std::move(log);
-    tail = added;
-  }
-  return head;
+  return BuildList<EntryTimeLog>(*op.conn.results, ReadLog);
 }
 
 bool EntryTimeLog::Load(int id) {

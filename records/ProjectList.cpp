@@ -3,7 +3,6 @@
 
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
-#include "platform/EventLoop.h"
 #include "records/Entry.h"
 #include "records/EntryDeletion.h"
 #include "records/ProjectColumns.h"
@@ -38,22 +37,13 @@ std::unique_ptr<Project> Project::GetListFromQuery(const QString& sql, const QSt
   if (op.ReportFailure(QStringLiteral("Database Error: Could not load the open projects.")) || !op.conn.HasResults()) {
     return nullptr;
   }
-  std::unique_ptr<Project> head;
-  Project* tail = nullptr;
-  platform::RecordSet& rows = *op.conn.results;
-  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
-    auto item = std::make_unique<Project>();
+  return BuildList<Project>(*op.conn.results, [&](Project& item, const platform::RecordSet& row) {
     // An item carries every stored value, so that saving or exporting it keeps them.
-    project_columns::ReadRow(*item, rows);
-    item->CurrentBalance = rows.Field(QStringLiteral("current_balance")).DoubleValue();
-    item->HoursCurrent = rows.Field(QStringLiteral("hours_current")).StringValue();
-    if (withEntries) item->EntryList = Entry().GetAllByProject(item->ProjectID);
-    Project* added = item.get();
-    (tail ? tail->NextPtr : head) = std::move(item);
-    tail = added;
-    platform::YieldToEventLoop();
-  }
-  return head;
+    project_columns::ReadRow(item, row);
+    item.CurrentBalance = row.Field(QStringLiteral("current_balance")).DoubleValue();
+    item.HoursCurrent = row.Field(QStringLiteral("hours_current")).StringValue();
+    if (withEntries) item.EntryList = Entry().GetAllByProject(item.ProjectID);
+  });
 }
 
 bool Project::Delete(int id) {
