@@ -1,0 +1,51 @@
+#include "records/RecurringCheckTimer.h"
+
+#include "app/SharedLibrary.h"
+#include "platform/EventLoop.h"
+#include "records/Recurring.h"
+#include "records/RecurringEntryCopy.h"
+
+#include <QStringList>
+
+std::function<void(const QString& customerID)> RecurringCheckTimer::RefreshViewers;
+
+RecurringCheckTimer::RecurringCheckTimer(QObject* parent) : QTimer(parent) {
+  connect(this, &QTimer::timeout, this, [this] { Event_Action(); });
+}
+
+void RecurringCheckTimer::Event_Action() {
+  if (running_) {
+    SharedLibrary::WriteDebug(QStringLiteral("The previous recurring check is still running; this one is skipped"));
+    return;
+  }
+  running_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{running_};
+
+  SharedLibrary::WriteDebug(QStringLiteral("Checking for recurring entries..."));
+  std::unique_ptr<Recurring> due = Recurring().GetAllByDate(recurring_dates::Today());
+  int counter = 0;
+  QStringList customers;  // in the order they received entries
+  for (Recurring* schedule = due.get(); schedule; schedule = schedule->NextPtr.get()) {
+    ++counter;
+    // A schedule that could not be served is reported once per business opening; it stays
+    // as it was, so the next opening catches it up.
+    if (!reported_.contains(schedule->EntryID)) {
+      QString customerID;
+      if (recurring_copy::CopyOccurrence(*schedule, customerID) == recurring_copy::Outcome::Copied) {
+        if (!customers.contains(customerID)) customers << customerID;
+      } else {
+        reported_.insert(schedule->EntryID);
+      }
+    }
+    platform::YieldToEventLoop();
+  }
+  if (counter == 0) return;
+  SharedLibrary::WriteDebug(QStringLiteral("Created %1 new recurring entries").arg(counter));
+  for (const QString& customerID : customers) {
+    if (RefreshViewers) RefreshViewers(customerID);
+    platform::YieldToEventLoop();
+  }
+}
