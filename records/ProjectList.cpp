@@ -5,6 +5,7 @@
 #include "app/SharedLibrary.h"
 #include "records/Entry.h"
 #include "records/EntryDeletion.h"
+#include "records/Invoice.h"
 #include "records/ProjectColumns.h"
 #include "records/RecordOperation.h"
 
@@ -60,6 +61,8 @@ bool Project::Delete(int id) {
       }
     }
     deleted = Entry::FKProjDelete(op.conn, id);
+    // The project's invoices and their links go with it, in the same transaction.
+    if (deleted) deleted = Invoice::FKProjDelete(op.conn, id);
     if (deleted) {
       op.conn.Execute(QStringLiteral("DELETE FROM project WHERE project_id = ?"), {id});
       deleted = !op.Failed();

@@ -200,10 +200,14 @@ TEST_F(InvoiceTest, FKDeleteRemovesTheCustomersInvoicesUpToTheFirstFailure) {
 TEST_F(InvoiceTest, DeletingTheCustomerOrTheProjectLeavesNoInvoiceOrLink) {
   StoreInvoice(1);
   StoreInvoice(2, 12);
+  StoreInvoice(3, 13);
   {
     Connection conn(QStringLiteral("Test.ProjectDeletion"));
     ASSERT_TRUE(Invoice::FKProjDelete(conn, 12));
   }
+  // Deleting a project takes its invoices and their links with it.
+  Sqlite("INSERT INTO project (project_id, customer_id, project_name) VALUES (13, 'C1', 'Roof')");
+  ASSERT_TRUE(Project().Delete(13));
   EXPECT_EQ(Sqlite("SELECT group_concat(invoice_id) FROM invoice"), "1");
   EXPECT_EQ(Sqlite("SELECT group_concat(DISTINCT invoice_id) FROM entry_invoice"), "1");
 
