@@ -11,6 +11,8 @@
 #include "db/ConnectionController.h"
 #include "db/SequenceController.h"
 #include "platform/EventLoop.h"
+#include "records/EntryExport.h"
+#include "records/ProjectEntryLinks.h"
 #include "records/User.h"
 #include "windows/MainMenu.h"
 #include "windows/MyWindow.h"
@@ -44,6 +46,9 @@ App::App(int& argc, char** argv) : Application(argc, argv) {
   });
   MainMenu::Instance();
   AddMenuHandlers();
+  // The customer records reach projects, entries and their export through these links.
+  RegisterProjectEntryLinks();
+  RegisterEntryExportLinks();
 }
 
 App::~App() {
