@@ -13,6 +13,7 @@
 #include "platform/EventLoop.h"
 #include "records/EntryExport.h"
 #include "records/ProjectEntryLinks.h"
+#include "records/RecurringCheckTimer.h"
 #include "records/User.h"
 #include "windows/MainMenu.h"
 #include "windows/MyWindow.h"
@@ -49,10 +50,13 @@ App::App(int& argc, char** argv) : Application(argc, argv) {
   // The customer records reach projects, entries and their export through these links.
   RegisterProjectEntryLinks();
   RegisterEntryExportLinks();
+  // New recurring entries show in every viewer of their customer.
+  RecurringCheckTimer::RefreshViewers = [this](const QString& customerID) { RefreshViewers(customerID); };
 }
 
 App::~App() {
   WindowList::SetLastWindowClosedHandler(nullptr);
+  RecurringCheckTimer::RefreshViewers = nullptr;
   GlobalVariables::ReleaseAll();
   MainMenu::Release();
   theApp = nullptr;
@@ -185,7 +189,7 @@ void App::OpeningChecks() {
   } else {
     CreateNewViewer();
   }
-  auto timer = std::make_unique<QTimer>();
+  auto timer = std::make_unique<RecurringCheckTimer>();
   timer->setInterval(60000);
   timer->setSingleShot(false);
   timer->start();

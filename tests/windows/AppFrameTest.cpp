@@ -3,6 +3,7 @@
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "platform/Failures.h"
+#include "records/RecurringCheckTimer.h"
 #include "tests/support/TestSupport.h"
 #include "windows/App.h"
 #include "windows/MainMenu.h"
@@ -59,7 +60,9 @@ TEST_F(AppFrame, FirstStartCreatesABusinessAndQuittingClosesIt) {
   EXPECT_TRUE(QFileInfo::exists(folder + "/Business Database.before"));
   ASSERT_EQ(WindowList::WindowCount(), 1);
   EXPECT_NE(qobject_cast<Viewer*>(WindowList::Front()), nullptr);
-  EXPECT_TRUE(GlobalVariables::tmrRecurringCheck && GlobalVariables::tmrRecurringCheck->isActive());
+  ASSERT_TRUE(dynamic_cast<RecurringCheckTimer*>(GlobalVariables::tmrRecurringCheck.get()));
+  EXPECT_TRUE(GlobalVariables::tmrRecurringCheck->isActive());
+  EXPECT_EQ(GlobalVariables::tmrRecurringCheck->interval(), 60000);
 
   QuitThroughMenu();
   // Closing renamed the folder after the business name.
