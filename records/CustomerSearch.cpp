@@ -1,9 +1,9 @@
 #include "records/Customer.h"
 
 #include "app/SharedLibrary.h"
-#include "platform/EventLoop.h"
 #include "db/SearchResult.h"
 #include "records/CustomerText.h"
+#include "records/RecordColumns.h"
 #include "records/RecordOperation.h"
 
 namespace {
@@ -47,19 +47,10 @@ std::unique_ptr<SearchResult> Customer::Search(const QString& searchText) {
       !op.conn.HasResults()) {
     return nullptr;
   }
-  std::unique_ptr<SearchResult> head;
-  SearchResult* tail = nullptr;
-  platform::RecordSet& rows = *op.conn.results;
-  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
-    auto hit = std::make_unique<SearchResult>();
-    hit->ID = platform::Variant(rows.Field(QStringLiteral("customer.customer_id")).StringValue());
-    hit->Type = QStringLiteral("Customer");
-    hit->Text = MatchedText(rows, lowered);
-    hit->Rank = SearchResult::SearchRank(searchText, hit->Text);
-    SearchResult* added = hit.get();
-    (tail ? tail->NextPtr : head) = std::move(hit);
-    tail = added;
-    platform::YieldToEventLoop();
-  }
-  return head;
+  return BuildList<SearchResult>(*op.conn.results, [&](SearchResult& hit, const platform::RecordSet& row) {
+    hit.ID = platform::Variant(row.Field(QStringLiteral("customer.customer_id")).StringValue());
+    hit.Type = QStringLiteral("Customer");
+    hit.Text = MatchedText(row, lowered);
+    hit.Rank = SearchResult::SearchRank(searchText, hit.Text);
+  });
 }

@@ -2,7 +2,7 @@
 
 #include "app/SharedLibrary.h"
 #include "db/SearchResult.h"
-#include "platform/EventLoop.h"
+#include "records/RecordColumns.h"
 #include "records/RecordOperation.h"
 
 namespace {
@@ -46,21 +46,12 @@ std::unique_ptr<SearchResult> Search(const TextSearch& s, const QString& searchT
   SharedLibrary::WriteDebug(sql);
   op.conn.Query(sql, {QStringLiteral("%") + lowered + QStringLiteral("%")});
   if (op.ReportFailure(QLatin1String(s.failure)) || !op.conn.HasResults()) return nullptr;
-  std::unique_ptr<SearchResult> head;
-  SearchResult* tail = nullptr;
-  platform::RecordSet& rows = *op.conn.results;
-  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
-    auto hit = std::make_unique<SearchResult>();
-    hit->ID = platform::Variant(rows.Field(QLatin1String(s.idColumn)).StringValue());
-    hit->Type = QLatin1String(s.type);
-    hit->Text = MatchedText(rows, s, lowered);
-    hit->Rank = SearchResult::SearchRank(searchText, hit->Text);
-    SearchResult* added = hit.get();
-    (tail ? tail->NextPtr : head) = std::move(hit);
-    tail = added;
-    platform::YieldToEventLoop();
-  }
-  return head;
+  return BuildList<SearchResult>(*op.conn.results, [&](SearchResult& hit, const platform::RecordSet& row) {
+    hit.ID = platform::Variant(row.Field(QLatin1String(s.idColumn)).StringValue());
+    hit.Type = QLatin1String(s.type);
+    hit.Text = MatchedText(row, s, lowered);
+    hit.Rank = SearchResult::SearchRank(searchText, hit.Text);
+  });
 }
 
 }  // namespace
