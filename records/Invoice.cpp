@@ -128,16 +128,6 @@ std::unique_ptr<Invoice> Invoice::GetAllByProjectId(int projectID) {
       !op.conn.HasResults()) {
     return nullptr;
   }
-  std::unique_ptr<Invoice> head;
-  Invoice* tail = nullptr;
-  platform::RecordSet& rows = *op.conn.results;
-  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
-    auto invoice = std::make_unique<Invoice>();
-    PopulateObject(*invoice, rows);
-    Invoice* added = invoice.get();
-    (tail ? tail->NextPtr : head) = std::move(invoice);
-    tail = added;
-    platform::YieldToEventLoop();
-  }
-  return head;
+  return BuildList<Invoice>(*op.conn.results,
+                            [](Invoice& invoice, const platform::RecordSet& row) { PopulateObject(invoice, row); });
 }

@@ -54,18 +54,8 @@ std::unique_ptr<Recurring> Recurring::GetAllByDate(const std::optional<platform:
   if (op.ReportFailure(QStringLiteral("Database Error: Could not load recurring entries")) || !op.conn.HasResults()) {
     return nullptr;
   }
-  std::unique_ptr<Recurring> head;
-  Recurring* tail = nullptr;
-  platform::RecordSet& rows = *op.conn.results;
-  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
-    auto schedule = std::make_unique<Recurring>();
-    Fill(*schedule, rows);
-    Recurring* added = schedule.get();
-    (tail ? tail->NextPtr : head) = std::move(schedule);
-    tail = added;
-    platform::YieldToEventLoop();
-  }
-  return head;
+  return BuildList<Recurring>(*op.conn.results,
+                              [](Recurring& schedule, const platform::RecordSet& row) { Fill(schedule, row); });
 }
 
 bool Recurring::Create() { return Create(GlobalVariables::ConnController); }
