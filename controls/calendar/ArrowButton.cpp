@@ -32,10 +32,6 @@ void ArrowButton::mousePressEvent(QMouseEvent* event) {
   emit Action();
 }
 
-// Qt delivers the second press of a double click twice (as a press and as a double click);
-// the press already raised Action.
-void ArrowButton::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
-
 void ArrowButton::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   move(OriginalLeft, OriginalTop);

@@ -25,8 +25,9 @@ CalendarPicker::CalendarPicker(std::optional<platform::Date> date) {
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->geometry();
-    // Whole pixels, the halves truncated toward zero.
-    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    // The content area is placed, not the frame; whole pixels, the halves truncated toward zero.
+    setGeometry(QRect(QPoint(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2),
+                      size()));
   }
   CalendarDate = date ? *date : platform::Date::Now();
   CurrentMonth = CalendarDate->Month();
