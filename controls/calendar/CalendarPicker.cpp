@@ -5,7 +5,6 @@
 #include "controls/calendar/ArrowButton.h"
 
 #include <QCloseEvent>
-#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -93,36 +92,23 @@ void CalendarPicker::CloseFromPicker() {
 }
 
 bool CalendarPicker::eventFilter(QObject* watched, QEvent* event) {
-  auto* label = qobject_cast<QLabel*>(watched);
-  if (!label) return false;
-  const bool isDay = label->objectName() == QStringLiteral("lblDay");
+  const auto handlers = labelHandlers_.constFind(watched);
+  if (handlers == labelHandlers_.cend()) return false;
+  auto* label = static_cast<QLabel*>(watched);
   switch (event->type()) {
     case QEvent::Enter:
-      if (isDay) {
-        lblDay_MouseEnter(label);
-      } else {
-        label->setCursor(Qt::PointingHandCursor);
-      }
+      (this->*handlers->MouseEnter)(label);
       break;
     case QEvent::Leave:
-      label->setCursor(Qt::ArrowCursor);
+      (this->*handlers->MouseExit)(label);
       break;
     case QEvent::MouseButtonPress:
-      if (isDay) {
-        lblDay_MouseDown(label);
-      } else if (label == lblToday_) {
-        lblToday_MouseDown();
-      } else if (label == lblClose_) {
-        lblClose_MouseDown();
-      } else if (label == lblYear_) {
-        lblYear_MouseDown();
-      } else if (label == lblMonth_) {
-        lblMonth_MouseDown();
-      }
+      (this->*handlers->MouseDown)(label);
       break;
     default:
       break;
   }
+  // The labels' own handling goes on; a closed calendar is deleted only later.
   return false;
 }
 
@@ -132,32 +118,46 @@ void CalendarPicker::lblDay_MouseEnter(QLabel* label) {
   if (!label->text().isEmpty()) label->setCursor(Qt::PointingHandCursor);
 }
 
+void CalendarPicker::lblDay_MouseExit(QLabel* label) { label->setCursor(Qt::ArrowCursor); }
+
 void CalendarPicker::lblDay_MouseDown(QLabel* label) {
   if (label->text().isEmpty()) return;
   SetCalendarDate(CurrentYear, CurrentMonth, label->text().toInt());
   CloseFromPicker();
 }
 
-void CalendarPicker::lblToday_MouseDown() {
+void CalendarPicker::lblToday_MouseEnter(QLabel* label) { label->setCursor(Qt::PointingHandCursor); }
+void CalendarPicker::lblToday_MouseExit(QLabel* label) { label->setCursor(Qt::ArrowCursor); }
+
+void CalendarPicker::lblToday_MouseDown(QLabel*) {
   const platform::Date today = platform::Date::Now();
   SetCalendarDate(today.Year(), today.Month(), today.Day());
   CloseFromPicker();
 }
 
-void CalendarPicker::lblClose_MouseDown() {
+void CalendarPicker::lblClose_MouseEnter(QLabel* label) { label->setCursor(Qt::PointingHandCursor); }
+void CalendarPicker::lblClose_MouseExit(QLabel* label) { label->setCursor(Qt::ArrowCursor); }
+
+void CalendarPicker::lblClose_MouseDown(QLabel*) {
   CalendarDate.reset();
   CloseFromPicker();
 }
 
-void CalendarPicker::lblYear_MouseDown() {
+void CalendarPicker::lblYear_MouseDown(QLabel*) {
   CurrentYear = platform::Date::Now().Year();
   UpdateCalendar();
 }
 
-void CalendarPicker::lblMonth_MouseDown() {
+void CalendarPicker::lblYear_MouseEnter(QLabel* label) { label->setCursor(Qt::PointingHandCursor); }
+void CalendarPicker::lblYear_MouseExit(QLabel* label) { label->setCursor(Qt::ArrowCursor); }
+
+void CalendarPicker::lblMonth_MouseDown(QLabel*) {
   CurrentMonth = platform::Date::Now().Month();
   UpdateCalendar();
 }
+
+void CalendarPicker::lblMonth_MouseEnter(QLabel* label) { label->setCursor(Qt::PointingHandCursor); }
+void CalendarPicker::lblMonth_MouseExit(QLabel* label) { label->setCursor(Qt::ArrowCursor); }
 
 void CalendarPicker::arrowYearDown_Action() {
   if (CurrentYear <= kFirstYear) return;

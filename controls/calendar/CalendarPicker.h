@@ -6,6 +6,7 @@
 // closes; its opener keeps no reference to it.
 #include "platform/Date.h"
 
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
@@ -53,13 +54,29 @@ private:
   void Layout();
   void CreateControls();
 
+  // The handlers of the labels' mouse events, attached to each label in CreateControls.
+  using LabelHandler = void (CalendarPicker::*)(QLabel*);
+  struct LabelHandlers {
+    LabelHandler MouseEnter, MouseExit, MouseDown;
+  };
+  void Attach(QLabel* label, LabelHandlers handlers);
+
   void lblDay_Open(QLabel* label);
   void lblDay_MouseEnter(QLabel* label);
+  void lblDay_MouseExit(QLabel* label);
   void lblDay_MouseDown(QLabel* label);
-  void lblToday_MouseDown();
-  void lblClose_MouseDown();
-  void lblYear_MouseDown();
-  void lblMonth_MouseDown();
+  void lblToday_MouseEnter(QLabel* label);
+  void lblToday_MouseExit(QLabel* label);
+  void lblToday_MouseDown(QLabel* label);
+  void lblClose_MouseEnter(QLabel* label);
+  void lblClose_MouseExit(QLabel* label);
+  void lblClose_MouseDown(QLabel* label);
+  void lblYear_MouseDown(QLabel* label);
+  void lblYear_MouseEnter(QLabel* label);
+  void lblYear_MouseExit(QLabel* label);
+  void lblMonth_MouseDown(QLabel* label);
+  void lblMonth_MouseEnter(QLabel* label);
+  void lblMonth_MouseExit(QLabel* label);
   void arrowYearDown_Action();
   void arrowMonthDown_Action();
   void arrowMonthUp_Action();
@@ -76,6 +93,7 @@ private:
   int CurrentYear = 1;
   QPointer<QLineEdit> AssociatedField;
   bool closingFromPicker_ = false;
+  QHash<QObject*, LabelHandlers> labelHandlers_;
 
   QLabel* lblDay_[42] = {};
   QLabel* lblDayOfWeek_[7] = {};

@@ -88,14 +88,25 @@ void CalendarPicker::CreateControls() {
 
   // The day labels empty their placeholder as they open, before the month is filled.
   for (QLabel* day : lblDay_) {
-    day->installEventFilter(this);
+    Attach(day, {&CalendarPicker::lblDay_MouseEnter, &CalendarPicker::lblDay_MouseExit, &CalendarPicker::lblDay_MouseDown});
     lblDay_Open(day);
   }
-  for (QLabel* label : {lblToday_, lblClose_, lblYear_, lblMonth_}) label->installEventFilter(this);
+  Attach(lblToday_,
+         {&CalendarPicker::lblToday_MouseEnter, &CalendarPicker::lblToday_MouseExit, &CalendarPicker::lblToday_MouseDown});
+  Attach(lblClose_,
+         {&CalendarPicker::lblClose_MouseEnter, &CalendarPicker::lblClose_MouseExit, &CalendarPicker::lblClose_MouseDown});
+  Attach(lblYear_, {&CalendarPicker::lblYear_MouseEnter, &CalendarPicker::lblYear_MouseExit, &CalendarPicker::lblYear_MouseDown});
+  Attach(lblMonth_,
+         {&CalendarPicker::lblMonth_MouseEnter, &CalendarPicker::lblMonth_MouseExit, &CalendarPicker::lblMonth_MouseDown});
   connect(arrowYearDown_, &ArrowButton::Action, this, &CalendarPicker::arrowYearDown_Action);
   connect(arrowMonthDown_, &ArrowButton::Action, this, &CalendarPicker::arrowMonthDown_Action);
   connect(arrowMonthUp_, &ArrowButton::Action, this, &CalendarPicker::arrowMonthUp_Action);
   connect(arrowYearUp_, &ArrowButton::Action, this, &CalendarPicker::arrowYearUp_Action);
+}
+
+void CalendarPicker::Attach(QLabel* label, LabelHandlers handlers) {
+  labelHandlers_.insert(label, handlers);
+  label->installEventFilter(this);
 }
 
 QLabel* CalendarPicker::lblDay(int index) const { return index >= 0 && index < 42 ? lblDay_[index] : nullptr; }
