@@ -82,6 +82,11 @@ int Date::Hour() const { return static_cast<int>(Split().hour); }
 int Date::Minute() const { return static_cast<int>(Split().minute); }
 int Date::Second() const { return static_cast<int>(Split().second); }
 
+int Date::DayOfWeek() const {
+  // The zero point, 1 January 1904, was a Friday (6).
+  return static_cast<int>(((FloorDiv(total_, kSecondsPerDay) + 5) % 7 + 7) % 7) + 1;
+}
+
 void Date::SetField(std::int64_t Fields::*field, std::int64_t value) {
   Fields f = Split();
   f.*field = value;

@@ -26,6 +26,8 @@ public:
   int Hour() const;
   int Minute() const;
   int Second() const;
+  // 1 = Sunday to 7 = Saturday.
+  int DayOfWeek() const;
 
   void SetYear(std::int64_t year);
   void SetMonth(std::int64_t month);

@@ -7,13 +7,7 @@
 
 namespace recurring_dates {
 
-int DayOfWeek(const platform::Date& date) {
-  constexpr std::int64_t kDay = 86400;
-  std::int64_t days = date.TotalSeconds() / kDay;
-  if (date.TotalSeconds() % kDay < 0) --days;
-  // The zero point, 1 January 1904, was a Friday (6).
-  return static_cast<int>(((days + 5) % 7 + 7) % 7) + 1;
-}
+int DayOfWeek(const platform::Date& date) { return date.DayOfWeek(); }
 
 platform::Date Today() {
   platform::Date today = platform::Date::Now();
