@@ -11,7 +11,7 @@ QByteArray PDFDocumentCrossReferenceTable::_GetPDFCode(qint64 byteOffset) {
   mDocumentObjectCount = 0;
   if (!ObjectArray) throw platform::NilObjectException("Nil object: object list of the cross-reference table");
   StringBuffer entries;
-  entries.Reserve(20 * (static_cast<qsizetype>(ObjectArray->size()) + 1));
+  entries.SetBufferSize(20 * (static_cast<qsizetype>(ObjectArray->size()) + 1));
   entries.Append("0000000000 65535 f \n");
   for (const auto& object : *ObjectArray) {
     if (object->_GetObjectIndex() == -1) continue;
