@@ -7,11 +7,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QThread>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -46,12 +46,13 @@ QImage Picture(int naturalLength, bool vertical, const Drawer& draw) {
 
 class Scanner {
 public:
-  void Add(const QImage& image, const QString& expected) {
+  // `label` describes the picture in failure messages (the expected text when empty).
+  void Add(const QImage& image, const QString& expected, const QString& label = {}) {
     const QString path = dir_.filePath(QString("symbol%1.png").arg(expected_.size()));
     ASSERT_TRUE(image.save(path));
     paths_ << path;
     expected_ << expected;
-    labels_ << expected;
+    labels_ << (label.isEmpty() ? expected : label);
   }
 
   // Every picture must read back as exactly its expected text. The pictures are read in a few
@@ -76,9 +77,6 @@ public:
       }
     }
   }
-
-  // A short description of the picture for failure messages.
-  void Label(const QString& label) { labels_.last() = label; }
 
 private:
   static std::unique_ptr<QProcess> Start(const QStringList& paths) {
@@ -226,8 +224,7 @@ TEST(BarcodeScan, EverySymbologyScansInEveryBoxWidth) {
         EXPECT_GE(bars.Start(), margin) << label.toStdString();
         EXPECT_LE(bars.End(), margin + width) << label.toStdString();
       }
-      scanner.Add(image, symbology.expected);
-      scanner.Label(label);
+      scanner.Add(image, symbology.expected, label);
     }
   }
   scanner.Check();
