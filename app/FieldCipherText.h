@@ -13,9 +13,9 @@ namespace SharedLibrary {
 // The stored form of an enciphered field: one line of Base64, or the empty text.
 using FieldCipherText = QString;
 
-// The field key is a setting (DESIGN.md, Secrets): the environment variable TABRIX_FIELD_KEY
-// holds the key as Base64 text; unset or empty, the built-in key serves, so data
-// stored before stays readable.
+// The field key is a setting rather than a key built into the program, so an installation can
+// use its own: the environment variable TABRIX_FIELD_KEY holds the key as Base64 text; unset or
+// empty, the built-in key serves, so data stored before stays readable.
 inline constexpr char kFieldKeyVariable[] = "TABRIX_FIELD_KEY";
 inline constexpr char kDefaultFieldKey[] = "ZmR3aK9uTjcwpQ==";  // 10 bytes
 

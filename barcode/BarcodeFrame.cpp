@@ -4,6 +4,7 @@
 #include "barcode/BarcodeSurface.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace BarcodeLib {
 
@@ -18,7 +19,13 @@ void DrawBar(BarcodeSurface& surface, int x, int y, int offset, int width, int l
 
 namespace detail {
 
-double ClampModuleWidth(double moduleWidth) { return std::max(1.0, moduleWidth); }
+double ClampModuleWidth(double moduleWidth) {
+  // Readers tell elements apart by their ratios (1:2:3:4 in Code 128). Rounding each element
+  // separately at a fractional module width distorts them (1.5 gives 1:3:4:6) until the symbol
+  // no longer scans, so the module width itself is made whole.
+  if (!std::isfinite(moduleWidth)) return 1.0;
+  return std::max(1.0, std::floor(moduleWidth));
+}
 
 int ElementWidth(int modules, double moduleWidth) {
   return static_cast<int>(modules * moduleWidth);
@@ -34,8 +41,9 @@ void FitAndDraw(int x, int y, int width, int height, int align, bool vertical,
                 const std::function<void(int x, int y, double moduleWidth, int barLength)>& draw) {
   const int naturalLength = length(1.0);
   const int extent = vertical ? height : width;
+  // The largest whole module width at which the symbol fits the box.
   const double moduleWidth =
-      std::max(1.0, static_cast<double>(extent) / static_cast<double>(naturalLength));
+      ClampModuleWidth(static_cast<double>(extent) / static_cast<double>(naturalLength));
   int& start = vertical ? y : x;
   if (align > 0) {
     const int drawn = length(moduleWidth);

@@ -7,10 +7,10 @@ class BarcodeSurface;
 
 namespace BarcodeLib::detail {
 
-// A module width below 1 draws as 1.
+// The module width drawn: the whole part of the one asked for, at least 1.
 double ClampModuleWidth(double moduleWidth);
 
-// Width in whole units of an element k modules wide; the fraction is dropped.
+// Width in whole units of an element k modules wide.
 int ElementWidth(int modules, double moduleWidth);
 
 // Lays elements end to end from offset 0, bar first and then alternating; fills the bars.

@@ -2,12 +2,13 @@
 // Linear barcodes drawn as filled rectangles: Interleaved 2 of 5, Code 39 and Code 128 set B.
 //
 // Each symbology has three entry points:
-// - a public drawer that fits the symbol into a box (module width = box extent / natural
-//   length, never below 1) and aligns it there: align 1 centre, 2 right (bottom when
-//   vertical), anything else left (top);
+// - a public drawer that fits the symbol into a box (module width = the whole part of box
+//   extent / natural length, never below 1) and aligns it there: align 1 centre, 2 right
+//   (bottom when vertical), anything else left (top);
 // - a length function giving the extent, in whole units, that the scaled drawer covers;
 // - a scaled drawer that lays the symbol out from (x, y) at a given module width.
-// An element k modules wide is trunc(k * moduleWidth) units wide. Only bars are painted: no
+// Module widths are whole units (the fraction is dropped, at least 1), so an element k modules
+// wide is exactly k times the narrowest and the symbol keeps the ratios a reader needs. Only bars are painted: no
 // background, no quiet zone, no human-readable text. The character tables are built on first
 // use, on the GUI thread.
 #include <QString>

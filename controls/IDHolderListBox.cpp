@@ -6,16 +6,18 @@
 #include <QHeaderView>
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 
-// The numeric test of a cell: the whole text, blanks aside, reads as a number in the
-// program's or the user's notation.
+// The numeric test of a cell: the whole text, blanks aside, reads as a finite number in the
+// program's or the user's notation. "nan" and "inf" count as text: NaN has no order.
 bool ReadNumber(const QString& text, double& value) {
   const QString trimmed = text.trimmed();
   bool ok = false;
   value = trimmed.toDouble(&ok);
   if (!ok) value = QLocale().toDouble(trimmed, &ok);
-  return ok;
+  return ok && std::isfinite(value);
 }
 
 }  // namespace

@@ -84,6 +84,13 @@ QByteArray PDFCIDFont::GetWidthsArray() const {
   text.Append("0 [ ");
   for (const double width : mGlyphWidths) text.Append(FStr(width, 0) + " ");
   text.Append("]");
+  // The glyphs behind the last horizontal metric take its width, as layout measures them;
+  // without this run a reader would give them /DW.
+  const int count = static_cast<int>(mGlyphWidths.size());
+  const int last = mGlyphCount >= 0 ? mGlyphCount - 1 : 0xFFFF;
+  if (count > 0 && last >= count) {
+    text.Append(" " + FStr(count, 3) + " " + FStr(last, 3) + " " + FStr(mGlyphWidths.back(), 0));
+  }
   return text;
 }
 

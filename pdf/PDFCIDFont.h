@@ -39,7 +39,8 @@ public:
   int UnitsPerEM = 0;
 
 protected:
-  // "0 [ w0 w1 ... ]": the widths of CIDs 0 to numberOfHMetrics - 1.
+  // "0 [ w0 w1 ... ]": the widths of CIDs 0 to numberOfHMetrics - 1, followed by
+  // "numberOfHMetrics last w" when glyphs behind them share the last width.
   QByteArray GetWidthsArray() const;
   void FillWidthsArray();
 

@@ -3,9 +3,9 @@
 #include "pdf/PDFGraphicsState.h"
 #include "pdf/PDFPageContentObject.h"
 #include "pdf/PDFUtil.h"
+#include "platform/Failures.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace PDFUtil {
 
@@ -32,7 +32,7 @@ QByteArray GetColorString(const QColor& color, int colorSpace) {
 QByteArray GetPDFColorCode(bool fill, const QColor& fillColor, bool stroke, const QColor& strokeColor,
                            int colorSpace, PDFGraphicsState* state) {
   if (colorSpace != PDFColorSpace::RGB && colorSpace != PDFColorSpace::CMYK) return {};
-  if ((fill || stroke) && !state) throw std::invalid_argument("Nil object: graphics state");
+  if ((fill || stroke) && !state) throw platform::NilObjectException("Nil object: graphics state");
   const bool rgb = colorSpace == PDFColorSpace::RGB;
   QByteArray code;
   if (fill) {

@@ -2,16 +2,16 @@
 
 #include "pdf/PDFUtil.h"
 #include "pdf/StringBuffer.h"
+#include "platform/Failures.h"
 
 #include <cstdio>
-#include <stdexcept>
 
 QByteArray PDFDocumentCrossReferenceTable::_GetPDFCode(qint64 byteOffset) {
   mByteOffset = byteOffset;
   mDocumentObjectCount = 0;
-  if (!ObjectArray) throw std::invalid_argument("Nil object: object list of the cross-reference table");
+  if (!ObjectArray) throw platform::NilObjectException("Nil object: object list of the cross-reference table");
   StringBuffer entries;
-  entries.Reserve(20 * (static_cast<qsizetype>(ObjectArray->size()) + 1));
+  entries.SetBufferSize(20 * (static_cast<qsizetype>(ObjectArray->size()) + 1));
   entries.Append("0000000000 65535 f \n");
   for (const auto& object : *ObjectArray) {
     if (object->_GetObjectIndex() == -1) continue;

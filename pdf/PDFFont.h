@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <map>
 #include <memory>
 
 class PDFCIDFont;
@@ -54,6 +55,11 @@ public:
   double GetCharacterWidth(int code);
   // The sum of the widths of the text's characters (Unicode code points).
   double GetNormalizedStringWidth(const QString& text);
+  // Records that an embedded text showed `glyph` for `character`, so the ToUnicode map can give
+  // the character back; the lowest character shown with a glyph is kept.
+  void NoteShownCharacter(int glyph, char32_t character);
+  // Glyph id -> character, for every glyph the write's text has shown so far.
+  const std::map<int, char32_t>& ShownCharacters() const { return mShownCharacters; }
   // False when the face's OS/2 fsType has the restricted-licence bit (0x0002) set.
   bool CanLegallyEmbed() const;
   bool _LocateFontFile() const;
@@ -84,4 +90,5 @@ protected:
   std::unique_ptr<QHash<int, double>> mCachedCharacterWidths;
   std::shared_ptr<PDFFontGlyphMetricsArray> mWidthsForSimpleFont;
   std::shared_ptr<PDFToUnicodeCMap> ToUnicode;
+  std::map<int, char32_t> mShownCharacters;
 };

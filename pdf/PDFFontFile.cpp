@@ -7,6 +7,7 @@
 #include "pdf/PDFFont.h"
 #include "pdf/PDFReadOnlyRAMStream.h"
 #include "pdf/PDFUtil.h"
+#include "platform/Failures.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -102,7 +103,7 @@ void PDFFontFile::ParseFontFileData(std::shared_ptr<MemoryBlock> data) {
 }
 
 std::shared_ptr<PDFTrueTypeFontTable> PDFFontFile::GetTable(const QByteArray& tag) const {
-  if (!mParsed) throw std::invalid_argument("Nil object: tables of the font file");
+  if (!mParsed) throw platform::NilObjectException("Nil object: tables of the font file");
   return mFontTables.value(tag.toLower());
 }
 

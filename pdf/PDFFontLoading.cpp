@@ -7,6 +7,7 @@
 #include "pdf/PDFDocumentException.h"
 #include "pdf/PDFFont.h"
 #include "pdf/PDFToUnicodeCMap.h"
+#include "platform/Failures.h"
 
 #include <QFileInfo>
 #include <stdexcept>
@@ -76,7 +77,7 @@ std::shared_ptr<PDFFontMetrics> PDFFont::GetFontMetrics() const {
 double PDFFont::GetGlyphWidth(int glyph) const { return RequireObject(CIDFont, "CID font of the font").GlyphWidth(glyph); }
 
 double PDFFont::GetCharacterWidth(int code) {
-  if (!mCachedCharacterWidths) throw std::invalid_argument("Nil object: width cache of the font");
+  if (!mCachedCharacterWidths) throw platform::NilObjectException("Nil object: width cache of the font");
   const auto cached = mCachedCharacterWidths->constFind(code);
   if (cached != mCachedCharacterWidths->cend()) return *cached;
   const double width = RequireObject(CIDFont, "CID font of the font").CharacterWidth(code);

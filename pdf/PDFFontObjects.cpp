@@ -6,13 +6,12 @@
 #include "pdf/PDFFontGlyphMetricsArray.h"
 #include "pdf/PDFToUnicodeCMap.h"
 #include "pdf/PDFUtil.h"
-
-#include <stdexcept>
+#include "platform/Failures.h"
 
 using PDFUtil::FStr;
 
 void PDFFont::_AddObjects(PDFObjectList& objects, const PDFDocumentInfoForPDFPage* info) {
-  if (!info) throw std::invalid_argument("Nil object: page context of the font");
+  if (!info) throw platform::NilObjectException("Nil object: page context of the font");
   if (mObjectIndex >= 1) return;
   ShouldEmbed = info->EmbedFonts && CanLegallyEmbed();
   if (ShouldEmbed) {
@@ -46,6 +45,11 @@ QByteArray PDFFont::_GetPDFCode(qint64 byteOffset) {
             FStr(RequireObject(cidFont.FontDescriptor, "descriptor of the CID font")._GetObjectIndex(), 3) + " 0 R ";
   }
   return text + ">> endobj" + PDFUtil::kLF;
+}
+
+void PDFFont::NoteShownCharacter(int glyph, char32_t character) {
+  const auto [at, added] = mShownCharacters.emplace(glyph, character);
+  if (!added && character < at->second) at->second = character;
 }
 
 void PDFFont::_ClearReferences() {

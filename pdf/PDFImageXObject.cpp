@@ -30,7 +30,7 @@ QByteArray PDFImageXObject::GetPDFCode() {
   const QByteArray filter = image._ImageDataFormat() == PDFImageFormat::JPEGData ? "/Filter /DCTDecode " : "";
 
   StringBuffer text;
-  text.Reserve(data.size() + 200);
+  text.SetBufferSize(data.size() + 200);
   text.Append(FStr(mObjectIndex, 3));
   text.Append(" 0 obj << /Type /XObject /Subtype /Image ");
   text.Append("/Width " + FStr(mWidth, 3) + " ");

@@ -8,6 +8,7 @@
 #include "pdf/PDFResourcesDictionary.h"
 #include "pdf/PDFUtil.h"
 #include "pdf/StringBuffer.h"
+#include "platform/Failures.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -55,7 +56,7 @@ void PDFPage::Remove(int index) {
 
 void PDFPage::_AddObjects(PDFObjectList& objects, const PDFDocumentInfoForPDFPage* info) {
   if (AlreadyAdded) return;
-  if (!info) throw std::invalid_argument("Nil object: page context");
+  if (!info) throw platform::NilObjectException("Nil object: page context");
   AlreadyAdded = true;
   mParentPagesObject = info->PagesObject;
   if (info->ResourcesObject) {

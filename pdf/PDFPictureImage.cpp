@@ -40,8 +40,33 @@ std::shared_ptr<PDFVector> PDFPictureImage::Event_GetPointCenter() {
   return std::make_shared<PDFVector>(Left() + GetWidth() / 2, Top() + GetHeight() / 2);
 }
 
+namespace {
+
+// A picture that failed to load has no pixels to show; an image of 0 by 0 samples is invalid.
+bool HasPixels(const std::shared_ptr<QImage>& image) { return image && !image->isNull(); }
+
+// The samples are written without a mask, so transparent pixels are laid onto white paper
+// first; otherwise they would come out in whatever colour their (meaningless) samples hold.
+QImage OnWhite(const QImage& image) {
+  if (!image.hasAlphaChannel()) return image;
+  QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+  QImage out(straight.size(), QImage::Format_RGB32);
+  for (int y = 0; y < straight.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < straight.width(); ++x) {
+      const int a = qAlpha(in[x]);
+      const auto blend = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+      row[x] = qRgb(blend(qRed(in[x])), blend(qGreen(in[x])), blend(qBlue(in[x])));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 void PDFPictureImage::Event_AddObjects(PDFObjectList& objects, PDFResourcesDictionary& resources, bool) {
-  if (!Image) return;
+  if (!HasPixels(Image)) return;
   auto own = std::make_shared<PDFImageXObject>(shared_from_this(), Image->width(), Image->height());
   for (const auto& xobject : resources.XObjects) {
     if (xobject && own->Matches(*xobject)) {
@@ -57,7 +82,7 @@ void PDFPictureImage::Event_AddObjects(PDFObjectList& objects, PDFResourcesDicti
 
 QByteArray PDFPictureImage::Event_GetPDFCode(const std::vector<std::shared_ptr<PDFXObject>>& xobjects,
                                              double visibleHeight, PDFGraphicsState&) {
-  if (!Image) return {};
+  if (!HasPixels(Image)) return {};
   const double width = GetWidth();
   const double height = GetHeight();
   std::shared_ptr<PDFVector> rotationPoint = PointOfRotation();
@@ -90,7 +115,7 @@ QByteArray PDFPictureImage::GetImageData() {
   QByteArray jpeg;
   QBuffer buffer(&jpeg);
   buffer.open(QIODevice::WriteOnly);
-  if (Image->save(&buffer, "JPEG") && !jpeg.isEmpty()) {
+  if (OnWhite(*Image).save(&buffer, "JPEG") && !jpeg.isEmpty()) {
     mDataFormat = PDFImageFormat::JPEGData;
     return jpeg;
   }
@@ -101,7 +126,7 @@ QByteArray PDFPictureImage::GetImageData() {
 
 QByteArray PDFPictureImage::CreateMemoryblockWithBitmapData() const {
   if (!Image) throw platform::NilObjectException("PDFPictureImage: no picture");
-  const QImage samples = Image->convertToFormat(QImage::Format_RGB888);
+  const QImage samples = OnWhite(*Image).convertToFormat(QImage::Format_RGB888);
   const qsizetype rowBytes = static_cast<qsizetype>(samples.width()) * 3;
   QByteArray data(rowBytes * samples.height(), Qt::Uninitialized);
   for (int y = 0; y < samples.height(); ++y) {

@@ -50,6 +50,8 @@ double PDFPolygon::MaxY() const { return PDFUtil::MaxY(mPoints)->Y; }
 
 QByteArray PDFPolygon::Event_GetPDFCode(const std::vector<std::shared_ptr<PDFXObject>>&, double visibleHeight,
                                         PDFGraphicsState& state) {
+  // A path needs a first point; a polygon without points draws nothing.
+  if (mPoints.empty()) return {};
   const PDFMatrix transform = ShapeTransform(visibleHeight);
   std::vector<PDFVector> placed;
   placed.reserve(mPoints.size());

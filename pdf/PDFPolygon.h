@@ -2,7 +2,8 @@
 // A polygon, or an open line of connected segments, through an ordered list of points. The
 // list holds the vectors themselves: a vector handed in stays shared with the caller, and moving
 // the polygon moves the vectors. Rotation and scale move the written points, so no "cm" is
-// written. A polygon without points has no extent and no text: both fail as out of range.
+// written. A polygon without points writes nothing; asked for its extent, it fails as out of
+// range.
 #include "pdf/PDFExtentShapeBase.h"
 
 #include <concepts>

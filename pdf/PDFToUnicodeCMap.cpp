@@ -46,6 +46,14 @@ private:
 
 QByteArray Hex(int value) { return "<" + FHex(value, 4) + ">"; }
 
+// A character as the UTF-16 code units a ToUnicode map gives: a surrogate pair beyond U+FFFF.
+QByteArray Character(char32_t character) {
+  if (character <= 0xFFFF) return Hex(static_cast<int>(character));
+  const char32_t offset = character - 0x10000;
+  return "<" + FHex(static_cast<int>(0xD800 + (offset >> 10)), 4) + FHex(static_cast<int>(0xDC00 + (offset & 0x3FF)), 4) +
+         ">";
+}
+
 }  // namespace
 
 QByteArray PDFToUnicodeCMap::_GetPDFCode(qint64 byteOffset) {
@@ -53,10 +61,11 @@ QByteArray PDFToUnicodeCMap::_GetPDFCode(qint64 byteOffset) {
   const PDFFont& font = RequireObject(mFont, "font of the ToUnicode map");
   const auto table = RequireObject(font.CIDFont, "CID font of the font").DefaultEncodingTable();
 
-  // Glyph -> character of the lowest code reaching it. The codes are the bytes of the
-  // subtable's single-byte code page: Mac OS Roman for a Macintosh subtable, else the
-  // WinAnsiEncoding that text is written in.
-  std::map<int, char32_t> pairs;
+  // Glyph -> character: first the characters the text actually showed (any Unicode character),
+  // then, for glyphs not yet mapped, the character of the lowest single-byte code reaching
+  // them. The codes are the bytes of the subtable's code page: Mac OS Roman for a Macintosh
+  // subtable, else the WinAnsiEncoding that text is written in.
+  std::map<int, char32_t> pairs = font.ShownCharacters();
   for (int code = 0; code < 256; ++code) {
     const auto byte = static_cast<uchar>(code);
     if (!table) {
@@ -81,10 +90,10 @@ QByteArray PDFToUnicodeCMap::_GetPDFCode(qint64 byteOffset) {
     size_t end = start + 1;
     while (end < list.size() && list[end].first == list[end - 1].first + 1) ++end;
     if (end - start == 1) {
-      singles.Add(Hex(list[start].first) + Hex(static_cast<int>(list[start].second)));
+      singles.Add(Hex(list[start].first) + Character(list[start].second));
     } else {
       QByteArray line = Hex(list[start].first) + Hex(list[end - 1].first) + " [";
-      for (size_t i = start; i < end; ++i) line += Hex(static_cast<int>(list[i].second));
+      for (size_t i = start; i < end; ++i) line += Character(list[i].second);
       ranges.Add(line + "]");
     }
     start = end;

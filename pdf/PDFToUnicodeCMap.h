@@ -1,7 +1,7 @@
 #pragma once
-// The ToUnicode CMap stream of an embedded font: maps each glyph that one of the font's 256
-// single-byte codes reaches back to the Unicode character of the lowest such code, so a
-// reader can recover the text shown by glyph ids.
+// The ToUnicode CMap stream of an embedded font: maps each glyph that the write's text showed,
+// and each glyph that one of the font's 256 single-byte codes reaches, back to a Unicode
+// character, so a reader can recover the text shown by glyph ids.
 #include "pdf/PDFObject.h"
 
 class PDFFont;

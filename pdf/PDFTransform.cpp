@@ -1,16 +1,16 @@
 #include "pdf/PDFTransform.h"
 
 #include "platform/EventLoop.h"
+#include "platform/Failures.h"
 
 #include <cmath>
-#include <stdexcept>
 
 namespace PDFUtil {
 
 namespace {
 
 const PDFVector& Require(const PDFVector* vector, const char* what) {
-  if (!vector) throw std::invalid_argument(std::string("Nil object: ") + what);
+  if (!vector) throw platform::NilObjectException(QString("Nil object: ") + what);
   return *vector;
 }
 

@@ -47,6 +47,7 @@ std::shared_ptr<PDFFont> CreateOrGetFont(PDFFontDictionary& fonts, PDFObjectList
                                          bool bold, bool italic, bool embed);
 // The string operand that shows `text` with a font of the write: a literal string of Windows
 // code page 1252 bytes, or for an embedded font a hexadecimal string of glyph ids; "" for "".
-QByteArray EncodeTextForPDFWithFont(const QString& text, const PDFFont& font);
+// An embedded font notes the characters it shows, for its ToUnicode map.
+QByteArray EncodeTextForPDFWithFont(const QString& text, PDFFont& font);
 
 }  // namespace PDFUtil

@@ -41,14 +41,19 @@ std::shared_ptr<PDFFont> CreateOrGetFont(PDFFontDictionary& fonts, PDFObjectList
   return font;
 }
 
-QByteArray EncodeTextForPDFWithFont(const QString& text, const PDFFont& font) {
+QByteArray EncodeTextForPDFWithFont(const QString& text, PDFFont& font) {
   if (text.isEmpty()) return {};
   if (font.ShouldEmbed) {
     const PDFTrueTypeCMapSubtable& table = RequireObject(font.GetDefaultEncodingTable(), "default encoding table");
     QByteArray digits;
     digits.reserve(text.size() * 4);
     // Each character is looked up as itself, in the subtable's own encoding.
-    for (const char32_t character : text.toUcs4()) digits.append(FHex(table.GlyphOfCharacter(character), 4));
+    for (const char32_t character : text.toUcs4()) {
+      const int glyph = table.GlyphOfCharacter(character);
+      // Glyph 0 is the missing glyph: it stands for no character in particular.
+      if (glyph != 0) font.NoteShownCharacter(glyph, character);
+      digits.append(FHex(glyph, 4));
+    }
     return "<" + digits + ">";
   }
   QString escaped = text;

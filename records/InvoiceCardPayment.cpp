@@ -3,34 +3,22 @@
 #include "platform/EventLoop.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
+#include "records/PaymentEntry.h"
 
 #include <algorithm>
 
 namespace {
 
 // The card number is never shown whole: all but its last four characters become "X".
+// Characters are counted as Unicode characters, not UTF-16 units.
 QString PaymentDescription(const Customer* customer) {
   const QString prefix = QStringLiteral("Credit Card Payment Received - ");
   if (!customer || customer->CreditCardNbr.isEmpty()) return prefix + QStringLiteral("Thank You");
-  const QString& number = customer->CreditCardNbr;
-  const qsizetype hidden = std::max<qsizetype>(number.size() - 4, 0);
-  return prefix + QString(hidden, u'X') + number.right(4);
-}
-
-// A received payment of amount: a fresh identifier of the "entry" counter, the amount with
-// its sign reversed as payment and totals, the given date and description.
-void SetupPaymentReceived(Entry& entry, const std::optional<platform::Date>& date, double amount,
-                          const QString& description) {
-  entry.EntryID = entry.GetNextSequence();
-  entry.PaymentRcvdFlg = QStringLiteral("Y");
-  entry.PaymentRcvdAmt = -amount;
-  entry.EntryTotal = -amount;
-  entry.FinalTotal = -amount;
-  entry.EntryDate = date;
-  entry.Description = description;
-  entry.CreatedBy.clear();
-  entry.PaidFlg = QStringLiteral("N");
-  entry.NextPtr.reset();
+  const QList<uint> characters = customer->CreditCardNbr.toUcs4();
+  const qsizetype hidden = std::max<qsizetype>(characters.size() - 4, 0);
+  return prefix + QString(hidden, u'X') +
+         QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()) + hidden,
+                           characters.size() - hidden);
 }
 
 }  // namespace
@@ -40,7 +28,9 @@ void SetupPaymentReceived(Entry& entry, const std::optional<platform::Date>& dat
 // The offset is therefore not applied.
 Entry* Invoice::AddCreditCardPaymentReceived(int /*identifierOffset*/) {
   auto payment = std::make_unique<Entry>();
-  SetupPaymentReceived(*payment, PrintDate, TotalFinal, PaymentDescription(Cust.get()));
+  SetupPaymentReceivedData(*payment, PrintDate.value_or(platform::Date()), TotalFinal, PaymentDescription(Cust.get()));
+  // An invoice without a print date gives its payment none either.
+  payment->EntryDate = PrintDate;
   payment->Cust = Cust;
   if (Proj) payment->Proj = Proj;
   Entry* added = payment.get();

@@ -14,12 +14,12 @@ struct FitCase {
 };
 
 // Interleaved 2 of 5 of 1234 is 36 units long at module width 1. In a box 100 wide the module
-// width is 100/36: narrow 2 units, wide 5, drawn length 81. Narrower boxes keep module width 1
-// and the symbol overhangs.
+// width is the whole part of 100/36: narrow 2 units, wide 4, drawn length 72. Narrower boxes
+// keep module width 1 and the symbol overhangs.
 TEST(BarcodeFit, AlignsInBoxesWiderAndNarrowerThanTheSymbol) {
   const FitCase cases[] = {
-      {100, 0, 100, 81}, {100, 1, 109, 81}, {100, 2, 119, 81},
-      {100, 3, 100, 81}, {100, -1, 100, 81},
+      {100, 0, 100, 72}, {100, 1, 114, 72}, {100, 2, 128, 72},
+      {100, 3, 100, 72}, {100, -1, 100, 72},
       {20, 0, 100, 36},  {20, 1, 92, 36},   {20, 2, 84, 36},
       {21, 1, 92, 36},  // 100 + 10.5 - 18 = 92.5, fraction dropped
       {0, 0, 100, 36},   {0, 1, 82, 36},    {0, 2, 64, 36},
@@ -38,10 +38,10 @@ TEST(BarcodeFit, AlignsInBoxesWiderAndNarrowerThanTheSymbol) {
   }
 }
 
-TEST(BarcodeFit, FractionalModuleWidthLeavesASlackThatAlignmentDistributes) {
-  // Code 39 of "A" is 38 units at module width 1; at 100/38 narrow is 2 and wide 5, so the
-  // symbol is 9 * 5 + 20 * 2 = 85 units long inside the 100-unit box.
-  const FitCase cases[] = {{100, 0, 10, 85}, {100, 1, 17, 85}, {100, 2, 25, 85}};
+TEST(BarcodeFit, FractionalFitLeavesASlackThatAlignmentDistributes) {
+  // Code 39 of "A" is 38 units at module width 1; 100/38 gives module width 2, narrow 2 and
+  // wide 4, so the symbol is 9 * 4 + 20 * 2 = 76 units long inside the 100-unit box.
+  const FitCase cases[] = {{100, 0, 10, 76}, {100, 1, 22, 76}, {100, 2, 34, 76}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.align);
     RecordingSurface surface;

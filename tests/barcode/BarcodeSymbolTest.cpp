@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -154,15 +155,16 @@ TEST(Code128b, EncodesPrintableAsciiWithWeightedCheck) {
   }
 }
 
-// Each element is trunc(k * m) wide, elements abut, and the length function adds exactly what
-// the drawer lays out. A module width below 1 draws as 1.
-TEST(BarcodeScaling, ElementsTruncateAndLengthMatchesTheDrawing) {
+// The module width drawn is the whole part of the one asked for, at least 1, so every element
+// is exactly k times it; elements abut, and the length function adds exactly what the drawer
+// lays out.
+TEST(BarcodeScaling, ElementsKeepExactRatiosAndLengthMatchesTheDrawing) {
   const Modules itf = ItfModules("1234");
   const Modules c39 = Code39Modules("AB-1");
   const Modules c128 = Code128Modules({33, 34}, 102);
-  for (double m : {1.0, 2.0, 100.0 / 36.0, 1.5, 3.99, 0.5, 0.0, -2.0}) {
+  for (double m : {1.0, 2.0, 100.0 / 36.0, 1.34, 1.5, 1.99, 3.99, 0.5, 0.0, -2.0}) {
     SCOPED_TRACE(m);
-    const double effective = std::max(1.0, m);
+    const double effective = std::max(1.0, std::floor(m));
     RecordingSurface a, b, c;
     BarcodeLib::DrawBarcode2of5_(a, 1234, 7, 3, m, 10, false);
     BarcodeLib::DrawBarcodeC39_(b, "ab-1", 7, 3, m, 10, false);
@@ -175,8 +177,8 @@ TEST(BarcodeScaling, ElementsTruncateAndLengthMatchesTheDrawing) {
     EXPECT_EQ(b.End() - 7, BarcodeLib::LengthBarcodeC39("ab-1", m));
     EXPECT_EQ(c.End() - 7, BarcodeLib::LengthBarcodeC128b("AB", m));
   }
-  // At 100/36 a narrow element is 2 units and a wide one 5: nine wide, eighteen narrow.
-  EXPECT_EQ(BarcodeLib::LengthBarcode2of5(1234, 100.0 / 36.0), 81);
+  // At 100/36 a narrow element is 2 units and a wide one 4: nine wide, eighteen narrow.
+  EXPECT_EQ(BarcodeLib::LengthBarcode2of5(1234, 100.0 / 36.0), 72);
   EXPECT_EQ(BarcodeLib::LengthBarcodeC128b("ABCDE", 2.0), 180);
 }
 

@@ -91,6 +91,8 @@ TEST(IDHolderListBox, HeaderPressSortsByTheKindOfTheColumn) {
       {"numbers as numbers", "Amount", {{"10", 1}, {"9", 2}, {"100", 3}}, {"9", "10", "100"}},
       {"one non-number makes it text", "Amount", {{"10", 1}, {"9", 2}, {"100", 3}, {"n/a", 4}},
        {"10", "100", "9", "n/a"}},
+      {"not-a-number and infinity are text", "Amount", {{"10", 1}, {"nan", 2}, {"9", 3}, {"-inf", 4}, {"inf", 5}},
+       {"-inf", "10", "9", "inf", "nan"}},
       {"text ignores case", "Name", {{"beta", 1}, {"Alpha", 2}, {"gamma", 3}}, {"Alpha", "beta", "gamma"}},
       {"a date heading compares dates", "Due Date", {{feb, 1}, {jan, 2}, {dec, 3}}, {dec, jan, feb}},
       {"Updated counts as a date heading; no date reads as now", "Updated", {{"no date", 1}, {feb, 2}, {dec, 3}},

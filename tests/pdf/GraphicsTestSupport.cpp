@@ -3,6 +3,7 @@
 #include "pdf/PDFUtil.h"
 #include "tests/support/TestSupport.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace graphicstest {
@@ -25,8 +26,13 @@ QString Files::Save(PDFDocument& document, const QString& name) {
 
 QImage Files::Render(const QString& pdf, int page) {
   const QString base = Path("render" + QString::number(page));
-  testsupport::RunTool("pdftoppm", {"-r", "72", "-f", QString::number(page), "-l", QString::number(page), "-png",
-                                    "-singlefile", pdf, base});
+  QProcess render;
+  render.start("pdftoppm", {"-r", "72", "-f", QString::number(page), "-l", QString::number(page), "-png", "-singlefile",
+                            pdf, base});
+  EXPECT_TRUE(render.waitForFinished(60000));
+  EXPECT_EQ(render.exitCode(), 0);
+  // Poppler reports what it could not draw (a bad image, a broken path) only on stderr.
+  EXPECT_EQ(QString::fromUtf8(render.readAllStandardError()), "");
   return QImage(base + ".png");
 }
 

@@ -3,6 +3,7 @@
 #include "pdf/PDFDocumentWriter.h"
 #include "pdf/PDFWriteEventListener.h"
 #include "pdf/WritableStream.h"
+#include "platform/Failures.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,8 +114,8 @@ TEST_F(PDFDocumentWriterTest, SuccessfulWriteReplacesTheEarlierFile) {
 TEST_F(PDFDocumentWriterTest, OtherFailuresReachTheCallerAndLeaveNoFile) {
   PDFDocument withMissingPage;
   withMissingPage.AppendPage(nullptr);
-  EXPECT_THROW(withMissingPage.SavePDF(path), std::invalid_argument);
-  EXPECT_THROW(withMissingPage.GeneratePDFCode(), std::invalid_argument);
+  EXPECT_THROW(withMissingPage.SavePDF(path), platform::NilObjectException);
+  EXPECT_THROW(withMissingPage.GeneratePDFCode(), platform::NilObjectException);
   EXPECT_TRUE(FolderEntries().isEmpty());
 }
 

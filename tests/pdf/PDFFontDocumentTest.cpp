@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using namespace fonttest;
@@ -105,6 +107,66 @@ TEST_F(FontDocumentTest, EmbeddedFontsAreCidTrueTypeWithToUnicodeAndALoadablePro
   EXPECT_EQ(embedded->num_glyphs, source->num_glyphs);
   EXPECT_EQ(FT_Get_Char_Index(embedded.get(), 0x20AC), FT_Get_Char_Index(source.get(), 0x20AC));
   EXPECT_EQ(FT_Load_Glyph(embedded.get(), FT_Get_Char_Index(embedded.get(), 'a'), FT_LOAD_NO_SCALE), 0);
+}
+
+// The widths a reader takes from a CID font's /W array: "0 [ w0 w1 ... ]" and then runs of the
+// form "first last w".
+std::map<int, double> ReadWidthArray(const QByteArray& cidFont) {
+  const qsizetype from = cidFont.indexOf("/W [ ") + 5;
+  const QList<QByteArray> words = cidFont.mid(from, cidFont.indexOf(" ] >>", from) - from).simplified().split(' ');
+  std::map<int, double> widths;
+  for (qsizetype i = 0; i < words.size();) {
+    const int first = words[i].toInt();
+    if (words[i + 1] == "[") {
+      int glyph = first;
+      for (i += 2; words[i] != "]"; ++i) widths[glyph++] = words[i].toDouble();
+      ++i;
+    } else {
+      for (int glyph = first; glyph <= words[i + 1].toInt(); ++glyph) widths[glyph] = words[i + 2].toDouble();
+      i += 3;
+    }
+  }
+  return widths;
+}
+
+TEST_F(FontDocumentTest, EmbeddedTextBeyondCodePage1252ComesBackWithTheFontsOwnWidths) {
+  const QString fontPath = InstalledFont("DejaVuSans.ttf");
+  if (fontPath.isEmpty()) GTEST_SKIP() << "fonts-dejavu-core is needed";
+  const QString text = QString::fromUtf8("Ω € Š ž ł");
+  PDFDocument document;
+  const auto page = pdftest::LetterPage();
+  page->Append(std::make_shared<LineOfText>(text, "DejaVu Sans", false, false, 700));
+  document.AppendPage(page);
+  PDFDocumentWriter writer;
+  writer.SourceDocument = &document;
+  writer.EmbedFonts = true;
+  const QString path = folder.path() + "/beyond.pdf";
+  ASSERT_TRUE(writer.WriteToFile(path, nullptr));
+  RunTool("qpdf", {"--check", path});
+  // In content order: poppler's layout modes join words of one letter.
+  EXPECT_EQ(RunTool("pdftotext", {"-raw", "-enc", "UTF-8", path, "-"}).trimmed(), text);
+
+  // Every glyph of the face, those behind the last horizontal metric included, has in /W the
+  // advance FreeType gives it, which is also what layout measured.
+  const QByteArray file = pdftest::ReadFile(path);
+  const auto match = QRegularExpression("\n(\\d+) 0 obj << /Type /Font /Subtype /CIDFontType2 ").match(QString::fromLatin1(file));
+  ASSERT_TRUE(match.hasMatch());
+  const std::map<int, double> widths = ReadWidthArray(pdftest::ObjectText(file, match.captured(1).toInt()));
+  FreeTypeFace face(fontPath.toUtf8());
+  ASSERT_TRUE(face);
+  ASSERT_EQ(widths.size(), static_cast<size_t>(face->num_glyphs));
+  PDFFont font("DejaVu Sans", false, false);
+  font.LoadFontData();
+  for (int glyph = 0; glyph < face->num_glyphs; ++glyph) {
+    ASSERT_EQ(FT_Load_Glyph(face.get(), glyph, FT_LOAD_NO_SCALE), 0);
+    const double advance = face->glyph->advance.x * 1000.0 / face->units_per_EM;
+    EXPECT_NEAR(widths.at(glyph), advance, 0.5) << "glyph " << glyph;
+    EXPECT_NEAR(font.GetGlyphWidth(glyph), advance, 1e-9) << "glyph " << glyph;
+  }
+  for (const char32_t character : text.toUcs4()) {
+    const int glyph = static_cast<int>(FT_Get_Char_Index(face.get(), character));
+    EXPECT_GT(glyph, 0) << static_cast<int>(character);
+  }
 }
 
 TEST_F(FontDocumentTest, EachFaceIsLoadedOncePerWriteAndAddedOncePerPage) {

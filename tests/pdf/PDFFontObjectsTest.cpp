@@ -50,7 +50,7 @@ TEST_F(EmbeddedFontObjects, TheFontFollowsItsProgramDescriptorCidFontAndToUnicod
             QByteArray::number(n - 2) + " 0 obj << /Type /Font /Subtype /CIDFontType2 /BaseFont /Small-Reg "
                                         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> "
                                         "/FontDescriptor " + QByteArray::number(n - 3) +
-                " 0 R /CIDToGIDMap /Identity /DW 1000 /W [ 0 [ 488 556 0 293 250 ] ] >> endobj\n");
+                " 0 R /CIDToGIDMap /Identity /DW 1000 /W [ 0 [ 488 556 0 293 250 ] 5 6 250 ] >> endobj\n");
   const QByteArray descriptor = pdftest::ObjectText(file, n - 3);
   EXPECT_TRUE(descriptor.contains("/FontBBox [ 0 -212 1000 693 ] /ItalicAngle -11.5 /Ascent 905.273 /Descent -211.914 "));
   EXPECT_TRUE(descriptor.endsWith(" /FontFile2 " + QByteArray::number(n - 4) + " 0 R >> endobj\n"));

@@ -6,6 +6,7 @@
 #include "pdf/PDFGraphicsState.h"
 #include "pdf/PDFHex.h"
 #include "pdf/PDFTransform.h"
+#include "platform/Failures.h"
 
 #include <gtest/gtest.h>
 
@@ -162,9 +163,9 @@ TEST(PDFTransformTest, AppendersSkipNeutralValuesAndRefuseMissingPoints) {
   EXPECT_EQ(matrices.size(), 1u);
   EXPECT_EQ(PDFUtil::AppendScalingCode(&twice, &point, matrices), &point);
   EXPECT_EQ(matrices.size(), 3u);
-  EXPECT_THROW(PDFUtil::AppendRotationCode(1, nullptr, matrices), std::invalid_argument);
-  EXPECT_THROW(PDFUtil::AppendScalingCode(nullptr, &point, matrices), std::invalid_argument);
-  EXPECT_THROW(PDFUtil::AppendScalingCode(&twice, nullptr, matrices), std::invalid_argument);
+  EXPECT_THROW(PDFUtil::AppendRotationCode(1, nullptr, matrices), platform::NilObjectException);
+  EXPECT_THROW(PDFUtil::AppendScalingCode(nullptr, &point, matrices), platform::NilObjectException);
+  EXPECT_THROW(PDFUtil::AppendScalingCode(&twice, nullptr, matrices), platform::NilObjectException);
 }
 
 TEST(PDFColorCodeTest, ColoursGoThroughTheStateFillFirst) {
@@ -178,7 +179,7 @@ TEST(PDFColorCodeTest, ColoursGoThroughTheStateFillFirst) {
   PDFGraphicsState cmyk;
   EXPECT_EQ(PDFUtil::GetPDFColorCode(true, red, true, QColor(0, 0, 0), 1, &cmyk), "0 1 1 0 k 0 0 0 1 K ");
   EXPECT_EQ(PDFUtil::GetPDFColorCode(true, red, true, blue, 2, nullptr), "");
-  EXPECT_THROW(PDFUtil::GetPDFColorCode(true, red, false, blue, 0, nullptr), std::invalid_argument);
+  EXPECT_THROW(PDFUtil::GetPDFColorCode(true, red, false, blue, 0, nullptr), platform::NilObjectException);
 
   EXPECT_EQ(PDFUtil::GetColorString(QColor(255, 0, 255), 0), "1 0 1");
   EXPECT_EQ(PDFUtil::GetColorString(QColor(128, 0, 0), 0), "0.502 0 0");
@@ -198,7 +199,7 @@ TEST(PDFExtentTest, TheFirstPointHoldingTheExtremeWins) {
   EXPECT_EQ(PDFUtil::MaxD({1, 7, -3, 7}), 7);
   EXPECT_THROW(PDFUtil::MaxD({}), std::out_of_range);
   EXPECT_THROW(PDFUtil::MinX({}), std::out_of_range);
-  EXPECT_THROW(PDFUtil::MinX({p(1, 1), nullptr}), std::invalid_argument);
+  EXPECT_THROW(PDFUtil::MinX({p(1, 1), nullptr}), platform::NilObjectException);
 }
 
 TEST(PDFHexTest, PadsWithAtMostTenZerosAndKeepsTheLastDigits) {

@@ -2,6 +2,7 @@
 #include "pdf/PDFDocumentInfoForPDFPage.h"
 #include "pdf/PDFDocumentPagesObject.h"
 #include "pdf/PDFGraphicsState.h"
+#include "platform/Failures.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST(PDFPageTest, PageIsAddedOnceAndSpentByTheWrite) {
   page->_AddObjects(objects, &info);
   EXPECT_EQ(objects.size(), 3u);
   EXPECT_EQ(page->_GetObjectIndex(), 2);
-  EXPECT_THROW(LetterPage()->_AddObjects(objects, nullptr), std::invalid_argument);
+  EXPECT_THROW(LetterPage()->_AddObjects(objects, nullptr), platform::NilObjectException);
 
   PDFDocument document;
   auto written = LetterPage();

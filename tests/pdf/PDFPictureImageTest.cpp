@@ -79,16 +79,65 @@ TEST(PDFPictureImageTest, RawSamplesAreRedGreenBlueRowsFromTheTop) {
   }
 }
 
-TEST(PDFPictureImageTest, AJpegThatCannotBeMadeIsWrittenAsSamplesWithoutAFilter) {
-  // An empty picture has no JPEG; its samples (none) must not be declared DCT data.
-  auto image = std::make_shared<PDFPictureImage>(std::make_shared<QImage>(), 0, 0, 10, 10);
-  image->SetImageFormat(1);
+TEST(PDFPictureImageTest, APictureThatFailedToLoadAddsAndWritesNothing) {
+  for (const int format : {0, 1}) {
+    SCOPED_TRACE(format);
+    auto image = std::make_shared<PDFPictureImage>(std::make_shared<QImage>(), 0, 0, 10, 10);
+    image->SetImageFormat(format);
+    PDFGraphics g(200, 200);
+    g.DrawPicture(image, 0, 0);
+    EXPECT_EQ(PageCode(*image), "");
+    graphicstest::Files files;
+    const QString path = files.Save(g);
+    EXPECT_FALSE(testsupport::ReadTextFile(path).contains("/Subtype /Image"));
+    EXPECT_EQ(files.Render(path).pixel(5, 5), qRgb(255, 255, 255));
+  }
+}
+
+// A logo with a transparent background, read from a 32-bit PNG: the transparent pixels hold
+// black samples, as most painting programs leave them.
+std::shared_ptr<QImage> TransparentLogo(const QString& folder) {
+  QImage logo(40, 40, QImage::Format_ARGB32);
+  logo.fill(qRgba(0, 0, 0, 0));
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 20; x < 40; ++x) logo.setPixel(x, y, y < 20 ? qRgba(200, 30, 40, 255) : qRgba(0, 0, 255, 128));
+  }
+  const QString path = folder + "/logo.png";
+  EXPECT_TRUE(logo.save(path));
+  auto read = std::make_shared<QImage>(path);
+  EXPECT_TRUE(read->hasAlphaChannel());
+  return read;
+}
+
+TEST(PDFPictureImageTest, TransparentPixelsAreLaidOntoWhiteInBothFormats) {
+  graphicstest::Files files;
+  const auto logo = TransparentLogo(files.Path(""));
   PDFGraphics g(200, 200);
-  g.DrawPicture(image, 0, 0);
-  const QByteArray file = g.GeneratePDFCode();
-  ASSERT_FALSE(file.isEmpty());
-  EXPECT_TRUE(file.contains("/Subtype /Image"));
-  EXPECT_FALSE(file.contains("DCTDecode"));
+  g.DrawPicture(std::make_shared<PDFPictureImage>(logo, 0, 0, 0, 0), 0, 0);
+  auto jpeg = std::make_shared<PDFPictureImage>(logo, 0, 0, 0, 0);
+  jpeg->SetImageFormat(1);
+  g.DrawPicture(jpeg, 100, 0);
+  const QString path = files.Save(g);
+  const QImage page = files.Render(path);
+  const struct {
+    QPoint at;
+    QRgb expected;
+  } cases[] = {
+      {{10, 10}, qRgb(255, 255, 255)},  // transparent
+      {{10, 30}, qRgb(255, 255, 255)},
+      {{30, 10}, qRgb(200, 30, 40)},    // opaque
+      {{30, 30}, qRgb(127, 127, 255)},  // half-transparent blue over white
+  };
+  for (const int left : {0, 100}) {
+    const int tolerance = left == 0 ? 1 : 12;  // the JPEG is lossy
+    for (const auto& c : cases) {
+      const QColor seen = page.pixelColor(c.at + QPoint(left, 0));
+      SCOPED_TRACE(testing::Message() << "x " << c.at.x() + left << " y " << c.at.y() << " seen " << seen.name().toStdString());
+      EXPECT_NEAR(seen.red(), qRed(c.expected), tolerance);
+      EXPECT_NEAR(seen.green(), qGreen(c.expected), tolerance);
+      EXPECT_NEAR(seen.blue(), qBlue(c.expected), tolerance);
+    }
+  }
 }
 
 // Object numbers of the images each page draws, as pdfimages lists them.

@@ -1,4 +1,5 @@
 #include "pdf/PDFReadOnlyRAMStream.h"
+#include "platform/Failures.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +64,8 @@ TEST(PDFReadOnlyRAMStreamTest, CopiedBlocksKeepTheByteOrder) {
 
 TEST(PDFReadOnlyRAMStreamTest, MissingBlockIsAnError) {
   PDFReadOnlyRAMStream reader(nullptr);
-  EXPECT_THROW(reader.ReadByte(), std::invalid_argument);
-  EXPECT_THROW(reader.Length(), std::invalid_argument);
+  EXPECT_THROW(reader.ReadByte(), platform::NilObjectException);
+  EXPECT_THROW(reader.Length(), platform::NilObjectException);
 }
 
 }  // namespace

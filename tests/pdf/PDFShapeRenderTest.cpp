@@ -10,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -29,7 +30,12 @@ protected:
     EXPECT_TRUE(document.SavePDF(path));
     const QString check = testsupport::RunTool("qpdf", {"--check", path});
     EXPECT_TRUE(check.contains("No syntax or stream encoding errors found")) << check.toStdString();
-    testsupport::RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", path, folder.path() + "/render"});
+    QProcess render;
+    render.start("pdftoppm", {"-r", "72", "-png", "-singlefile", path, folder.path() + "/render"});
+    EXPECT_TRUE(render.waitForFinished(60000));
+    EXPECT_EQ(render.exitCode(), 0);
+    // Poppler reports what it could not draw only on stderr.
+    EXPECT_EQ(QString::fromUtf8(render.readAllStandardError()), "");
     QImage image(folder.path() + "/render.png");
     EXPECT_EQ(image.size(), QSize(200, 200));
     return image;
@@ -51,7 +57,9 @@ TEST_F(ShapeRenderTest, APageOfEveryShapePassesTheChecker) {
   open->CloseShape = false;
   auto neither = std::make_shared<PDFRectangle>(0, 0, 5, 5);
   neither->SetStroke(false);
-  const QImage image = Render({dashed, std::make_shared<PDFOval>(20, 20, 60, 40),
+  // A polygon made from too few values has no points and is left out of the page.
+  auto empty = std::make_shared<PDFPolygon>(std::vector<double>{0, 10});
+  const QImage image = Render({dashed, std::make_shared<PDFOval>(20, 20, 60, 40), empty,
                                std::make_shared<PDFBezierCurve>(100, 60, 120, 20, 160, 100, 180, 60),
                                std::make_shared<PDFRectangle>(20, 70, 60, 40), cmyk, open, neither});
   EXPECT_TRUE(IsInk(image, 20, 40));  // the oval's left end

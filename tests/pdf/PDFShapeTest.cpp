@@ -9,6 +9,7 @@
 #include "pdf/PDFPolygon.h"
 #include "pdf/PDFRectangle.h"
 #include "pdf/PDFRoundRectangle.h"
+#include "platform/Failures.h"
 
 #include <gtest/gtest.h>
 
@@ -281,7 +282,7 @@ TEST(PDFBezierCurveTest, PointsAreSharedAndTheBoxHoldsTheControlPoints) {
 
   curve.ControlPointB = nullptr;
   EXPECT_EQ(curve.X3(), 0);
-  EXPECT_THROW(curve.GetTopLeftPoint(), std::invalid_argument);
+  EXPECT_THROW(curve.GetTopLeftPoint(), platform::NilObjectException);
   PDFGraphicsState state;
   EXPECT_EQ(CodeOf(curve, 100, state), kFreshStroke + "0 95 m 100 130 0 100 150 95 c S\n");
   ASSERT_NE(curve.ControlPointB, nullptr);
@@ -335,7 +336,7 @@ TEST(PDFPolygonTest, PointListOperations) {
   EXPECT_EQ(polygon.PointCount(), 2);
 }
 
-TEST(PDFPolygonTest, AnchorsAreTheBoundingBoxAndAnEmptyPolygonHasNone) {
+TEST(PDFPolygonTest, AnchorsAreTheBoundingBoxAndAnEmptyPolygonHasNoneAndWritesNothing) {
   PDFPolygon polygon(10, 20, 110, 20, 60, 70);
   EXPECT_TRUE(polygon.GetTopLeftPoint()->Equals(PDFVector(10, 20)));
   EXPECT_TRUE(polygon.GetTopRightPoint()->Equals(PDFVector(110, 20)));
@@ -346,7 +347,7 @@ TEST(PDFPolygonTest, AnchorsAreTheBoundingBoxAndAnEmptyPolygonHasNone) {
   PDFPolygon empty(std::vector<int>{});
   PDFGraphicsState state;
   EXPECT_THROW(empty.GetCenterPoint(), std::out_of_range);
-  EXPECT_THROW(CodeOf(empty, 100, state), std::out_of_range);
+  EXPECT_EQ(CodeOf(empty, 100, state), "");
 }
 
 TEST(PDFContentBaseTest, SettingsAreHeldByReference) {

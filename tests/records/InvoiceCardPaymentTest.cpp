@@ -23,7 +23,9 @@ TEST_F(InvoiceTest, CardPaymentDescriptionShowsOnlyTheLastFourCharacters) {
     QString shown;
   };
   for (const Case& c : {Case{"123456", "XX3456"}, Case{"4111111111111111", "XXXXXXXXXXXX1111"},
-                        Case{"1234", "1234"}, Case{"12", "12"}, Case{"", "Thank You"}}) {
+                        Case{"1234", "1234"}, Case{"12", "12"}, Case{"", "Thank You"},
+                        // six characters beyond U+FFFF: twelve UTF-16 units
+                        Case{QString::fromUtf8("𝟙𝟚𝟛𝟜𝟝𝟞"), QString::fromUtf8("XX𝟛𝟜𝟝𝟞")}}) {
     SCOPED_TRACE(c.number.toStdString());
     Invoice invoice;
     invoice.CalculateNewInvoice(nullptr, CardCustomer(c.number), false, 0);
