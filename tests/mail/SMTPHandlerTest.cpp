@@ -5,6 +5,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -214,6 +215,107 @@ TEST_F(Sending, TheMessageArrivesWhole) {
   EXPECT_EQ(attachments[0]["filename"].toString(), "Rechnung für März.pdf");
   EXPECT_EQ(attachments[0]["type"].toString(), "application/pdf");
   EXPECT_EQ(QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1()), bytes);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Sending, TraceInDebugModeNeverHoldsThePassword) {
+  SharedLibrary::TestMode = true;
+  SmtpServer server({"auth"});
+  const QString pdf = home.Path() + "/invoice 7.pdf";
+  {
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4");
+  }
+  auto second = Message("second@example.com", "Two");
+  EmailAttachment attachment;
+  ASSERT_TRUE(attachment.LoadFromFile(pdf));
+  second->Attachments.push_back(attachment);
+  {
+    SMTPHandler handler(false);
+    handler.SetServer("127.0.0.1");
+    handler.SetPort(server.Port());
+    handler.SetUserName("user");
+    handler.SetPassword("secret");
+    handler.AddMessage(Message("first@example.com", "One"));
+    handler.AddMessage(second);
+    ASSERT_TRUE(handler.SendMail());
+  }
+  QStringList lines = DebugLines();
+  EXPECT_FALSE(lines.join("\n").contains("secret"));
+  // The greeting and the byte counts depend on the server and the network.
+  ASSERT_TRUE(lines.filter("SendProgress(").size() >= 2);
+  for (const QString& line : lines.filter("SendProgress("))
+    EXPECT_TRUE(QRegularExpression("^MySMTPSocket: SendProgress\\(\\d+ bytes of \\d+ bytes total sent\\)$")
+                    .match(line).hasMatch()) << line.toStdString();
+  lines.removeIf([](const QString& line) { return line.contains("SendProgress("); });
+  const QStringList greeting = lines.filter("ConnectionEstablished(");
+  ASSERT_EQ(greeting.size(), 1);
+  EXPECT_TRUE(greeting[0].startsWith("MySMTPSocket: ConnectionEstablished(") && greeting[0].endsWith(")"));
+  const QStringList expected = {
+      "Using Regular SMTP",
+      "  Server:   127.0.0.1",
+      "  Username: user",
+      "  Port:     " + QString::number(server.Port()),
+      "  Email Message #1",
+      "    Sender:     billing@example.com",
+      "    Recipient:  first@example.com",
+      "    Subject:    One",
+      "  Email Message #2",
+      "    Sender:     billing@example.com",
+      "    Recipient:  second@example.com",
+      "    Subject:    Two",
+      "    Attachment: invoice 7.pdf",
+      greeting[0],
+      "MySMTPSocket: MessageSent(first@example.com)",
+      "Could not update progress bar, was not setup",
+      "Could not update progress text, was not setup",
+      "MySMTPSocket.UpdateProgress: Message sent: first@example.com",
+      "MySMTPSocket: MessageSent(second@example.com)",
+      "Could not update progress bar, was not setup",
+      "Could not update progress text, was not setup",
+      "MySMTPSocket.UpdateProgress: Message sent: second@example.com",
+      "MySMTPSocket: MailSent()",
+      "Connection was opened and finished",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+TEST_F(Sending, TheSecureClientNamesItselfAndNothingIsWrittenOutsideDebugMode) {
+  TrustTestCA();
+  SmtpServer server({"tls", TestCertificates().trustedCert, TestCertificates().trustedKey, ""});
+  for (const bool debug : {false, true}) {
+    SharedLibrary::TestMode = debug;
+    SMTPHandler handler(true);
+    handler.SetServer("localhost");
+    handler.SetPort(server.Port());
+    ASSERT_TRUE(handler.SendMail(Message()));
+    EXPECT_EQ(QFile::exists(SharedLibrary::DebugLogPath()), debug);
+  }
+  const QStringList lines = DebugLines();
+  EXPECT_EQ(lines.first(), "Using Secure SMTP");
+  EXPECT_TRUE(lines.contains("MySMTPSecureSocket: MailSent()"));
+  EXPECT_TRUE(lines.contains("MySMTPSecureSocket.UpdateProgress: Message sent: customer@example.com"));
+}
+
+TEST_F(Sending, EachAcceptedMessageMovesTheBarUpToItsMaximumAndShowsItsRecipient) {
+  SmtpServer server;
+  QProgressBar bar;
+  bar.setRange(0, 2);
+  bar.setValue(1);
+  QLabel label;
+  SMTPHandler handler(false);
+  handler.SetStatusBar(&bar);
+  handler.SetStatusField(&label);
+  handler.SetServer("127.0.0.1");
+  handler.SetPort(server.Port());
+  for (const char* to : {"a@example.com", "b@example.com", "c@example.com"}) handler.AddMessage(Message(to));
+  ASSERT_TRUE(handler.SendMail());
+  EXPECT_EQ(bar.value(), 2);
+  EXPECT_EQ(label.text(), "Message sent: c@example.com");
 }
 
 }  // namespace
