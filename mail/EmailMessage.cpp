@@ -42,7 +42,8 @@ QByteArray Header(const QString& name, const QString& rawValue) {
   return line + words.join(CRLF + " ") + CRLF;
 }
 
-// Quoted-printable text: CRLF line ends, soft breaks before 76 characters.
+// Quoted-printable text: CRLF line ends, soft breaks before 76 characters; no line end is
+// added after the last line.
 QByteArray QuotedPrintable(const QString& text) {
   QString normal = text;
   normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -70,7 +71,7 @@ QByteArray QuotedPrintable(const QString& text) {
     out += current;
     if (n + 1 < lines.size()) out += CRLF;
   }
-  return out + CRLF;
+  return out;
 }
 
 QByteArray Base64Lines(const QByteArray& data) {
@@ -119,18 +120,21 @@ QByteArray EmailMessage::Source() const {
 
   const QByteArray textHeaders = "Content-Type: text/plain; charset=UTF-8" + CRLF +
                                  "Content-Transfer-Encoding: quoted-printable" + CRLF;
-  if (Attachments.empty()) return out + textHeaders + CRLF + QuotedPrintable(BodyPlainText);
+  const QByteArray text = QuotedPrintable(BodyPlainText);
+  // The data must end with a line end; one the text has already is not doubled.
+  if (Attachments.empty()) return out + textHeaders + CRLF + text + (text.endsWith(CRLF) ? "" : CRLF);
 
   const QByteArray boundary = "=_Tabrix_" + QUuid::createUuid().toByteArray(QUuid::Id128);
   out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"" + CRLF + CRLF;
-  out += "--" + boundary + CRLF + textHeaders + CRLF + QuotedPrintable(BodyPlainText);
+  // The line end before a boundary belongs to the boundary.
+  out += "--" + boundary + CRLF + textHeaders + CRLF + text + CRLF;
   for (const EmailAttachment& attachment : Attachments) {
     const QString type = attachment.MIMEType.isEmpty() ? QStringLiteral("application/octet-stream") : attachment.MIMEType;
     out += "--" + boundary + CRLF;
     out += "Content-Type: " + OneLine(type).toLatin1() + "; " + NameParameter("name", attachment.Name) + CRLF;
     out += "Content-Transfer-Encoding: base64" + CRLF;
     out += "Content-Disposition: attachment; " + NameParameter("filename", attachment.Name) + CRLF + CRLF;
-    out += Base64Lines(attachment.Data);
+    out += Base64Lines(attachment.Data);  // ends with the line end the boundary takes
   }
   return out + "--" + boundary + "--" + CRLF;
 }
