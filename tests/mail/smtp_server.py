@@ -32,6 +32,7 @@ def parse_args():
     p.add_argument("--user", default="user")
     p.add_argument("--password", default="secret")
     p.add_argument("--reject", default="", help="a recipient answered with 550")
+    p.add_argument("--count-only", action="store_true", help="record only how many messages came")
     return p.parse_args()
 
 
@@ -56,6 +57,11 @@ class Recorder:
     async def handle_DATA(self, server, session, envelope):
         if self.args.mode == "slow":
             await asyncio.sleep(2)
+        if self.args.count_only:
+            self.messages.append(len(envelope.original_content))
+            if len(self.messages) % 50 == 0:
+                self.write()
+            return "250 OK"
         msg = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
         body = msg.get_body(("plain",))
         login = session.auth_data
