@@ -182,6 +182,18 @@ TEST_F(SupportWindow, DontSendAndEscapeSendNothing) {
   EXPECT_TRUE(messages->shown.empty());
 }
 
+TEST_F(SupportWindow, WithoutAKnownDatabaseReturnSendsWithoutAttachment) {
+  GlobalVariables::BusinessDatabase.clear();
+  EmailSupport* w = OpenFromMenu();
+  ASSERT_TRUE(w);
+  w->chkIncludeDB()->setChecked(true);
+  QTest::keyClick(w->chkIncludeDB(), Qt::Key_Return);  // the default button
+  EXPECT_FALSE(w->isVisible());
+  const QJsonArray stored = server.Messages();
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_TRUE(stored[0]["attachments"].toArray().isEmpty());
+}
+
 TEST_F(SupportWindow, EveryOpeningMakesANewWindow) {
   EmailSupport* first = OpenFromMenu();
   EmailSupport* second = OpenFromMenu();

@@ -90,6 +90,7 @@ TEST_F(Sending, OutcomesByServerAndSettings) {
        550, "550 5.1.1 No such user", 0},
       {"closed during data", {"close-data"}, false, "127.0.0.1", "", "", Message(), false, 102, "Error: 102", 0},
       {"goodbye right after acceptance", {"bye-after-data"}},
+      {"EHLO refused, HELO taken", {"helo-only"}},
       {"cancelled", {"slow"}, false, "127.0.0.1", "", "", Message(), true, 0, "", -1, false, true},
   };
   for (const Case& k : cases) {

@@ -7,7 +7,7 @@ in --out, and ends when its standard input closes.
 Modes: plain; auth (PLAIN and LOGIN over the plain connection); auth-login (LOGIN only);
 starttls (STARTTLS offered, login only after it); tls (TLS from the first byte);
 close-data (the connection closes at DATA); bye-after-data (221 and close right after the
-message's 250); slow (each message answered after 2 s); silent (a socket that never greets).
+message's 250); helo-only (EHLO refused); slow (each message answered after 2 s); silent (a socket that never greets).
 """
 import argparse
 import asyncio
@@ -88,6 +88,12 @@ class Recorder:
 
 
 class TestSMTP(SMTP):
+    async def smtp_EHLO(self, hostname):
+        if self.event_handler.args.mode == "helo-only":
+            await self.push("502 5.5.1 Command not implemented")
+            return
+        await super().smtp_EHLO(hostname)
+
     async def smtp_DATA(self, arg):
         if self.event_handler.args.mode == "close-data":
             self.transport.close()
