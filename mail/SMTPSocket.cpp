@@ -91,6 +91,8 @@ void SMTPSocket::Poll() {
     // Sleep until the socket has news for the owner, at most kPollWaitMs.
     QEventLoop loop;
     QTimer::singleShot(kPollWaitMs, &loop, &QEventLoop::quit);
+    connect(&socket_, &QSslSocket::connected, &loop, &QEventLoop::quit);
+    connect(&socket_, &QSslSocket::encrypted, &loop, &QEventLoop::quit);
     connect(&socket_, &QSslSocket::readyRead, &loop, &QEventLoop::quit);
     connect(&socket_, &QSslSocket::bytesWritten, &loop, &QEventLoop::quit);
     connect(&socket_, &QSslSocket::errorOccurred, &loop, &QEventLoop::quit);
@@ -107,7 +109,7 @@ void SMTPSocket::Poll() {
     }
   }
   while (!events_.empty()) {
-    const auto event = std::move(events_.front());
+    auto event = std::move(events_.front());
     events_.pop_front();
     event();
   }
