@@ -67,10 +67,13 @@ protected:
   }
   void Set(const QString& name, const QString& value) { SharedLibrary::Pref->UpdatePreference(name, value); }
 
+  // The window the command opened (top-level widgets come in no particular order).
   EmailSupport* OpenFromMenu() {
+    const auto before = SupportWindows();
     MainMenu::Instance().FindItem("menuSendToSupport")->trigger();
-    const auto windows = SupportWindows();
-    return windows.empty() ? nullptr : windows.back();
+    for (EmailSupport* w : SupportWindows())
+      if (std::find(before.begin(), before.end(), w) == before.end()) return w;
+    return nullptr;
   }
 
   QString Information() const {
