@@ -1,0 +1,140 @@
+#include "mail/EmailMessage.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QUuid>
+
+namespace {
+
+const QByteArray CRLF = "\r\n";
+
+bool IsAscii(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() > 126) return false;
+  return true;
+}
+
+// A header value may not break the header block: line ends become blanks.
+QString OneLine(QString value) {
+  value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return value;
+}
+
+// "Name: value" with a value of UTF-8 encoded words when it is not plain ASCII or too long
+// for one line; the words are folded onto continuation lines.
+QByteArray Header(const QString& name, const QString& rawValue) {
+  const QString value = OneLine(rawValue);
+  QByteArray line = name.toLatin1() + ": ";
+  if (IsAscii(value) && value.size() < 900) return line + value.toLatin1() + CRLF;
+  // Encoded words of at most 45 source bytes (60 Base64 characters), never splitting a character.
+  const QByteArray utf8 = value.toUtf8();
+  QList<QByteArray> words;
+  qsizetype start = 0;
+  while (start < utf8.size()) {
+    qsizetype end = std::min(start + 45, utf8.size());
+    while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+    words << "=?UTF-8?B?" + utf8.mid(start, end - start).toBase64() + "?=";
+    start = end;
+  }
+  return line + words.join(CRLF + " ") + CRLF;
+}
+
+// Quoted-printable text: CRLF line ends, soft breaks before 76 characters; no line end is
+// added after the last line.
+QByteArray QuotedPrintable(const QString& text) {
+  QString normal = text;
+  normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QByteArray out;
+  const QList<QByteArray> lines = normal.toUtf8().split('\n');
+  for (qsizetype n = 0; n < lines.size(); ++n) {
+    const QByteArray& line = lines[n];
+    QByteArray current;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(line[i]);
+      const bool last = i == line.size() - 1;
+      QByteArray piece;
+      if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !last)) {
+        piece = QByteArray(1, static_cast<char>(c));
+      } else {
+        piece = "=" + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
+      }
+      if (current.size() + piece.size() > 75) {
+        out += current + "=" + CRLF;
+        current.clear();
+      }
+      current += piece;
+    }
+    out += current;
+    if (n + 1 < lines.size()) out += CRLF;
+  }
+  return out;
+}
+
+QByteArray Base64Lines(const QByteArray& data) {
+  const QByteArray encoded = data.toBase64();
+  QByteArray out;
+  out.reserve(encoded.size() + encoded.size() / 76 * 2 + 2);
+  for (qsizetype i = 0; i < encoded.size(); i += 76) out += encoded.mid(i, 76) + CRLF;
+  return out;
+}
+
+// A file name as a MIME parameter: quoted ASCII, or the RFC 2231 form for other text.
+QByteArray NameParameter(const char* parameter, const QString& rawName) {
+  const QString name = OneLine(rawName);
+  if (IsAscii(name)) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QByteArray(parameter) + "=\"" + quoted.toLatin1() + "\"";
+  }
+  return QByteArray(parameter) + "*=UTF-8''" + name.toUtf8().toPercentEncoding();
+}
+
+}  // namespace
+
+bool EmailAttachment::LoadFromFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  Data = file.readAll();
+  Name = QFileInfo(path).fileName();
+  MIMEType = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+  return true;
+}
+
+QByteArray EmailMessage::Source() const {
+  const QString domain = FromAddress.contains(QLatin1Char('@')) ? FromAddress.section(QLatin1Char('@'), -1)
+                                                                 : QStringLiteral("localhost");
+  QByteArray out;
+  out += Header(QStringLiteral("From"), FromAddress);
+  if (!Recipients.isEmpty()) out += Header(QStringLiteral("To"), ToAddress());
+  out += Header(QStringLiteral("Subject"), Subject);
+  out += Header(QStringLiteral("Date"), QDateTime::currentDateTime().toString(Qt::RFC2822Date));
+  out += Header(QStringLiteral("Message-ID"), QLatin1Char('<') + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                                                  QLatin1Char('@') + OneLine(domain) + QLatin1Char('>'));
+  for (const auto& [name, value] : Headers) out += Header(OneLine(name), value);
+  out += "MIME-Version: 1.0" + CRLF;
+
+  const QByteArray textHeaders = "Content-Type: text/plain; charset=UTF-8" + CRLF +
+                                 "Content-Transfer-Encoding: quoted-printable" + CRLF;
+  const QByteArray text = QuotedPrintable(BodyPlainText);
+  // The data must end with a line end; one the text has already is not doubled.
+  if (Attachments.empty()) return out + textHeaders + CRLF + text + (text.endsWith(CRLF) ? "" : CRLF);
+
+  const QByteArray boundary = "=_Tabrix_" + QUuid::createUuid().toByteArray(QUuid::Id128);
+  out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"" + CRLF + CRLF;
+  // The line end before a boundary belongs to the boundary.
+  out += "--" + boundary + CRLF + textHeaders + CRLF + text + CRLF;
+  for (const EmailAttachment& attachment : Attachments) {
+    const QString type = attachment.MIMEType.isEmpty() ? QStringLiteral("application/octet-stream") : attachment.MIMEType;
+    out += "--" + boundary + CRLF;
+    out += "Content-Type: " + OneLine(type).toLatin1() + "; " + NameParameter("name", attachment.Name) + CRLF;
+    out += "Content-Transfer-Encoding: base64" + CRLF;
+    out += "Content-Disposition: attachment; " + NameParameter("filename", attachment.Name) + CRLF + CRLF;
+    out += Base64Lines(attachment.Data);  // ends with the line end the boundary takes
+  }
+  return out + "--" + boundary + "--" + CRLF;
+}

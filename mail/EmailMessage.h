@@ -1,0 +1,40 @@
+#pragma once
+// One outgoing e-mail: sender, recipients, blind copies, subject, a plain body, extra header
+// lines and file attachments, and the MIME text that goes over the wire for it.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+class EmailAttachment {
+public:
+  // Reads the file's bytes now (later changes of the file do not count); the name becomes the
+  // file's own name and the type follows its extension. False when the file cannot be read.
+  bool LoadFromFile(const QString& path);
+
+  QString Name;      // the file name the recipient sees
+  QString MIMEType;  // "application/pdf" for ".pdf"
+  QByteArray Data;   // carried Base64-encoded
+};
+
+class EmailMessage {
+public:
+  QString FromAddress;
+  QString Subject;
+  QString BodyPlainText;
+  QStringList Recipients;
+  QStringList BCCAddresses;  // in the envelope only, never in a header
+  std::vector<std::pair<QString, QString>> Headers;
+  std::vector<EmailAttachment> Attachments;
+
+  void AddRecipient(const QString& address) { Recipients << address; }
+  void AddBCCRecipient(const QString& address) { BCCAddresses << address; }
+  void AddHeader(const QString& name, const QString& value) { Headers.emplace_back(name, value); }
+  // The recipients as one text, as the trace and the progress show them.
+  QString ToAddress() const { return Recipients.join(QStringLiteral(", ")); }
+
+  // The whole message in MIME form: CRLF line ends, no line longer than 998 characters,
+  // 7-bit only (UTF-8 texts encoded), not yet dot-stuffed.
+  QByteArray Source() const;
+};

@@ -1,0 +1,116 @@
+#include "mail/SMTPHandler.h"
+
+#include "app/SharedLibrary.h"
+#include "platform/EventLoop.h"
+
+#include <QThread>
+
+using SharedLibrary::WriteDebug;
+
+SMTPHandler::SMTPHandler(bool secure) : secure(secure) {
+  if (secure) {
+    WriteDebug(QStringLiteral("Using Secure SMTP"));
+    SMTPSocketSecure = std::make_unique<MySMTPSecureSocket>(nullptr, nullptr);
+    SMTPSocketSecure->Secure = true;
+    SMTPSocketSecure->Port = 465;
+  } else {
+    WriteDebug(QStringLiteral("Using Regular SMTP"));
+    SMTPSocketRegular = std::make_unique<MySMTPSocket>(nullptr, nullptr);
+    SMTPSocketRegular->Port = 25;
+  }
+}
+
+void SMTPHandler::SetStatusBar(QProgressBar* bar) {
+  WithSocket([bar](auto& socket) { socket.barStatus = bar; });
+}
+
+void SMTPHandler::SetStatusField(QLabel* label) {
+  WithSocket([label](auto& socket) { socket.lblStatus = label; });
+}
+
+void SMTPHandler::AddMessage(std::shared_ptr<EmailMessage> message) { EmailMessages.push_back(std::move(message)); }
+
+void SMTPHandler::SetPort(int port) {
+  WithSocket([port](auto& socket) { socket.Port = port; });
+}
+
+void SMTPHandler::SetUserName(const QString& name) {
+  WithSocket([&name](auto& socket) { socket.Username = name; });
+}
+
+void SMTPHandler::SetPassword(const QString& password) {
+  WithSocket([&password](auto& socket) { socket.Password = password; });
+}
+
+void SMTPHandler::SetServer(const QString& address) {
+  WithSocket([&address](auto& socket) { socket.Address = address; });
+}
+
+void SMTPHandler::Poll() {
+  WithSocket([](auto& socket) { socket.Poll(); });
+}
+
+bool SMTPHandler::isConnectionOpened() const {
+  return WithSocket([](const auto& socket) { return socket.isConnectionOpened; });
+}
+
+bool SMTPHandler::isConnectionFinished() const {
+  return WithSocket([](const auto& socket) { return socket.isConnectionFinished; });
+}
+
+void SMTPHandler::DisconnectFromServer() {
+  WithSocket([](auto& socket) { socket.DisconnectFromServer(); });
+}
+
+int SMTPHandler::GetErrorID() const {
+  return WithSocket([](const auto& socket) { return socket.SaveErrorID; });
+}
+
+QString SMTPHandler::GetErrorMessage() const {
+  return WithSocket([](const auto& socket) { return socket.SaveErrorMsg; });
+}
+
+bool SMTPHandler::SendMail(std::shared_ptr<EmailMessage> message) {
+  EmailMessages.clear();
+  EmailMessages.push_back(std::move(message));
+  return SendMail();
+}
+
+bool SMTPHandler::SendMail() {
+  WithSocket([this](auto& socket) {
+    WriteDebug(QStringLiteral("  Server:   ") + socket.Address);
+    WriteDebug(QStringLiteral("  Username: ") + socket.Username);
+    WriteDebug(QStringLiteral("  Port:     ") + QString::number(socket.Port));
+    int number = 0;
+    for (const auto& message : EmailMessages) {
+      WriteDebug(QStringLiteral("  Email Message #") + QString::number(++number));
+      WriteDebug(QStringLiteral("    Sender:     ") + message->FromAddress);
+      WriteDebug(QStringLiteral("    Recipient:  ") + message->ToAddress());
+      WriteDebug(QStringLiteral("    Subject:    ") + message->Subject);
+      for (const EmailAttachment& attachment : message->Attachments)
+        WriteDebug(QStringLiteral("    Attachment: ") + attachment.Name);
+    }
+    for (const auto& message : EmailMessages) socket.Messages.push_back(message);
+  });
+  // Nothing to send: no connection is opened (the wait would otherwise never end).
+  if (EmailMessages.empty()) return true;
+  WithSocket([](auto& socket) { socket.SendMail(); });
+
+  bool goOn = true;
+  while (goOn) {
+    Poll();
+    if (isConnectionOpened() && isConnectionFinished()) {
+      WriteDebug(QStringLiteral("Connection was opened and finished"));
+      goOn = false;
+    } else if (GetErrorID() > 0) {
+      WriteDebug(QStringLiteral("Connection had an error occur"));
+      goOn = false;
+    } else if (platform::UserCancelled()) {
+      WriteDebug(QStringLiteral("Connection was canceled by user"));
+      DisconnectFromServer();
+      goOn = false;
+    }
+    QThread::yieldCurrentThread();
+  }
+  return GetErrorID() < 1;
+}

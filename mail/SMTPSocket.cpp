@@ -1,0 +1,336 @@
+#include "mail/SMTPSocket.h"
+
+#include <QEventLoop>
+#include <QRegularExpression>
+#include <QSslConfiguration>
+#include <QSysInfo>
+#include <QTimer>
+
+namespace {
+
+std::chrono::milliseconds inactivityTimeout{60000};
+
+// The longest Poll sleeps waiting for something to happen.
+constexpr int kPollWaitMs = 20;
+
+// A line break or another control character, or an angle bracket, would let an address
+// change the SMTP conversation: such an address is never sent.
+bool IsSafeAddress(const QString& address) {
+  for (QChar c : address) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7f || u == '<' || u == '>') return false;
+  }
+  return true;
+}
+
+QByteArray ClientName() {
+  const QString host = QSysInfo::machineHostName();
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9.-]+$"));
+  return plain.match(host).hasMatch() ? host.toLatin1() : QByteArray("localhost");
+}
+
+// Each line that begins with a dot gets one more, so that no line ends the data early.
+QByteArray DotStuffed(QByteArray data) {
+  data.replace("\r\n.", "\r\n..");
+  if (data.startsWith('.')) data.prepend('.');
+  return data;
+}
+
+}  // namespace
+
+SMTPSocket::SMTPSocket() {
+  connect(&socket_, &QSslSocket::connected, this, &SMTPSocket::OnConnected);
+  connect(&socket_, &QSslSocket::encrypted, this, &SMTPSocket::OnEncrypted);
+  connect(&socket_, &QSslSocket::readyRead, this, &SMTPSocket::OnReadyRead);
+  connect(&socket_, &QSslSocket::bytesWritten, this, &SMTPSocket::OnBytesWritten);
+  connect(&socket_, &QSslSocket::errorOccurred, this, &SMTPSocket::OnSocketError);
+  connect(&socket_, &QSslSocket::sslErrors, this, &SMTPSocket::OnSslErrors);
+  connect(&socket_, &QSslSocket::disconnected, this,
+          [this] { OnSocketError(QAbstractSocket::RemoteHostClosedError); });
+}
+
+SMTPSocket::~SMTPSocket() {
+  step_ = Step::Closed;
+  socket_.abort();
+}
+
+void SMTPSocket::AddTrustedAuthorities(const QList<QSslCertificate>& authorities) {
+  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+  QList<QSslCertificate> trusted = configuration.caCertificates();
+  // Setting authorities ends the loading of the system's on demand: keep them explicitly.
+  if (trusted.isEmpty()) trusted = QSslConfiguration::systemCaCertificates();
+  configuration.setCaCertificates(trusted + authorities);
+  QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+void SMTPSocket::SetInactivityTimeout(std::chrono::milliseconds timeout) { inactivityTimeout = timeout; }
+
+void SMTPSocket::SendMail() {
+  if (Active()) return;
+  events_.clear();
+  input_.clear();
+  replyLines_.clear();
+  extensions_.clear();
+  quitting_ = false;
+  sslReason_.clear();
+  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+  configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  socket_.setSslConfiguration(configuration);
+  const quint16 port = static_cast<quint16>(Port == 0 ? 25 : Port);
+  step_ = Step::Connecting;
+  sinceActivity_.start();
+  if (ImplicitTLS()) {
+    socket_.connectToHostEncrypted(Address, port);
+  } else {
+    socket_.connectToHost(Address, port);
+  }
+}
+
+void SMTPSocket::Poll() {
+  if (events_.empty() && Active()) {
+    // Sleep until the socket has news for the owner, at most kPollWaitMs.
+    QEventLoop loop;
+    QTimer::singleShot(kPollWaitMs, &loop, &QEventLoop::quit);
+    connect(&socket_, &QSslSocket::connected, &loop, &QEventLoop::quit);
+    connect(&socket_, &QSslSocket::encrypted, &loop, &QEventLoop::quit);
+    connect(&socket_, &QSslSocket::readyRead, &loop, &QEventLoop::quit);
+    connect(&socket_, &QSslSocket::bytesWritten, &loop, &QEventLoop::quit);
+    connect(&socket_, &QSslSocket::errorOccurred, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  if (Active() && sinceActivity_.elapsed() > inactivityTimeout.count()) {
+    if (step_ == Step::Quit) {
+      // The answer to QUIT is a courtesy: everything is said already.
+      step_ = Step::Closed;
+      socket_.abort();
+    } else {
+      Fail(InactivityTimeout, QStringLiteral("the server did not reply for %1 seconds")
+                                  .arg(inactivityTimeout.count() / 1000.0));
+    }
+  }
+  while (!events_.empty()) {
+    auto event = std::move(events_.front());
+    events_.pop_front();
+    event();
+  }
+}
+
+void SMTPSocket::DisconnectFromServer() {
+  if (!Active()) return;
+  quitting_ = true;
+  socket_.write("QUIT\r\n");
+  socket_.flush();
+  step_ = Step::Quit;
+}
+
+void SMTPSocket::Raise(std::function<void()> event) { events_.push_back(std::move(event)); }
+
+void SMTPSocket::OnConnected() {
+  sinceActivity_.start();
+  // A TLS client waits for the handshake before the greeting.
+  if (!ImplicitTLS()) step_ = Step::Greeting;
+}
+
+void SMTPSocket::OnEncrypted() {
+  sinceActivity_.start();
+  if (step_ == Step::Handshake) {
+    // The server's extensions before the upgrade no longer count.
+    extensions_.clear();
+    SendCommand("EHLO " + ClientName(), Step::Ehlo);
+  } else if (step_ == Step::Connecting) {
+    step_ = Step::Greeting;
+  }
+}
+
+void SMTPSocket::OnReadyRead() {
+  sinceActivity_.start();
+  input_ += socket_.readAll();
+  qsizetype end;
+  while (Active() && (end = input_.indexOf('\n')) >= 0) {
+    const QString line = QString::fromUtf8(input_.left(end)).trimmed();
+    input_.remove(0, end + 1);
+    replyLines_ << line;
+    // "250-..." continues a reply, "250 ..." or "250" ends it.
+    if (line.size() > 3 && line.at(3) == QLatin1Char('-')) continue;
+    const QStringList lines = std::exchange(replyLines_, {});
+    HandleReply(line.left(3).toInt(), lines);
+  }
+}
+
+void SMTPSocket::OnBytesWritten(qint64 bytes) {
+  sinceActivity_.start();
+  if (step_ != Step::Body || dataLeft_ <= 0) return;
+  dataLeft_ = std::max<qint64>(0, dataLeft_ - bytes);
+  const qint64 sent = dataTotal_ - dataLeft_;
+  const qint64 left = dataLeft_;
+  Raise([this, sent, left] {
+    if (SendProgress(sent, left)) DisconnectFromServer();
+  });
+}
+
+void SMTPSocket::OnSslErrors(const QList<QSslError>& errors) {
+  for (const QSslError& error : errors) {
+    if (error.error() == QSslError::HostNameMismatch) {
+      sslReason_ = QStringLiteral("the server's certificate is not made out to ") + Address;
+      return;
+    }
+  }
+  if (!errors.isEmpty())
+    sslReason_ = QStringLiteral("the server's certificate is not trusted (") + errors.first().errorString() + ")";
+}
+
+void SMTPSocket::OnSocketError(QAbstractSocket::SocketError error) {
+  if (!Active()) return;
+  if (quitting_) {
+    // The close that follows QUIT ends the conversation in order.
+    step_ = Step::Closed;
+    return;
+  }
+  const bool inHandshake = step_ == Step::Handshake || (ImplicitTLS() && !socket_.isEncrypted() &&
+                                                        step_ == Step::Connecting);
+  switch (error) {
+    case QAbstractSocket::HostNotFoundError:
+      Fail(HostNotFound, QStringLiteral("host not found: ") + Address);
+      break;
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+      Fail(TLSFailed, sslReason_.isEmpty() ? socket_.errorString() : sslReason_);
+      break;
+    case QAbstractSocket::RemoteHostClosedError:
+      if (inHandshake) {
+        Fail(TLSFailed, QStringLiteral("the server ended the connection during the TLS handshake"));
+      } else {
+        Fail(ConnectionClosed, QStringLiteral("the server ended the connection"));
+      }
+      break;
+    default:
+      Fail(NetworkError, socket_.errorString());
+      break;
+  }
+}
+
+void SMTPSocket::Fail(int code, const QString& reason) {
+  if (!Active()) return;
+  step_ = Step::Closed;
+  LastErrorCode = code;
+  LastErrorReason = reason;
+  Raise([this] { Error(); });
+  socket_.abort();
+}
+
+void SMTPSocket::RefuseByServer(int code, const QString& line) {
+  const std::shared_ptr<EmailMessage> message = current_;
+  Raise([this, code, line, message] { ServerError(code, line, message); });
+  current_.reset();
+  SendQuit();
+}
+
+void SMTPSocket::SendCommand(const QByteArray& command, Step next) {
+  step_ = next;
+  socket_.write(command + "\r\n");
+}
+
+void SMTPSocket::SendQuit() {
+  quitting_ = true;
+  SendCommand("QUIT", Step::Quit);
+}
+
+void SMTPSocket::HandleReply(int code, const QStringList& lines) {
+  const QString last = lines.isEmpty() ? QString() : lines.last();
+  if (code < 200 || code > 599) return Fail(NetworkError, QStringLiteral("unreadable reply from the server: ") + last);
+  switch (step_) {
+    case Step::Greeting: {
+      if (code != 220) return RefuseByServer(code, last);
+      if (Messages.empty()) return SendQuit();
+      QStringList texts;
+      for (const QString& line : lines) texts << line.mid(4);
+      const QString greeting = texts.join(QLatin1Char(' '));
+      Raise([this, greeting] { ConnectionEstablished(greeting); });
+      return SendCommand("EHLO " + ClientName(), Step::Ehlo);
+    }
+    case Step::Ehlo:
+      if (code == 250) return AfterHello(lines.mid(1));
+      return SendCommand("HELO " + ClientName(), Step::Helo);
+    case Step::Helo:
+      if (code == 250) return AfterHello({});
+      return RefuseByServer(code, last);
+    case Step::StartTLS:
+      if (code != 220) return Fail(TLSFailed, QStringLiteral("the server did not start TLS (") + last + ")");
+      step_ = Step::Handshake;
+      return socket_.startClientEncryption();
+    case Step::AuthPlain:
+    case Step::AuthLoginPassword:
+      if (code == 235) return StartNextMessage();
+      return RefuseByServer(code, last);
+    case Step::AuthLogin:
+      if (code == 334) return SendCommand(Username.toUtf8().toBase64(), Step::AuthLoginUser);
+      return RefuseByServer(code, last);
+    case Step::AuthLoginUser:
+      if (code == 334) return SendCommand(Password.toUtf8().toBase64(), Step::AuthLoginPassword);
+      return RefuseByServer(code, last);
+    case Step::MailFrom:
+    case Step::RcptTo:
+      if (code != 250 && !(step_ == Step::RcptTo && code == 251)) return RefuseByServer(code, last);
+      if (nextRecipient_ < envelopeRecipients_.size())
+        return SendCommand("RCPT TO:<" + envelopeRecipients_[nextRecipient_++].toUtf8() + ">", Step::RcptTo);
+      return SendCommand("DATA", Step::Data);
+    case Step::Data: {
+      if (code != 354) return RefuseByServer(code, last);
+      const QByteArray data = DotStuffed(current_->Source()) + ".\r\n";
+      dataTotal_ = dataLeft_ = data.size();
+      step_ = Step::Body;
+      socket_.write(data);
+      return;
+    }
+    case Step::Body: {
+      if (code != 250) return RefuseByServer(code, last);
+      const std::shared_ptr<EmailMessage> sent = std::exchange(current_, nullptr);
+      Raise([this, sent] { MessageSent(sent); });
+      return StartNextMessage();
+    }
+    case Step::Quit:
+      step_ = Step::Closed;
+      socket_.disconnectFromHost();
+      return;
+    default:
+      return;
+  }
+}
+
+void SMTPSocket::AfterHello(const QStringList& extensionLines) {
+  if (!extensionLines.isEmpty()) {
+    extensions_.clear();
+    for (const QString& line : extensionLines) extensions_ << line.mid(4).toUpper();
+  }
+  if (Username.isEmpty()) return StartNextMessage();
+  // A password never travels in the clear where the server can take it encrypted.
+  if (!socket_.isEncrypted() && extensions_.contains(QStringLiteral("STARTTLS")))
+    return SendCommand("STARTTLS", Step::StartTLS);
+  StartAuthentication();
+}
+
+void SMTPSocket::StartAuthentication() {
+  QStringList mechanisms;
+  for (const QString& extension : extensions_)
+    if (extension.startsWith(QStringLiteral("AUTH "))) mechanisms = extension.mid(5).split(QLatin1Char(' '));
+  if (mechanisms.contains(QStringLiteral("LOGIN")) && !mechanisms.contains(QStringLiteral("PLAIN")))
+    return SendCommand("AUTH LOGIN", Step::AuthLogin);
+  const QByteArray credentials = '\0' + Username.toUtf8() + '\0' + Password.toUtf8();
+  SendCommand("AUTH PLAIN " + credentials.toBase64(), Step::AuthPlain);
+}
+
+void SMTPSocket::StartNextMessage() {
+  if (Messages.empty()) {
+    Raise([this] { MailSent(); });
+    return SendQuit();
+  }
+  current_ = Messages.front();
+  Messages.pop_front();
+  envelopeRecipients_ = current_->Recipients + current_->BCCAddresses;
+  nextRecipient_ = 0;
+  for (const QString& address : QStringList{current_->FromAddress} + envelopeRecipients_) {
+    if (!IsSafeAddress(address)) return RefuseByServer(553, QStringLiteral("Invalid address: ") + address);
+  }
+  SendCommand("MAIL FROM:<" + current_->FromAddress.toUtf8() + ">", Step::MailFrom);
+}

@@ -1,0 +1,124 @@
+#pragma once
+// Our SMTP client, driven by its owner's polling: SendMail connects and returns at once, and
+// every call of Poll does the pending network work (waiting at most about 20 ms, asleep) and
+// raises the events from inside Poll, on the caller's thread. It speaks EHLO (HELO when
+// refused), STARTTLS before a login on a plain connection whose server offers it, AUTH PLAIN
+// or LOGIN when a user name is set, then MAIL FROM, RCPT TO and DATA for each message, and
+// QUIT after the last. TLS peers are always verified: certificate chain and host name.
+#include "mail/EmailMessage.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSslCertificate>
+#include <QSslSocket>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class SMTPSocket : public QObject {
+  Q_OBJECT
+public:
+  // The failures raised through Error, read from LastErrorCode.
+  enum ErrorCodes {
+    NetworkError = 100,        // refused, or another failure of the network
+    ConnectionClosed = 102,    // the peer ended the connection before the conversation was over
+    HostNotFound = 103,
+    TLSFailed = 104,           // handshake, certificate or host name check failed
+    InactivityTimeout = 110,   // the server stayed silent too long; the client disconnected
+  };
+
+  SMTPSocket();
+  ~SMTPSocket() override;
+
+  QString Address;
+  int Port = 0;  // 0 means 25
+  QString Username;
+  QString Password;
+  // The messages still to go; each is taken out as its sending starts.
+  std::deque<std::shared_ptr<EmailMessage>> Messages;
+  int LastErrorCode = 0;
+  // Why the TLS check or the wait failed, in words the user can act on (codes 104 and 110).
+  QString LastErrorReason;
+
+  void SendMail();
+  void Poll();
+  // Ends the conversation with QUIT without waiting for the reply.
+  void DisconnectFromServer();
+
+  // Extends the process's default TLS configuration with more trusted authorities.
+  static void AddTrustedAuthorities(const QList<QSslCertificate>& authorities);
+  // How long the server may stay silent (60 s); shortened by tests.
+  static void SetInactivityTimeout(std::chrono::milliseconds timeout);
+
+protected:
+  // The events, raised only from inside Poll.
+  virtual void ConnectionEstablished(const QString& greeting) { Q_UNUSED(greeting); }
+  virtual void Error() {}
+  virtual void MailSent() {}
+  virtual void MessageSent(const std::shared_ptr<EmailMessage>& message) { Q_UNUSED(message); }
+  // Answer true to stop the sending.
+  virtual bool SendProgress(qint64 bytesSent, qint64 bytesLeft) {
+    Q_UNUSED(bytesSent);
+    Q_UNUSED(bytesLeft);
+    return false;
+  }
+  virtual void ServerError(int code, const QString& line, const std::shared_ptr<EmailMessage>& message) {
+    Q_UNUSED(code);
+    Q_UNUSED(line);
+    Q_UNUSED(message);
+  }
+
+  // TLS from the moment of connection (the secure client's switch).
+  virtual bool ImplicitTLS() const { return false; }
+
+private:
+  enum class Step {
+    Idle, Connecting, Greeting, Ehlo, Helo, StartTLS, Handshake, AuthPlain, AuthLogin, AuthLoginUser,
+    AuthLoginPassword, MailFrom, RcptTo, Data, Body, Quit, Closed
+  };
+
+  void OnConnected();
+  void OnEncrypted();
+  void OnReadyRead();
+  void OnBytesWritten(qint64 bytes);
+  void OnSocketError(QAbstractSocket::SocketError error);
+  void OnSslErrors(const QList<QSslError>& errors);
+
+  void HandleReply(int code, const QStringList& lines);
+  void AfterHello(const QStringList& lines);
+  void StartAuthentication();
+  void StartNextMessage();
+  void SendCommand(const QByteArray& command, Step next);
+  void SendQuit();
+  void Fail(int code, const QString& reason);
+  void RefuseByServer(int code, const QString& line);
+  void Raise(std::function<void()> event);
+  bool Active() const { return step_ != Step::Idle && step_ != Step::Closed; }
+
+  QSslSocket socket_;
+  Step step_ = Step::Idle;
+  QByteArray input_;
+  QStringList replyLines_;
+  QStringList extensions_;
+  bool quitting_ = false;  // QUIT sent: the server's close is expected now
+  std::shared_ptr<EmailMessage> current_;
+  QStringList envelopeRecipients_;
+  qsizetype nextRecipient_ = 0;
+  qint64 dataTotal_ = 0;
+  qint64 dataLeft_ = 0;
+  QElapsedTimer sinceActivity_;
+  QString sslReason_;
+  std::deque<std::function<void()>> events_;
+};
+
+// The same client over TLS from the first byte when Secure is on.
+class SMTPSecureSocket : public SMTPSocket {
+public:
+  bool Secure = false;
+
+protected:
+  bool ImplicitTLS() const override { return Secure; }
+};

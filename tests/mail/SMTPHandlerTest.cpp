@@ -1,0 +1,322 @@
+#include "app/SharedLibrary.h"
+#include "mail/SMTPHandler.h"
+#include "platform/EventLoop.h"
+#include "tests/mail/MailTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QFile>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace mailtest;
+
+namespace {
+
+std::shared_ptr<EmailMessage> Message(const QString& to = "customer@example.com", const QString& subject = "Invoice") {
+  auto message = std::make_shared<EmailMessage>();
+  message->FromAddress = "billing@example.com";
+  message->AddRecipient(to);
+  message->Subject = subject;
+  message->BodyPlainText = "Thank you for your business!";
+  return message;
+}
+
+// A port on which nobody listens.
+int ClosedPort() {
+  QTcpServer server;
+  server.listen(QHostAddress::LocalHost);
+  return server.serverPort();
+}
+
+class Sending : public ::testing::Test {
+protected:
+  void TearDown() override {
+    platform::SetUserCancelledTest({});
+    SMTPSocket::SetInactivityTimeout(std::chrono::seconds(60));
+    SharedLibrary::TestMode = false;
+  }
+  testsupport::TempHome home;
+};
+
+TEST_F(Sending, OutcomesByServerAndSettings) {
+  TrustTestCA();
+  const Certificates& c = TestCertificates();
+  struct Case {
+    const char* name;
+    SmtpServer::Options server;
+    bool secure = false;
+    QString host = "127.0.0.1";
+    QString user, password;
+    std::shared_ptr<EmailMessage> message = Message();
+    bool expected = true;
+    int errorId = 0;
+    QString errorStart;  // the error message begins so
+    int stored = 1;
+    bool tls = false;
+    bool cancel = false;
+    bool closedPort = false;
+  };
+  auto badAddress = Message("customer@example.com\r\nRCPT TO:<other@example.com>");
+  auto bccBad = Message();
+  bccBad->AddBCCRecipient("x@example.com>");
+  const std::vector<Case> cases = {
+      {"plain", {}},
+      {"auth plain", {"auth"}, false, "127.0.0.1", "user", "secret"},
+      {"auth login", {"auth-login"}, false, "127.0.0.1", "user", "secret"},
+      {"wrong password", {"auth"}, false, "127.0.0.1", "user", "wrong", Message(), false, 535, "535 ", 0},
+      {"unknown host", {}, false, "nosuchhost.invalid", "", "", Message(), false, 103, "Error: 103", 0},
+      {"refused port", {}, false, "127.0.0.1", "", "", Message(), false, 100, "Error: 100", 0, false, false, true},
+      {"tls", {"tls", c.trustedCert, c.trustedKey}, true, "localhost", "", "", Message(), true, 0, "", 1, true},
+      {"tls with auth", {"tls", c.trustedCert, c.trustedKey}, true, "localhost", "user", "secret", Message(), true, 0,
+       "", 1, true},
+      {"tls untrusted", {"tls", c.strangerCert, c.strangerKey}, true, "localhost", "", "", Message(), false, 104,
+       "Error: 104 - the server's certificate is not trusted", 0},
+      {"tls other host", {"tls", c.otherHostCert, c.otherHostKey}, true, "localhost", "", "", Message(), false, 104,
+       "Error: 104 - the server's certificate is not made out to localhost", 0},
+      {"starttls before auth", {"starttls", c.trustedCert, c.trustedKey}, false, "localhost", "user", "secret",
+       Message(), true, 0, "", 1, true},
+      {"starttls untrusted", {"starttls", c.strangerCert, c.strangerKey}, false, "localhost", "user", "secret",
+       Message(), false, 104, "Error: 104 - the server's certificate is not trusted", 0},
+      {"starttls without login stays plain", {"starttls", c.trustedCert, c.trustedKey}, false, "localhost", "", "",
+       Message(), true, 0, "", 1, false},
+      {"recipient with line break", {}, false, "127.0.0.1", "", "", badAddress, false, 553,
+       "Invalid address: customer@example.com\r\nRCPT", 0},
+      {"blind copy with bracket", {}, false, "127.0.0.1", "", "", bccBad, false, 553,
+       "Invalid address: x@example.com>", 0},
+      {"recipient refused", {"plain", "", "", "customer@example.com"}, false, "127.0.0.1", "", "", Message(), false,
+       550, "550 5.1.1 No such user", 0},
+      {"closed during data", {"close-data"}, false, "127.0.0.1", "", "", Message(), false, 102, "Error: 102", 0},
+      {"goodbye right after acceptance", {"bye-after-data"}},
+      {"EHLO refused, HELO taken", {"helo-only"}},
+      {"cancelled", {"slow"}, false, "127.0.0.1", "", "", Message(), true, 0, "", -1, false, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SmtpServer server(k.server);
+    platform::SetUserCancelledTest([&] { return k.cancel; });
+    SMTPHandler handler(k.secure);
+    handler.SetServer(k.host);
+    handler.SetPort(k.closedPort ? ClosedPort() : server.Port());
+    handler.SetUserName(k.user);
+    handler.SetPassword(k.password);
+    EXPECT_EQ(handler.SendMail(k.message), k.expected);
+    EXPECT_EQ(handler.GetErrorID(), k.errorId);
+    if (k.errorStart.isEmpty()) {
+      EXPECT_EQ(handler.GetErrorMessage(), "");
+    } else {
+      EXPECT_TRUE(handler.GetErrorMessage().startsWith(k.errorStart)) << handler.GetErrorMessage().toStdString();
+    }
+    const QJsonArray stored = server.Messages();
+    if (k.stored >= 0) {
+      ASSERT_EQ(stored.size(), k.stored);
+    }
+    if (k.stored == 1) {
+      EXPECT_EQ(stored[0]["tls"].toBool(), k.tls);
+      EXPECT_EQ(stored[0]["login"].toString(), k.user);
+      EXPECT_EQ(stored[0]["to"].toArray().at(0).toString(), "customer@example.com");
+    }
+  }
+}
+
+TEST_F(Sending, AnEmptyQueueSucceedsWithoutConnecting) {
+  SharedLibrary::TestMode = true;
+  SMTPHandler handler(false);
+  handler.SetServer("127.0.0.1");
+  handler.SetPort(ClosedPort());
+  EXPECT_TRUE(handler.SendMail());
+  EXPECT_EQ(handler.GetErrorID(), 0);
+  EXPECT_FALSE(handler.isConnectionOpened());
+  EXPECT_FALSE(DebugLines().join("\n").contains("MySMTPSocket"));
+}
+
+TEST_F(Sending, SendMailWithAMessageDropsTheQueue) {
+  SmtpServer server;
+  SMTPHandler handler(false);
+  handler.SetServer("127.0.0.1");
+  handler.SetPort(server.Port());
+  handler.AddMessage(Message("first@example.com"));
+  handler.AddMessage(Message("second@example.com"));
+  ASSERT_TRUE(handler.SendMail(Message("only@example.com")));
+  const QJsonArray stored = server.Messages();
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_EQ(stored[0]["to"].toArray().at(0).toString(), "only@example.com");
+}
+
+TEST_F(Sending, ASilentServerEndsInATimeout) {
+  SMTPSocket::SetInactivityTimeout(std::chrono::milliseconds(300));
+  SmtpServer server({"silent"});
+  SMTPHandler handler(false);
+  handler.SetServer("127.0.0.1");
+  handler.SetPort(server.Port());
+  EXPECT_FALSE(handler.SendMail(Message()));
+  EXPECT_EQ(handler.GetErrorID(), 110);
+  EXPECT_EQ(handler.GetErrorMessage(), "Error: 110 - the server did not reply for 0.3 seconds");
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST_F(Sending, WaitingForASlowServerLeavesTheProcessorAlone) {
+  SmtpServer server({"slow"});
+  SMTPHandler handler(false);
+  handler.SetServer("127.0.0.1");
+  handler.SetPort(server.Port());
+  QElapsedTimer wall;
+  wall.start();
+  const double cpuBefore = CpuSeconds();
+  ASSERT_TRUE(handler.SendMail(Message()));
+  EXPECT_GE(wall.elapsed(), 2000);
+  EXPECT_LT(CpuSeconds() - cpuBefore, 0.3);
+}
+
+TEST_F(Sending, TheMessageArrivesWhole) {
+  SmtpServer server;
+  const QString pdf = home.Path() + "/Rechnung für März.pdf";
+  QByteArray bytes;
+  for (int i = 0; i < 3000; ++i) bytes += char(i * 7 % 256);
+  {
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  auto message = Message();
+  message->Subject = "Rechnung für März\r\nBcc: spy@example.com";
+  message->BodyPlainText = "Line one\n.\n.starts with a dot\n" + QString(1500, 'x') + "\nGrüße =\n";
+  message->AddBCCRecipient("archive@example.com");
+  message->AddHeader("X-Mailer", "Tabrix 1.0.0");
+  EmailAttachment attachment;
+  ASSERT_TRUE(attachment.LoadFromFile(pdf));
+  message->Attachments.push_back(attachment);
+  QFile::remove(pdf);  // the bytes were read when the attachment was made
+
+  SMTPHandler handler(false);
+  handler.SetServer("127.0.0.1");
+  handler.SetPort(server.Port());
+  ASSERT_TRUE(handler.SendMail(message));
+  const QJsonArray stored = server.Messages();
+  ASSERT_EQ(stored.size(), 1);
+  const QJsonObject m = stored[0].toObject();
+  EXPECT_EQ(m["to"].toArray(), (QJsonArray{"customer@example.com", "archive@example.com"}));
+  EXPECT_EQ(HeaderOf(m, "To"), "customer@example.com");
+  EXPECT_EQ(HeaderCount(m, "Bcc"), 0);
+  EXPECT_EQ(HeaderOf(m, "Subject"), "Rechnung für März  Bcc: spy@example.com");
+  EXPECT_EQ(HeaderOf(m, "X-Mailer"), "Tabrix 1.0.0");
+  EXPECT_FALSE(HeaderOf(m, "Date").isEmpty());
+  EXPECT_TRUE(HeaderOf(m, "Message-ID").endsWith("@example.com>"));
+  EXPECT_EQ(m["body"].toString().toStdString(), message->BodyPlainText.toStdString());
+  EXPECT_LE(m["longest_line"].toInt(), 998);
+  const QJsonArray attachments = m["attachments"].toArray();
+  ASSERT_EQ(attachments.size(), 1);
+  EXPECT_EQ(attachments[0]["filename"].toString(), "Rechnung für März.pdf");
+  EXPECT_EQ(attachments[0]["type"].toString(), "application/pdf");
+  EXPECT_EQ(QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1()), bytes);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Sending, TraceInDebugModeNeverHoldsThePassword) {
+  SharedLibrary::TestMode = true;
+  SmtpServer server({"auth"});
+  const QString pdf = home.Path() + "/invoice 7.pdf";
+  {
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4");
+  }
+  auto second = Message("second@example.com", "Two");
+  EmailAttachment attachment;
+  ASSERT_TRUE(attachment.LoadFromFile(pdf));
+  second->Attachments.push_back(attachment);
+  {
+    SMTPHandler handler(false);
+    handler.SetServer("127.0.0.1");
+    handler.SetPort(server.Port());
+    handler.SetUserName("user");
+    handler.SetPassword("secret");
+    handler.AddMessage(Message("first@example.com", "One"));
+    handler.AddMessage(second);
+    ASSERT_TRUE(handler.SendMail());
+  }
+  QStringList lines = DebugLines();
+  EXPECT_FALSE(lines.join("\n").contains("secret"));
+  // The greeting and the byte counts depend on the server and the network.
+  ASSERT_TRUE(lines.filter("SendProgress(").size() >= 2);
+  for (const QString& line : lines.filter("SendProgress("))
+    EXPECT_TRUE(QRegularExpression("^MySMTPSocket: SendProgress\\(\\d+ bytes of \\d+ bytes total sent\\)$")
+                    .match(line).hasMatch()) << line.toStdString();
+  lines.removeIf([](const QString& line) { return line.contains("SendProgress("); });
+  const QStringList greeting = lines.filter("ConnectionEstablished(");
+  ASSERT_EQ(greeting.size(), 1);
+  EXPECT_TRUE(greeting[0].startsWith("MySMTPSocket: ConnectionEstablished(") && greeting[0].endsWith(")"));
+  const QStringList expected = {
+      "Using Regular SMTP",
+      "  Server:   127.0.0.1",
+      "  Username: user",
+      "  Port:     " + QString::number(server.Port()),
+      "  Email Message #1",
+      "    Sender:     billing@example.com",
+      "    Recipient:  first@example.com",
+      "    Subject:    One",
+      "  Email Message #2",
+      "    Sender:     billing@example.com",
+      "    Recipient:  second@example.com",
+      "    Subject:    Two",
+      "    Attachment: invoice 7.pdf",
+      greeting[0],
+      "MySMTPSocket: MessageSent(first@example.com)",
+      "Could not update progress bar, was not setup",
+      "Could not update progress text, was not setup",
+      "MySMTPSocket.UpdateProgress: Message sent: first@example.com",
+      "MySMTPSocket: MessageSent(second@example.com)",
+      "Could not update progress bar, was not setup",
+      "Could not update progress text, was not setup",
+      "MySMTPSocket.UpdateProgress: Message sent: second@example.com",
+      "MySMTPSocket: MailSent()",
+      "Connection was opened and finished",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+TEST_F(Sending, TheSecureClientNamesItselfAndNothingIsWrittenOutsideDebugMode) {
+  TrustTestCA();
+  SmtpServer server({"tls", TestCertificates().trustedCert, TestCertificates().trustedKey, ""});
+  for (const bool debug : {false, true}) {
+    SharedLibrary::TestMode = debug;
+    SMTPHandler handler(true);
+    handler.SetServer("localhost");
+    handler.SetPort(server.Port());
+    ASSERT_TRUE(handler.SendMail(Message()));
+    EXPECT_EQ(QFile::exists(SharedLibrary::DebugLogPath()), debug);
+  }
+  const QStringList lines = DebugLines();
+  EXPECT_EQ(lines.first(), "Using Secure SMTP");
+  EXPECT_TRUE(lines.contains("MySMTPSecureSocket: MailSent()"));
+  EXPECT_TRUE(lines.contains("MySMTPSecureSocket.UpdateProgress: Message sent: customer@example.com"));
+}
+
+TEST_F(Sending, EachAcceptedMessageMovesTheBarUpToItsMaximumAndShowsItsRecipient) {
+  SmtpServer server;
+  QProgressBar bar;
+  bar.setRange(0, 2);
+  bar.setValue(1);
+  QLabel label;
+  SMTPHandler handler(false);
+  handler.SetStatusBar(&bar);
+  handler.SetStatusField(&label);
+  handler.SetServer("127.0.0.1");
+  handler.SetPort(server.Port());
+  for (const char* to : {"a@example.com", "b@example.com", "c@example.com"}) handler.AddMessage(Message(to));
+  ASSERT_TRUE(handler.SendMail());
+  EXPECT_EQ(bar.value(), 2);
+  EXPECT_EQ(label.text(), "Message sent: c@example.com");
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#!/usr/bin/python3
+"""A local SMTP server for the mail tests (aiosmtpd on 127.0.0.1).
+
+Prints "PORT <n>" once it listens, records every accepted message, parsed, as a JSON list
+in --out, and ends when its standard input closes.
+
+Modes: plain; auth (PLAIN and LOGIN over the plain connection); auth-login (LOGIN only);
+starttls (STARTTLS offered, login only after it); tls (TLS from the first byte);
+close-data (the connection closes at DATA); bye-after-data (221 and close right after the
+message's 250); helo-only (EHLO refused); slow (each message answered after 2 s); silent (a socket that never greets).
+"""
+import argparse
+import asyncio
+import base64
+import email
+import email.policy
+import json
+import os
+import socket
+import ssl
+import sys
+
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+
+def parse_args():
+    p = argparse.ArgumentParser()
+    p.add_argument("--mode", default="plain")
+    p.add_argument("--out", required=True)
+    p.add_argument("--cert")
+    p.add_argument("--key")
+    p.add_argument("--user", default="user")
+    p.add_argument("--password", default="secret")
+    p.add_argument("--reject", default="", help="a recipient answered with 550")
+    p.add_argument("--count-only", action="store_true", help="record only how many messages came")
+    return p.parse_args()
+
+
+class Recorder:
+    def __init__(self, args):
+        self.args = args
+        self.messages = []
+        self.write()
+
+    def write(self):
+        tmp = self.args.out + ".tmp"
+        with open(tmp, "w") as f:
+            json.dump(self.messages, f)
+        os.replace(tmp, self.args.out)
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if self.args.reject and address == self.args.reject:
+            return "550 5.1.1 No such user"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        if self.args.mode == "slow":
+            await asyncio.sleep(2)
+        if self.args.count_only:
+            self.messages.append(len(envelope.original_content))
+            if len(self.messages) % 50 == 0:
+                self.write()
+            return "250 OK"
+        msg = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
+        body = msg.get_body(("plain",))
+        login = session.auth_data
+        record = {
+            "from": envelope.mail_from,
+            "to": envelope.rcpt_tos,
+            "tls": session.ssl is not None or server.transport.get_extra_info("ssl_object") is not None,
+            "login": login.login.decode() if isinstance(login, LoginPassword) else None,
+            "headers": [[k, str(v)] for k, v in msg.items()],
+            "body": body.get_content().replace("\r\n", "\n") if body is not None else None,
+            "attachments": [
+                {
+                    "filename": part.get_filename(),
+                    "type": part.get_content_type(),
+                    "data": base64.b64encode(part.get_payload(decode=True)).decode(),
+                }
+                for part in msg.iter_attachments()
+            ],
+            "longest_line": max(len(line) for line in envelope.original_content.split(b"\r\n")),
+        }
+        self.messages.append(record)
+        self.write()
+        return "250 OK"
+
+
+class TestSMTP(SMTP):
+    async def smtp_EHLO(self, hostname):
+        if self.event_handler.args.mode == "helo-only":
+            await self.push("502 5.5.1 Command not implemented")
+            return
+        await super().smtp_EHLO(hostname)
+
+    async def smtp_DATA(self, arg):
+        if self.event_handler.args.mode == "close-data":
+            self.transport.close()
+            return
+        await super().smtp_DATA(arg)
+        if self.event_handler.args.mode == "bye-after-data" and not self.transport.is_closing():
+            # The goodbye follows the acceptance at once, before any QUIT.
+            await self.push("221 Bye")
+            self.transport.close()
+
+
+def main():
+    args = parse_args()
+    loop = asyncio.new_event_loop()
+    asyncio.set_event_loop(loop)
+    recorder = Recorder(args)
+
+    def authenticator(server, session, envelope, mechanism, auth_data):
+        ok = (isinstance(auth_data, LoginPassword) and auth_data.login.decode() == args.user
+              and auth_data.password.decode() == args.password)
+        return AuthResult(success=ok, handled=False, auth_data=auth_data)
+
+    context = None
+    if args.cert:
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(args.cert, args.key)
+
+    kwargs = {"authenticator": authenticator, "auth_require_tls": False}
+    server_ssl = None
+    if args.mode == "auth-login":
+        kwargs["auth_exclude_mechanism"] = ["PLAIN"]
+    elif args.mode == "starttls":
+        kwargs.update(tls_context=context, auth_require_tls=True)
+    elif args.mode == "tls":
+        server_ssl = context
+
+    if args.mode == "silent":
+        listener = socket.socket()
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(5)
+        port = listener.getsockname()[1]
+        held = []
+
+        def accept():
+            conn, _ = listener.accept()
+            held.append(conn)  # kept open, never spoken to
+
+        loop.add_reader(listener, accept)
+    else:
+        server = loop.run_until_complete(loop.create_server(
+            lambda: TestSMTP(recorder, **kwargs), host="127.0.0.1", port=0, ssl=server_ssl))
+        port = server.sockets[0].getsockname()[1]
+
+    def stdin_closed():
+        if not sys.stdin.buffer.read1(4096):
+            loop.stop()
+
+    loop.add_reader(sys.stdin, stdin_closed)
+    print("PORT", port, flush=True)
+    loop.run_forever()
+
+
+if __name__ == "__main__":
+    main()
