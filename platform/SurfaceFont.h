@@ -1,0 +1,17 @@
+#pragma once
+// The font of the picture and printer surfaces: the face the PDF fonts resolve (FontFaces.h)
+// at a size in points, measured with its unhinted design advances, glyph by glyph without
+// kerning, as the PDF fonts measure. So widths, wraps and alignments agree on every surface.
+// "System", and any family that has no face, is drawn as Helvetica.
+#include <QRawFont>
+#include <QString>
+
+namespace platform {
+
+// The face for the family and styles at the size; not valid when even Helvetica has no face.
+QRawFont SurfaceFont(const QString& family, double size, bool bold, bool italic);
+
+// The sum of the design advances of the text's characters, in points.
+double DesignWidth(const QRawFont& font, const QString& text);
+
+}  // namespace platform
