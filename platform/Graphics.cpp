@@ -147,13 +147,13 @@ void Graphics::DrawString(const QString& text, double x, double y, double wrapWi
 void Graphics::DrawLineOfText(const QRawFont& font, const QString& line, double x, double baseline) {
   if (line.isEmpty()) return;
   const QList<quint32> glyphs = font.glyphIndexesForString(line);
-  const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+  const QList<double> advances = DesignAdvances(font, glyphs);
   QList<QPointF> positions;
   positions.reserve(glyphs.size());
   double pen = 0;
-  for (const QPointF& advance : advances) {
+  for (const double advance : advances) {
     positions << QPointF(pen, 0);
-    pen += advance.x();
+    pen += advance;
   }
   QGlyphRun run;
   run.setRawFont(font);

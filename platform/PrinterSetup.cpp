@@ -121,6 +121,8 @@ bool PrinterSetup::SetSetupString(const QString& text) {
   QPageLayout layout(*size, orientation, QMarginsF(), QPageLayout::Point);
   // Margins the paper cannot hold are refused here and show up in the read-back below.
   layout.setMargins(QMarginsF(m[0], m[1], m[2], m[3]));
+  const QRectF printable = layout.paintRect(QPageLayout::Point);
+  if (printable.width() <= 0 || printable.height() <= 0) return refuse();
   PrinterName = QUrl::fromPercentEncoding(values[0].toLatin1());
   Layout = layout;
   if (SetupString() != text) return refuse();
