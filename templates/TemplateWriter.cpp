@@ -44,9 +44,10 @@ bool Template::SaveXMLTemplate(const QString& file) {
   text += SharedLibrary::EndOfLine;
 
   // The file is replaced only when the whole text is written, so a failed save leaves the
-  // previous template as it was.
+  // previous template as it was. Unbuffered, because a buffered QSaveFile reports a write
+  // that fails while flushing as committed.
   QSaveFile out(file);
-  if (out.open(QIODevice::WriteOnly)) {
+  if (out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     const QByteArray bytes = text.toUtf8();
     if (out.write(bytes) == bytes.size() && out.commit()) return true;
   }
