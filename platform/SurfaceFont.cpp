@@ -3,6 +3,7 @@
 #include "platform/FontFaces.h"
 
 #include <QHash>
+#include <unordered_map>
 
 namespace platform {
 
@@ -22,8 +23,9 @@ QHash<QString, QString>& KeysByFile() {
   return keys;
 }
 
-QHash<QString, Face>& Faces() {
-  static QHash<QString, Face> faces;
+// Node-based, so a face stays where it is while others are added.
+std::unordered_map<QString, Face>& Faces() {
+  static std::unordered_map<QString, Face> faces;
   return faces;
 }
 
@@ -40,25 +42,30 @@ Face* LoadedFace(const QString& file) {
   return &face;
 }
 
-// The advance of each glyph in font units.
-QList<int> UnitAdvances(const QRawFont& font, const QList<quint32>& glyphs) {
-  QList<int> units;
-  if (!font.isValid()) return units;
+// The face of a font at any size; the last one asked for is remembered, since text is measured
+// many times in a row with one font.
+Face& FaceOf(const QRawFont& font) {
+  static QRawFont lastFont;
+  static Face* lastFace = nullptr;
+  if (lastFace && font == lastFont) return *lastFace;
   Face& face = Faces()[KeyOf(font)];
   if (!face.design.isValid()) {
     face.design = font;
     face.design.setPixelSize(font.unitsPerEm());
   }
-  units.reserve(glyphs.size());
-  for (const quint32 glyph : glyphs) {
-    auto known = face.advances.constFind(glyph);
-    if (known == face.advances.cend()) {
-      const QList<QPointF> one = face.design.advancesForGlyphIndexes({glyph}, QRawFont::UseDesignMetrics);
-      known = face.advances.insert(glyph, qRound(one.isEmpty() ? 0.0 : one.front().x()));
-    }
-    units << *known;
+  lastFont = font;
+  lastFace = &face;
+  return face;
+}
+
+// The advance of a glyph in font units.
+int UnitAdvance(Face& face, quint32 glyph) {
+  auto known = face.advances.constFind(glyph);
+  if (known == face.advances.cend()) {
+    const QList<QPointF> one = face.design.advancesForGlyphIndexes({glyph}, QRawFont::UseDesignMetrics);
+    known = face.advances.insert(glyph, qRound(one.isEmpty() ? 0.0 : one.front().x()));
   }
-  return units;
+  return *known;
 }
 
 }  // namespace
@@ -77,17 +84,27 @@ QRawFont SurfaceFont(const QString& family, double size, bool bold, bool italic)
 
 QList<double> DesignAdvances(const QRawFont& font, const QList<quint32>& glyphs) {
   QList<double> advances;
-  const double scale = font.isValid() ? font.pixelSize() / font.unitsPerEm() : 0;
-  for (const int units : UnitAdvances(font, glyphs)) advances << units * scale;
+  if (!font.isValid()) return advances;
+  Face& face = FaceOf(font);
+  const double scale = PointsPerUnit(font);
+  advances.reserve(glyphs.size());
+  for (const quint32 glyph : glyphs) advances << UnitAdvance(face, glyph) * scale;
   return advances;
 }
 
-double DesignWidth(const QRawFont& font, const QString& text) {
+qint64 DesignUnits(const QRawFont& font, const QString& text) {
   if (!font.isValid() || text.isEmpty()) return 0;
-  // Summed in font units and scaled once, as the PDF fonts do.
+  Face& face = FaceOf(font);
   qint64 units = 0;
-  for (const int advance : UnitAdvances(font, font.glyphIndexesForString(text))) units += advance;
-  return units * (font.pixelSize() / font.unitsPerEm());
+  for (const quint32 glyph : font.glyphIndexesForString(text)) units += UnitAdvance(face, glyph);
+  return units;
+}
+
+double PointsPerUnit(const QRawFont& font) { return font.isValid() ? font.pixelSize() / font.unitsPerEm() : 0; }
+
+double DesignWidth(const QRawFont& font, const QString& text) {
+  // Summed in font units and scaled once, as the PDF fonts do.
+  return DesignUnits(font, text) * PointsPerUnit(font);
 }
 
 }  // namespace platform

@@ -13,6 +13,10 @@ QRawFont SurfaceFont(const QString& family, double size, bool bold, bool italic)
 
 // The design advance of each glyph at the font's size, in points.
 QList<double> DesignAdvances(const QRawFont& font, const QList<quint32>& glyphs);
+// The sum of the design advances of the text's characters in font units, and the size of one
+// unit in points: DesignWidth is their product, so widths of pieces add up exactly.
+qint64 DesignUnits(const QRawFont& font, const QString& text);
+double PointsPerUnit(const QRawFont& font);
 // The sum of the design advances of the text's characters, in points.
 double DesignWidth(const QRawFont& font, const QString& text);
 

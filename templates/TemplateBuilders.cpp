@@ -130,18 +130,29 @@ std::shared_ptr<TemplateBarcodeElement> Template::GetBarcode(const platform::Xml
 // stay: only the text after the last one counts. The result is trimmed.
 void Template::SplitIntoMultipleLines(TemplateFieldElement& field) {
   const QRawFont font = platform::SurfaceFont(field.Font, field.FontSize, field.Bold, field.Italic);
-  const int total = platform::ToInteger(platform::DesignWidth(font, field.Value));
+  const double pointsPerUnit = platform::PointsPerUnit(font);
+  const int total = platform::ToInteger(platform::DesignUnits(font, field.Value) * pointsPerUnit);
   if (field.Width >= total) return;
+  // Widths are sums of the characters' advances, so the last line is measured piece by piece:
+  // its width so far plus a blank and the next word.
+  const qint64 blank = platform::DesignUnits(font, QStringLiteral(" "));
+  auto lastLineUnits = [&](const QString& text) {
+    const qsizetype lastBreak = std::max(text.lastIndexOf(u'\n'), text.lastIndexOf(u'\r'));
+    return platform::DesignUnits(font, lastBreak < 0 ? text : text.mid(lastBreak + 1));
+  };
   const QStringList words = field.Value.split(u' ');
   QString result = words.front();
+  qint64 lastLine = lastLineUnits(result);
   for (qsizetype i = 1; i < words.size(); ++i) {
-    const QString candidate = result + u' ' + words[i];
-    const qsizetype lastBreak = std::max(candidate.lastIndexOf(u'\n'), candidate.lastIndexOf(u'\r'));
-    const QStringView lastLine = QStringView(candidate).sliced(lastBreak + 1);
-    if (platform::DesignWidth(font, lastLine.toString()) < field.Width) {
-      result = candidate;
+    const QString& word = words[i];
+    const bool breaks = word.contains(u'\n') || word.contains(u'\r');
+    const qint64 candidate = breaks ? lastLineUnits(word) : lastLine + blank + platform::DesignUnits(font, word);
+    if (candidate * pointsPerUnit < field.Width) {
+      result += u' ' + word;
+      lastLine = candidate;
     } else {
-      result += SharedLibrary::EndOfLine + words[i];
+      result += SharedLibrary::EndOfLine + word;
+      lastLine = lastLineUnits(word);
     }
     platform::YieldToEventLoop();
   }
