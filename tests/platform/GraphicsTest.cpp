@@ -113,6 +113,17 @@ TEST(Graphics, TextSitsOnItsBaselineAndCondensedTextIsCutAtTheWidth) {
   EXPECT_GT(DarkArea(wrapped).bottom(), 30);
 }
 
+TEST(Graphics, PicturesAreDrawnScaledIntoTheirRectangle) {
+  QImage source(2, 2, QImage::Format_RGB32);
+  source.fill(Qt::black);
+  QImage picture = platform::NewPicture(30, 30, 16);
+  {
+    platform::Graphics g(picture);
+    g.DrawPicture(source, 5, 6, 10, 12);
+  }
+  EXPECT_EQ(DarkArea(picture), QRect(5, 6, 10, 12));
+}
+
 TEST(Graphics, BlackAndWhitePicturesPaintEveryColourButWhiteBlack) {
   QImage picture = platform::NewPicture(10, 10, 1);
   {

@@ -110,6 +110,16 @@ TEST(Object2DExtensions, EdgesOfCentredShapesCurvesAndOthers) {
   EXPECT_EQ(line.Picture().pixelColor(10, 0), QColor(0, 0, 255));
   EXPECT_TRUE(line.HitTest(59.5, 0.5));
   EXPECT_FALSE(line.HitTest(61, 0.5));
+
+  // On the editor's canvas the element shows its picture over its rectangle.
+  ext::SetLeft(line, 10);
+  ext::SetTop(line, 20);
+  QImage canvas = platform::NewPicture(100, 50, 32);
+  {
+    QPainter painter(&canvas);
+    line.Draw(painter);
+  }
+  EXPECT_EQ(DarkArea(canvas), QRect(10, 20, 60, 1));
 }
 
 TEST(TemplateElements, LinesRunAlongTheirOrientation) {
