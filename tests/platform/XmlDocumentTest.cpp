@@ -70,7 +70,9 @@ TEST(XmlDocumentRead, TellsNotWellFormedFromUnreadable) {
     }
     XmlDocument doc;
     EXPECT_EQ(doc.LoadFile(path), c.expected) << c.name;
-    if (c.expected != XmlDocument::LoadResult::Loaded) EXPECT_EQ(doc.Root(), nullptr) << c.name;
+    if (c.expected != XmlDocument::LoadResult::Loaded) {
+      EXPECT_EQ(doc.Root(), nullptr) << c.name;
+    }
   }
   XmlDocument doc;
   EXPECT_EQ(doc.LoadFile(dir.filePath("missing")), XmlDocument::LoadResult::Unreadable);

@@ -215,9 +215,14 @@ TEST(TemplateElements, BarcodesDecodeAsTheirTypeSays) {
     ASSERT_TRUE(framed.save(files.last()));
     // Alignment inside the box.
     const QRect ink = DarkArea(bars);
-    if (QLatin1String(c.align) == QLatin1String("right")) EXPECT_EQ(ink.right(), c.width - 1) << c.type;
-    if (QLatin1String(c.align) == QLatin1String("left")) EXPECT_EQ(ink.left(), 0) << c.type;
-    if (QLatin1String(c.align) == QLatin1String("center")) EXPECT_NEAR(ink.center().x(), 200, 2) << c.type;
+    const QLatin1String align(c.align);
+    if (align == QLatin1String("right")) {
+      EXPECT_EQ(ink.right(), c.width - 1) << c.type;
+    } else if (align == QLatin1String("center")) {
+      EXPECT_NEAR(ink.center().x(), c.width / 2, 2) << c.type;
+    } else {
+      EXPECT_EQ(ink.left(), 0) << c.type;
+    }
   }
   const QStringList out = RunTool("zbarimg", QStringList{"-q", "-Si25.min-length=2"} + files).split('\n', Qt::SkipEmptyParts);
   QStringList expected;
