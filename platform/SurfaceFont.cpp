@@ -70,10 +70,14 @@ int UnitAdvance(Face& face, quint32 glyph) {
 
 }  // namespace
 
+QString DrawnFamily(const QString& family) {
+  const bool known = family.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0 &&
+                     !ResolveFace(family, false, false).file.isEmpty();
+  return known ? family : QStringLiteral("Helvetica");
+}
+
 QRawFont SurfaceFont(const QString& family, double size, bool bold, bool italic) {
-  ResolvedFace face;
-  if (family.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0) face = ResolveFace(family, bold, italic);
-  if (face.file.isEmpty()) face = ResolveFace(QStringLiteral("Helvetica"), bold, italic);
+  const ResolvedFace face = ResolveFace(DrawnFamily(family), bold, italic);
   if (face.file.isEmpty()) return {};
   const Face* loaded = LoadedFace(face.file);
   if (!loaded) return {};

@@ -8,6 +8,10 @@
 
 namespace platform {
 
+// The family the surfaces draw for a family name: the name itself when it has a face, else
+// "Helvetica" (so also for "System"). The PDF output may use it to draw with the same face.
+QString DrawnFamily(const QString& family);
+
 // The face for the family and styles at the size; not valid when even Helvetica has no face.
 QRawFont SurfaceFont(const QString& family, double size, bool bold, bool italic);
 

@@ -3,6 +3,7 @@
 #include "pdf/PDFGraphics.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
+#include "platform/SurfaceFont.h"
 #include "platform/WholeNumber.h"
 
 #include <QElapsedTimer>
@@ -135,6 +136,13 @@ TEST(Graphics, BlackAndWhitePicturesPaintEveryColourButWhiteBlack) {
   }
   EXPECT_EQ(qGray(picture.pixel(2, 2)), 0);
   EXPECT_EQ(qGray(picture.pixel(7, 2)), 255);
+}
+
+TEST(Graphics, FamiliesWithoutAFaceAreDrawnAsHelvetica) {
+  EXPECT_EQ(platform::DrawnFamily("System"), "Helvetica");
+  EXPECT_EQ(platform::DrawnFamily("No Such Family"), "Helvetica");
+  EXPECT_EQ(platform::DrawnFamily("arial"), "arial");
+  EXPECT_EQ(platform::DrawnFamily("Liberation Serif"), "Liberation Serif");
 }
 
 TEST(Graphics, WidthsAgreeWithThePDFFonts) {
