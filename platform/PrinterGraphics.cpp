@@ -1,5 +1,7 @@
 #include "platform/PrinterGraphics.h"
 
+#include <QFile>
+
 namespace platform {
 
 PrinterGraphics::PrinterGraphics(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
@@ -13,10 +15,13 @@ PrinterGraphics::~PrinterGraphics() {
 
 bool PrinterGraphics::NextPage() { return painter_.isActive() && printer_->newPage(); }
 
-void PrinterGraphics::Abort() {
-  if (!painter_.isActive()) return;
-  printer_->abort();
+bool PrinterGraphics::Abort() {
+  if (!painter_.isActive()) return aborted_;
+  const QString file = printer_->outputFileName();
+  aborted_ = printer_->abort();
   painter_.end();
+  if (!aborted_ && !file.isEmpty()) aborted_ = QFile::remove(file) || !QFile::exists(file);
+  return aborted_;
 }
 
 }  // namespace platform

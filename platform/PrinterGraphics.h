@@ -19,12 +19,15 @@ public:
   bool IsOpen() const { return painter_.isActive(); }
   // Ends the page and starts the next; false when the printer refused.
   bool NextPage();
-  // Drops the job: nothing more is drawn and nothing is sent.
-  void Abort();
+  // Drops the job: nothing more is drawn. True when nothing is sent: a job printed into a file
+  // leaves no file. Qt cannot withdraw a job from a system printer (CUPS) once begun: that
+  // job is ended with what was drawn and the answer is false, so the caller can tell the user.
+  bool Abort();
   QPrinter& Printer() { return *printer_; }
 
 private:
   std::unique_ptr<QPrinter> printer_;
+  bool aborted_ = false;
 };
 
 }  // namespace platform

@@ -119,6 +119,23 @@ TEST(PrintService, TheTestServicePrintsPagesIntoAPDFFile) {
   EXPECT_NEAR(word.width(), 60, 2);  // ink of a 62-point advance
 }
 
+TEST(PrintService, AnAbortedJobLeavesNoFile) {
+  QTemporaryDir dir;
+  platform::PdfFilePrintService service(dir.filePath("aborted.pdf"));
+  PrinterSetup setup;
+  auto g = service.OpenPrinter(setup);
+  ASSERT_TRUE(g);
+  g->FillRect(0, 0, 100, 100);
+  ASSERT_TRUE(g->NextPage());
+  g->DrawString("page two", 10, 10);
+  EXPECT_TRUE(g->Abort());
+  EXPECT_FALSE(g->IsOpen());
+  EXPECT_FALSE(g->NextPage());
+  g->DrawLine(0, 0, 10, 10);  // nothing more is drawn, and nothing fails
+  g.reset();
+  EXPECT_FALSE(QFile::exists(dir.filePath("aborted.pdf")));
+}
+
 TEST(PrintService, ACancelledDialogGivesNoSurface) {
   auto service = std::make_shared<platform::PdfFilePrintService>(QString());
   service->Cancel = true;
