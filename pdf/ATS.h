@@ -1,9 +1,8 @@
 #pragma once
 // The platform font manager: finds an installed TrueType face by its exact full name and
-// tells which file holds it. Here it is fontconfig, asked with FcFontList for the full name
-// and the TrueType format, so a face is never substituted by a "similar" one.
+// tells which file holds it, through the lookup every surface shares (platform/FontFaces.h).
 #include <QString>
-#include <functional>
+#include "platform/FontFaces.h"
 
 namespace ATS {
 
@@ -14,7 +13,7 @@ int ATSFontFindFromName(const QString& name, int options);
 QString ATSFontGetFileSpecification(int handle);
 
 // Finds the file of a face by full name, "" when there is none.
-using FaceLookup = std::function<QString(const QString& fullName)>;
+using FaceLookup = platform::FaceLookup;
 // Replaces the fontconfig lookup (tests install faces of their own); an empty function
 // restores fontconfig. Answers the lookup that was in place.
 FaceLookup SetFaceLookup(FaceLookup lookup);

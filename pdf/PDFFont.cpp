@@ -2,28 +2,12 @@
 
 #include "pdf/ATS.h"
 #include "pdf/PDFDocumentException.h"
+#include "platform/FontFaces.h"
 
 #include <QStringList>
 #include <array>
 
 namespace {
-
-// The face a family is looked up as; the standard families live on as the metric-compatible
-// Liberation fonts.
-QString FaceFamily(const QString& family) {
-  struct Alias {
-    const char* family;
-    const char* face;
-  };
-  static constexpr std::array<Alias, 4> kAliases = {{{"Helvetica", "Liberation Sans"},
-                                                     {"Arial", "Liberation Sans"},
-                                                     {"Times", "Liberation Serif"},
-                                                     {"Courier", "Liberation Mono"}}};
-  for (const Alias& alias : kAliases) {
-    if (family.compare(QLatin1String(alias.family), Qt::CaseInsensitive) == 0) return QString::fromLatin1(alias.face);
-  }
-  return family;
-}
 
 const QStringList& StandardFamilies() {
   static const QStringList families = {"Times", "Helvetica", "Courier", "Symbol", "Zapf Dingbats"};
@@ -37,28 +21,11 @@ PDFFont::PDFFont(const QString& name, bool bold, bool italic) : mBold(bold), mFo
 }
 
 void PDFFont::FindATSFontHandle() {
-  const QString family = FaceFamily(mFontName);
-  auto found = [&](const char* suffix) {
-    mATSFontHandle = ATS::ATSFontFindFromName(family + QLatin1String(suffix), 0);
-    return mATSFontHandle != 0;
-  };
-  if (mBold && mItalic) {
-    if (!(found(" Bold Italic") || found(" Bold Oblique") || found(" Italic") || found(" Oblique"))) {
-      mItalic = false;
-      found(" Bold");
-    }
-  }
-  if (mATSFontHandle == 0) {
-    if (mBold) {
-      found(" Bold");
-    } else if (mItalic) {
-      found(" Italic") || found(" Oblique");
-    }
-  }
-  if (mATSFontHandle == 0) {
-    mBold = false;
-    mItalic = false;
-    found("") || found(" Regular") || found(" Roman");
+  const platform::ResolvedFace face = platform::ResolveFace(mFontName, mBold, mItalic);
+  if (!face.fullName.isEmpty()) {
+    mBold = face.bold;
+    mItalic = face.italic;
+    mATSFontHandle = ATS::ATSFontFindFromName(face.fullName, 0);
   }
   if (mATSFontHandle == 0) {
     throw PDFDocumentException("Could not find font \"" + mFontName + ".\"", PDFErrorCode::FontNotFound);

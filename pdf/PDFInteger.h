@@ -1,16 +1,9 @@
 #pragma once
-// The one conversion of a floating-point number to an Integer: the fraction is dropped. Values
-// beyond the Integer range saturate and NaN gives 0, so no conversion is undefined.
-#include <cmath>
-#include <limits>
+// The PDF layer's name for the one conversion of a floating-point number to an Integer.
+#include "platform/WholeNumber.h"
 
 namespace PDFUtil {
 
-inline int ToInteger(double value) {
-  if (std::isnan(value)) return 0;
-  if (value <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  if (value >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  return static_cast<int>(value);
-}
+inline int ToInteger(double value) { return platform::ToInteger(value); }
 
 }  // namespace PDFUtil

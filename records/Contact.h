@@ -3,8 +3,10 @@
 // address serves for.
 #include "records/CustomerChild.h"
 
+namespace platform {
 class XmlDocument;
 class XmlNode;
+}  // namespace platform
 
 // What an address serves for; the value is stored in address_type.
 enum ContactAddressType {
@@ -24,7 +26,7 @@ public:
   // The sample address of template previews.
   void SetMockProperties(const QString& customerNumber);
   // Appends the export's "contact" element to parent.
-  void AddXMLNode(XmlDocument& document, XmlNode& parent) const;
+  void AddXMLNode(platform::XmlDocument& document, platform::XmlNode& parent) const;
 
   QString Address;  // several lines
   QString Email;

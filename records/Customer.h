@@ -17,8 +17,10 @@ class Discount;
 class Entry;
 class Project;
 class SearchResult;
+namespace platform {
 class XmlDocument;
 class XmlNode;
+}  // namespace platform
 
 // How a customer's entries are organised (entry_mode); compared without regard to case.
 inline constexpr char kEntryModeCreditDebit[] = "CREDITDEBIT";
@@ -65,7 +67,7 @@ public:
   // The sample customer of template previews.
   void setMockProperties();
   // Appends the export's "customer" element, with its children, to parent.
-  void AddXMLNode(XmlDocument& document, XmlNode& parent) const;
+  void AddXMLNode(platform::XmlDocument& document, platform::XmlNode& parent) const;
 
   QString CustomerName;
   QString CustomerID;

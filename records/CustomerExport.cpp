@@ -3,13 +3,13 @@
 #include "records/Customer.h"
 #include "records/CustomerLinks.h"
 #include "records/CustomerText.h"
-#include "records/XmlDocument.h"
+#include "platform/XmlDocument.h"
 
 #include "app/SharedLibrary.h"
 #include "platform/EventLoop.h"
 
-void Customer::AddXMLNode(XmlDocument& document, XmlNode& parent) const {
-  XmlNode& element = parent.AppendChild(document.CreateElement(QStringLiteral("customer")));
+void Customer::AddXMLNode(platform::XmlDocument& document, platform::XmlNode& parent) const {
+  platform::XmlNode& element = parent.AppendChild(document.CreateElement(QStringLiteral("customer")));
   element.SetAttribute(QStringLiteral("customer_nbr"), CustomerID);
   element.SetAttribute(QStringLiteral("customer_name"), CustomerName);
   element.SetAttribute(QStringLiteral("current_balance"), SharedLibrary::FormatAsCurrency(CurrentBalance, QString()));
@@ -35,8 +35,8 @@ void Customer::AddXMLNode(XmlDocument& document, XmlNode& parent) const {
   }
 }
 
-void Contact::AddXMLNode(XmlDocument& document, XmlNode& parent) const {
-  XmlNode& element = parent.AppendChild(document.CreateElement(QStringLiteral("contact")));
+void Contact::AddXMLNode(platform::XmlDocument& document, platform::XmlNode& parent) const {
+  platform::XmlNode& element = parent.AppendChild(document.CreateElement(QStringLiteral("contact")));
   element.SetAttribute(QStringLiteral("description"), Description);
   element.SetAttribute(QStringLiteral("address"), LineEndsToBlanks(Address));
   element.SetAttribute(QStringLiteral("contact_name"), ContactName);
@@ -48,8 +48,8 @@ void Contact::AddXMLNode(XmlDocument& document, XmlNode& parent) const {
   element.SetAttribute(QStringLiteral("web_page"), WebPage);
 }
 
-void CustomField::AddXMLNode(XmlDocument& document, XmlNode& parent) const {
-  XmlNode& element = parent.AppendChild(document.CreateElement(QStringLiteral("custom_field")));
+void CustomField::AddXMLNode(platform::XmlDocument& document, platform::XmlNode& parent) const {
+  platform::XmlNode& element = parent.AppendChild(document.CreateElement(QStringLiteral("custom_field")));
   element.SetAttribute(QStringLiteral("field_name"), FieldName);
   element.SetAttribute(QStringLiteral("field_value"), FieldValue);
 }

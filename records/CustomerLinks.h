@@ -10,8 +10,10 @@
 class Connection;
 class Entry;
 class Project;
+namespace platform {
 class XmlDocument;
 class XmlNode;
+}  // namespace platform
 
 struct CustomerLinks {
   // Entry.GetAllByCustomer: the customer's entries ordered by entry date; nil when none.
@@ -20,9 +22,9 @@ struct CustomerLinks {
   std::function<std::shared_ptr<Project>(const QString& customerNumber)> ProjectsOfCustomer;
   // Appends one "entry" element per entry of the list (Entry.AddXMLNode), in list order,
   // yielding to the event loop after each.
-  std::function<void(const Entry* head, XmlDocument& document, XmlNode& parent)> AddEntryNodes;
+  std::function<void(const Entry* head, platform::XmlDocument& document, platform::XmlNode& parent)> AddEntryNodes;
   // Appends one "project" element per project of the list (Project.AddXMLNode).
-  std::function<void(const Project* head, XmlDocument& document, XmlNode& parent)> AddProjectNodes;
+  std::function<void(const Project* head, platform::XmlDocument& document, platform::XmlNode& parent)> AddProjectNodes;
 
   // The customer deletion's steps for projects (with their entries), the entries left, and
   // invoices (with their entry links). Each runs on the deletion's connection, inside its

@@ -10,7 +10,7 @@
 #include "records/HourRate.h"
 #include "records/Product.h"
 #include "records/Project.h"
-#include "records/XmlDocument.h"
+#include "platform/XmlDocument.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ void ForEachInList(const R* head, Add add) {
 
 }  // namespace
 
-void AddEntryXMLNode(const Entry& entry, XmlDocument& document, XmlNode& parent) {
-  XmlNode& element = parent.AppendChild(document.CreateElement(QStringLiteral("entry")));
+void AddEntryXMLNode(const Entry& entry, platform::XmlDocument& document, platform::XmlNode& parent) {
+  platform::XmlNode& element = parent.AppendChild(document.CreateElement(QStringLiteral("entry")));
   element.SetAttribute(QStringLiteral("entry_date"), entry.EntryDate ? ShortDate(*entry.EntryDate) : QString());
   element.SetAttribute(QStringLiteral("description"), LineEndsToBlanks(entry.Description));
   element.SetAttribute(QStringLiteral("flat_rate_description"), entry.FlatRateManualDesc);
@@ -40,8 +40,8 @@ void AddEntryXMLNode(const Entry& entry, XmlDocument& document, XmlNode& parent)
   element.SetAttribute(QStringLiteral("final_total"), Money(entry.FinalTotal));
 }
 
-void AddProjectXMLNode(const Project& project, XmlDocument& document, XmlNode& parent) {
-  XmlNode& element = parent.AppendChild(document.CreateElement(QStringLiteral("project")));
+void AddProjectXMLNode(const Project& project, platform::XmlDocument& document, platform::XmlNode& parent) {
+  platform::XmlNode& element = parent.AppendChild(document.CreateElement(QStringLiteral("project")));
   element.SetAttribute(QStringLiteral("project_name"), project.ProjectName);
   element.SetAttribute(QStringLiteral("description"), LineEndsToBlanks(project.ProjectDesc));
   element.SetAttribute(QStringLiteral("po_number"), project.PONumber);
@@ -59,10 +59,10 @@ void AddProjectXMLNode(const Project& project, XmlDocument& document, XmlNode& p
 
 void RegisterEntryExportLinks() {
   CustomerLinks& links = CustomerLinks::Current();
-  links.AddEntryNodes = [](const Entry* head, XmlDocument& document, XmlNode& parent) {
+  links.AddEntryNodes = [](const Entry* head, platform::XmlDocument& document, platform::XmlNode& parent) {
     ForEachInList(head, [&](const Entry& e) { AddEntryXMLNode(e, document, parent); });
   };
-  links.AddProjectNodes = [](const Project* head, XmlDocument& document, XmlNode& parent) {
+  links.AddProjectNodes = [](const Project* head, platform::XmlDocument& document, platform::XmlNode& parent) {
     ForEachInList(head, [&](const Project& p) { AddProjectXMLNode(p, document, parent); });
   };
 }

@@ -2,7 +2,7 @@
 #include "records/CustomField.h"
 #include "records/Customer.h"
 #include "records/CustomerLinks.h"
-#include "records/XmlDocument.h"
+#include "platform/XmlDocument.h"
 #include "tests/records/CustomerFixture.h"
 
 #include <QFile>
@@ -13,8 +13,8 @@ using CustomerExport = CustomerTest;
 
 // The export's document: the root "tabrix_export" holding every customer.
 QString Export(Customer& all) {
-  XmlDocument document;
-  XmlNode& root = document.AppendChild(document.CreateElement("tabrix_export"));
+  platform::XmlDocument document;
+  platform::XmlNode& root = document.AppendChild(document.CreateElement("tabrix_export"));
   for (const Customer* c = all.NextPtr.get(); c; c = c->NextPtr.get()) c->AddXMLNode(document, root);
   return document.ToString();
 }
@@ -69,11 +69,11 @@ TEST_F(CustomerExport, ElementsAndAttributesInTheirOrder) {
 TEST_F(CustomerExport, EntriesOrProjectsByEntryMode) {
   const CustomerLinks saved = CustomerLinks::Current();
   QStringList calls;
-  CustomerLinks::Current().AddEntryNodes = [&](const Entry*, XmlDocument& d, XmlNode& parent) {
+  CustomerLinks::Current().AddEntryNodes = [&](const Entry*, platform::XmlDocument& d, platform::XmlNode& parent) {
     calls << "entries";
     parent.AppendChild(d.CreateElement("entry"));
   };
-  CustomerLinks::Current().AddProjectNodes = [&](const Project*, XmlDocument& d, XmlNode& parent) {
+  CustomerLinks::Current().AddProjectNodes = [&](const Project*, platform::XmlDocument& d, platform::XmlNode& parent) {
     calls << "projects";
     parent.AppendChild(d.CreateElement("project"));
   };
@@ -91,8 +91,8 @@ TEST_F(CustomerExport, EntriesOrProjectsByEntryMode) {
     static char marker;
     customer.EntryList = std::shared_ptr<Entry>(std::shared_ptr<Entry>(), reinterpret_cast<Entry*>(&marker));
     customer.ProjectList = std::shared_ptr<Project>(std::shared_ptr<Project>(), reinterpret_cast<Project*>(&marker));
-    XmlDocument document;
-    XmlNode root("tabrix_export");
+    platform::XmlDocument document;
+    platform::XmlNode root("tabrix_export");
     customer.AddXMLNode(document, root);
     const auto& children = root.Children()[0]->Children();
     EXPECT_EQ(children.empty() ? QString() : children[0]->Name(), c.child) << c.mode.toStdString();
@@ -102,8 +102,8 @@ TEST_F(CustomerExport, EntriesOrProjectsByEntryMode) {
   calls.clear();
   Customer bare;
   bare.EntryMode = "PROJECTS";
-  XmlDocument document;
-  XmlNode root("tabrix_export");
+  platform::XmlDocument document;
+  platform::XmlNode root("tabrix_export");
   bare.AddXMLNode(document, root);
   EXPECT_TRUE(calls.isEmpty());
   CustomerLinks::Current() = saved;

@@ -3,7 +3,7 @@
 #include "records/FlatRate.h"
 #include "records/HourRate.h"
 #include "records/Product.h"
-#include "records/XmlDocument.h"
+#include "platform/XmlDocument.h"
 #include "tests/records/ProjectEntryFixture.h"
 
 namespace {
@@ -15,8 +15,8 @@ QString Short(int y, int m, int d) { return SharedLibrary::ShortDateText(QDate(y
 QString Exported(const QString& customerID) {
   Customer customer;
   EXPECT_TRUE(customer.Load(customerID, true));
-  XmlDocument document;
-  XmlNode& root = document.AppendChild(document.CreateElement("tabrix_export"));
+  platform::XmlDocument document;
+  platform::XmlNode& root = document.AppendChild(document.CreateElement("tabrix_export"));
   customer.AddXMLNode(document, root);
   const QString xml = document.ToString();
   testsupport::RunTool("xmllint", {"--noout", "-"}, xml.toUtf8());

@@ -1,0 +1,33 @@
+#pragma once
+// The drawing surface of a print job: each page is drawn in points from the printable area's
+// corner. Holders share it (the credit-card report prints on the invoice run's surface); the
+// job is sent when the last holder lets go, unless it was aborted.
+#include "platform/Graphics.h"
+
+#include <QPrinter>
+#include <memory>
+
+namespace platform {
+
+class PrinterGraphics : public Graphics {
+public:
+  // Starts the job on the printer; IsOpen tells whether the printer took it.
+  explicit PrinterGraphics(std::unique_ptr<QPrinter> printer);
+  // Sends the job.
+  ~PrinterGraphics() override;
+
+  bool IsOpen() const { return painter_.isActive(); }
+  // Ends the page and starts the next; false when the printer refused.
+  bool NextPage();
+  // Drops the job: nothing more is drawn. True when nothing is sent: a job printed into a file
+  // leaves no file. Qt cannot withdraw a job from a system printer (CUPS) once begun: that
+  // job is ended with what was drawn and the answer is false, so the caller can tell the user.
+  bool Abort();
+  QPrinter& Printer() { return *printer_; }
+
+private:
+  std::unique_ptr<QPrinter> printer_;
+  bool aborted_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,213 @@
+#include "platform/XmlDocument.h"
+
+#include "platform/Failures.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+namespace platform {
+
+namespace {
+
+// Attribute text: markup characters as references, and line ends and tabs as character
+// references so that a reader gets them back instead of blanks. Control characters that
+// XML 1.0 cannot carry are left out.
+QString EscapeAttribute(const QString& value) {
+  QString out;
+  out.reserve(value.size());
+  for (const QChar c : value) {
+    switch (c.unicode()) {
+      case u'&': out += QLatin1String("&amp;"); break;
+      case u'<': out += QLatin1String("&lt;"); break;
+      case u'>': out += QLatin1String("&gt;"); break;
+      case u'"': out += QLatin1String("&quot;"); break;
+      case u'\t': out += QLatin1String("&#9;"); break;
+      case u'\n': out += QLatin1String("&#10;"); break;
+      case u'\r': out += QLatin1String("&#13;"); break;
+      default:
+        if (c.unicode() >= 0x20 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF) out += c;
+    }
+  }
+  return out;
+}
+
+// Character data: the markup characters as references, line ends kept.
+QString EscapeText(const QString& value) {
+  QString out;
+  out.reserve(value.size());
+  for (const QChar c : value) {
+    switch (c.unicode()) {
+      case u'&': out += QLatin1String("&amp;"); break;
+      case u'<': out += QLatin1String("&lt;"); break;
+      case u'>': out += QLatin1String("&gt;"); break;
+      case u'\r': out += QLatin1String("&#13;"); break;
+      default:
+        if (c.unicode() >= 0x20 || c == u'\n' || c == u'\t') out += c;
+    }
+  }
+  return out;
+}
+
+void WriteStartTag(const XmlNode& node, QString& out) {
+  out += u'<' + node.Name();
+  for (const auto& [name, value] : node.Attributes()) {
+    out += u' ' + name + QLatin1String("=\"") + EscapeAttribute(value) + u'"';
+  }
+}
+
+const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+
+}  // namespace
+
+std::unique_ptr<XmlNode> XmlNode::MakeText(const QString& text) {
+  auto node = std::make_unique<XmlNode>(QString());
+  node->kind_ = Kind::Text;
+  node->text_ = text;
+  return node;
+}
+
+XmlNode& XmlNode::AppendChild(std::unique_ptr<XmlNode> child) {
+  child->parent_ = this;
+  children_.push_back(std::move(child));
+  return *children_.back();
+}
+
+void XmlNode::SetAttribute(const QString& name, const QString& value) {
+  for (auto& [n, v] : attributes_) {
+    if (n == name) {
+      v = value;
+      return;
+    }
+  }
+  attributes_.emplace_back(name, value);
+}
+
+QString XmlNode::GetAttribute(const QString& name) const {
+  for (const auto& [n, v] : attributes_) {
+    if (n == name) return v;
+  }
+  return {};
+}
+
+XmlNode& XmlNode::Child(int index) const {
+  if (index < 0 || index >= ChildCount()) {
+    throw OutOfBoundsException(QStringLiteral("XML child %1 of %2").arg(index).arg(ChildCount()));
+  }
+  return *children_[static_cast<size_t>(index)];
+}
+
+void XmlNode::ClearContent() {
+  children_.clear();
+  attributes_.clear();
+}
+
+QString XmlNode::ToString() const {
+  QString out;
+  Write(out, 0);
+  return out;
+}
+
+void XmlNode::Write(QString& out, int depth) const {
+  const QString indent(depth * 2, u' ');
+  if (IsText()) {
+    out += indent + EscapeText(text_) + u'\n';
+    return;
+  }
+  out += indent;
+  WriteStartTag(*this, out);
+  if (children_.empty()) {
+    out += QLatin1String("/>\n");
+    return;
+  }
+  out += QLatin1String(">\n");
+  for (const auto& child : children_) child->Write(out, depth + 1);
+  out += indent + QLatin1String("</") + name_ + QLatin1String(">\n");
+}
+
+void XmlNode::WriteCompact(QString& out) const {
+  if (IsText()) {
+    out += EscapeText(text_);
+    return;
+  }
+  WriteStartTag(*this, out);
+  if (children_.empty()) {
+    out += QLatin1String("/>");
+    return;
+  }
+  out += u'>';
+  for (const auto& child : children_) child->WriteCompact(out);
+  out += QLatin1String("</") + name_ + u'>';
+}
+
+XmlNode* XmlDocument::Root() const {
+  for (const auto& child : Children()) {
+    if (!child->IsText()) return child.get();
+  }
+  return nullptr;
+}
+
+XmlDocument::LoadResult XmlDocument::LoadFile(const QString& path) {
+  QFile file(path);
+  // A folder opens on Linux but cannot be read.
+  if (!file.open(QIODevice::ReadOnly)) return LoadResult::Unreadable;
+  const QByteArray text = file.readAll();
+  if (file.error() != QFileDevice::NoError) return LoadResult::Unreadable;
+  return LoadText(text);
+}
+
+XmlDocument::LoadResult XmlDocument::LoadText(const QByteArray& text) {
+  ClearContent();
+  QXmlStreamReader reader(text);
+  XmlNode* current = this;
+  bool hasRoot = false;
+  while (!reader.atEnd()) {
+    switch (reader.readNext()) {
+      case QXmlStreamReader::DTD:
+        ClearContent();
+        return LoadResult::NotWellFormed;
+      case QXmlStreamReader::StartElement: {
+        hasRoot = true;
+        XmlNode& element = current->AppendChild(CreateElement(reader.name().toString()));
+        for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+          element.SetAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+        }
+        current = &element;
+        break;
+      }
+      case QXmlStreamReader::EndElement:
+        current = current->Parent() ? current->Parent() : this;
+        break;
+      case QXmlStreamReader::Characters:
+        // CDATA sections are markup of their own kind, not text of the element.
+        if (reader.isWhitespace() || reader.isCDATA()) break;
+        // The reader may hand one run of text over in pieces.
+        if (current->ChildCount() > 0 && current->Children().back()->IsText()) {
+          current->Children().back()->text_ += reader.text();
+        } else {
+          current->AppendChild(MakeText(reader.text().toString()));
+        }
+        break;
+      default:
+        break;  // comments, processing instructions, the declaration
+    }
+  }
+  if (reader.hasError() || !hasRoot) {
+    ClearContent();
+    return LoadResult::NotWellFormed;
+  }
+  return LoadResult::Loaded;
+}
+
+QString XmlDocument::ToString() const {
+  QString out = kDeclaration + u'\n';
+  for (const auto& child : Children()) child->Write(out, 0);
+  return out;
+}
+
+QString XmlDocument::ToCompactString() const {
+  QString out = kDeclaration;
+  for (const auto& child : Children()) child->WriteCompact(out);
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#pragma once
+// A small XML tree that keeps attributes in the order they are set (QDom does not), for the
+// export files and the template files: the document makes elements, a node appends children,
+// an element sets attributes. A document can also be read from a file; reading keeps elements
+// and text, and drops comments, processing instructions and whitespace-only text.
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class XmlNode {
+public:
+  enum class Kind { Element, Text };
+
+  explicit XmlNode(QString name) : name_(std::move(name)) {}
+  virtual ~XmlNode() = default;
+  XmlNode(const XmlNode&) = delete;
+  XmlNode& operator=(const XmlNode&) = delete;
+
+  // A text node holding the characters as read (references resolved).
+  static std::unique_ptr<XmlNode> MakeText(const QString& text);
+
+  // Takes the child and answers it, now a part of this node.
+  XmlNode& AppendChild(std::unique_ptr<XmlNode> child);
+  // Setting a name again replaces its value in place.
+  void SetAttribute(const QString& name, const QString& value);
+  // The value of the attribute, "" when the element has none of that name.
+  QString GetAttribute(const QString& name) const;
+
+  Kind NodeKind() const { return kind_; }
+  bool IsText() const { return kind_ == Kind::Text; }
+  // The element's name ("" for a text node).
+  const QString& Name() const { return name_; }
+  // A text node's characters ("" for an element).
+  const QString& Text() const { return text_; }
+  // The node this one was appended to; none for a document or a detached node.
+  XmlNode* Parent() const { return parent_; }
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  // Out of range is an OutOfBoundsException.
+  XmlNode& Child(int index) const;
+  const std::vector<std::pair<QString, QString>>& Attributes() const { return attributes_; }
+  const std::vector<std::unique_ptr<XmlNode>>& Children() const { return children_; }
+
+  // The element as XML text, children indented below it.
+  virtual QString ToString() const;
+  // Appends the element's text, indented by depth levels.
+  void Write(QString& out, int depth) const;
+  // Appends the element's text without any whitespace between tags.
+  void WriteCompact(QString& out) const;
+
+protected:
+  // Drops every child and attribute.
+  void ClearContent();
+
+private:
+  friend class XmlDocument;  // joins pieces of one text run while reading
+  Kind kind_ = Kind::Element;
+  QString name_;
+  QString text_;
+  XmlNode* parent_ = nullptr;
+  std::vector<std::pair<QString, QString>> attributes_;
+  std::vector<std::unique_ptr<XmlNode>> children_;
+};
+
+class XmlDocument : public XmlNode {
+public:
+  enum class LoadResult { Loaded, NotWellFormed, Unreadable };
+
+  XmlDocument() : XmlNode(QString()) {}
+  std::unique_ptr<XmlNode> CreateElement(const QString& name) const { return std::make_unique<XmlNode>(name); }
+
+  // The first element child; none for an empty document.
+  XmlNode* Root() const;
+
+  // Replaces the content with the file's document. A file that cannot be opened or read is
+  // Unreadable; a document that is not well formed (an empty file too) is NotWellFormed and
+  // leaves the document empty. A document type declaration counts as not well formed, so no
+  // entity it declares is ever expanded.
+  LoadResult LoadFile(const QString& path);
+  LoadResult LoadText(const QByteArray& text);
+
+  // The XML declaration (UTF-8) followed by the document's elements, indented.
+  QString ToString() const override;
+  // The XML declaration and the elements with no whitespace between tags; childless elements
+  // in the empty-element form.
+  QString ToCompactString() const;
+};
+
+}  // namespace platform

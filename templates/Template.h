@@ -1,0 +1,128 @@
+#pragma once
+// A template file read into memory: the page geometry of its root, which sections it has and,
+// for the editor, one TemplateSection and one group of element shapes per section. The loaded
+// document stays in the object; page drawing looks its sections up by name every time.
+// Renderers (invoices, reports) derive from it; the editor uses it as it is and writes the
+// template back with SaveXMLTemplate.
+#include "platform/Object2D.h"
+#include "platform/XmlDocument.h"
+#include "templates/OrderedDictionary.h"
+#include "templates/TemplateSection.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class PDFGraphics;
+class TemplateBarcodeElement;
+class TemplateFieldElement;
+class TemplateImageElement;
+class TemplateLineElement;
+class TemplateWords;
+
+namespace platform {
+class Graphics;
+class PrinterSetup;
+}  // namespace platform
+
+class Template {
+public:
+  virtual ~Template();
+
+  // Reads the template file. False, after a message, when the file cannot be read or is not
+  // well-formed XML; the object is then not drawn with. Nothing else is checked: any root name
+  // loads, and missing attributes read as 0, "", false or black.
+  virtual bool Load(const QString& file);
+
+protected:
+  // The text with the template words replaced: those of AddTemplateWords, in one pass.
+  virtual QString ReplaceFieldData(const QString& text);
+  // "r,g,b" as a colour; missing components count 0.
+  virtual QColor GetColor(const QString& text) const;
+
+public:
+  // The element shapes of the section the file has under the name (unsubstituted), with the
+  // section's record handed back through `section`. A name the file lacks gives an empty
+  // group and a record of zeros.
+  virtual std::shared_ptr<platform::Group2D> GetElementsInSection(const QString& name, TemplateSection& section);
+  // Writes the template as an invoice template file, replacing the file only when the whole
+  // text is written. False without a file, and after a message when the file cannot be written.
+  virtual bool SaveXMLTemplate(const QString& file);
+
+protected:
+  // Wraps a field's value at blanks to the field's width (see the definition).
+  virtual void SplitIntoMultipleLines(TemplateFieldElement& field);
+
+  // Adds the words this template replaces for the text (the base words); renderers add their
+  // own first and then call this.
+  virtual void AddTemplateWords(const QString& text, TemplateWords& words);
+
+  // The section element of that name (letter case ignored; the last of several), or for
+  // "entry" the last entry of the last body (the body itself when it has none); none when the
+  // file lacks it.
+  platform::XmlNode* FindNode(const QString& name) const;
+
+  // Element objects from their XML elements, substituted or not.
+  std::shared_ptr<TemplateLineElement> GetLine(const platform::XmlNode& node);
+  std::shared_ptr<TemplateFieldElement> GetField(const platform::XmlNode& node, bool substitute);
+  std::shared_ptr<TemplateImageElement> GetImage(const platform::XmlNode& node);
+  std::shared_ptr<TemplateBarcodeElement> GetBarcode(const platform::XmlNode& node, bool substitute);
+
+  std::unique_ptr<platform::XmlDocument> xmlTemplate;
+  // The surface while PrintFlg is set: a printer page or a preview picture.
+  std::shared_ptr<platform::Graphics> g;
+
+public:
+  QString attName;
+  QString attCreated;
+  QString attID;
+  int attWidth = 0;
+  int attHeight = 0;
+  int attTopMargin = 0;
+  bool hasRemit = false;
+  int attLeftMargin = 0;
+  int attRightMargin = 0;
+
+protected:
+  std::shared_ptr<platform::PrinterSetup> PageSetup;
+  int PagesNeeded = 0;
+  int CurrTop = 0;
+
+public:
+  bool hasHeader = false;
+  bool hasSubheader = false;
+  bool hasBody = false;
+  bool hasSummary = false;
+  bool hasFooter = false;
+
+protected:
+  int CurrEntriesPrinted = 0;
+  int BodyHeight = 0;
+  // The loaded "template.xml"; image files are looked up in its folder.
+  QString xmlFile;
+  int CurrPage = 1;
+
+public:
+  int attBottomMargin = 0;
+
+protected:
+  // The surface while PrintFlg is clear.
+  std::shared_ptr<PDFGraphics> p;
+  bool PrintFlg = false;
+  std::vector<QImage> pages;
+  bool PreviewFlg = false;
+
+public:
+  // Section key ("Header", "Subheader", "Body", "Entry", "Summary", "Footer", "Remit") to its
+  // record and to its element shapes, in the order the file has them.
+  OrderedDictionary<TemplateSection> SectionAttributes;
+  OrderedDictionary<std::shared_ptr<platform::Group2D>> SectionElements;
+
+private:
+  void SetAttributes(const platform::XmlNode& root);
+  void SetupSection(const QString& key);
+  platform::XmlNode& WriteXMLElement(const TemplateSection& section, platform::XmlNode& parent,
+                                     platform::XmlDocument& document);
+};

@@ -1,0 +1,69 @@
+#include "templates/TemplateWords.h"
+
+namespace {
+
+// Lower case character by character, so that positions stay those of the original text.
+QString Lowered(const QString& text) {
+  QString lower = text;
+  for (QChar& c : lower) c = c.toLower();
+  return lower;
+}
+
+}  // namespace
+
+void TemplateWords::Add(const QString& word, const QString& value) {
+  if (word.isEmpty()) return;
+  const QString lower = Lowered(word);
+  words_[lower.front()].push_back({lower, value});
+}
+
+void TemplateWords::AddFamily(const QString& prefix, const QString& terminator, Resolver resolve) {
+  if (prefix.isEmpty() || terminator.isEmpty()) return;
+  families_.push_back({Lowered(prefix), Lowered(terminator), std::move(resolve)});
+}
+
+bool TemplateWords::Contains(const QString& text, const QString& gate) {
+  return text.contains(gate, Qt::CaseInsensitive);
+}
+
+QString TemplateWords::Apply(const QString& text) const {
+  if (words_.isEmpty() && families_.empty()) return text;
+  const QString lower = Lowered(text);
+  const QStringView view(lower);
+  QString out;
+  out.reserve(text.size());
+  qsizetype i = 0;
+  while (i < text.size()) {
+    qsizetype best = 0;
+    QString value;
+    const auto first = words_.constFind(lower[i]);
+    if (first != words_.cend()) {
+      for (const Word& word : *first) {
+        if (word.lower.size() > best && view.sliced(i).startsWith(word.lower)) {
+          best = word.lower.size();
+          value = word.value;
+        }
+      }
+    }
+    for (const Family& family : families_) {
+      if (!view.sliced(i).startsWith(family.prefix)) continue;
+      const qsizetype nameStart = i + family.prefix.size();
+      const qsizetype end = lower.indexOf(family.terminator, nameStart);
+      if (end < 0) continue;
+      const qsizetype length = end + family.terminator.size() - i;
+      if (length <= best) continue;
+      if (auto resolved = family.resolve(text.mid(nameStart, end - nameStart))) {
+        best = length;
+        value = *resolved;
+      }
+    }
+    if (best > 0) {
+      out += value;
+      i += best;
+    } else {
+      out += text[i];
+      ++i;
+    }
+  }
+  return out;
+}

@@ -1,0 +1,100 @@
+// Reading template-like files into the attribute-ordered XML tree, and its compact text.
+#include "platform/Failures.h"
+#include "platform/XmlDocument.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using platform::XmlDocument;
+using platform::XmlNode;
+
+TEST(XmlDocumentRead, KeepsElementsAttributesAndTextButNotCommentsOrBlankText) {
+  XmlDocument doc;
+  ASSERT_EQ(doc.LoadText("<?xml version=\"1.0\"?>\n<root b=\"2\" a=\"1\">\n  <!-- note -->\n  <query>select &amp; "
+                         "1</query>\n  <x><![CDATA[raw]]></x>\n  <?pi data?>\n  <empty/>\n</root>\n"),
+            XmlDocument::LoadResult::Loaded);
+  const XmlNode* root = doc.Root();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->Name(), "root");
+  EXPECT_EQ(root->Parent(), &doc);
+  // Attributes in file order, a missing one empty.
+  ASSERT_EQ(root->Attributes().size(), 2u);
+  EXPECT_EQ(root->Attributes()[0].first, "b");
+  EXPECT_EQ(root->GetAttribute("a"), "1");
+  EXPECT_EQ(root->GetAttribute("missing"), "");
+  ASSERT_EQ(root->ChildCount(), 3);
+  const XmlNode& query = root->Child(0);
+  EXPECT_EQ(query.Parent(), root);
+  ASSERT_EQ(query.ChildCount(), 1);
+  EXPECT_TRUE(query.Child(0).IsText());
+  EXPECT_EQ(query.Child(0).Text(), "select & 1");
+  // A CDATA section is not text of its element.
+  EXPECT_EQ(root->Child(1).Name(), "x");
+  EXPECT_EQ(root->Child(1).ChildCount(), 0);
+  EXPECT_EQ(root->Child(2).Name(), "empty");
+  EXPECT_THROW(root->Child(3), platform::OutOfBoundsException);
+  EXPECT_THROW(root->Child(-1), platform::OutOfBoundsException);
+}
+
+TEST(XmlDocumentRead, TellsNotWellFormedFromUnreadable) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* name;
+    QByteArray content;  // written as a file; "<dir>" makes a folder
+    XmlDocument::LoadResult expected;
+  } cases[] = {
+      {"empty", "", XmlDocument::LoadResult::NotWellFormed},
+      {"only-declaration", "<?xml version=\"1.0\"?>", XmlDocument::LoadResult::NotWellFormed},
+      {"unclosed", "<a><b></a>", XmlDocument::LoadResult::NotWellFormed},
+      {"two-roots", "<a/><b/>", XmlDocument::LoadResult::NotWellFormed},
+      {"bad-attribute", "<a x=1/>", XmlDocument::LoadResult::NotWellFormed},
+      // No entity of a document type is expanded: such documents are refused outright.
+      {"dtd", "<!DOCTYPE a [<!ENTITY e \"boom\">]><a v=\"&e;\"/>", XmlDocument::LoadResult::NotWellFormed},
+      {"external", "<!DOCTYPE a [<!ENTITY e SYSTEM \"/etc/passwd\">]><a>&e;</a>",
+       XmlDocument::LoadResult::NotWellFormed},
+      {"folder", "<dir>", XmlDocument::LoadResult::Unreadable},
+      {"good", "<a/>", XmlDocument::LoadResult::Loaded},
+  };
+  for (const Case& c : cases) {
+    const QString path = dir.filePath(c.name);
+    if (c.content == "<dir>") {
+      ASSERT_TRUE(QDir().mkdir(path));
+    } else {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.content);
+    }
+    XmlDocument doc;
+    EXPECT_EQ(doc.LoadFile(path), c.expected) << c.name;
+    if (c.expected != XmlDocument::LoadResult::Loaded) {
+      EXPECT_EQ(doc.Root(), nullptr) << c.name;
+    }
+  }
+  XmlDocument doc;
+  EXPECT_EQ(doc.LoadFile(dir.filePath("missing")), XmlDocument::LoadResult::Unreadable);
+}
+
+TEST(XmlDocumentWrite, CompactTextReadsBackEveryValue) {
+  XmlDocument doc;
+  XmlNode& root = doc.AppendChild(doc.CreateElement("root"));
+  const QString tricky = "line 1\r\nline 2\ttab & \"q\" <a> 'x' é";
+  XmlNode& child = root.AppendChild(doc.CreateElement("child"));
+  child.SetAttribute("z", "1");
+  child.SetAttribute("value", tricky);
+  child.SetAttribute("z", "2");  // replaced in place
+  root.AppendChild(doc.CreateElement("leaf"));
+  const QString text = doc.ToCompactString();
+  EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><child z=\"2\" value=\""));
+  EXPECT_TRUE(text.endsWith("/><leaf/></root>"));
+  EXPECT_FALSE(text.contains('\n'));
+  // xmllint agrees that it is well formed.
+  testsupport::RunTool("xmllint", {"--noout", "-"}, text.toUtf8());
+  XmlDocument back;
+  ASSERT_EQ(back.LoadText(text.toUtf8()), XmlDocument::LoadResult::Loaded);
+  EXPECT_EQ(back.Root()->Child(0).GetAttribute("value"), tricky);
+  EXPECT_EQ(back.Root()->Child(0).Attributes()[0].first, "z");
+}
