@@ -7,7 +7,7 @@
 #include <deque>
 #include <memory>
 
-class Connection;
+#include "db/Connection.h"
 
 class ScriptedQuestion : public FrequentItemQuestion {
 public:
