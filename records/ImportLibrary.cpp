@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/SequenceController.h"
 #include "platform/EventLoop.h"
+#include "platform/RecordSet.h"
 #include "platform/Variant.h"
 #include "records/Contact.h"
 #include "records/Customer.h"
@@ -75,13 +76,16 @@ bool SavePreferences(Prefs* prefs) {
   if (!Target() || !prefs) return false;
   prefs->SavePreferences(Target());
   // The store reports a failed save itself and keeps the rows that were there before, so
-  // success shows as exactly one row per setting.
+  // success shows as the rows holding exactly the store's settings, in its order.
   QStringList names, values;
   prefs->GetMultiple(QString(), names, values);
   Connection conn(QStringLiteral("ImportLibrary.SavePreferences"), Target());
   conn.Open();
-  const platform::Variant stored = conn.QuerySingle(QStringLiteral("SELECT count(*) FROM preference"));
-  const bool saved = !conn.Error() && stored.Int64Value() == names.size();
+  conn.Query(QStringLiteral("SELECT preference_name, preference_value FROM preference ORDER BY preference_id"));
+  bool saved = !conn.Error() && conn.results && conn.results->RecordCount() == names.size();
+  for (int i = 0; saved && i < names.size(); ++i, conn.results->MoveNext()) {
+    saved = conn.results->IdxField(1).StringValue() == names[i] && conn.results->IdxField(2).StringValue() == values[i];
+  }
   conn.Close();
   return saved;
 }

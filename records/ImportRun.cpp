@@ -3,6 +3,7 @@
 #include "app/DataFolders.h"
 #include "app/FileHelpers.h"
 #include "app/GlobalVariables.h"
+#include "app/VersionRecords.h"
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
@@ -15,7 +16,9 @@
 #include "records/Invoice.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 #include <utility>
 
 using SharedLibrary::EndOfLine;
@@ -29,9 +32,16 @@ public:
       : sourceCtrl(std::make_shared<ConnectionController>(source, true)),
         targetCtrl(std::make_shared<ConnectionController>(target)),
         sourceConn(QStringLiteral("Import.ImportWXData"), sourceCtrl),
-        targetConn(QStringLiteral("Import.ImportWXData"), targetCtrl) {
+        targetConn(QStringLiteral("Import.ImportWXData"), targetCtrl),
+        targetFile(target) {
     sourceConn.Open();
     targetConn.Open();
+    // The new file holds no business yet and every record commits on its own: its commits
+    // need not wait for the disk. The file is synced once when the copy ends.
+    targetConn.Execute(QStringLiteral("PRAGMA synchronous=OFF"));
+    // Without them each stored entry and each recomputed invoice reads whole link tables.
+    VersionRecords::MakeLookupIndexes(targetConn);
+    targetConn.Commit();
     ImportLibrary::SetConnectionController(targetCtrl);
   }
   ~ImportFiles() {
@@ -40,6 +50,9 @@ public:
     sourceConn.Close();
     targetCtrl->Close();
     sourceCtrl->Close();
+    // What was written without waiting for the disk is on it before anyone opens the business.
+    QFile written(targetFile);
+    if (written.open(QIODevice::ReadOnly)) ::fsync(written.handle());
   }
   ImportFiles(const ImportFiles&) = delete;
   ImportFiles& operator=(const ImportFiles&) = delete;
@@ -48,6 +61,7 @@ public:
   std::shared_ptr<ConnectionController> targetCtrl;
   Connection sourceConn;
   Connection targetConn;
+  QString targetFile;
 };
 
 // An invoice's calculation attaches the taxes and the customer's discounts of the current

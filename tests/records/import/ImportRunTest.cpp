@@ -4,6 +4,7 @@
 
 #include "app/FieldCipherText.h"
 #include "app/GlobalVariables.h"
+#include "app/Prefs.h"
 #include "platform/Failures.h"
 #include "records/Customer.h"
 #include "records/ImportLibrary.h"
@@ -199,5 +200,22 @@ TEST_F(ImportRunTest, WriterStopsAtTheFirstRefusedRecordAndKeepsTheHighestIds) {
   EXPECT_TRUE(ImportLibrary::SaveSequenceValues(mapping));
   EXPECT_EQ(Sqlite("SELECT sequence_name || '=' || current_value FROM sequence"), "customer=1001")
       << "A-7 counts as 0; empty lists leave their counters";
+  ImportLibrary::SetConnectionController(nullptr);
+}
+
+TEST_F(ImportRunTest, SettingsThatCouldNotBeStoredFailTheirStep) {
+  ImportMappingWX mapping(question);
+  mapping.ReadPreferences(SourceConnection(MakeSource()));
+  EXPECT_FALSE(ImportLibrary::SavePreferences(mapping.GetPreferences())) << "no target";
+  ImportLibrary::SetConnectionController(ctrl);
+  EXPECT_TRUE(ImportLibrary::SavePreferences(mapping.GetPreferences()));
+  EXPECT_EQ(Sqlite("SELECT count(*) FROM preference"), "84");
+  Sqlite("CREATE TRIGGER refuse BEFORE INSERT ON preference WHEN NEW.preference_name = 'currency' "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  mapping.GetPreferences()->Add("business name", "Another");
+  EXPECT_FALSE(ImportLibrary::SavePreferences(mapping.GetPreferences()));
+  EXPECT_FALSE(messages->Texts().isEmpty()) << "the store reports its own failure";
+  EXPECT_EQ(Sqlite("SELECT preference_value FROM preference WHERE preference_name = 'business name'"),
+            "Acme Consulting");
   ImportLibrary::SetConnectionController(nullptr);
 }
