@@ -9,12 +9,14 @@
 #include "records/FrequentItemQuestion.h"
 #include "records/ImportMappingWX.h"
 #include "records/ImportRun.h"
+#include "records/InstallationSearch.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -150,6 +152,36 @@ double Baseline(const QString& file, int entries) {
   return Seconds(timer);
 }
 
+// The search over 20,000 folders with an installation at the end, while a 5 ms timer
+// measures the longest time the event loop went without turning.
+void SearchBench(const QString& home) {
+  const QString docs = home + "/Documents";
+  for (int a = 0; a < 20; ++a) {
+    for (int b = 0; b < 20; ++b) {
+      for (int c = 0; c < 50; ++c) QDir().mkpath(QStringLiteral("%1/a%2/b%3/c%4").arg(docs).arg(a).arg(b).arg(c));
+    }
+  }
+  QDir().mkpath(docs + "/zz/Account Info/Acme");
+  QFile(docs + "/zz/Wexlor").open(QIODevice::WriteOnly);
+  QFile(docs + "/zz/Account Info/Acme/Account Database.db").open(QIODevice::WriteOnly);
+  InstallationSearch search({home + "/Applications", home + "/Desktop", docs});
+  QElapsedTimer total, tick;
+  qint64 longest = 0;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    longest = std::max(longest, tick.nsecsElapsed());
+    tick.start();
+  });
+  total.start();
+  tick.start();
+  timer.start();
+  search.Start();
+  while (search.Running()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  std::printf("%-18s %8.3f s, %zu row(s), longest event-loop gap %.1f ms\n", "search 20,000", Seconds(total),
+              search.Rows().size(), longest / 1e6);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,5 +225,6 @@ int main(int argc, char** argv) {
   time("whole import", [&] { run.ImportWXBusiness(source); });
   std::printf("  %-20s %8.3f s (with the closing)\n", qPrintable(lastStep), Seconds(stepTimer));
   std::printf("%-18s %8.3f s\n", "bare baseline", Baseline(dir.path() + "/bare", entries));
+  SearchBench(dir.path() + "/home");
   return 0;
 }

@@ -55,9 +55,13 @@ TEST_F(ImportRunTest, AWholeBusinessArrivesWithBalancesInvoiceTotalsAndCounters)
   EXPECT_EQ(run.ImportBusinesses({source}), QStringList({businesses + "/Acme"}));
   QFile::setPermissions(QFileInfo(source).path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_EQ(Checksum(source), before);
-  EXPECT_EQ(messages->Texts(),
+  ConnectionController readOnly(source, true);
+  EXPECT_FALSE(readOnly.CreateDatabase()) << "a foreign file is never replaced";
+  EXPECT_EQ(Checksum(source), before);
+  EXPECT_EQ(messages->Texts().mid(0, 1),
             QStringList({"User Import\n\nUser passwords cannot be transferred and where imported with a blank password. "
                          "Please create new password by using Setup->Users menu."}));
+  EXPECT_EQ(messages->Texts().size(), 2) << "the run itself shows only the notice";
   EXPECT_EQ(progress.size(), 13);
   EXPECT_EQ(progress.first(), "Acme 1 Preferences");
   EXPECT_EQ(progress.last(), "Acme 13 Sequence Values");
