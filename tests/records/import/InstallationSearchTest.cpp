@@ -144,6 +144,21 @@ TEST_F(SearchTest, BusinessesOfAnInstallationAreItsCurrentReadableFolders) {
   EXPECT_EQ(businesses[0].databaseFile, data + "/Acme/Account Database.db");
   EXPECT_EQ(businesses[1].name, "") << "no PrefCompany row";
   EXPECT_TRUE(ListBusinesses(roots.documents + "/Nowhere/Wexlor").empty());
+
+  // A file that is no database is still listed, with an empty name, after the connection
+  // layer's message.
+  testsupport::ScopedMessages messages;
+  QDir().mkpath(data + "/Broken");
+  QFile broken(data + "/Broken/Account Database.db");
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write(QByteArray(4096, 'x'));
+  broken.close();
+  const auto withBroken = ListBusinesses(inst + "/Wexlor");
+  ASSERT_EQ(withBroken.size(), 3u);
+  EXPECT_EQ(withBroken[1].databaseFile, data + "/Broken/Account Database.db");
+  EXPECT_EQ(withBroken[1].name, "");
+  ASSERT_EQ(messages->Texts().size(), 1);
+  EXPECT_TRUE(messages->Texts()[0].startsWith("Could not open database"));
 }
 
 TEST_F(SearchTest, ManualFindLooksBesideTheItemThenThreeFoldersUp) {
