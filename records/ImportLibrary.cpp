@@ -50,12 +50,14 @@ bool SaveList(R* head) {
   return SaveList(head, [](const R&) {});
 }
 
-// The whole number an identifier text begins with, as a 32-bit number (0 without one).
-int LeadingWhole(const QString& text) {
-  const double value = platform::LeadingNumber(text);
+// A number as a 32-bit whole number, its fraction dropped.
+int Whole(double value) {
   if (!std::isfinite(value)) return 0;
   return static_cast<int>(std::clamp(std::trunc(value), double(INT_MIN), double(INT_MAX)));
 }
+
+// The whole number an identifier text begins with (0 without one).
+int LeadingWhole(const QString& text) { return Whole(platform::LeadingNumber(text)); }
 
 template <class R>
 int Highest(const R* head, int R::* id) {
@@ -160,7 +162,7 @@ bool SaveSequenceValues(ImportMapping& mapping) {
     customers = std::max(customers, platform::LeadingNumber(c->CustomerID));
     platform::YieldToEventLoop();
   }
-  store("customer", LeadingWhole(QString::number(customers, 'f', 0)));
+  store("customer", Whole(customers));
   store("discount", Highest(mapping.GetDiscounts(), &Discount::DiscountID));
   store("entry", Highest(mapping.GetEntries(), &Entry::EntryID));
   store("invoice", Highest(mapping.GetInvoices(), &Invoice::InvoiceID));
