@@ -58,6 +58,8 @@ std::vector<QString> UpgradeStep(int tenths) {
   }
 }
 
+}  // namespace
+
 // Indexes on the columns by which records look up their children; without them every
 // child lookup of a customer or an entry reads the whole child table. Made on every opening,
 // so a file of any version gets them; IF NOT EXISTS makes the step quiet when they are there.
@@ -71,8 +73,6 @@ void MakeLookupIndexes(Connection& conn) {
                      .arg(QLatin1String(table), QLatin1String(column)));
   }
 }
-
-}  // namespace
 
 void CheckAppVersion() {
   const QString method = QStringLiteral("App.CheckAppVersion");

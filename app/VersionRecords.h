@@ -3,6 +3,8 @@
 // last opened it, and the schema version, with the upgrade of an older schema.
 #include <QString>
 
+class Connection;
+
 namespace VersionRecords {
 
 // The application's version settings, fixed at build time.
@@ -27,6 +29,9 @@ extern QString DBVersion;
 
 // Makes the row "APP VERSION" of the open business equal to the running version.
 void CheckAppVersion();
+// The indexes on the columns by which records look up their children (run on conn; quiet
+// when they are there). Every opening of a business makes them; so does the import.
+void MakeLookupIndexes(Connection& conn);
 // Upgrades an older schema of the open business and records "DB VERSION" as current.
 void CheckDBVersion();
 

@@ -26,8 +26,8 @@ private:
   ConnectionController& c_;
 };
 
-ConnectionController::ConnectionController(const QString& file)
-    : file_(file), d(std::make_unique<platform::SQLiteDatabase>(file)) {
+ConnectionController::ConnectionController(const QString& file, bool readOnly)
+    : file_(file), readOnly_(readOnly), d(std::make_unique<platform::SQLiteDatabase>(file, readOnly)) {
   d->SetShortColumnNames(false);
 }
 

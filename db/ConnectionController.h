@@ -19,7 +19,8 @@ struct Table;
 
 class ConnectionController {
 public:
-  explicit ConnectionController(const QString& file);
+  // readOnly: a foreign file (an import source) that is read and never written.
+  explicit ConnectionController(const QString& file, bool readOnly = false);
   virtual ~ConnectionController();
   ConnectionController(const ConnectionController&) = delete;
   ConnectionController& operator=(const ConnectionController&) = delete;
@@ -68,6 +69,7 @@ private:
   bool MakeTable(const Schema::Table& table);
 
   QString file_;
+  bool readOnly_ = false;
   std::unique_ptr<platform::SQLiteDatabase> d;
   bool DatabaseOpened = false;
   std::vector<Connection*> Connections;  // not owned: a connection unregisters itself when it goes

@@ -33,7 +33,8 @@ bool ConnectionController::CreateDatabase() {
     SharedLibrary::MyMsgBox(QStringLiteral("Database is currently open, it must be closed before creating a new file."));
     return false;
   }
-  if (!d || d->DatabaseFile().isEmpty()) {
+  // A read-only controller stands on a foreign file, which must never be replaced.
+  if (!d || d->DatabaseFile().isEmpty() || readOnly_) {
     SharedLibrary::MyMsgBox(QStringLiteral("Could not create database file."));
     return false;
   }

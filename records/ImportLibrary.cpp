@@ -1,0 +1,178 @@
+#include "records/ImportLibrary.h"
+
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "db/Connection.h"
+#include "db/SequenceController.h"
+#include "platform/EventLoop.h"
+#include "platform/RecordSet.h"
+#include "platform/Variant.h"
+#include "records/Contact.h"
+#include "records/Customer.h"
+#include "records/Discount.h"
+#include "records/Entry.h"
+#include "records/EntryTimeLog.h"
+#include "records/FlatRate.h"
+#include "records/HourRate.h"
+#include "records/ImportMapping.h"
+#include "records/Invoice.h"
+#include "records/Product.h"
+#include "records/Tax.h"
+#include "records/User.h"
+
+#include <QSet>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace ImportLibrary {
+
+namespace {
+std::shared_ptr<ConnectionController>& Target() {
+  static std::shared_ptr<ConnectionController> target;
+  return target;
+}
+
+// Stores each record with its own Create on the target, stopping at the first refused one.
+template <class R, class Before>
+bool SaveList(R* head, Before before) {
+  if (!Target()) return false;
+  for (R* record = head; record; record = record->NextPtr.get()) {
+    before(*record);
+    if (!record->Create(Target())) return false;
+    platform::YieldToEventLoop();
+  }
+  return true;
+}
+
+template <class R>
+bool SaveList(R* head) {
+  return SaveList(head, [](const R&) {});
+}
+
+// A number as a 32-bit whole number, its fraction dropped.
+int Whole(double value) {
+  if (!std::isfinite(value)) return 0;
+  return static_cast<int>(std::clamp(std::trunc(value), double(INT_MIN), double(INT_MAX)));
+}
+
+// The whole number an identifier text begins with (0 without one).
+int LeadingWhole(const QString& text) { return Whole(platform::LeadingNumber(text)); }
+
+template <class R>
+int Highest(const R* head, int R::* id) {
+  int highest = 0;
+  for (const R* r = head; r; r = r->NextPtr.get()) {
+    highest = std::max(highest, r->*id);
+    platform::YieldToEventLoop();
+  }
+  return highest;
+}
+}  // namespace
+
+void SetConnectionController(std::shared_ptr<ConnectionController> controller) { Target() = std::move(controller); }
+
+const std::shared_ptr<ConnectionController>& ConnCtrler() { return Target(); }
+
+bool SavePreferences(Prefs* prefs) {
+  if (!Target() || !prefs) return false;
+  prefs->SavePreferences(Target());
+  // The store reports a failed save itself and keeps the rows that were there before, so
+  // success shows as the rows holding exactly the store's settings, in its order.
+  QStringList names, values;
+  prefs->GetMultiple(QString(), names, values);
+  Connection conn(QStringLiteral("ImportLibrary.SavePreferences"), Target());
+  conn.Open();
+  conn.Query(QStringLiteral("SELECT preference_name, preference_value FROM preference ORDER BY preference_id"));
+  bool saved = !conn.Error() && conn.results && conn.results->RecordCount() == names.size();
+  for (int i = 0; saved && i < names.size(); ++i, conn.results->MoveNext()) {
+    saved = conn.results->IdxField(1).StringValue() == names[i] && conn.results->IdxField(2).StringValue() == values[i];
+  }
+  conn.Close();
+  return saved;
+}
+
+bool SaveCustomers(Customer* head) {
+  if (!Target()) return false;
+  for (Customer* customer = head; customer; customer = customer->NextPtr.get()) {
+    SharedLibrary::WriteDebug(QStringLiteral("   Importing Customer: ") + customer->CustomerName);
+    // Its own number as the previous one: no rows of other tables are moved.
+    if (!customer->Create(Target(), customer->CustomerID)) return false;
+    platform::YieldToEventLoop();
+  }
+  return true;
+}
+
+bool SaveContacts(Contact* head) { return SaveList(head); }
+bool SaveDiscounts(Discount* head) { return SaveList(head); }
+bool SaveUsers(User* head) { return SaveList(head); }
+bool SaveFlatRates(FlatRate* head) { return SaveList(head); }
+bool SaveHourRates(HourRate* head) { return SaveList(head); }
+bool SaveProducts(Product* head) { return SaveList(head); }
+bool SaveTimeLogs(EntryTimeLog* head) { return SaveList(head); }
+bool SaveTaxes(Tax* head) { return SaveList(head); }
+bool SaveInvoices(Invoice* head) { return SaveList(head); }
+
+bool SaveEntries(Entry* head) {
+  if (!SaveList(head)) return false;
+  UpdateCustomerBalances(head);
+  return true;
+}
+
+void UpdateCustomerBalances(Entry* head) {
+  Entry working;
+  QStringList customers;
+  QSet<QString> seen;
+  for (Entry* entry = head; entry; entry = entry->NextPtr.get()) {
+    if (entry->Cust && !seen.contains(entry->Cust->CustomerID)) {
+      seen.insert(entry->Cust->CustomerID);
+      customers.append(entry->Cust->CustomerID);
+    }
+    platform::YieldToEventLoop();
+  }
+  for (const QString& customer : customers) {
+    // Reports its own failure; the balances are not part of the step's result.
+    working.UpdateCustomerBalance(Target(), customer);
+    platform::YieldToEventLoop();
+  }
+}
+
+bool SaveEntryInvoiceRelations(const QStringList& relations) {
+  if (!Target()) return false;
+  Invoice carrier;
+  for (const QString& relation : relations) {
+    const QStringList fields = relation.split(u':');
+    carrier.InvoiceID = LeadingWhole(fields.value(0));
+    // Reports its own failure; a link that could not be stored does not change the result.
+    carrier.AddInvoiceEntryAssocation(LeadingWhole(fields.value(1)), Target());
+    platform::YieldToEventLoop();
+  }
+  return true;
+}
+
+bool SaveSequenceValues(ImportMapping& mapping) {
+  SequenceController sequences;
+  bool result = true;
+  const auto store = [&](const char* name, int highest) {
+    if (highest > 0 && !sequences.CreateSequence(QString::fromLatin1(name), highest, Target())) result = false;
+  };
+  store("contact", Highest(mapping.GetContacts(), &Contact::ContactID));
+  double customers = 0;
+  for (const Customer* c = mapping.GetCustomers(); c; c = c->NextPtr.get()) {
+    customers = std::max(customers, platform::LeadingNumber(c->CustomerID));
+    platform::YieldToEventLoop();
+  }
+  store("customer", Whole(customers));
+  store("discount", Highest(mapping.GetDiscounts(), &Discount::DiscountID));
+  store("entry", Highest(mapping.GetEntries(), &Entry::EntryID));
+  store("invoice", Highest(mapping.GetInvoices(), &Invoice::InvoiceID));
+  store("flat_rate", Highest(mapping.GetFlatRates(), &FlatRate::FlatRateID));
+  store("hour_rate", Highest(mapping.GetHourRates(), &HourRate::HourRateID));
+  store("product", Highest(mapping.GetProducts(), &Product::ProductID));
+  store("tax", Highest(mapping.GetTaxes(), &Tax::TaxID));
+  store("entry_time_log", Highest(mapping.GetTimeLogs(), &EntryTimeLog::EntryTimeLogID));
+  store("user", Highest(mapping.GetUsers(), &User::UserID));
+  return result;
+}
+
+}  // namespace ImportLibrary

@@ -1,0 +1,60 @@
+#pragma once
+// The import source of the sibling product Wexlor 2.8: reads one business's "Account
+// Database.db" (customers, settings, frequent items, users, entries) into the lists of
+// ImportMapping. Every table is read with "SELECT *" and its columns by name; a column the
+// source lacks raises NilObjectException, which ends that read.
+#include "records/ImportMapping.h"
+
+#include <QHash>
+#include <memory>
+#include <optional>
+
+class FrequentItemQuestion;
+namespace platform {
+class Date;
+class RecordSet;
+}
+
+class ImportMappingWX : public ImportMapping {
+public:
+  // question: asks the user what each frequent item becomes; not owned, outlives the object.
+  explicit ImportMappingWX(FrequentItemQuestion& question);
+
+  void ReadCustomers(Connection& conn) override;
+  void ReadPreferences(Connection& conn) override;
+  void ReadEntries(Connection& conn) override;
+  void ReadUsers(Connection& conn) override;
+  void ReadFrequentItems(Connection& conn) override;
+  void ReadInvoices(Connection& conn) override;
+
+  // Helpers with fixed results, open to tests.
+  static QString FixOldString(const QString& text);
+  static QString BuildAddress(const QString& street, const QString& street2, const QString& city,
+                              const QString& state, const QString& zip, const QString& country);
+  // "TRUE" when the value's leading number is above 0, else "FALSE".
+  static QString GetBooleanString(const QHash<QString, QString>& dict, const QString& name);
+  static QString GetDictValue(const QHash<QString, QString>& dict, const QString& name);
+  // The settings text of the currency code, or nothing for a code that is no printable character.
+  static std::optional<QString> CurrencySymbol(const QString& code);
+  // Amounts as the sibling stores them: a plain decimal number (thousands commas ignored).
+  static double AmountValue(const QString& text);
+
+  // The category codes of the frequent-item question.
+  static inline const QString kHourRate = QStringLiteral("H");
+  static inline const QString kFlatRate = QStringLiteral("F");
+  static inline const QString kProduct = QStringLiteral("P");
+
+private:
+  QString BuildAddress(const QHash<QString, QString>& dict) const;
+  void MakeDiscount(const QString& customerNumber, double percentage, int id);
+  void MakeContact(const QString& customerNumber, const platform::RecordSet& row, int id);
+
+  FrequentItemQuestion& question_;
+};
+
+// A column of the current row; raises NilObjectException when the result has no such column.
+namespace import_columns {
+QString Text(const platform::RecordSet& row, const QString& column);
+double Number(const platform::RecordSet& row, const QString& column);
+qint64 Whole(const platform::RecordSet& row, const QString& column);
+}  // namespace import_columns

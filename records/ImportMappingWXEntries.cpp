@@ -1,0 +1,309 @@
+// The entries of a Wexlor business (charges and payments received) with their time logs,
+// taxes and invoice links, and the invoices those links name.
+//
+// Look-ups go through hash tables built once per read (names and numbers compared without
+// regard to case, amounts exactly), and identifiers through running maxima, so a read takes
+// time in proportion to its rows; each gives the same record a walk of the list would give.
+#include "records/ImportMappingWX.h"
+
+#include "app/DateText.h"
+#include "app/SharedLibrary.h"
+#include "db/Connection.h"
+#include "platform/EventLoop.h"
+#include "platform/RecordSet.h"
+#include "records/Customer.h"
+#include "records/Discount.h"
+#include "records/Entry.h"
+#include "records/EntryTimeLog.h"
+#include "records/FlatRate.h"
+#include "records/HourRate.h"
+#include "records/Invoice.h"
+#include "records/ListTail.h"
+#include "records/Product.h"
+#include "records/Tax.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+#include <algorithm>
+#include <climits>
+#include <unordered_map>
+#include <vector>
+
+using import_columns::Number;
+using import_columns::Text;
+using import_columns::Whole;
+
+namespace {
+
+QString Key(const QString& text) { return text.toCaseFolded(); }
+
+// Keeps the first value of a key, as a walk from the head of a list finds it.
+template <class K, class V>
+void InsertFirst(QHash<K, V>& hash, const K& key, V value) {
+  if (!hash.contains(key)) hash.insert(key, value);
+}
+
+// A pointer into a list the mapping owns; the record stays owned by its list.
+template <class R>
+std::shared_ptr<R> Borrowed(R* record) {
+  return std::shared_ptr<R>(std::shared_ptr<R>(), record);
+}
+
+// The whole number a text begins with, when it is a usable identifier (1 or more).
+int PositiveWhole(const QString& text) {
+  const double value = platform::LeadingNumber(text);
+  return value >= 1 && value <= INT_MAX ? static_cast<int>(value) : 0;
+}
+
+// The records of a list by name, each name's records in list order.
+template <class R>
+QHash<QString, std::vector<R*>> ByName(R* head, QString R::* name) {
+  QHash<QString, std::vector<R*>> index;
+  for (R* r = head; r; r = r->NextPtr.get()) index[Key(r->*name)].push_back(r);
+  return index;
+}
+
+// The first record of that name whose amount matches.
+template <class R, class Matches>
+R* FindItem(const QHash<QString, std::vector<R*>>& index, const QString& name, Matches matches) {
+  const auto found = index.constFind(Key(name));
+  if (found == index.constEnd()) return nullptr;
+  for (R* r : *found) {
+    if (matches(*r)) return r;
+  }
+  return nullptr;
+}
+
+// Everything ReadEntries looks up, built once from the lists the earlier reads made.
+struct EntryLookups {
+  QHash<QString, Customer*> customers;  // first customer of each name
+  QHash<QString, Discount*> discounts;  // first discount of each customer number
+  QHash<QString, std::vector<HourRate*>> hourRates;
+  QHash<QString, std::vector<Product*>> products;
+  QHash<QString, std::vector<FlatRate*>> flatRates;
+  std::unordered_map<double, Tax*> taxes;  // by exact percentage
+  QSet<QString> links;
+  int lastTimeLogId = 0;
+  int lastTaxId = 0;
+};
+
+}  // namespace
+
+void ImportMappingWX::ReadEntries(Connection& conn) {
+  conn.Query(QStringLiteral("SELECT * FROM entries ORDER BY businessname, thedate, amount desc"));
+  if (conn.Error() || !conn.HasResults()) {
+    EntryHeadPtr.reset();
+    return;
+  }
+  platform::RecordSet& rows = *conn.results;
+
+  EntryLookups look;
+  for (Customer* c = CustomerHeadPtr.get(); c; c = c->NextPtr.get()) InsertFirst(look.customers, Key(c->CustomerName), c);
+  for (Discount* d = DiscountHeadPtr.get(); d; d = d->NextPtr.get()) InsertFirst(look.discounts, Key(d->CustomerID), d);
+  look.hourRates = ByName(GetHourRates(), &HourRate::HourRateName);
+  look.products = ByName(GetProducts(), &Product::ProductName);
+  look.flatRates = ByName(GetFlatRates(), &FlatRate::FlatRateName);
+  for (Tax* t = TaxHeadPtr.get(); t; t = t->NextPtr.get()) {
+    look.taxes.try_emplace(t->TaxPercentage, t);
+    look.lastTaxId = std::max(look.lastTaxId, t->TaxID);
+  }
+  for (EntryTimeLog* l = TimeLogHeadPtr.get(); l; l = l->NextPtr.get()) {
+    look.lastTimeLogId = std::max(look.lastTimeLogId, l->EntryTimeLogID);
+  }
+  for (const QString& link : EntryInvoiceRelation) look.links.insert(link);
+
+  // A row without a usable number of its own (below 1, or one an earlier entry already has)
+  // is numbered above every number of the table, so generated numbers never meet a row's own.
+  qint64 highestOfTable = 0;
+  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
+    highestOfTable = std::max(highestOfTable, Whole(rows, QStringLiteral("entrynum")));
+  }
+  qint64 lastGenerated = std::min<qint64>(highestOfTable, INT_MAX);
+  QSet<int> usedIds;
+
+  const auto makeTimeLog = [&](int entryId, const std::optional<platform::Date>& date, const QString& time) {
+    if (entryId == 0 || time.isEmpty() || !date) return;
+    const QStringList fields = time.split(u':');
+    const auto field = [&fields](int i) {
+      return i < fields.size() ? static_cast<qint64>(platform::LeadingNumber(fields[i])) : qint64(0);
+    };
+    platform::Date start = *date;
+    start.SetHour(0);
+    start.SetMinute(0);
+    start.SetSecond(0);
+    platform::Date end = *date;
+    end.SetHour(field(0));
+    end.SetMinute(field(1));
+    end.SetSecond(field(2));
+    auto log = std::make_unique<EntryTimeLog>();
+    log->EntryTimeLogID = ++look.lastTimeLogId;
+    log->StartDateTime = start;
+    log->EndDateTime = end;
+    log->EntryID = entryId;
+    log->Changed = true;
+    log->NextPtr = std::move(TimeLogHeadPtr);
+    TimeLogHeadPtr = std::move(log);
+  };
+
+  const auto makeTax = [&](double rate) -> Tax* {
+    if (const auto found = look.taxes.find(rate); found != look.taxes.end()) return found->second;
+    auto tax = std::make_unique<Tax>();
+    tax->TaxID = ++look.lastTaxId;
+    tax->TaxName = QStringLiteral("Tax Rate: ") + QLocale::c().toString(rate, 'g', 15) + u'%';
+    tax->TaxPercentage = rate;
+    tax->ActiveFlg = QStringLiteral("Y");
+    tax->DefaultFlg = QStringLiteral("N");
+    tax->Changed = true;
+    tax->TaxShippingFlg = QString();
+    tax->TaxFlatRate = 0;
+    tax->NextPtr = std::move(TaxHeadPtr);
+    TaxHeadPtr = std::move(tax);
+    look.taxes.emplace(rate, TaxHeadPtr.get());
+    return TaxHeadPtr.get();
+  };
+
+  const auto makeLink = [&](int invoice, int entryId) {
+    const QString link = QString::number(invoice) + u':' + QString::number(entryId);
+    if (look.links.contains(link)) return;
+    look.links.insert(link);
+    EntryInvoiceRelation.append(link);
+  };
+
+  ListTail<Entry> entries;
+  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
+    auto entry = std::make_unique<Entry>();
+    entry->Importing = true;
+    const QString dateText = Text(rows, QStringLiteral("thedate"));
+    entry->EntryDate = SharedLibrary::TextToDate(dateText);
+
+    const qint64 own = Whole(rows, QStringLiteral("entrynum"));
+    int id = own >= 1 && own <= INT_MAX ? static_cast<int>(own) : 0;
+    if (id == 0 || usedIds.contains(id)) id = static_cast<int>(std::min<qint64>(++lastGenerated, INT_MAX));
+
+    const QString customerName = FixOldString(Text(rows, QStringLiteral("businessname")));
+    Customer* customer = look.customers.value(Key(customerName));
+    if (!customer) {
+      SharedLibrary::WriteDebug(QStringLiteral("Could not find customer to attach entry to (orphaned)!"));
+      SharedLibrary::WriteDebug(QStringLiteral("    Customer = ") + customerName);
+      SharedLibrary::WriteDebug(QStringLiteral("    Entry    = ") + dateText + QStringLiteral(", ") +
+                                FixOldString(Text(rows, QStringLiteral("description"))));
+      // The number stays free for a later row.
+      if (id == lastGenerated && id > highestOfTable) --lastGenerated;
+      platform::YieldToEventLoop();
+      continue;
+    }
+    entry->EntryID = id;
+    usedIds.insert(id);
+    entry->Cust = Borrowed(customer);
+
+    QString amountText = Text(rows, QStringLiteral("amount"));
+    const QString type = Text(rows, QStringLiteral("type"));
+    const double hours = Number(rows, QStringLiteral("hours"));
+
+    if (amountText.startsWith(u'(') &&
+        type.compare(QStringLiteral("Payment Received"), Qt::CaseInsensitive) == 0) {
+      entry->PaymentRcvdFlg = QStringLiteral("Y");
+      amountText.remove(amountText.indexOf(u'('), 1);
+      if (const qsizetype close = amountText.indexOf(u')'); close >= 0) amountText.remove(close, 1);
+      entry->PaymentRcvdAmt = -AmountValue(amountText);
+      entry->EntryTotal = entry->PaymentRcvdAmt;
+      entry->ShippingCharge = 0;
+      entry->DiscountTotal = 0;
+      entry->TaxTotal = 0;
+      entry->FinalTotal = entry->PaymentRcvdAmt;
+    } else {
+      entry->PaymentRcvdFlg = QStringLiteral("N");
+      if (Discount* discount = look.discounts.value(Key(customer->CustomerID))) {
+        entry->DiscountID = discount->DiscountID;
+        entry->DiscountPtr = Borrowed(discount);
+      }
+      const double amount = AmountValue(amountText);
+      // Amounts compare exactly: the product of hours and rate is rounded to a double first.
+      HourRate* hourRate = hours > 0 ? FindItem(look.hourRates, type, [&](const HourRate& r) {
+        const double charged = hours * r.HourRateAmount;
+        return amount == charged;
+      }) : nullptr;
+      Product* product = !hourRate && hours > 0 ? FindItem(look.products, type, [&](const Product& p) {
+        const double charged = hours * p.UnitPrice;
+        return amount == charged;
+      }) : nullptr;
+      FlatRate* flatRate = !hourRate && !product
+                               ? FindItem(look.flatRates, type, [&](const FlatRate& f) { return amount == f.FlatRateAmt; })
+                               : nullptr;
+      if (hourRate) {
+        entry->HourRatePtr = Borrowed(hourRate);
+        entry->HourRateID = hourRate->HourRateID;
+        entry->Hours = hours;
+      } else if (product) {
+        entry->ProductPtr = Borrowed(product);
+        entry->ProductID = product->ProductID;
+        entry->Quantity = hours;
+      } else if (flatRate) {
+        entry->FlatRatePtr = Borrowed(flatRate);
+        entry->FlatRateID = flatRate->FlatRateID;
+      } else {
+        entry->FlatRateManualDesc = type;
+        entry->FlatRateManualAmt = amount;
+      }
+
+      QString time = Text(rows, QStringLiteral("time"));
+      time.remove(u' ');
+      if (!time.isEmpty() && time != QStringLiteral("00:00:00")) makeTimeLog(entry->EntryID, entry->EntryDate, time);
+
+      const double taxRate = Number(rows, QStringLiteral("taxrate"));
+      if (taxRate > 1) {
+        const double fraction = taxRate - 1;
+        const double rate = fraction * 100;
+        Tax* tax = makeTax(rate);
+        entry->TaxSet(tax->TaxID);
+        entry->TaxPtr = Borrowed(tax);
+      }
+
+      entry->EntryTotal = amount;
+      entry->ShippingCharge = 0;
+      entry->DiscountTotal = entry->CalculateDiscount(entry->EntryTotal);
+      entry->TaxTotal = entry->CalculateTax(entry->EntryTotal, entry->DiscountTotal, entry->ShippingCharge);
+      entry->FinalTotal = ((entry->EntryTotal + entry->DiscountTotal) + entry->TaxTotal) + entry->ShippingCharge;
+    }
+
+    entry->Description = FixOldString(Text(rows, QStringLiteral("description")));
+    entry->CreatedBy = Text(rows, QStringLiteral("username"));
+    entry->PaidFlg = QStringLiteral("N");
+
+    for (const QString& field : Text(rows, QStringLiteral("invoicenum")).split(u' ')) {
+      if (const int invoice = PositiveWhole(field)) makeLink(invoice, entry->EntryID);
+    }
+    entries.Append(std::move(entry));
+    platform::YieldToEventLoop();
+  }
+  conn.results.reset();
+  EntryHeadPtr = entries.Take();
+}
+
+void ImportMappingWX::ReadInvoices(Connection&) {
+  // Each invoice number with the entry of its last link, numbers in the order first linked.
+  QList<int> order;
+  QHash<int, int> lastEntry;
+  for (const QString& link : EntryInvoiceRelation) {
+    const QStringList fields = link.split(u':');
+    const int invoice = static_cast<int>(platform::LeadingNumber(fields.value(0)));
+    const int entryId = static_cast<int>(platform::LeadingNumber(fields.value(1)));
+    if (!lastEntry.contains(invoice)) order.append(invoice);
+    lastEntry.insert(invoice, entryId);
+    platform::YieldToEventLoop();
+  }
+  QHash<int, Entry*> entries;
+  for (Entry* e = EntryHeadPtr.get(); e; e = e->NextPtr.get()) InsertFirst(entries, e->EntryID, e);
+  ListTail<Invoice> invoices;
+  for (const int number : order) {
+    auto invoice = std::make_unique<Invoice>();
+    if (Entry* entry = entries.value(lastEntry.value(number)); entry && entry->Cust) {
+      invoice->CustomerID = entry->Cust->CustomerID;
+    }
+    invoice->InvoiceID = number;
+    invoices.Append(std::move(invoice));
+    platform::YieldToEventLoop();
+  }
+  InvoiceHeadPtr = invoices.Take();
+}

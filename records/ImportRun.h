@@ -1,0 +1,51 @@
+#pragma once
+// Copies businesses of the sibling product Wexlor into new businesses of this system: for
+// each source "Account Database.db" a new business folder with a new "Business Database",
+// thirteen steps that read through ImportMappingWX and store through ImportLibrary,
+// the invoices recomputed from their linked entries and the identifier counters set.
+//
+// The first failed save of a business stops its later saves (reads, the commit and the
+// invoice recalculation still run); nothing is rolled back and the half-made business stays.
+// Each record is stored by its own operation, which commits when it ends. The Import window
+// drives a run: it closes the other windows and shows the wait cursor first, and opens the
+// business chooser after. Messages go through the message service.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class Connection;
+class ConnectionController;
+class FrequentItemQuestion;
+
+class ImportRun {
+public:
+  // Called at the start of each step of a business (1 to StepCount), for a progress display.
+  using ProgressCallback = std::function<void(const QString& businessName, int step, const QString& stepName)>;
+  static constexpr int StepCount = 13;
+
+  // businessesFolder: where the new business folders are made.
+  ImportRun(FrequentItemQuestion& question, QString businessesFolder);
+
+  void SetProgress(ProgressCallback progress) { progress_ = std::move(progress); }
+
+  // Imports every source file in turn; a failing business does not stop the next. Answers
+  // the folders made.
+  QStringList ImportBusinesses(const QStringList& sourceFiles);
+  // One business: the new folder (none when no free name was left), its database and the
+  // copy. Answers the folder made.
+  QString ImportWXBusiness(const QString& sourceFile);
+  // The ordered copy into a created, empty business database; true when every step stored
+  // everything.
+  bool ImportWXData(const QString& sourceFile, const QString& targetFile);
+  // Recomputes every stored invoice from its linked entries: no previous balance, no dates.
+  static void RunInvoiceCalculations(Connection& conn, const std::shared_ptr<ConnectionController>& controller);
+
+  // The business's name: the source business folder's name.
+  static QString BusinessName(const QString& sourceFile);
+
+private:
+  FrequentItemQuestion& question_;
+  QString businessesFolder_;
+  ProgressCallback progress_;
+};

@@ -1,0 +1,392 @@
+// The readers of a sibling-product business against the checked-in fixture and variants of it.
+#include "tests/records/import/ImportFixture.h"
+
+#include "app/FieldCipherText.h"
+#include "app/Prefs.h"
+#include "db/Connection.h"
+#include "platform/Failures.h"
+#include "records/Contact.h"
+#include "records/Customer.h"
+#include "records/Discount.h"
+#include "records/Entry.h"
+#include "records/EntryTimeLog.h"
+#include "records/FlatRate.h"
+#include "records/HourRate.h"
+#include "records/ImportMappingWX.h"
+#include "records/Invoice.h"
+#include "records/Product.h"
+#include "records/Tax.h"
+#include "records/User.h"
+
+#include <map>
+
+namespace {
+
+template <class R>
+std::vector<const R*> Items(const R* head) {
+  std::vector<const R*> items;
+  for (const R* r = head; r; r = r->NextPtr.get()) items.push_back(r);
+  return items;
+}
+
+const Entry* ByDescription(const Entry* head, const QString& description) {
+  for (const Entry* e = head; e; e = e->NextPtr.get()) {
+    if (e->Description == description) return e;
+  }
+  return nullptr;
+}
+
+QString Setting(const Prefs& prefs, const QString& name) { return prefs.GetPreferenceString(name); }
+
+}  // namespace
+
+TEST(ImportMappingBase, StartsEmptyAndItsHooksReadNothing) {
+  ScriptedQuestion question;
+  ImportMappingWX filled(question);
+  EXPECT_EQ(filled.GetCustomers(), nullptr);
+  EXPECT_EQ(filled.GetEntries(), nullptr);
+  EXPECT_EQ(filled.GetPreferences(), nullptr);
+  EXPECT_EQ(filled.GetInvoices(), nullptr);
+  EXPECT_TRUE(filled.GetEntryInvoiceRelations().isEmpty());
+}
+
+TEST_F(ImportTest, BaseHooksEmptyTheirListsOnly) {
+  Connection& conn = SourceConnection(MakeSource());
+  ImportMappingWX mapping(question);
+  mapping.ReadCustomers(conn);
+  ASSERT_NE(mapping.GetCustomers(), nullptr);
+  mapping.ImportMapping::ReadCustomers(conn);
+  EXPECT_EQ(mapping.GetCustomers(), nullptr);
+  EXPECT_EQ(Items(mapping.GetContacts()).size(), 4u) << "contacts stay";
+  EXPECT_EQ(Items(mapping.GetDiscounts()).size(), 2u) << "discounts stay";
+  mapping.ImportMapping::ReadPreferences(conn);
+  ASSERT_NE(mapping.GetPreferences(), nullptr);
+  QStringList names, values;
+  mapping.GetPreferences()->GetMultiple(QString(), names, values);
+  EXPECT_TRUE(names.isEmpty());
+  mapping.ImportMapping::ReadFrequentItems(conn);
+  mapping.ImportMapping::ReadTaxRate(conn);
+  EXPECT_TRUE(question.asked.isEmpty());
+}
+
+TEST_F(ImportTest, CustomersAreNumberedInRowOrderWithAddressAndDiscount) {
+  ImportMappingWX mapping(question);
+  mapping.ReadCustomers(SourceConnection(MakeSource()));
+  const auto customers = Items(mapping.GetCustomers());
+  ASSERT_EQ(customers.size(), 4u);
+  struct Case {
+    const char* id;
+    const char* name;
+    const char* billing;
+    const char* card;
+  } cases[] = {{"1", "Acme", "EMAIL", "4111111111111111"},
+               {"2", "O'Brien", "PAPER", ""},
+               {"3", "Zed Co", "PAPER", ""},
+               {"4", "Neg", "PAPER", ""}};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(customers[i]->CustomerID, cases[i].id);
+    EXPECT_EQ(customers[i]->CustomerName, cases[i].name);
+    EXPECT_EQ(customers[i]->PreferredBilling, cases[i].billing);
+    EXPECT_EQ(customers[i]->CreditCardNbr, cases[i].card);
+    EXPECT_EQ(customers[i]->EntryMode, "CREDITDEBIT");
+    EXPECT_EQ(customers[i]->InvoiceCopies, 1);
+    EXPECT_EQ(customers[i]->AutoBillCredit, "N");
+    EXPECT_EQ(customers[i]->LastChildIDSelected, -1);
+  }
+  EXPECT_EQ(customers[1]->Notes, "Line one\nLine two");
+
+  // Contacts and discounts: newest first, numbered in row order.
+  const auto contacts = Items(mapping.GetContacts());
+  ASSERT_EQ(contacts.size(), 4u);
+  const std::map<QString, QString> addresses = {
+      {"1", "1 Main St\nSpringfield, IL 62701"}, {"2", ",  12345"}, {"3", "9 Elm\nSuite 4\nBoston, MA 02101\nUSA"}, {"4", ""}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(contacts[i]->ContactID, 4 - int(i));
+    EXPECT_EQ(contacts[i]->CustomerID, QString::number(4 - i));
+    EXPECT_EQ(contacts[i]->Address, addresses.at(contacts[i]->CustomerID));
+    EXPECT_EQ(contacts[i]->AddressType, 1);
+    EXPECT_EQ(contacts[i]->Description, "Ship/Bill Address");
+  }
+  EXPECT_EQ(contacts[3]->ContactName, "Wile");
+  EXPECT_EQ(contacts[3]->PhoneFax, "555-1001");
+  const auto discounts = Items(mapping.GetDiscounts());
+  ASSERT_EQ(discounts.size(), 2u) << "0, empty and negative make none";
+  EXPECT_EQ(discounts[0]->DiscountID, 2);
+  EXPECT_EQ(discounts[0]->CustomerID, "3");
+  EXPECT_EQ(discounts[0]->Description, "12.5% Discount");
+  EXPECT_EQ(discounts[1]->DiscountID, 1);
+  EXPECT_EQ(discounts[1]->Description, "10% Discount");
+  EXPECT_DOUBLE_EQ(discounts[1]->Percentage, 10);
+  EXPECT_EQ(discounts[1]->DefaultFlg, "Y");
+}
+
+TEST(ImportAddress, BuildsUpToFourLinesWithBothSeparators) {
+  struct Case {
+    QStringList parts;  // street, street2, city, state, zip, country
+    QString address;
+  } cases[] = {
+      {{"", "", "", "", "", ""}, ""},
+      {{"1 Main", "", "Town", "ST", "123", ""}, "1 Main\nTown, ST 123"},
+      {{"", "", "", "", "123", ""}, ",  123"},
+      {{"", "", "Town", "", "", ""}, "Town,  "},
+      {{"", "Unit 2", "", "", "", "Peru"}, "Unit 2\nPeru"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ImportMappingWX::BuildAddress(c.parts[0], c.parts[1], c.parts[2], c.parts[3], c.parts[4], c.parts[5]),
+              c.address);
+  }
+  EXPECT_EQ(ImportMappingWX::FixOldString("O~}>Brien~}>s"), "O'Brien's");
+}
+
+TEST_F(ImportTest, SettingsMapOntoDefaults) {
+  ImportMappingWX mapping(question);
+  mapping.ReadPreferences(SourceConnection(MakeSource()));
+  const Prefs& prefs = *mapping.GetPreferences();
+  const std::pair<const char*, QString> expected[] = {
+      {"address", "7 Side Rd\nDover, DE 19901\nUSA"},
+      {"business name", "Acme Consulting"},
+      {"due days", "15"},  // the later row of a name counts
+      {"late fee", "2.5"},
+      {"email username", "mailer"},
+      {"email server", "smtp.acme.example"},
+      {"gi invoice message", "Thank you"},
+      {"backup before", "TRUE"},
+      {"backup after", "FALSE"},
+      {"confirm deletes", "FALSE"},  // the word yes is no number
+      {"gi print invoice message", "TRUE"},
+      {"currency", QString::fromUtf8("£")},
+      {"entry mode last used", "0"},
+      {"first time open", "TRUE"},  // not mapped: keeps its default
+  };
+  for (const auto& [name, value] : expected) EXPECT_EQ(Setting(prefs, name), value) << name;
+  const QString password = Setting(prefs, "email password");
+  EXPECT_NE(password, "s3cret pass") << "never stored in the clear";
+  EXPECT_EQ(SharedLibrary::Decrypt(password), "s3cret pass");
+}
+
+TEST_F(ImportTest, EmptySettingsTableKeepsDefaultsAndAPrintableCurrency) {
+  ImportMappingWX mapping(question);
+  mapping.ReadPreferences(SourceConnection(MakeSource("Acme", "DELETE FROM preferences;")));
+  const Prefs& prefs = *mapping.GetPreferences();
+  EXPECT_EQ(Setting(prefs, "business name"), "");
+  EXPECT_EQ(Setting(prefs, "address"), "");
+  for (const char* flag : {"backup before", "backup after", "confirm deletes", "gi print invoice message"}) {
+    EXPECT_EQ(Setting(prefs, flag), "FALSE") << flag;
+  }
+  EXPECT_EQ(Setting(prefs, "currency"), "$");
+  EXPECT_EQ(Setting(prefs, "email password"), "");
+  EXPECT_EQ(Setting(prefs, "entry mode last used"), "0");
+
+  const std::pair<const char*, std::optional<QString>> currencies[] = {
+      {"36", "$"}, {"163", QString::fromUtf8("£")}, {"128512", QString::fromUtf8("😀")}, {"", std::nullopt},
+      {"0", std::nullopt}, {"31", std::nullopt}, {"abc", std::nullopt}, {"55296", std::nullopt},
+      {"1114112", std::nullopt}};
+  for (const auto& [code, symbol] : currencies) EXPECT_EQ(ImportMappingWX::CurrencySymbol(code), symbol) << code;
+}
+
+TEST_F(ImportTest, UsersGetEmptyPasswordsAndRowNumbers) {
+  ImportMappingWX mapping(question);
+  Connection& conn = SourceConnection(MakeSource());
+  mapping.ReadUsers(conn);
+  const auto users = Items(mapping.GetUsers());
+  ASSERT_EQ(users.size(), 2u);
+  EXPECT_EQ(users[0]->UserID, 1);
+  EXPECT_EQ(users[0]->UserName, "alice");
+  EXPECT_EQ(users[0]->CreatedBy, "admin");
+  EXPECT_EQ(users[1]->UserID, 2);
+  EXPECT_EQ(users[1]->Password, "");
+  EXPECT_TRUE(users[1]->Changed);
+
+  ImportMappingWX none(question);
+  none.ReadUsers(SourceConnection(MakeSource("Empty", "DELETE FROM users;")));
+  EXPECT_EQ(none.GetUsers(), nullptr);
+}
+
+TEST_F(ImportTest, FrequentItemsAreSortedByTheAnswers) {
+  ScriptFrequentAnswers();
+  ImportMappingWX mapping(question);
+  mapping.ReadFrequentItems(SourceConnection(MakeSource()));
+  ASSERT_EQ(question.asked.size(), 5);
+  EXPECT_EQ(question.asked[0],
+            "Frequent Item Found:\n    Item = Consult, Amount = 0.1\nWhat category would you like this under in Tabrix?");
+  EXPECT_TRUE(question.asked[1].contains("Item = Design, Amount = 75")) << "ordering decides";
+  EXPECT_EQ(question.lastCaptions, QStringList({"Hour Rate", "Flat Rate", "Product", "No Import"}));
+
+  const auto hours = Items(mapping.GetHourRates());
+  ASSERT_EQ(hours.size(), 3u);
+  // The base rate heads the list under the number after the imported rates: 0 is "none".
+  EXPECT_EQ(hours[0]->HourRateID, 3);
+  EXPECT_EQ(hours[0]->HourRateName, "Base Hourly Rate");
+  EXPECT_DOUBLE_EQ(hours[0]->HourRateAmount, 60);
+  EXPECT_EQ(hours[1]->HourRateID, 1);
+  EXPECT_EQ(hours[1]->HourRateName, "Consult");
+  EXPECT_EQ(hours[2]->HourRateID, 2);
+  const auto products = Items(mapping.GetProducts());
+  ASSERT_EQ(products.size(), 1u);
+  EXPECT_EQ(products[0]->ProductID, 1);
+  EXPECT_DOUBLE_EQ(products[0]->UnitPrice, 5);
+  const auto flats = Items(mapping.GetFlatRates());
+  ASSERT_EQ(flats.size(), 1u);
+  EXPECT_EQ(flats[0]->FlatRateName, "Design");
+  EXPECT_DOUBLE_EQ(flats[0]->FlatRateAmt, 150);
+  EXPECT_EQ(flats[0]->ActiveFlg, "Y");
+}
+
+TEST_F(ImportTest, ApplyToAllAndAClosedBoxAnswerTheRest) {
+  struct Case {
+    std::deque<FrequentItemChoice> script;
+    int questions, products, flats, hours;  // hours include the base rate
+  } cases[] = {
+      {{{"P", true}}, 1, 5, 0, 1},
+      {{{"", true}}, 1, 0, 0, 1},          // closed or "No Import" with Apply to All: nothing more
+      {{}, 5, 0, 0, 1},                    // every box closed: nothing imported
+      {{{"P", false}, {"", false}, {"p", false}, {"f", true}}, 4, 2, 2, 1},
+  };
+  const QString file = MakeSource();
+  for (const Case& c : cases) {
+    question.asked.clear();
+    question.answers = c.script;
+    ImportMappingWX mapping(question);
+    mapping.ReadFrequentItems(SourceConnection(file));
+    EXPECT_EQ(question.asked.size(), c.questions);
+    EXPECT_EQ(Items(mapping.GetProducts()).size(), size_t(c.products));
+    EXPECT_EQ(Items(mapping.GetFlatRates()).size(), size_t(c.flats));
+    EXPECT_EQ(Items(mapping.GetHourRates()).size(), size_t(c.hours));
+    const auto products = Items(mapping.GetProducts());
+    for (size_t i = 0; i < products.size(); ++i) EXPECT_EQ(products[i]->ProductID, int(i) + 1);
+  }
+  ImportMappingWX noRate(question);
+  question.answers.clear();
+  noRate.ReadFrequentItems(SourceConnection(MakeSource("NoRate", "DELETE FROM preferences WHERE prefname = 'PrefHourRate';")));
+  EXPECT_EQ(noRate.GetHourRates(), nullptr);
+}
+
+class ImportEntriesTest : public ImportTest {
+protected:
+  void Read(const QString& file) {
+    ScriptFrequentAnswers();
+    Connection& conn = SourceConnection(file);
+    mapping.ReadCustomers(conn);
+    mapping.ReadFrequentItems(conn);
+    mapping.ReadEntries(conn);
+    mapping.ReadInvoices(conn);
+  }
+  ImportMappingWX mapping{question};
+};
+
+TEST_F(ImportEntriesTest, ChargesAndPaymentsFindTheirItemsDiscountsAndTaxes) {
+  SharedLibrary::TestMode = true;
+  Read(MakeSource());
+  struct Case {
+    const char* description;
+    int id;
+    const char* payment;
+    double total, discount, tax, final;
+    int hourRate, product, flatRate;
+    const char* manual;
+  } cases[] = {
+      {"Cheque", 12, "Y", -40, 0, 0, -40, 0, 0, 0, ""},
+      {"Worked example", 10, "N", 200, -20, 9, 189, 0, 0, 0, "Misc"},
+      {"Logo", 11, "N", 150, -15, 9.45, 144.45, 2, 0, 0, ""},
+      // hours 0: no hourly rate, the flat rate of that name and amount; its own number 0 is
+      // replaced by one above every number of the table
+      {"Flat design", 41, "N", 150, -15, 0, 135, 0, 0, 1, ""},
+      // 3 x 0.1 is not 0.3 in doubles; the duplicate number 12 is replaced
+      {"Three tenths", 42, "N", 0.3, -0.03, 0.0216, 0.2916, 0, 0, 0, "Consult"},
+      {"Not a payment", 13, "N", 40, -4, 0, 36, 0, 0, 0, "Payment Received"},
+      {"Joe's widgets", 20, "N", 10, 0, 0.7, 10.7, 0, 1, 0, ""},
+      {"Paid", 40, "Y", -25, 0, 0, -25, 0, 0, 0, ""},
+  };
+  const auto entries = Items(mapping.GetEntries());
+  ASSERT_EQ(entries.size(), std::size(cases)) << "the orphan is dropped";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.description);
+    const Entry* e = entries[i];
+    EXPECT_EQ(e->Description, c.description) << "read order";
+    EXPECT_EQ(e->EntryID, c.id);
+    EXPECT_EQ(e->PaymentRcvdFlg, c.payment);
+    EXPECT_NEAR(e->EntryTotal, c.total, 1e-9);
+    EXPECT_NEAR(e->DiscountTotal, c.discount, 1e-9);
+    EXPECT_NEAR(e->TaxTotal, c.tax, 1e-9);
+    EXPECT_NEAR(e->FinalTotal, c.final, 1e-9);
+    EXPECT_EQ(e->HourRateID, c.hourRate);
+    EXPECT_EQ(e->ProductID, c.product);
+    EXPECT_EQ(e->FlatRateID, c.flatRate);
+    EXPECT_EQ(e->FlatRateManualDesc, c.manual);
+    EXPECT_TRUE(e->Importing);
+    EXPECT_EQ(e->PaidFlg, "N");
+  }
+  EXPECT_GT(entries[1]->TaxTotal, 9) << "(1.05 - 1) x 100 is just above 5";
+  EXPECT_DOUBLE_EQ(entries[2]->Hours, 2);
+  EXPECT_DOUBLE_EQ(entries[6]->Quantity, 2);
+  EXPECT_EQ(entries[0]->Cust->CustomerID, "1") << "names match ignoring case";
+  EXPECT_EQ(entries[6]->Cust->CustomerID, "2") << "O~}>brien is O'Brien";
+  EXPECT_EQ(entries[0]->DiscountPtr, nullptr) << "a payment takes no discount";
+  EXPECT_EQ(entries[2]->DiscountID, 1);
+  EXPECT_EQ(entries[0]->EntryDate->Day(), 7);
+
+  const auto taxes = Items(mapping.GetTaxes());
+  ASSERT_EQ(taxes.size(), 3u) << "one per distinct rate, 1.07 shared";
+  EXPECT_EQ(taxes[0]->TaxID, 3);
+  EXPECT_TRUE(taxes[0]->TaxName.startsWith("Tax Rate: 8")) << taxes[0]->TaxName.toStdString();
+  EXPECT_TRUE(taxes[0]->TaxName.endsWith("%"));
+  EXPECT_EQ(taxes[1]->TaxID, 2);
+  EXPECT_EQ(taxes[2]->TaxID, 1);
+  EXPECT_EQ(taxes[2]->DefaultFlg, "N");
+  EXPECT_EQ(entries[6]->TaxPtr->TaxID, 2);
+
+  const auto logs = Items(mapping.GetTimeLogs());
+  ASSERT_EQ(logs.size(), 3u) << "none for payments and 00:00:00 with blanks";
+  EXPECT_EQ(logs[0]->EntryTimeLogID, 3);
+  EXPECT_EQ(logs[0]->EntryID, 20);
+  EXPECT_EQ(logs[0]->StartDateTime, logs[0]->EndDateTime) << "00:00";
+  EXPECT_EQ(logs[1]->EntryID, 42);
+  EXPECT_EQ(logs[1]->EndDateTime->Hour(), 2);
+  EXPECT_EQ(logs[1]->EndDateTime->Minute(), 15);
+  EXPECT_EQ(logs[1]->StartDateTime->Hour(), 0);
+  EXPECT_EQ(logs[2]->EntryID, 11);
+  EXPECT_EQ(logs[2]->EndDateTime->Minute(), 30);
+
+  EXPECT_EQ(mapping.GetEntryInvoiceRelations(),
+            QStringList({"101:10", "101:11", "102:11", "102:42", "103:20", "103:40"}));
+  const auto invoices = Items(mapping.GetInvoices());
+  ASSERT_EQ(invoices.size(), 3u);
+  const std::pair<int, const char*> expected[] = {{101, "1"}, {102, "1"}, {103, "3"}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(invoices[i]->InvoiceID, expected[i].first);
+    EXPECT_EQ(invoices[i]->CustomerID, expected[i].second) << "the customer of the last link's entry";
+  }
+  const QString log = DebugLog();
+  EXPECT_TRUE(log.contains("Could not find customer to attach entry to (orphaned)!\n"));
+  EXPECT_TRUE(log.contains(": " "    Customer = Ghost\n"));
+  EXPECT_TRUE(log.contains(": " "    Entry    = 2008 03 01 09 00 00, Lost's\n"));
+}
+
+TEST_F(ImportEntriesTest, EmptyEntriesMakeNothingAndALinkWithoutEntryAnEmptyCustomer) {
+  Read(MakeSource("Acme", "DELETE FROM entries;"));
+  EXPECT_EQ(mapping.GetEntries(), nullptr);
+  EXPECT_EQ(mapping.GetTaxes(), nullptr);
+  EXPECT_EQ(mapping.GetInvoices(), nullptr);
+  mapping.GetEntryInvoiceRelations().append("7:99");
+  mapping.ReadInvoices(SourceConnection(MakeSource("Other")));
+  ASSERT_NE(mapping.GetInvoices(), nullptr);
+  EXPECT_EQ(mapping.GetInvoices()->InvoiceID, 7);
+  EXPECT_EQ(mapping.GetInvoices()->CustomerID, "");
+}
+
+TEST_F(ImportEntriesTest, AMissingColumnEndsTheReadWithTheNilObjectFailure) {
+  ScriptFrequentAnswers();
+  Connection& conn = SourceConnection(MakeSource("Acme", "ALTER TABLE entries DROP COLUMN taxrate;"));
+  mapping.ReadCustomers(conn);
+  mapping.ReadFrequentItems(conn);
+  EXPECT_THROW(mapping.ReadEntries(conn), platform::NilObjectException);
+  EXPECT_EQ(mapping.GetEntries(), nullptr) << "nothing of the failed read is kept";
+
+  ImportMappingWX customers(question);
+  Connection& noPhone = SourceConnection(MakeSource("B", "ALTER TABLE customer DROP COLUMN phone;"));
+  EXPECT_THROW(customers.ReadCustomers(noPhone), platform::NilObjectException);
+  EXPECT_EQ(customers.GetCustomers(), nullptr);
+  EXPECT_EQ(Items(customers.GetDiscounts()).size(), 1u) << "the discount made before the failing column stays";
+}

@@ -1,0 +1,225 @@
+// Whole imports of sibling-product businesses into new businesses, seen with sqlite3, and
+// the writer's stops and counters.
+#include "tests/records/import/ImportFixture.h"
+
+#include "app/FieldCipherText.h"
+#include "app/GlobalVariables.h"
+#include "app/Prefs.h"
+#include "platform/Failures.h"
+#include "records/Customer.h"
+#include "records/ImportLibrary.h"
+#include "records/ImportMappingWX.h"
+#include "records/ImportRun.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+namespace {
+QByteArray Checksum(const QString& file) {
+  QFile f(file);
+  f.open(QIODevice::ReadOnly);
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+}  // namespace
+
+class ImportRunTest : public ImportTest {
+protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    businesses = home.Path() + "/Businesses";
+    ASSERT_TRUE(QDir().mkpath(businesses));
+  }
+  QString Target(const QString& folder) const { return businesses + "/" + folder + "/Business Database"; }
+  QString Count(const QString& folder, const QString& table) const {
+    return SqliteOn(Target(folder), "SELECT count(*) FROM " + table);
+  }
+
+  QString businesses;
+};
+
+TEST_F(ImportRunTest, AWholeBusinessArrivesWithBalancesInvoiceTotalsAndCounters) {
+  SharedLibrary::TestMode = true;
+  const QString source = MakeSource();
+  // The source is only read: it may be read-only, and it stays byte for byte the same.
+  QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+  QFile::setPermissions(QFileInfo(source).path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const QByteArray before = Checksum(source);
+  ScriptFrequentAnswers();
+  ImportRun run(question, businesses);
+  QStringList progress;
+  run.SetProgress([&](const QString& name, int step, const QString& title) {
+    progress << QString("%1 %2 %3").arg(name).arg(step).arg(title);
+  });
+
+  EXPECT_EQ(run.ImportBusinesses({source}), QStringList({businesses + "/Acme"}));
+  QFile::setPermissions(QFileInfo(source).path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_EQ(Checksum(source), before);
+  ConnectionController readOnly(source, true);
+  EXPECT_FALSE(readOnly.CreateDatabase()) << "a foreign file is never replaced";
+  EXPECT_EQ(Checksum(source), before);
+  EXPECT_EQ(messages->Texts().mid(0, 1),
+            QStringList({"User Import\n\nUser passwords cannot be transferred and where imported with a blank password. "
+                         "Please create new password by using Setup->Users menu."}));
+  EXPECT_EQ(messages->Texts().size(), 2) << "the run itself shows only the notice";
+  EXPECT_EQ(progress.size(), 13);
+  EXPECT_EQ(progress.first(), "Acme 1 Preferences");
+  EXPECT_EQ(progress.last(), "Acme 13 Sequence Values");
+
+  const std::pair<const char*, const char*> rows[] = {
+      {"customer", "4"}, {"contact", "4"},        {"discount", "2"}, {"hour_rate", "3"}, {"flat_rate", "1"},
+      {"product", "1"},  {"user", "2"},           {"entry", "8"},    {"entry_time_log", "3"}, {"tax", "3"},
+      {"tax_relation", "4"}, {"invoice", "3"},    {"entry_invoice", "6"}, {"preference", "84"}};
+  for (const auto& [table, count] : rows) EXPECT_EQ(Count("Acme", table), count) << table;
+
+  EXPECT_EQ(SqliteOn(Target("Acme"),
+                     "SELECT count(*) FROM customer c WHERE abs(c.current_balance - "
+                     "(SELECT coalesce(sum(final_total), 0) FROM entry e WHERE e.customer_id = c.customer_id)) > 0.005"
+                     " OR (c.customer_id IN ('1','2','3') AND c.current_balance IS NULL)"),
+            "0");
+  EXPECT_NEAR(SqliteOn(Target("Acme"), "SELECT current_balance FROM customer WHERE customer_id = '1'").toDouble(),
+              464.7416, 0.005);
+  EXPECT_EQ(SqliteOn(Target("Acme"), "SELECT sequence_name || '=' || current_value FROM sequence ORDER BY sequence_name"),
+            "contact=4\ncustomer=4\ndiscount=2\nentry=42\nentry_time_log=3\nflat_rate=1\nhour_rate=3\ninvoice=103\n"
+            "product=1\ntax=3\nuser=2");
+  // Invoices recomputed from their linked entries, without dates or previous balance.
+  EXPECT_EQ(SqliteOn(Target("Acme"),
+                     "SELECT i.invoice_id || '|' || i.customer_id || '|' || i.entry_count || '|' || "
+                     "(abs(i.total_final - (SELECT sum(e.final_total) FROM entry e JOIN entry_invoice l "
+                     "ON l.entry_id = e.entry_id WHERE l.invoice_id = i.invoice_id)) < 0.005) || '|' || "
+                     "i.total_previous || '|' || i.print_date || '|' || i.due_date FROM invoice i ORDER BY 1"),
+            "101|1|2|1|0.0||\n102|1|2|1|0.0||\n103|3|2|1|0.0||");
+  EXPECT_EQ(SqliteOn(Target("Acme"), "SELECT entry_id, tax_id FROM tax_relation ORDER BY 1"), "10|1\n11|2\n20|2\n42|3");
+  EXPECT_EQ(SqliteOn(Target("Acme"), "SELECT hour_rate_id || hour_rate_name FROM hour_rate ORDER BY 1"),
+            "1Consult\n2Design\n3Base Hourly Rate");
+  const QString password =
+      SqliteOn(Target("Acme"), "SELECT preference_value FROM preference WHERE preference_name = 'email password'");
+  EXPECT_EQ(SharedLibrary::Decrypt(password), "s3cret pass");
+  EXPECT_NE(SqliteOn(Target("Acme"), "SELECT credit_card_nbr FROM customer WHERE customer_id = '1'"), "4111111111111111");
+
+  const QString log = DebugLog();
+  QStringList steps;
+  for (const QString& line : log.split('\n')) {
+    const qsizetype at = line.indexOf("IMPORT : ");
+    if (at >= 0) steps << line.mid(at - 6, 6).trimmed() + " " + line.mid(at + 9);
+  }
+  ASSERT_EQ(steps.size(), 26);
+  EXPECT_EQ(steps[0], "BEGIN Acme : Preferences");
+  EXPECT_EQ(steps[1], "END Acme : Preferences");
+  EXPECT_EQ(steps[25], "END Acme : Sequence Values");
+  EXPECT_TRUE(log.contains("   Importing Customer: O'Brien\n"));
+  EXPECT_EQ(ImportLibrary::ConnCtrler(), nullptr);
+}
+
+TEST_F(ImportRunTest, AFailedStepStopsTheLaterSavesButNotTheReads) {
+  SharedLibrary::TestMode = true;
+  const QString source = MakeSource("Acme", "INSERT INTO users VALUES ('alice', 'bob');");
+  ScriptFrequentAnswers();
+  ImportRun run(question, businesses);
+  run.ImportWXBusiness(source);
+  EXPECT_EQ(messages->Texts(),
+            QStringList({"User Import\n\nUser passwords cannot be transferred and where imported with a blank password. "
+                         "Please create new password by using Setup->Users menu.",
+                         "Username already exists, please use a unique name", "Could not import the users for Acme",
+                         "Could not import Acme\n\nThe new database could not be loaded"}));
+  EXPECT_EQ(Count("Acme", "user"), "2") << "the users before the refused one stay";
+  EXPECT_EQ(Count("Acme", "customer"), "4");
+  EXPECT_EQ(Count("Acme", "entry"), "0");
+  EXPECT_EQ(Count("Acme", "sequence"), "0") << "no counter is set";
+  EXPECT_EQ(question.asked.size(), 5) << "the reads still run";
+  EXPECT_EQ(DebugLog().count("BEGIN IMPORT : Acme"), 13);
+  EXPECT_EQ(DebugLog().count("END   IMPORT : Acme"), 13);
+}
+
+TEST_F(ImportRunTest, AFailingBusinessDoesNotStopTheNextAndTakenNamesGetANumber) {
+  ASSERT_TRUE(QDir().mkpath(businesses + "/Beta"));
+  const QString first = MakeSource("Acme", "UPDATE customer SET businessname = '' WHERE businessname = 'Zed Co';");
+  const QString second = MakeSource("Beta");
+  question.answers = {{"H", true}, {"H", true}};
+  ImportRun run(question, businesses);
+  EXPECT_EQ(run.ImportBusinesses({first, second}), QStringList({businesses + "/Acme", businesses + "/Beta 1"}));
+  const QStringList texts = messages->Texts();
+  const QStringList expected = {"Customer Name cannot be blank", "Could not import the customers for Acme",
+                                "Could not import Acme\n\nThe new database could not be loaded"};
+  ASSERT_GE(texts.size(), 4);
+  EXPECT_EQ(texts[0], expected[0]);
+  EXPECT_EQ(texts[1], expected[1]);
+  EXPECT_EQ(texts[2].left(11), "User Import") << "the notice comes even after a failure";
+  EXPECT_EQ(texts[3], expected[2]);
+  EXPECT_EQ(texts.size(), 5) << "the second business shows only its user notice";
+  EXPECT_EQ(Count("Acme", "customer"), "2");
+  EXPECT_EQ(Count("Acme", "contact"), "0");
+  EXPECT_EQ(Count("Beta 1", "entry"), "8");
+  EXPECT_EQ(Count("Beta 1", "hour_rate"), "6") << "Apply to All: every item hourly, the base rate sixth";
+}
+
+TEST_F(ImportRunTest, AMissingColumnReachesTheFailureHandlerWithBothFilesClosed) {
+  const QString source = MakeSource("Acme", "ALTER TABLE entries DROP COLUMN time;");
+  const QByteArray before = Checksum(source);
+  ScriptFrequentAnswers();
+  ImportRun run(question, businesses);
+  EXPECT_THROW(run.ImportWXBusiness(source), platform::NilObjectException);
+  EXPECT_EQ(ImportLibrary::ConnCtrler(), nullptr);
+  EXPECT_EQ(SqliteOn(Target("Acme"), "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(SqliteOn(source, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(Checksum(source), before);
+  EXPECT_EQ(Count("Acme", "user"), "2") << "what was stored before the failure stays";
+  // Nothing holds the new file: it can be replaced at once.
+  ASSERT_TRUE(QFile::remove(Target("Acme")));
+}
+
+TEST_F(ImportRunTest, WriterStopsAtTheFirstRefusedRecordAndKeepsTheHighestIds) {
+  SharedLibrary::TestMode = true;
+  ImportLibrary::SetConnectionController(nullptr);
+  auto orphanCustomer = std::make_unique<Customer>();
+  orphanCustomer->CustomerID = "9";
+  orphanCustomer->CustomerName = "X";
+  EXPECT_FALSE(ImportLibrary::SaveCustomers(orphanCustomer.get())) << "no target";
+  EXPECT_FALSE(ImportLibrary::SaveEntryInvoiceRelations({}));
+
+  ImportLibrary::SetConnectionController(ctrl);
+  EXPECT_TRUE(ImportLibrary::SaveCustomers(nullptr));
+  EXPECT_TRUE(ImportLibrary::SaveEntryInvoiceRelations({}));
+  auto head = std::make_unique<Customer>();
+  head->CustomerID = "1001";
+  head->CustomerName = "First";
+  head->NextPtr = std::make_unique<Customer>();
+  head->NextPtr->CustomerID = "A-7";  // refused: no name
+  head->NextPtr->NextPtr = std::make_unique<Customer>();
+  head->NextPtr->NextPtr->CustomerID = "250";
+  head->NextPtr->NextPtr->CustomerName = "Third";
+  EXPECT_FALSE(ImportLibrary::SaveCustomers(head.get()));
+  EXPECT_EQ(Sqlite("SELECT customer_id FROM customer"), "1001");
+  EXPECT_EQ(DebugLog().count("   Importing Customer: "), 2);
+
+  EXPECT_TRUE(ImportLibrary::SaveEntryInvoiceRelations({"12:345", "12:346", "12"}));
+  EXPECT_EQ(Sqlite("SELECT invoice_id || ',' || entry_id FROM entry_invoice ORDER BY entry_id"), "12,0\n12,345\n12,346");
+
+  class Holder : public ImportMappingWX {
+  public:
+    using ImportMappingWX::ImportMappingWX;
+    void Give(std::unique_ptr<Customer> customers) { CustomerHeadPtr = std::move(customers); }
+  } mapping(question);
+  mapping.Give(std::move(head));
+  EXPECT_TRUE(ImportLibrary::SaveSequenceValues(mapping));
+  EXPECT_EQ(Sqlite("SELECT sequence_name || '=' || current_value FROM sequence"), "customer=1001")
+      << "A-7 counts as 0; empty lists leave their counters";
+  ImportLibrary::SetConnectionController(nullptr);
+}
+
+TEST_F(ImportRunTest, SettingsThatCouldNotBeStoredFailTheirStep) {
+  ImportMappingWX mapping(question);
+  mapping.ReadPreferences(SourceConnection(MakeSource()));
+  EXPECT_FALSE(ImportLibrary::SavePreferences(mapping.GetPreferences())) << "no target";
+  ImportLibrary::SetConnectionController(ctrl);
+  EXPECT_TRUE(ImportLibrary::SavePreferences(mapping.GetPreferences()));
+  EXPECT_EQ(Sqlite("SELECT count(*) FROM preference"), "84");
+  Sqlite("CREATE TRIGGER refuse BEFORE INSERT ON preference WHEN NEW.preference_name = 'currency' "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  mapping.GetPreferences()->Add("business name", "Another");
+  EXPECT_FALSE(ImportLibrary::SavePreferences(mapping.GetPreferences()));
+  EXPECT_FALSE(messages->Texts().isEmpty()) << "the store reports its own failure";
+  EXPECT_EQ(Sqlite("SELECT preference_value FROM preference WHERE preference_name = 'business name'"),
+            "Acme Consulting");
+  ImportLibrary::SetConnectionController(nullptr);
+}
