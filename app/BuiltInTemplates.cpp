@@ -38,7 +38,8 @@ void InstallTemplates(const QString& dataFolder) {
     const QString path = QDir(folder).filePath(QStringLiteral("template.xml"));
     QSaveFile file(path);
     const QByteArray content = FileContent(t);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+    // Unbuffered, so a write that fails for lack of room is seen before the commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size() || !file.commit()) {
       throw platform::NilObjectException(QStringLiteral("Could not write the template file ") + path +
                                          QStringLiteral(": ") + file.errorString());
     }

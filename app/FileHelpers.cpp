@@ -41,8 +41,10 @@ namespace {
 bool CopyComplete(const QString& source, const QString& target) {
   QFile in(source);
   if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) return false;
+  // Unbuffered: a buffered QSaveFile commits even when its last flush failed (a full disk),
+  // leaving a truncated copy in place of the previous one.
   QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) return false;
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   constexpr qint64 kChunk = 1 << 20;
   while (!in.atEnd()) {
     const QByteArray block = in.read(kChunk);

@@ -45,6 +45,11 @@ bool PDFDocumentWriter::WriteToFile(const QString& file, PDFWriteEventListener* 
     output.cancelWriting();
     return false;
   }
+  // A buffered QSaveFile commits even when the final flush failed: check the flush first.
+  if (!output.flush()) {
+    output.cancelWriting();
+    return false;
+  }
   return output.commit();
 }
 

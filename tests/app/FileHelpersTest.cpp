@@ -1,6 +1,7 @@
 #include "app/DataFolders.h"
 #include "app/FileHelpers.h"
 #include "app/ImageTypes.h"
+#include "tests/app/FileSizeLimit.h"
 #include "tests/app/ReadOnlyFolder.h"
 #include "tests/db/DbFixture.h"
 
@@ -77,7 +78,17 @@ TEST_F(Files, FailedCopyKeepsThePreviousCopy) {
   EXPECT_EQ(ReadBytes(Path("locked/target")), "previous backup");
   EXPECT_EQ(QDir(Path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"target"});
 
-  ASSERT_EQ(messages->shown.size(), 3u);
+  // A disk that fills up part way: the previous copy stays, no partial file is left.
+  WriteFile(Path("big"), QByteArray(3000, 'x'));
+  {
+    FileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.active);
+    EXPECT_FALSE(CopyFile(Path("big"), Path("target")));
+  }
+  EXPECT_EQ(ReadBytes(Path("target")), "previous backup");
+  EXPECT_EQ(QDir(home.Path()).entryList({"target*"}, QDir::Files | QDir::Hidden), QStringList{"target"});
+
+  ASSERT_EQ(messages->shown.size(), 4u);
   EXPECT_EQ(messages->shown[0].text, "From Copy Failed\nFrom:" + Path("missing") + "\nTo:" + Path("target"));
   EXPECT_EQ(messages->shown[2].text,
             "From Copy Failed\nFrom:" + Path("source") + "\nTo:" + Path("locked/target"));

@@ -4,6 +4,7 @@
 #include "pdf/PDFWriteEventListener.h"
 #include "pdf/WritableStream.h"
 #include "platform/Failures.h"
+#include "tests/app/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,18 @@ TEST_F(PDFDocumentWriterTest, ReportsProgressFromZeroToOne) {
   EXPECT_EQ(listener.progress.back(), 1.0);
   EXPECT_TRUE(std::is_sorted(listener.progress.begin(), listener.progress.end()));
   EXPECT_TRUE(listener.failures.empty());
+}
+
+TEST_F(PDFDocumentWriterTest, FullDiskKeepsTheEarlierFile) {
+  PlaceEarlierFile();
+  ScriptedListener listener;
+  {
+    testsupport::FileSizeLimit limit(200);  // smaller than any document, larger than "earlier"
+    ASSERT_TRUE(limit.active);
+    EXPECT_FALSE(writer.WriteToFile(path, &listener));
+  }
+  EXPECT_EQ(ReadFile(path), "earlier");
+  EXPECT_EQ(FolderEntries(), QStringList{"out.pdf"});
 }
 
 TEST_F(PDFDocumentWriterTest, CancelAfterTheHeaderLeavesNoFile) {
