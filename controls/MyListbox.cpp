@@ -6,7 +6,7 @@
 #include "controls/ListCellDelegate.h"
 #include "platform/Clock.h"
 #include "platform/KeyboardState.h"
-#include "windows/MainMenu.h"
+#include "windows/frame/MainMenu.h"
 
 #include <QApplication>
 #include <QClipboard>

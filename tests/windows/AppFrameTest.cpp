@@ -5,11 +5,11 @@
 #include "platform/Failures.h"
 #include "records/RecurringCheckTimer.h"
 #include "tests/support/TestSupport.h"
-#include "windows/App.h"
-#include "windows/MainMenu.h"
-#include "windows/MyWindow.h"
+#include "windows/frame/App.h"
+#include "windows/frame/MainMenu.h"
+#include "windows/frame/MyWindow.h"
 #include "windows/Viewer.h"
-#include "windows/WindowList.h"
+#include "windows/frame/WindowList.h"
 
 #include <QDir>
 #include <QFile>

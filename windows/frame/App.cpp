@@ -1,4 +1,4 @@
-#include "windows/App.h"
+#include "windows/frame/App.h"
 
 #include "app/BuiltInTemplates.h"
 #include "app/DataFolders.h"
@@ -15,11 +15,12 @@
 #include "records/ProjectEntryLinks.h"
 #include "records/RecurringCheckTimer.h"
 #include "records/User.h"
-#include "windows/MainMenu.h"
-#include "windows/MyWindow.h"
-#include "windows/Viewer.h"
-#include "windows/WindowFactory.h"
-#include "windows/WindowList.h"
+#include "windows/frame/MainMenu.h"
+#include "windows/frame/MyWindow.h"
+#include "windows/frame/Openers.h"
+#include "windows/frame/ViewerBase.h"
+#include "windows/frame/WindowFactory.h"
+#include "windows/frame/WindowList.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -215,18 +216,18 @@ void App::CreateNewViewer() {
                                      : QString();
   bool viewerOpen = false;
   for (int i = 0; i < WindowList::WindowCount(); ++i) {
-    if (qobject_cast<Viewer*>(WindowList::Window(i))) viewerOpen = true;
+    if (qobject_cast<ViewerBase*>(WindowList::Window(i))) viewerOpen = true;
   }
   if (viewerOpen) {
-    const QList<int> f = Viewer::RectFields(rect);
+    const QList<int> f = ViewerBase::RectFields(rect);
     rect = QStringLiteral("%1,%2,%3,%4").arg(f[0] + 20).arg(f[1] + 20).arg(f[2]).arg(f[3]);
   }
-  WindowFactory::Open<Viewer>(rect);
+  WindowFactory::OpenNamed(Openers::Viewer, rect);
 }
 
 void App::RefreshViewers(const QString& customerID) {
   for (int i = 0; i < WindowList::WindowCount(); ++i) {
-    auto* viewer = qobject_cast<Viewer*>(WindowList::Window(i));
+    auto* viewer = qobject_cast<ViewerBase*>(WindowList::Window(i));
     ViewerCustomerList* list = viewer ? viewer->lstCustomers() : nullptr;
     if (!list) continue;
     const int row = list->FirstSelectedRow();
@@ -246,7 +247,7 @@ void App::RefreshViewers(const QString& customerID) {
 int App::GetOpenWindowCount() const {
   int count = 0;
   for (int i = 0; i < WindowList::WindowCount(); ++i) {
-    if (!qobject_cast<Viewer*>(WindowList::Window(i))) ++count;
+    if (!qobject_cast<ViewerBase*>(WindowList::Window(i))) ++count;
   }
   return count;
 }

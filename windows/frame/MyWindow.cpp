@@ -1,9 +1,9 @@
-#include "windows/MyWindow.h"
+#include "windows/frame/MyWindow.h"
 
 #include "app/SharedLibrary.h"
 #include "platform/KeyboardState.h"
-#include "windows/MainMenu.h"
-#include "windows/WindowList.h"
+#include "windows/frame/MainMenu.h"
+#include "windows/frame/WindowList.h"
 
 #include <QCloseEvent>
 #include <QEvent>

@@ -12,6 +12,10 @@ public:
   explicit MyWindow(bool doKeyDownLogic = true, int frame = 0);
   ~MyWindow() override;
 
+  // The set-up phase, after construction and before the window first shows: may show messages
+  // and may fail; a window whose set-up failed is destroyed unseen (WindowFactory).
+  virtual bool SetUp() { return true; }
+
   bool DoKeyDownLogic = true;
   int Frame() const { return frame_; }
   QString Title() const { return windowTitle(); }
