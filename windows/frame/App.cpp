@@ -254,6 +254,7 @@ int App::GetOpenWindowCount() const {
 
 bool App::CloseAllWindows() {
   closingWindows_ = true;
+  MyWindow::SetApplicationQuitting(quitting_);
   bool allClosed = true;
   while (MyWindow* front = WindowList::Front()) {
     // A window that refuses (its user kept unsaved changes) ends the operation.
@@ -265,6 +266,7 @@ bool App::CloseAllWindows() {
     platform::YieldToEventLoop();
   }
   closingWindows_ = false;
+  MyWindow::SetApplicationQuitting(false);
   return allClosed;
 }
 

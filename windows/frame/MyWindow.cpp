@@ -8,7 +8,10 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QMenuBar>
+#include <QPushButton>
 
 MyWindow::MyWindow(bool doKeyDownLogic, int frame) : DoKeyDownLogic(doKeyDownLogic), frame_(frame) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -33,7 +36,57 @@ void MyWindow::showEvent(QShowEvent* event) {
   Open();
 }
 
+namespace {
+bool quittingApplication = false;
+}  // namespace
+
+bool MyWindow::ApplicationQuitting() { return quittingApplication; }
+void MyWindow::SetApplicationQuitting(bool quitting) { quittingApplication = quitting; }
+
+QWidget* MyWindow::Content() {
+  if (!layout_) {
+    auto* content = new QWidget;
+    setCentralWidget(content);
+    layout_ = new ControlLayout(content);
+  }
+  return centralWidget();
+}
+
+void MyWindow::AdoptDesign() {
+  QWidget* content = Content();
+  const QSize size = content->size();
+  layout_->AdoptDesign();
+  const int menuHeight = frame_ == 0 ? menuBar()->sizeHint().height() : 0;
+  resize(size.width(), size.height() + menuHeight);
+}
+
+void MyWindow::AddControl(QWidget* control, const QRect& contentRect, int locks) {
+  QWidget* content = Content();
+  if (!control->parentWidget()) control->setParent(content);
+  layout_->Add(control, contentRect, locks);
+}
+
+QList<QWidget*> MyWindow::Controls() { return layout_ ? layout_->Controls() : QList<QWidget*>(); }
+
+void MyWindow::SetDefaultButton(QPushButton* button) {
+  if (defaultButton_) defaultButton_->setDefault(false);
+  defaultButton_ = button;
+  if (button) button->setDefault(true);
+}
+
+void MyWindow::SetCancelButton(QPushButton* button) { cancelButton_ = button; }
+
+bool MyWindow::PressButton(QPushButton* button) {
+  if (!button || !button->isVisible() || !button->isEnabled()) return false;
+  button->click();
+  return true;
+}
+
 void MyWindow::closeEvent(QCloseEvent* event) {
+  if (!CanClose(quittingApplication)) {
+    event->ignore();
+    return;
+  }
   SharedLibrary::WriteDebug(QStringLiteral("CLOSING: ") + Title());
   Close();
   WindowList::Remove(this);
@@ -52,7 +105,14 @@ void MyWindow::changeEvent(QEvent* event) {
 
 bool MyWindow::Event_KeyDown(const QString& key) {
   const bool handled = KeyDown(key);
-  if (DoKeyDownLogic && !handled && !key.isEmpty()) {
+  if (handled || key.isEmpty()) return handled;
+  const bool commandPeriod = platform::KeyboardState::Current().CommandKey() && key == QStringLiteral(".");
+  if (key.at(0).unicode() == 13 || key.at(0).unicode() == 3) {
+    PressButton(defaultButton_);
+    return false;
+  }
+  if ((key.at(0).unicode() == 27 || commandPeriod) && PressButton(cancelButton_)) return false;
+  if (DoKeyDownLogic) {
     if (key.at(0).unicode() == 27) {
       close();
     } else if (platform::KeyboardState::Current().CommandKey() && key == QStringLiteral(".")) {
@@ -67,5 +127,7 @@ void MyWindow::keyPressEvent(QKeyEvent* event) {
   // With Ctrl held some platforms give no text; the key itself still names the character.
   if (key.isEmpty() && event->key() >= 0x20 && event->key() < 0x7f) key = QChar(event->key());
   if (key.isEmpty() && event->key() == Qt::Key_Escape) key = QChar(27);
+  if (event->key() == Qt::Key_Return) key = QChar(13);
+  if (event->key() == Qt::Key_Enter) key = QChar(3);
   if (!Event_KeyDown(key)) QMainWindow::keyPressEvent(event);
 }
