@@ -261,3 +261,33 @@ TEST_F(AppFrame, ClosingTheLastWindowClosesTheBusiness) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window with unsaved changes that its user keeps.
+class KeepingWindow : public MyWindow {
+public:
+  QList<bool> asked;
+
+protected:
+  bool CanClose(bool quitting) override {
+    asked << quitting;
+    return false;
+  }
+};
+
+TEST_F(AppFrame, AWindowThatRefusesToCloseStopsTheQuit) {
+  ASSERT_TRUE(Open());
+  auto* keeping = new KeepingWindow;
+  keeping->setWindowTitle("Keeping");
+  keeping->show();
+  WindowList::BringToFront(keeping);
+  EXPECT_FALSE(App::Instance()->Quit());
+  EXPECT_EQ(keeping->asked, QList<bool>({true}));
+  EXPECT_TRUE(keeping->isVisible());
+  EXPECT_FALSE(GlobalVariables::BusinessDatabase.isEmpty()) << "the business stays open";
+  EXPECT_FALSE(MyWindow::ApplicationQuitting());
+  delete keeping;
+}
+
+}  // namespace

@@ -40,6 +40,11 @@ namespace {
 bool quittingApplication = false;
 }  // namespace
 
+QEvent::Type MyWindow::ClosingEventType() {
+  static const auto type = QEvent::Type(QEvent::registerEventType());
+  return type;
+}
+
 bool MyWindow::ApplicationQuitting() { return quittingApplication; }
 void MyWindow::SetApplicationQuitting(bool quitting) { quittingApplication = quitting; }
 
@@ -89,6 +94,10 @@ void MyWindow::closeEvent(QCloseEvent* event) {
   }
   SharedLibrary::WriteDebug(QStringLiteral("CLOSING: ") + Title());
   Close();
+  for (QWidget* control : findChildren<QWidget*>()) {
+    QEvent closing(ClosingEventType());
+    QCoreApplication::sendEvent(control, &closing);
+  }
   WindowList::Remove(this);
   event->accept();
   WindowList::LastWindowClosed();

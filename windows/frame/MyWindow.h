@@ -6,6 +6,7 @@
 // default button, Escape its cancel button.
 #include "windows/frame/ControlLayout.h"
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -43,6 +44,10 @@ public:
   void SetCancelButton(QPushButton* button);
   QPushButton* DefaultButton() const { return defaultButton_; }
   QPushButton* CancelButton() const { return cancelButton_; }
+
+  // Sent to every widget of a window that is closing (after its Close hook), so controls can
+  // raise their own Close events.
+  static QEvent::Type ClosingEventType();
 
   // Whether the application is closing every window to quit (asked by CanClose).
   static bool ApplicationQuitting();
