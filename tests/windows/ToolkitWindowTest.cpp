@@ -45,6 +45,7 @@ TEST(WindowToolkit, ControlsSitAtTheirContentAreaRectangles) {
       {"grpSize", {20, 212, 230, 40}},   {"rdoLarge", {130, 224, 90, 20}},  {"btnOK", {320, 274, 80, 24}},
   };
   for (const Placed& p : placed) EXPECT_EQ(InContent(window, p.name), p.rect) << p.name;
+  EXPECT_EQ(window.ui.lblName->font().pixelSize(), 12) << "the design's text size is in pixels";
   // A page shown later is placed once it gets its geometry.
   window.ui.tabPanel->setCurrentIndex(1);
   QApplication::processEvents();
