@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyleOptionButton>
 
 namespace {
 
@@ -61,6 +62,7 @@ void ListCellDelegate::PaintText(QPainter* painter, const QStyleOptionViewItem& 
   QFont font = list_->font();
   font.setPixelSize(list_->EffectiveTextSize());
   font.setBold(index.data(ListModel::BoldRole).toBool());
+  font.setItalic(index.data(ListModel::ItalicRole).toBool());
 
   QColor textColor;
   if (list_->UseCustomHighlight) {
@@ -73,13 +75,24 @@ void ListCellDelegate::PaintText(QPainter* painter, const QStyleOptionViewItem& 
   const TextSizes sizes = ChooseTextSizes(list_->CalculateFontSize, !tag.isEmpty(), h, list_->EffectiveTextSize());
   const int textWidth = QFontMetrics(font).horizontalAdvance(text);
   int iconWidth = 0;
-  if (!list_->CellIcon.isNull() && index.column() == 0) {
+  if (index.data(ListModel::TypeRole).toInt() == ListModel::TypeCheckbox) {
+    // The check box at the cell's left; the text, if any, beside it.
+    QStyleOptionButton box;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const QSize indicator(style->pixelMetric(QStyle::PM_IndicatorWidth), style->pixelMetric(QStyle::PM_IndicatorHeight));
+    box.rect = QRect(QPoint(cell.left() + 2, cell.top() + (h - indicator.height()) / 2), indicator);
+    box.state = QStyle::State_Enabled | (index.data(ListModel::CheckRole).toBool() ? QStyle::State_On : QStyle::State_Off);
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+    iconWidth = indicator.width() + 2;
+  } else if (!list_->CellIcon.isNull() && index.column() == 0) {
     const QImage& icon = list_->CellIcon;
     painter->drawImage(QPoint(cell.left(), cell.top() + IconTop(h, icon.height())), icon);
     iconWidth = icon.width();
   }
   const int x = cell.left() + TextLeft(w, textWidth, index.data(ListModel::AlignmentRole).toInt(),
-                                       list_->Model().ColumnAlignment(index.column()), iconWidth);
+                                       list_->Model().ColumnAlignment(index.column()), iconWidth) +
+                index.data(ListModel::OffsetRole).toInt();
 
   if (!tag.isEmpty()) {
     const TwoLineBaselines baselines = TwoLines(h, sizes);

@@ -18,6 +18,10 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     case BoldRole: return cell.bold;
     case AlignmentRole: return cell.alignment;
     case IdRole: return RowId(index.row()).StringValue();
+    case TypeRole: return CellType(index.row(), index.column());
+    case CheckRole: return cell.checked;
+    case ItalicRole: return cell.italic;
+    case OffsetRole: return cell.offset + ColumnAlignmentOffset(index.column());
     default: return {};
   }
 }
@@ -68,6 +72,62 @@ void ListModel::SetColumnAlignment(int column, int alignment) {
   if (column >= int(columnAlignments_.size())) columnAlignments_.resize(column + 1, AlignDefault);
   columnAlignments_[column] = alignment;
   if (!rows_.empty()) emit dataChanged(index(0, column), index(int(rows_.size()) - 1, column));
+}
+
+namespace {
+int ColumnValue(const std::vector<int>& values, int column, int fallback) {
+  return column >= 0 && column < int(values.size()) ? values[column] : fallback;
+}
+void SetColumnValue(std::vector<int>& values, int column, int value, int fallback) {
+  if (column < 0) return;
+  if (column >= int(values.size())) values.resize(column + 1, fallback);
+  values[column] = value;
+}
+}  // namespace
+
+int ListModel::ColumnType(int column) const { return ColumnValue(columnTypes_, column, TypeDefault); }
+
+void ListModel::SetColumnType(int column, int type) {
+  SetColumnValue(columnTypes_, column, type, TypeDefault);
+  if (!rows_.empty() && column >= 0) emit dataChanged(index(0, column), index(int(rows_.size()) - 1, column));
+}
+
+int ListModel::ColumnAlignmentOffset(int column) const { return ColumnValue(columnOffsets_, column, 0); }
+
+void ListModel::SetColumnAlignmentOffset(int column, int offset) {
+  SetColumnValue(columnOffsets_, column, offset, 0);
+  if (!rows_.empty() && column >= 0) emit dataChanged(index(0, column), index(int(rows_.size()) - 1, column));
+}
+
+int ListModel::CellType(int row, int column) const {
+  const int own = CellAt(row, column).type;
+  return own == TypeColumnDefault ? ColumnType(column) : own;
+}
+
+void ListModel::SetCellType(int row, int column, int type) {
+  if (row < 0 || row >= int(rows_.size()) || column < 0) return;
+  MutableCell(row, column).type = type;
+  CellChanged(row, column, {TypeRole});
+}
+
+bool ListModel::SetCellCheck(int row, int column, bool checked) {
+  if (row < 0 || row >= int(rows_.size()) || column < 0) return false;
+  if (CellAt(row, column).checked == checked) return false;
+  MutableCell(row, column).checked = checked;
+  CellChanged(row, column, {CheckRole});
+  return true;
+}
+
+void ListModel::SetCellItalic(int row, int column, bool italic) {
+  if (row < 0 || row >= int(rows_.size()) || column < 0) return;
+  MutableCell(row, column).italic = italic;
+  CellChanged(row, column, {ItalicRole});
+}
+
+void ListModel::SetCellAlignmentOffset(int row, int column, int offset) {
+  if (row < 0 || row >= int(rows_.size()) || column < 0) return;
+  MutableCell(row, column).offset = offset;
+  CellChanged(row, column, {OffsetRole});
 }
 
 int ListModel::AddRow(const QString& firstCell) {
@@ -141,6 +201,15 @@ const platform::Variant& ListModel::RowId(int row) const {
 
 void ListModel::SetRowId(int row, const platform::Variant& id) {
   if (row >= 0 && row < int(rows_.size())) rows_[row].id = id;
+}
+
+const std::any& ListModel::RowObject(int row) const {
+  static const std::any none;
+  return row >= 0 && row < int(rows_.size()) ? rows_[row].object : none;
+}
+
+void ListModel::SetRowObject(int row, std::any object) {
+  if (row >= 0 && row < int(rows_.size())) rows_[row].object = std::move(object);
 }
 
 void ListModel::SortRows(const std::function<bool(int, int)>& less) {

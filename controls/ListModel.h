@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <any>
 #include <functional>
 #include <vector>
 
@@ -16,17 +17,24 @@ public:
   // Alignment values of cells and columns, as the windows give them.
   enum Alignment { AlignDefault = 0, AlignLeft = 1, AlignCenter = 2, AlignRight = 3 };
   // Roles the painter reads besides the display text.
-  enum Role { TagRole = Qt::UserRole + 1, BoldRole, AlignmentRole, IdRole };
+  enum Role { TagRole = Qt::UserRole + 1, BoldRole, AlignmentRole, IdRole, TypeRole, CheckRole, ItalicRole, OffsetRole };
+  // What a cell is: shown text, text the user can edit, or a check box.
+  enum CellType { TypeDefault = 0, TypeNormal = 0, TypeCheckbox = 1, TypeTextField = 2, TypeColumnDefault = -1 };
 
   struct Cell {
     QString text;
     platform::Variant tag;
     bool bold = false;
     int alignment = AlignDefault;
+    int type = TypeColumnDefault;  // per-cell override of the column's type
+    bool checked = false;
+    bool italic = false;
+    int offset = 0;  // pixels added to the aligned text's left edge
   };
   struct Row {
     std::vector<Cell> cells;
     platform::Variant id;
+    std::any object;  // a record the row stands for, travelling with it through sorts
   };
 
   explicit ListModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
@@ -44,6 +52,13 @@ public:
   int ColumnAlignment(int column) const;
   void SetColumnAlignment(int column, int alignment);
 
+  int ColumnType(int column) const;
+  void SetColumnType(int column, int type);
+  int ColumnAlignmentOffset(int column) const;
+  void SetColumnAlignmentOffset(int column, int offset);
+  // The cell's own type, else its column's.
+  int CellType(int row, int column) const;
+
   // Appends a row whose first cell holds the text; answers its index.
   int AddRow(const QString& firstCell);
   void RemoveRow(int row);
@@ -55,8 +70,15 @@ public:
   void SetCellTag(int row, int column, const platform::Variant& tag);
   void SetCellBold(int row, int column, bool bold);
   void SetCellAlignment(int row, int column, int alignment);
+  void SetCellType(int row, int column, int type);
+  // False when the cell already had the value.
+  bool SetCellCheck(int row, int column, bool checked);
+  void SetCellItalic(int row, int column, bool italic);
+  void SetCellAlignmentOffset(int row, int column, int offset);
   const platform::Variant& RowId(int row) const;
   void SetRowId(int row, const platform::Variant& id);
+  const std::any& RowObject(int row) const;
+  void SetRowObject(int row, std::any object);
 
   // Reorders the rows by a strict weak ordering of their present indexes (stable for equal
   // rows); identifiers and the selection go with their rows.
@@ -69,5 +91,7 @@ private:
   int columns_ = 1;
   QStringList headings_;
   std::vector<int> columnAlignments_;
+  std::vector<int> columnTypes_;
+  std::vector<int> columnOffsets_;
   std::vector<Row> rows_;
 };

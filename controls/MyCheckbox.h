@@ -10,6 +10,8 @@ class MyCheckbox : public QCheckBox {
   Q_OBJECT
 public:
   explicit MyCheckbox(const QString& caption = QString(), QWidget* parent = nullptr);
+  // As a design (uic) makes it.
+  explicit MyCheckbox(QWidget* parent) : MyCheckbox(QString(), parent) {}
 
   bool ReverseEnabling = false;
 

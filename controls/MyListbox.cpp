@@ -6,7 +6,8 @@
 #include "controls/ListCellDelegate.h"
 #include "platform/Clock.h"
 #include "platform/KeyboardState.h"
-#include "windows/MainMenu.h"
+#include "windows/frame/MainMenu.h"
+#include "windows/frame/MyWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,6 +34,11 @@ MyListbox::MyListbox(QWidget* parent)
 
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &MyListbox::SelectionChangedByView);
   connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit DoubleClick(); });
+  // An open editor keeps its text when a header press sorts the rows.
+  connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this] { CommitEdit(); });
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+    if (!applyingWidths_ && !widthsText_.isEmpty()) widthsText_ = ColumnWidths();
+  });
 
   menuHook_->OnChoose(QStringLiteral("EditCopy"), [this] { _EditCopy_Action(); });
   menuHook_->OnChoose(QStringLiteral("EditSelectAll"), [this] { _EditSelectAll_Action(); });
@@ -230,6 +236,7 @@ bool MyListbox::Event_KeyDown(const QString& key) {
 }
 
 bool MyListbox::event(QEvent* event) {
+  if (event->type() == MyWindow::ClosingEventType()) emit Close();
   // Copy and Select All typed in the list go through the Edit menu, not the view's own copy.
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -252,6 +259,7 @@ void MyListbox::keyPressEvent(QKeyEvent* event) {
   }
   const QString key = KeyText(*event);
   if (!key.isEmpty() && Event_KeyDown(key)) return;
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && EditSelectedRowOnReturn()) return;
   QTableView::keyPressEvent(event);
 }
 

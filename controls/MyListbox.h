@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QTableView>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class EditMenuHook;
@@ -74,6 +75,13 @@ public:
   void SetCellBold(int row, int column, bool bold) { model_->SetCellBold(row, column, bold); }
   void SetCellAlignment(int row, int column, int alignment) { model_->SetCellAlignment(row, column, alignment); }
   void SetColumnAlignment(int column, int alignment) { model_->SetColumnAlignment(column, alignment); }
+  // A record a row stands for (a std::shared_ptr of any record type); it goes with its row.
+  void SetRowObject(int row, std::any object) { model_->SetRowObject(row, std::move(object)); }
+  template <class T>
+  std::shared_ptr<T> RowObject(int row) const {
+    const auto* held = std::any_cast<std::shared_ptr<T>>(&model_->RowObject(row));
+    return held ? *held : nullptr;
+  }
   void SetDefaultRowHeight(int height);
   int EffectiveTextSize() const;
 
@@ -85,6 +93,32 @@ public:
   void SetSelected(int row, bool selected);
   // Opens the cell editor on a cell, with the focus in it.
   void EditCell(int row, int column);
+  // Ends an open cell editor keeping its text (before a save, a sort or any other action).
+  void CommitEdit();
+  bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+
+  // Column types (ListModel::CellType) and per-cell overrides: a click on an editable cell of
+  // the selected row, or Return, opens its editor; a click on a check-box cell toggles it.
+  void SetColumnType(int column, int type) { model_->SetColumnType(column, type); }
+  void SetCellType(int row, int column, int type) { model_->SetCellType(row, column, type); }
+  int CellType(int row, int column) const { return model_->CellType(row, column); }
+  bool CellCheck(int row, int column) const { return model_->CellAt(row, column).checked; }
+  // A change of the value, by click or by code, raises CellAction once.
+  void SetCellCheck(int row, int column, bool checked);
+  void SetCellItalic(int row, int column, bool italic) { model_->SetCellItalic(row, column, italic); }
+  // Pixels added to the aligned text's left edge.
+  void SetColumnAlignmentOffset(int column, int offset) { model_->SetColumnAlignmentOffset(column, offset); }
+  void SetCellAlignmentOffset(int row, int column, int offset) { model_->SetCellAlignmentOffset(row, column, offset); }
+
+  // The column widths as text ("60%,40%", "1*,2*,60"; see ListColumnWidths); kept while the
+  // list resizes. Read back as shares of the current widths.
+  void SetColumnWidths(const QString& text);
+  QString ColumnWidths() const;
+  void SetHasHeading(bool shown);
+  bool HasHeading() const;
+  void SetColumnsResizable(bool resizable);
+  // One row at most selected, or several.
+  void SetSingleSelection(bool single);
 
 signals:
   void Change();
@@ -94,6 +128,11 @@ signals:
   void CellAction(int row, int column);
   void CellTextChange(int row, int column);
   void CellLostFocus(int row, int column);
+  void GotFocus();
+  void ContextMenu(const QPoint& position);  // in the viewport's coordinates
+  void MouseExit();
+  // The list's window is closing.
+  void Close();
 
 protected:
   // The list's handlers of the toolkit's notifications.
@@ -128,10 +167,17 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
 
 private:
   void PerformBindings();
+  void ApplyColumnWidths();
+  bool EditSelectedRowOnReturn();
   void TypeAhead(const QString& key);
   void SelectionChangedByView();
   std::vector<int> SelectedRows() const;
@@ -147,4 +193,6 @@ private:
   int lastIndex_ = -1;
   int batchDepth_ = 0;
   bool opened_ = false;
+  QString widthsText_;
+  bool applyingWidths_ = false;
 };

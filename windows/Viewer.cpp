@@ -3,18 +3,7 @@
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 
-#include <QStringList>
-
-QList<int> Viewer::RectFields(const QString& rect) {
-  const QStringList parts = rect.split(u',');
-  QList<int> fields;
-  for (int i = 0; i < 4; ++i) {
-    bool ok = false;
-    const int value = i < parts.size() ? parts[i].trimmed().toInt(&ok) : 0;
-    fields << (ok ? value : 0);
-  }
-  return fields;
-}
+#include "windows/frame/Openers.h"
 
 Viewer::Viewer(const QString& rect) {
   setWindowTitle(QStringLiteral("Tabrix"));
@@ -24,6 +13,8 @@ Viewer::Viewer(const QString& rect) {
   UpdateSizeAndPositions();
 }
 
+TABRIX_REGISTER_WINDOW(Openers::Viewer, Viewer);
+
 void Viewer::UpdateSizeAndPositions() {
   if (!placed_ || !SharedLibrary::Pref) return;
   const QRect g = geometry();
@@ -32,12 +23,12 @@ void Viewer::UpdateSizeAndPositions() {
 }
 
 void Viewer::moveEvent(QMoveEvent* event) {
-  MyWindow::moveEvent(event);
+  ViewerBase::moveEvent(event);
   UpdateSizeAndPositions();
 }
 
 void Viewer::resizeEvent(QResizeEvent* event) {
-  MyWindow::resizeEvent(event);
+  ViewerBase::resizeEvent(event);
   UpdateSizeAndPositions();
 }
 

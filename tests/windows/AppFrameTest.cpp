@@ -3,13 +3,14 @@
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "platform/Failures.h"
+#include "platform/RandomSource.h"
 #include "records/RecurringCheckTimer.h"
 #include "tests/support/TestSupport.h"
-#include "windows/App.h"
-#include "windows/MainMenu.h"
-#include "windows/MyWindow.h"
+#include "windows/frame/App.h"
+#include "windows/frame/MainMenu.h"
+#include "windows/frame/MyWindow.h"
 #include "windows/Viewer.h"
-#include "windows/WindowList.h"
+#include "windows/frame/WindowList.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,6 +259,53 @@ TEST_F(AppFrame, ClosingTheLastWindowClosesTheBusiness) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
   EXPECT_TRUE(QFileInfo::exists(Businesses() + "/Your Business Name/Business Database.after"));
+}
+
+}  // namespace
+
+namespace {
+
+// A window with unsaved changes that its user keeps.
+class KeepingWindow : public MyWindow {
+public:
+  QList<bool> asked;
+
+protected:
+  bool CanClose(bool quitting) override {
+    asked << quitting;
+    return false;
+  }
+};
+
+TEST_F(AppFrame, AWindowThatRefusesToCloseStopsTheQuit) {
+  ASSERT_TRUE(Open());
+  auto* keeping = new KeepingWindow;
+  keeping->setWindowTitle("Keeping");
+  keeping->show();
+  WindowList::BringToFront(keeping);
+  EXPECT_FALSE(App::Instance()->Quit());
+  EXPECT_EQ(keeping->asked, QList<bool>({true}));
+  EXPECT_TRUE(keeping->isVisible());
+  EXPECT_FALSE(GlobalVariables::BusinessDatabase.isEmpty()) << "the business stays open";
+  EXPECT_FALSE(MyWindow::ApplicationQuitting());
+  delete keeping;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppFrame, TheFirstBusinessIsNamedByTheRandomSource) {
+  // A draw of 0.5 over the 1001 names is 500.
+  auto previous = platform::RandomSource::Install(
+      std::make_shared<platform::SequenceRandomSource>(std::vector<double>{0.5}));
+  const bool opened = Open();
+  platform::RandomSource::Install(previous);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(QDir(Businesses()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"Your Business Name 500"}));
+  for (const auto& [draw, name] : std::vector<std::pair<double, int>>{{0.0, 0}, {0.9999, 1000}, {0.000999, 0}}) {
+    EXPECT_EQ(platform::SequenceRandomSource({draw}).Bounded(1001), name) << draw;
+  }
 }
 
 }  // namespace

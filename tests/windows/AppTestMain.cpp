@@ -1,5 +1,5 @@
 // main() of the application-frame tests: the real application object, headless.
-#include "windows/App.h"
+#include "windows/frame/App.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "windows/MainMenu.h"
-#include "windows/MyWindow.h"
-#include "windows/WindowList.h"
+#include "windows/frame/MainMenu.h"
+#include "windows/frame/MyWindow.h"
+#include "windows/frame/WindowList.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "windows/MyWindow.h"
-#include "windows/WindowList.h"
+#include "windows/frame/MyWindow.h"
+#include "windows/frame/WindowList.h"
 
 #include "app/SharedLibrary.h"
 #include "tests/support/TestSupport.h"

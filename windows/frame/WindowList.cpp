@@ -1,6 +1,6 @@
-#include "windows/WindowList.h"
+#include "windows/frame/WindowList.h"
 
-#include "windows/MyWindow.h"
+#include "windows/frame/MyWindow.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "windows/Application.h"
+#include "windows/frame/Application.h"
 
 #include "app/FailureHandler.h"
 

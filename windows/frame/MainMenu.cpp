@@ -1,7 +1,7 @@
-#include "windows/MainMenu.h"
+#include "windows/frame/MainMenu.h"
 
-#include "windows/MyWindow.h"
-#include "windows/WindowList.h"
+#include "windows/frame/MyWindow.h"
+#include "windows/frame/WindowList.h"
 
 #include <QMenuBar>
 

@@ -1,4 +1,4 @@
-#include "windows/App.h"
+#include "windows/frame/App.h"
 
 #include "app/BuiltInTemplates.h"
 #include "app/DataFolders.h"
@@ -11,20 +11,21 @@
 #include "db/ConnectionController.h"
 #include "db/SequenceController.h"
 #include "platform/EventLoop.h"
+#include "platform/RandomSource.h"
 #include "records/EntryExport.h"
 #include "records/ProjectEntryLinks.h"
 #include "records/RecurringCheckTimer.h"
 #include "records/User.h"
-#include "windows/MainMenu.h"
-#include "windows/MyWindow.h"
-#include "windows/Viewer.h"
-#include "windows/WindowFactory.h"
-#include "windows/WindowList.h"
+#include "windows/frame/MainMenu.h"
+#include "windows/frame/MyWindow.h"
+#include "windows/frame/Openers.h"
+#include "windows/frame/ViewerBase.h"
+#include "windows/frame/WindowFactory.h"
+#include "windows/frame/WindowList.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QRandomGenerator>
 #include <QTimer>
 
 using SharedLibrary::EndOfLine;
@@ -64,9 +65,7 @@ App::~App() {
 
 App* App::Instance() { return theApp; }
 
-QString App::PackageInfo() const {
-  return QStringLiteral("Tabrix ") + VersionRecords::AppVersionStage(VersionRecords::BuildVersion());
-}
+QString App::PackageInfo() const { return VersionRecords::VersionText(); }
 
 // ---- Start-up and business opening ----
 
@@ -137,9 +136,8 @@ bool App::CheckForBusinessFolder(int count) {
   } else if (count == 0) {
     // A random name that is free; the draws are bounded so a folder that can never be
     // made ends the start-up instead of looping.
-    QRandomGenerator random = QRandomGenerator::securelySeeded();
     for (int attempt = 0; attempt < 5000 && GlobalVariables::BusinessFolder.isEmpty(); ++attempt) {
-      const int n = static_cast<int>(random.bounded(1001));
+      const int n = platform::RandomSource::Current().Bounded(1001);
       GlobalVariables::BusinessFolder =
           SharedLibrary::CreateDirectory(businesses, QStringLiteral("Your Business Name ") + QString::number(n));
     }
@@ -215,18 +213,18 @@ void App::CreateNewViewer() {
                                      : QString();
   bool viewerOpen = false;
   for (int i = 0; i < WindowList::WindowCount(); ++i) {
-    if (qobject_cast<Viewer*>(WindowList::Window(i))) viewerOpen = true;
+    if (qobject_cast<ViewerBase*>(WindowList::Window(i))) viewerOpen = true;
   }
   if (viewerOpen) {
-    const QList<int> f = Viewer::RectFields(rect);
+    const QList<int> f = ViewerBase::RectFields(rect);
     rect = QStringLiteral("%1,%2,%3,%4").arg(f[0] + 20).arg(f[1] + 20).arg(f[2]).arg(f[3]);
   }
-  WindowFactory::Open<Viewer>(rect);
+  WindowFactory::OpenNamed(Openers::Viewer, rect);
 }
 
 void App::RefreshViewers(const QString& customerID) {
   for (int i = 0; i < WindowList::WindowCount(); ++i) {
-    auto* viewer = qobject_cast<Viewer*>(WindowList::Window(i));
+    auto* viewer = qobject_cast<ViewerBase*>(WindowList::Window(i));
     ViewerCustomerList* list = viewer ? viewer->lstCustomers() : nullptr;
     if (!list) continue;
     const int row = list->FirstSelectedRow();
@@ -246,13 +244,14 @@ void App::RefreshViewers(const QString& customerID) {
 int App::GetOpenWindowCount() const {
   int count = 0;
   for (int i = 0; i < WindowList::WindowCount(); ++i) {
-    if (!qobject_cast<Viewer*>(WindowList::Window(i))) ++count;
+    if (!qobject_cast<ViewerBase*>(WindowList::Window(i))) ++count;
   }
   return count;
 }
 
 bool App::CloseAllWindows() {
   closingWindows_ = true;
+  MyWindow::SetApplicationQuitting(quitting_);
   bool allClosed = true;
   while (MyWindow* front = WindowList::Front()) {
     // A window that refuses (its user kept unsaved changes) ends the operation.
@@ -264,6 +263,7 @@ bool App::CloseAllWindows() {
     platform::YieldToEventLoop();
   }
   closingWindows_ = false;
+  MyWindow::SetApplicationQuitting(false);
   return allClosed;
 }
 

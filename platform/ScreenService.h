@@ -1,0 +1,43 @@
+#pragma once
+// The screens' available rectangles (without panels and docks), replaceable so that tests can
+// present a small screen or two screens. Centring and "is the screen big enough" checks ask here.
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <memory>
+
+namespace platform {
+
+class ScreenService {
+public:
+  virtual ~ScreenService() = default;
+  // The main screen first; never empty.
+  virtual QList<QRect> AvailableGeometries() const = 0;
+
+  QRect MainScreen() const { return AvailableGeometries().value(0); }
+  // The top left that centres a frame of that size on the main screen.
+  QPoint CentredTopLeft(const QSize& size) const;
+  // Whether a frame of that size fits on the main screen.
+  bool Fits(const QSize& size) const;
+
+  static ScreenService& Current();
+  // Installs a service; an empty pointer restores the default one. Returns the previous service.
+  static std::shared_ptr<ScreenService> Install(std::shared_ptr<ScreenService> service);
+};
+
+// The default: the window system's screens (1024x768 without a GUI application).
+class SystemScreenService : public ScreenService {
+public:
+  QList<QRect> AvailableGeometries() const override;
+};
+
+class FixedScreenService : public ScreenService {
+public:
+  explicit FixedScreenService(QList<QRect> screens) : screens_(std::move(screens)) {}
+  QList<QRect> AvailableGeometries() const override { return screens_; }
+
+private:
+  QList<QRect> screens_;
+};
+
+}  // namespace platform

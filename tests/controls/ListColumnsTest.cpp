@@ -1,0 +1,139 @@
+#include "controls/ListColumnWidths.h"
+#include "controls/MyListbox.h"
+
+#include "tests/controls/ControlsFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using controlstest::Host;
+
+namespace {
+
+TEST(ListColumnWidths, TextToPixels) {
+  struct Case {
+    const char* text;
+    int columns, available;
+    std::vector<int> pixels;
+  };
+  const std::vector<Case> cases = {
+      {"60%,40%", 2, 200, {120, 80}},
+      {"1*,2*,60", 3, 300, {80, 160, 60}},
+      {"0.5*,1.5*", 2, 200, {50, 150}},
+      {"*", 3, 300, {100, 100, 100}},  // missing items share equally
+      {"", 2, 101, {50, 51}},          // the last share takes the rounding
+      {"100,50,30,20", 2, 400, {100, 50}},
+      {"50,*", 2, 40, {50, 0}},        // pixels beyond the list leave no share
+      {"25%, 2* ,x", 3, 200, {50, 100, 50}},  // an unreadable item counts as "*"
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListColumnWidths::ToPixels(c.text, c.columns, c.available), c.pixels) << c.text;
+  }
+  // Read back as shares, a text keeps the proportions at another width.
+  const QString stored = ListColumnWidths::FromPixels({120, 80});
+  EXPECT_EQ(ListColumnWidths::ToPixels(stored, 2, 200), std::vector<int>({120, 80}));
+  EXPECT_EQ(ListColumnWidths::ToPixels(stored, 2, 400), std::vector<int>({240, 160}));
+}
+
+MyListbox* MakeList(Host& host, int rows, int columns) {
+  auto* list = new MyListbox(host.get());
+  list->setGeometry(10, 10, 400, 200);
+  list->SetColumnCount(columns);
+  for (int row = 0; row < rows; ++row) list->AddRow("row " + QString::number(row));
+  return list;
+}
+
+QPoint CellCentre(MyListbox* list, int row, int column) {
+  return list->visualRect(list->Model().index(row, column)).center();
+}
+
+TEST(MyListbox, ColumnWidthsFollowTheListsWidth) {
+  Host host;
+  MyListbox* list = MakeList(host, 2, 3);
+  host.ShowAndFocus(list);
+  list->SetColumnWidths("1*,2*,60");
+  const int available = list->viewport()->width();
+  EXPECT_EQ(list->columnWidth(2), 60);
+  EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1), available - 60);
+  list->resize(list->width() + 90, list->height());
+  QApplication::processEvents();
+  EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1), available + 30);
+  EXPECT_EQ(list->columnWidth(2), 60);
+}
+
+TEST(MyListbox, CheckBoxCellsRaiseOneCellActionPerChange) {
+  Host host;
+  MyListbox* list = MakeList(host, 3, 2);
+  list->SetColumnType(0, ListModel::TypeCheckbox);
+  list->SetCellType(2, 0, ListModel::TypeNormal);  // a cell overriding its column
+  QStringList actions;
+  QObject::connect(list, &MyListbox::CellAction, [&](int r, int c) { actions << QString("%1,%2").arg(r).arg(c); });
+  host.ShowAndFocus(list);
+
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCentre(list, 1, 0));
+  EXPECT_TRUE(list->CellCheck(1, 0));
+  list->SetCellCheck(0, 0, true);
+  list->SetCellCheck(0, 0, true);  // no change, no action
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCentre(list, 1, 0));
+  EXPECT_FALSE(list->CellCheck(1, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCentre(list, 2, 0));
+  EXPECT_FALSE(list->CellCheck(2, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCentre(list, 0, 1));  // a plain column
+  EXPECT_EQ(actions, QStringList({"1,0", "0,0", "1,0"}));
+}
+
+TEST(MyListbox, EditableCellsOpenOnAClickInTheSelectedRowAndCommitBeforeAButton) {
+  Host host;
+  MyListbox* list = MakeList(host, 2, 2);
+  list->SetColumnType(1, ListModel::TypeTextField);
+  list->SetCell(0, 1, "old");
+  auto* button = new QPushButton("Save", host.get());
+  button->setGeometry(10, 220, 80, 24);
+  QString seenBySave;
+  QObject::connect(button, &QPushButton::clicked, [&] { seenBySave = list->Cell(0, 1); });
+  host.ShowAndFocus(list);
+
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCentre(list, 0, 1));
+  EXPECT_FALSE(list->IsEditing()) << "the first click selects the row";
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCentre(list, 0, 1));
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->selectedText(), "old");
+  QTest::keyClicks(editor, "new");
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(seenBySave, "new") << "the button's action sees the committed text";
+  EXPECT_FALSE(list->IsEditing());
+
+  // Return on the selected row opens its editable cell.
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_TRUE(list->IsEditing());
+  list->CommitEdit();
+  EXPECT_FALSE(list->IsEditing());
+  EXPECT_EQ(list->Cell(0, 1), "new");
+}
+
+TEST(MyListbox, OptionsAndHooks) {
+  Host host;
+  MyListbox* list = MakeList(host, 3, 2);
+  int focus = 0;
+  QStringList menus;
+  QObject::connect(list, &MyListbox::GotFocus, [&] { ++focus; });
+  QObject::connect(list, &MyListbox::ContextMenu, [&](const QPoint& p) { menus << QString("%1,%2").arg(p.x()).arg(p.y()); });
+  list->SetHasHeading(false);
+  list->SetSingleSelection(true);
+  host.ShowAndFocus(list);
+  EXPECT_FALSE(list->HasHeading());
+  EXPECT_GE(focus, 1);
+  list->SetSelected(0, true);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCentre(list, 2, 0));
+  EXPECT_EQ(list->SelCount(), 1);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 6));
+  QApplication::sendEvent(list->viewport(), &menu);
+  EXPECT_EQ(menus, QStringList({"5,6"}));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "windows/frame/MyWindow.h"
+
+#include "app/SharedLibrary.h"
+#include "platform/KeyboardState.h"
+#include "windows/frame/MainMenu.h"
+#include "windows/frame/WindowList.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMenuBar>
+#include <QPushButton>
+
+MyWindow::MyWindow(bool doKeyDownLogic, int frame) : DoKeyDownLogic(doKeyDownLogic), frame_(frame) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  if (frame_ == 1 || frame_ == 2) {
+    // Dialogs: modal, without a menu bar. Shown by the window factory once built, so that
+    // building never blocks in a modal loop.
+    setWindowFlag(Qt::Dialog);
+    setWindowModality(Qt::ApplicationModal);
+  } else {
+    MainMenu::Instance().AttachTo(menuBar());
+  }
+}
+
+MyWindow::~MyWindow() { WindowList::Remove(this); }
+
+void MyWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  WindowList::Add(this);
+  if (opened_) return;
+  opened_ = true;
+  SharedLibrary::WriteDebug(QStringLiteral("OPENING: ") + Title());
+  Open();
+}
+
+namespace {
+bool quittingApplication = false;
+}  // namespace
+
+QEvent::Type MyWindow::ClosingEventType() {
+  static const auto type = QEvent::Type(QEvent::registerEventType());
+  return type;
+}
+
+bool MyWindow::ApplicationQuitting() { return quittingApplication; }
+void MyWindow::SetApplicationQuitting(bool quitting) { quittingApplication = quitting; }
+
+QWidget* MyWindow::Content() {
+  if (!layout_) {
+    auto* content = new QWidget;
+    setCentralWidget(content);
+    layout_ = new ControlLayout(content);
+  }
+  return centralWidget();
+}
+
+void MyWindow::AdoptDesign() {
+  QWidget* content = Content();
+  const QSize size = content->size();
+  layout_->AdoptDesign();
+  const int menuHeight = frame_ == 0 ? menuBar()->sizeHint().height() : 0;
+  resize(size.width(), size.height() + menuHeight);
+}
+
+void MyWindow::AddControl(QWidget* control, const QRect& contentRect, int locks) {
+  QWidget* content = Content();
+  if (!control->parentWidget()) control->setParent(content);
+  layout_->Add(control, contentRect, locks);
+}
+
+QList<QWidget*> MyWindow::Controls() { return layout_ ? layout_->Controls() : QList<QWidget*>(); }
+
+void MyWindow::SetDefaultButton(QPushButton* button) {
+  if (defaultButton_) defaultButton_->setDefault(false);
+  defaultButton_ = button;
+  if (button) button->setDefault(true);
+}
+
+void MyWindow::SetCancelButton(QPushButton* button) { cancelButton_ = button; }
+
+bool MyWindow::PressButton(QPushButton* button) {
+  if (!button || !button->isVisible() || !button->isEnabled()) return false;
+  button->click();
+  return true;
+}
+
+void MyWindow::closeEvent(QCloseEvent* event) {
+  if (!CanClose(quittingApplication)) {
+    event->ignore();
+    return;
+  }
+  SharedLibrary::WriteDebug(QStringLiteral("CLOSING: ") + Title());
+  Close();
+  for (QWidget* control : findChildren<QWidget*>()) {
+    QEvent closing(ClosingEventType());
+    QCoreApplication::sendEvent(control, &closing);
+  }
+  WindowList::Remove(this);
+  event->accept();
+  WindowList::LastWindowClosed();
+}
+
+void MyWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    WindowList::Activated(this);
+    // Shortcuts act without the menus showing: their enabled state follows the front window.
+    MainMenu::Instance().EnableMenus();
+  }
+  QMainWindow::changeEvent(event);
+}
+
+bool MyWindow::Event_KeyDown(const QString& key) {
+  const bool handled = KeyDown(key);
+  if (handled || key.isEmpty()) return handled;
+  const bool commandPeriod = platform::KeyboardState::Current().CommandKey() && key == QStringLiteral(".");
+  if (key.at(0).unicode() == 13 || key.at(0).unicode() == 3) {
+    PressButton(defaultButton_);
+    return false;
+  }
+  if ((key.at(0).unicode() == 27 || commandPeriod) && PressButton(cancelButton_)) return false;
+  if (DoKeyDownLogic) {
+    if (key.at(0).unicode() == 27) {
+      close();
+    } else if (platform::KeyboardState::Current().CommandKey() && key == QStringLiteral(".")) {
+      close();
+    }
+  }
+  return handled;
+}
+
+void MyWindow::keyPressEvent(QKeyEvent* event) {
+  QString key = event->text();
+  // With Ctrl held some platforms give no text; the key itself still names the character.
+  if (key.isEmpty() && event->key() >= 0x20 && event->key() < 0x7f) key = QChar(event->key());
+  if (key.isEmpty() && event->key() == Qt::Key_Escape) key = QChar(27);
+  if (event->key() == Qt::Key_Return) key = QChar(13);
+  if (event->key() == Qt::Key_Enter) key = QChar(3);
+  if (!Event_KeyDown(key)) QMainWindow::keyPressEvent(event);
+}
