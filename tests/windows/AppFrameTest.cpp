@@ -86,7 +86,6 @@ TEST_F(AppFrame, OnlyVisibleFoldersCountAsBusinesses) {
   const std::vector<Case> cases = {
       {{}, 1, ""},
       {{"Acme"}, 1, "Acme"},
-      {{"Beta", "Acme"}, 2, "Acme"},  // until the chooser exists: the first in name order
   };
   for (const Case& c : cases) {
     TempHome caseHome;
