@@ -85,6 +85,9 @@ Login* Login::Instance() {
 }
 
 bool Login::SetUp() {
+  // Made before it is placed, so that its frame is known and showing does not move it again:
+  // the shake counts from the place the window opened at.
+  create();
   move(platform::ScreenService::Current().CentredTopLeft(frameGeometry().size()));
   return true;
 }

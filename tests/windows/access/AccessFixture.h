@@ -49,6 +49,7 @@ protected:
     App::Instance()->ClosingChecks();
     GlobalVariables::ReleaseAll();
     SharedLibrary::Pref.reset();
+    SharedLibrary::TestMode = false;
   }
 
   QString Data() const { return home.Path() + "/data/Tabrix"; }
