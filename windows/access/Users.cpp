@@ -34,19 +34,16 @@ Users::Users() {
   for (int i = 0; i < 3; ++i) lblLabels(i)->setFont(ControlFont(QStringLiteral("System"), 10));
 
   IDHolderListBox& list = *ui.lstUsers;
-  list.SetColumnCount(1);
-  list.SetHasHeading(true);
-  list.SetHeading(0, QStringLiteral("Username"));
-  list.SetColumnAlignment(0, Qt::AlignLeft);
   list.SetSingleSelection(true);
   list.SetColumnsResizable(true);
   list.TextSize = 12;
-  list.AddEnablerBinding(ui.btnModify);
-  list.AddEnablerBinding(ui.btnDelete);
+  lstUsers_Open();
   ui.btnModify->setEnabled(false);
   ui.btnDelete->setEnabled(false);
   SetDefaultButton(ui.btnAction);
 
+  // The list names its column blank when it opens; the window names it after that.
+  connect(&list, &MyListbox::Open, this, [this] { ui.lstUsers->SetHeading(0, QStringLiteral("Username")); });
   connect(&list, &MyListbox::Change, this, &Users::lstUsers_Change);
   connect(ui.btnAction, &QPushButton::clicked, this, &Users::btnAction_Action);
   connect(ui.btnCreate, &QPushButton::clicked, this, &Users::btnCreate_Action);
@@ -78,6 +75,16 @@ QLabel* Users::lblLabels(int index) {
     case 1: return ui.lblLabels1;
     default: return ui.lblLabels2;
   }
+}
+
+void Users::lstUsers_Open() {
+  IDHolderListBox& list = *ui.lstUsers;
+  list.SetColumnCount(1);
+  list.SetHasHeading(true);
+  list.SetHeading(0, QStringLiteral("Username"));
+  list.SetColumnAlignment(0, Qt::AlignLeft);
+  list.AddEnablerBinding(ui.btnModify);
+  list.AddEnablerBinding(ui.btnDelete);
 }
 
 void Users::Load() {

@@ -31,6 +31,8 @@ public:
   void btnCreate_Action();
   void btnModify_Action();
   void btnDelete_Action();
+  // The list's column, and the two buttons that follow its selection.
+  void lstUsers_Open();
   void lstUsers_Change();
 
   // Saves every modified account; a refused one is reported and the others still saved.
