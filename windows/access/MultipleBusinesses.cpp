@@ -73,7 +73,10 @@ MultipleBusinesses::MultipleBusinesses(const QString& mode) : MyWindow(false, 1)
   for (QWidget* control : Controls()) control->setFont(ControlFont(QStringLiteral("System"), 12));
 
   MyListbox& list = *ui.lstBusinesses;
-  list.SetColumnCount(1);
+  // Column 1, never shown, holds each row's folder.
+  list.SetColumnCount(2);
+  list.setColumnHidden(1, true);
+  list.SetColumnWidths(QStringLiteral("100%,0"));
   list.SetHasHeading(false);
   list.SetSingleSelection(true);
   list.TextSize = 12;
@@ -120,12 +123,12 @@ bool MultipleBusinesses::IsMode(const char* mode) const {
 }
 
 QString MultipleBusinesses::RowFolder(int row) const {
-  return row < 0 ? QString() : ui.lstBusinesses->CellTag(row, 0).StringValue();
+  return row < 0 ? QString() : ui.lstBusinesses->Cell(row, 1);
 }
 
 void MultipleBusinesses::AddRow(const QString& name, const QString& folder) {
   const int row = ui.lstBusinesses->AddRow(name);
-  ui.lstBusinesses->SetCellTag(row, 0, folder);
+  ui.lstBusinesses->SetCell(row, 1, folder);
 }
 
 bool MultipleBusinesses::ReadBusinessName(const QString& folder, QString& name) {

@@ -83,6 +83,7 @@ void Users::lstUsers_Open() {
   list.SetHasHeading(true);
   list.SetHeading(0, QStringLiteral("Username"));
   list.SetColumnAlignment(0, Qt::AlignLeft);
+  list.SetColumnWidths(QStringLiteral("100%"));
   list.AddEnablerBinding(ui.btnModify);
   list.AddEnablerBinding(ui.btnDelete);
 }
