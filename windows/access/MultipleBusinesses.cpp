@@ -290,9 +290,10 @@ void MultipleBusinesses::btnDuplicate_Action() {
     MyMsgBox(QStringLiteral("Duplication Failed"));
     return;
   }
-  const QFileInfoList items = QDir(source).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  const QFileInfoList items =
+      QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
   for (const QFileInfo& item : items) {
-    // CopyFile reports its own failure; the other files are still copied.
+    // CopyFile reports its own failure; the other items are still copied.
     SharedLibrary::CopyFile(item.absoluteFilePath(), SharedLibrary::Child(copy, item.fileName()));
   }
   FillList();

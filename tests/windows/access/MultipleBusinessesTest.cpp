@@ -153,9 +153,9 @@ TEST_F(Chooser, NewDrawsAFreeNameAndMakesAWholeDatabase) {
   EXPECT_EQ(messages->Texts(), QStringList{"Error making new business, please try again"});
   QTest::mouseClick(w->btnNew(), Qt::LeftButton);
   EXPECT_EQ(messages->Texts().size(), 1);
-  for (const QString& name : {"New Business 4711", "New Business 12"}) {
+  for (const char* name : {"New Business 4711", "New Business 12"}) {
     const QString file = Folder(name) + "/Business Database";
-    EXPECT_EQ(Sqlite(file, "select count(*) from sqlite_master where type = 'table'"), "21") << name.toStdString();
+    EXPECT_EQ(Sqlite(file, "select count(*) from sqlite_master where type = 'table'"), "21") << name;
     EXPECT_EQ(Sqlite(file, "select preference_value from preference where preference_name = 'business name'"),
               "Your Business Name");
   }
@@ -212,11 +212,13 @@ TEST_F(Chooser, DeleteMovesTheBusinessAsideOrSaysWhyNot) {
 TEST_F(Chooser, DuplicateCopiesEveryFileUnderTheShortenedFolderName) {
   const QString source = MakeBusiness("Acme Plumbing and Heating", "Acme");
   QFile::copy(source + "/Business Database", source + "/Business Database.before");
+  ASSERT_TRUE(QDir().mkpath(source + "/Notes"));
+  WriteFile(source + "/Notes/read me", "kept with the business");
   MultipleBusinesses* w = OpenChooser("SETUP");
   QTest::mouseClick(w->btnDuplicate(), Qt::LeftButton);
   QTest::mouseClick(w->btnDuplicate(), Qt::LeftButton);
-  for (const QString& copy : {"Acme Plumbing and He Copy", "Acme Plumbing and He Copy 1"}) {
-    for (const QString& file : {"Business Database", "Business Database.before"}) {
+  for (const QString copy : {"Acme Plumbing and He Copy", "Acme Plumbing and He Copy 1"}) {
+    for (const QString file : {"Business Database", "Business Database.before", "Notes/read me"}) {
       testsupport::RunTool("cmp", {source + "/" + file, Folder(copy) + "/" + file});
     }
     EXPECT_EQ(Sqlite(Folder(copy) + "/Business Database", "PRAGMA integrity_check"), "ok");
