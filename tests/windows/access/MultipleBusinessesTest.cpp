@@ -82,6 +82,33 @@ TEST_F(Chooser, ListsEveryReadableVisibleFolderByTheNameInItsFirstDatabaseFile) 
   EXPECT_EQ(Enabled(w), (QStringList{"New", "Quit"}));
 }
 
+TEST_F(Chooser, ANamelessBusinessThatCannotTakeItsNameIsLeftOut) {
+  MakeBusiness("Acme", "Acme");
+  const QString nameless = MakeBusiness("Beta", "") + "/Business Database";
+  {
+    ReadOnlyFolder readOnly(nameless);
+    MultipleBusinesses* w = OpenChooser("OPEN");
+    EXPECT_EQ(Rows(w), QStringList{"Acme"});
+    ASSERT_EQ(messages->Texts().size(), 1);
+    EXPECT_TRUE(messages->Texts()[0].contains("readonly")) << messages->Texts()[0].toStdString();
+  }
+  EXPECT_EQ(Sqlite(nameless, "select count(*) from preference"), "0");
+}
+
+TEST_F(Chooser, QuitAtStartUpOpensNothing) {
+  MakeBusiness("Acme", "Acme");
+  MakeBusiness("Beta", "Beta");
+  ASSERT_TRUE(Start());
+  auto* w = Front<MultipleBusinesses>();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->btnCancel(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(WindowList::WindowCount(), 0);
+  EXPECT_TRUE(GlobalVariables::BusinessFolder.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(Folder("Acme") + "/Business Database.before"));
+  EXPECT_FALSE(QFileInfo::exists(Folder("Beta") + "/Business Database.before"));
+}
+
 TEST_F(Chooser, EachModeSetsItsButtonsAndEscapeLeavesTheWindowOpen) {
   MakeBusiness("Acme", "Acme");
   struct Case {
