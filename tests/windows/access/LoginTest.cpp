@@ -135,6 +135,11 @@ TEST_F(LoginWindow, AFailureShakesTheWindowAroundItsFirstPlace) {
   ASSERT_NE(login, nullptr);
   const int o = login->OrigLeft;
   ASSERT_EQ(login->x(), o);
+  // The panel is redrawn once, half a second after the window was built.
+  EXPECT_TRUE(login->tmrRefresh().isActive());
+  EXPECT_EQ(login->tmrRefresh().interval(), 500);
+  login->tmrRefresh_Action();
+  EXPECT_FALSE(login->tmrRefresh().isActive());
   auto ticks = [&](int n) {
     QList<int> lefts;
     for (int i = 0; i < n; ++i) {
