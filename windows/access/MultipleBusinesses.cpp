@@ -13,6 +13,7 @@
 #include "platform/ScreenService.h"
 #include "windows/access/DialogMenuBar.h"
 #include "windows/frame/App.h"
+#include "windows/frame/MainMenu.h"
 #include "windows/frame/WindowFactory.h"
 
 #include <QDir>
@@ -120,6 +121,25 @@ bool MultipleBusinesses::SetUp() {
 
 bool MultipleBusinesses::IsMode(const char* mode) const {
   return StatusFlag.compare(QLatin1String(mode), Qt::CaseInsensitive) == 0;
+}
+
+bool MultipleBusinesses::CommandWithoutBusiness(const QString& name) {
+  static const QStringList allowed = {"FileQuit", "AppleAbout", "EditUndo", "EditCut", "EditCopy", "EditPaste",
+                                      "EditClear", "EditSelectAll", "AWindow"};
+  return allowed.contains(name);
+}
+
+bool MultipleBusinesses::MenuHandler(const QString& name, int) {
+  return GlobalVariables::BusinessDatabase.isEmpty() && !CommandWithoutBusiness(name);
+}
+
+void MultipleBusinesses::EnableMenuItems2() {
+  if (!GlobalVariables::BusinessDatabase.isEmpty()) return;
+  for (const MainMenu::Menu& menu : MainMenu::Instance().Menus()) {
+    for (const MainMenu::Item* item : menu.items) {
+      if (!CommandWithoutBusiness(item->name)) item->action->setEnabled(false);
+    }
+  }
 }
 
 QString MultipleBusinesses::RowFolder(int row) const {

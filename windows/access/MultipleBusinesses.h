@@ -40,11 +40,18 @@ public:
   void btnCancel_Action();
   void btnChange_Action();
 
+  // While no business is open (start-up, after a switch) the business's commands have nothing
+  // to act on: the chooser takes them and does nothing, and keeps them disabled.
+  bool MenuHandler(const QString& name, int index) override;
+
 protected:
+  void EnableMenuItems2() override;
+
   QString StatusFlag;
 
 private:
   bool IsMode(const char* mode) const;
+  static bool CommandWithoutBusiness(const QString& name);
   // The selected row's folder, or empty (after telling the user and refilling the list) when
   // that folder is gone.
   QString SelectedFolder();

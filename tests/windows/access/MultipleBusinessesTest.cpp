@@ -148,6 +148,17 @@ TEST_F(Chooser, StartUpWithTwoBusinessesAsksAndContinueOpensTheChosenOne) {
   auto* w = Front<MultipleBusinesses>();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty()) << "nothing opens before the choice";
+  // No business is open: its commands are off, and chosen anyway they do nothing.
+  MainMenu::Instance().EnableMenus();
+  for (const char* item : {"FileQuit", "EditCopy", "EditSelectAll"}) {
+    EXPECT_TRUE(MainMenu::Instance().FindItem(item)->isEnabled()) << item;
+  }
+  for (const char* item : {"FileNewViewerWindow", "SetupUsers", "SetupBusinesses", "FileSwitchBusiness", "FileLogOut"}) {
+    EXPECT_FALSE(MainMenu::Instance().FindItem(item)->isEnabled()) << item;
+    MainMenu::Instance().Dispatch(item, 0);
+  }
+  EXPECT_EQ(WindowList::WindowCount(), 1);
+  EXPECT_TRUE(messages->shown.empty());
   Select(w, "Beta Ltd");
   QTest::mouseClick(w->btnAction(), Qt::LeftButton);
   QCoreApplication::processEvents();
