@@ -3,6 +3,9 @@
 #include "platform/ServiceSlot.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
+#include <mutex>
 
 namespace platform {
 
@@ -16,8 +19,16 @@ std::shared_ptr<RandomSource> RandomSource::Install(std::shared_ptr<RandomSource
   return slot.Install(std::move(source));
 }
 
-int SystemRandomSource::InRange(int low, int high) {
-  return static_cast<int>(QRandomGenerator::global()->bounded(static_cast<qint64>(low), static_cast<qint64>(high) + 1));
+int RandomSource::Bounded(int bound) {
+  if (bound < 1) return 0;
+  return std::clamp(int(std::floor(Next() * bound)), 0, bound - 1);
+}
+
+double SystemRandomSource::Next() {
+  static std::mutex mutex;
+  static QRandomGenerator generator = QRandomGenerator::securelySeeded();
+  std::lock_guard lock(mutex);
+  return generator.generateDouble();
 }
 
 }  // namespace platform

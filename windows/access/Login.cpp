@@ -54,8 +54,7 @@ Login::Login() : MyWindow(WriteConstructorLine(), 2) {
   SetLabel(ui.lblStatus, 12, false, QColor(0x99, 0x99, 0x99));
   SetLabel(ui.lblBusinessName, 14, true, QColor(0x99, 0x99, 0x99));
   ui.lblStatus->setVisible(false);
-  ui.lblLongVersion->setText(QStringLiteral("Tabrix ") +
-                             VersionRecords::AppVersionStage(VersionRecords::BuildVersion()));
+  ui.lblLongVersion->setText(VersionRecords::VersionText());
   SetDefaultButton(ui.btnAction);
 
   tmrShake_.setInterval(20);

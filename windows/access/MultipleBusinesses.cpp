@@ -218,7 +218,7 @@ QString MultipleBusinesses::SelectedFolder() {
 
 void MultipleBusinesses::btnNew_Action() {
   const QString businesses = GlobalVariables::BusinessesFolder;
-  const QString name = QStringLiteral("New Business ") + QString::number(platform::RandomSource::Current().InRange(1, 10000));
+  const QString name = QStringLiteral("New Business ") + QString::number(platform::RandomSource::Current().Bounded(10000) + 1);
   const QString wanted = SharedLibrary::Child(businesses, name);
   if (wanted.isEmpty() || SharedLibrary::ItemExists(wanted)) {
     MyMsgBox(QStringLiteral("Error making new business, please try again"));

@@ -1,6 +1,7 @@
 #include "windows/frame/ControlLayout.h"
 
 #include <QEvent>
+#include <QFont>
 #include <algorithm>
 #include <QFrame>
 #include <QGroupBox>
@@ -51,6 +52,12 @@ void ControlLayout::AdoptChildren(QWidget* container) {
     auto* widget = qobject_cast<QWidget*>(child);
     if (!widget || widget->isWindow() || widget->objectName().startsWith(QStringLiteral("qt_"))) continue;
     Add(widget, widget->geometry(), Locks::Parse(widget->property("locks").toString()));
+    // Designer files give fonts in points; the windows' text sizes are pixels.
+    if (const int size = widget->property("textSize").toInt(); size > 0) {
+      QFont font = widget->font();
+      font.setPixelSize(size);
+      widget->setFont(font);
+    }
     const QList<QWidget*> pages = Pages(widget);
     for (QWidget* page : pages) AdoptChildren(page);
     if (pages.isEmpty() && HoldsPlacedControls(widget)) AdoptChildren(widget);

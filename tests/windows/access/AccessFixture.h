@@ -18,15 +18,16 @@
 #include <deque>
 #include <gtest/gtest.h>
 
-// Draws from a script, then from the low end of the range.
+// Draws the given whole numbers from [0, bound) in turn, then 0.
 class ScriptedRandom : public platform::RandomSource {
 public:
   std::deque<int> draws;
-  int InRange(int low, int) override {
-    if (draws.empty()) return low;
+  int bound = 1;
+  double Next() override {
+    if (draws.empty()) return 0;
     const int next = draws.front();
     draws.pop_front();
-    return next;
+    return (next + 0.5) / bound;  // the middle of the number's interval: no rounding doubt
   }
 };
 

@@ -184,7 +184,8 @@ TEST_F(Chooser, StartUpWithTwoBusinessesAsksAndContinueOpensTheChosenOne) {
 
 TEST_F(Chooser, NewDrawsAFreeNameAndMakesAWholeDatabase) {
   MakeBusiness("Acme", "Acme");
-  random->draws = {4711, 4711, 12};
+  random->bound = 10000;  // the draw is 1 + a number below 10000
+  random->draws = {4710, 4710, 11};
   MultipleBusinesses* w = OpenChooser("SETUP");
   QTest::mouseClick(w->btnNew(), Qt::LeftButton);
   QTest::mouseClick(w->btnNew(), Qt::LeftButton);
