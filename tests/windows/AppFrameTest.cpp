@@ -87,7 +87,6 @@ TEST_F(AppFrame, OnlyVisibleFoldersCountAsBusinesses) {
   const std::vector<Case> cases = {
       {{}, 1, ""},
       {{"Acme"}, 1, "Acme"},
-      {{"Beta", "Acme"}, 2, "Acme"},  // until the chooser exists: the first in name order
   };
   for (const Case& c : cases) {
     TempHome caseHome;
@@ -190,10 +189,10 @@ TEST_F(AppFrame, SupportWithoutEmailExplains) {
 TEST_F(AppFrame, CommandsWithoutTheirWindowAreDisabled) {
   ASSERT_TRUE(Open());
   MainMenu::Instance().EnableMenus();
-  for (const char* name : {"SetupTaxes", "EditPreferences", "FileSwitchBusiness", "FileImport", "AppleAbout"}) {
+  for (const char* name : {"SetupTaxes", "EditPreferences", "FileImport", "AppleAbout"}) {
     EXPECT_FALSE(MainMenu::Instance().FindItem(name)->isEnabled()) << name;
   }
-  for (const char* name : {"FileNewViewerWindow", "FileCloseWindow", "WindowsMinimizeWindow", "FileQuit"}) {
+  for (const char* name : {"FileNewViewerWindow", "FileCloseWindow", "WindowsMinimizeWindow", "FileQuit", "FileSwitchBusiness"}) {
     EXPECT_TRUE(MainMenu::Instance().FindItem(name)->isEnabled()) << name;
   }
 }

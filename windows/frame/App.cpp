@@ -78,16 +78,9 @@ bool App::Event_Open() {
   GlobalVariables::TempPDFInvoices = DataFolders::PDFInvoicesFolder(GlobalVariables::TabrixDataFolder);
   BuiltInTemplates::InstallTemplates(GlobalVariables::TabrixDataFolder);
   const int count = CheckForBusinessesFolder();
-  if (count >= 2 && WindowFactory::IsRegistered(QStringLiteral("MultipleBusinesses:OPEN"))) {
-    WindowFactory::OpenNamed(QStringLiteral("MultipleBusinesses:OPEN"));
-    return true;
-  }
-  if (count >= 2) {
-    // Until the business chooser exists, the first business folder in name order opens.
-    GlobalVariables::BusinessFolder = DataFolders::BusinessFolders(GlobalVariables::BusinessesFolder).value(0);
-  } else if (!CheckForBusinessFolder(count)) {
-    return false;
-  }
+  // With two or more businesses the user chooses; the chooser opens the chosen one.
+  if (count >= 2) return WindowFactory::OpenNamed(QStringLiteral("MultipleBusinesses:OPEN"));
+  if (!CheckForBusinessFolder(count)) return false;
   OpeningChecks();
   return true;
 }
@@ -175,15 +168,7 @@ void App::OpeningChecks() {
     SharedLibrary::CopyFile(database, database + DataFolders::BeforeSuffix);
   }
   if (CheckForPassword()) {
-    if (WindowFactory::IsRegistered(QStringLiteral("Login"))) {
-      WindowFactory::OpenNamed(QStringLiteral("Login"));
-    } else {
-      // Accounts exist but no login can be asked for yet: the business is not shown.
-      MyMsgBox(QStringLiteral("This business is protected by user accounts, and this version of Tabrix cannot ask "
-                              "for a login yet.") +
-               EndOfLine + QStringLiteral("The program must now quit"));
-      QTimer::singleShot(0, this, [this] { Quit(); });
-    }
+    ShowLogin();
   } else {
     CreateNewViewer();
   }
@@ -196,7 +181,7 @@ void App::OpeningChecks() {
 
 void App::Event_Activate() {
   if (SharedLibrary::Pref && WindowList::WindowCount() == 0 && GlobalVariables::BusinessDatabase.size() > 0 &&
-      !closingWindows_ && !quitting_) {
+      !closingWindows_ && !quitting_ && !loginPending_) {
     CreateNewViewer();
   }
 }
@@ -287,10 +272,26 @@ void App::SwitchBusiness() {
 void App::Logout() {
   if (!CloseAllWindows()) return;
   if (SharedLibrary::Pref) SharedLibrary::Pref->SavePreferences();
-  WindowFactory::OpenNamed(QStringLiteral("Login"));
+  ShowLogin();
+}
+
+void App::ShowLogin() {
+  loginPending_ = true;
+  // A business with accounts is never shown without its login.
+  if (!WindowFactory::OpenNamed(QStringLiteral("Login"))) QTimer::singleShot(0, this, [this] { Quit(); });
+}
+
+void App::LoginAccepted() {
+  loginPending_ = false;
+  CreateNewViewer();
+}
+
+bool App::CommandAllowed(const QString& name) const {
+  return !loginPending_ || name == QStringLiteral("FileQuit") || name == QStringLiteral("AppleAbout");
 }
 
 void App::ClosingChecks() {
+  loginPending_ = false;
   if (GlobalVariables::BusinessDatabase.isEmpty()) return;
   const QString database = GlobalVariables::BusinessDatabase;
   auto& prefs = *SharedLibrary::Pref;
@@ -390,7 +391,13 @@ void App::LastWindowClosed() {
 
 void App::AddMenuHandlers() {
   auto& menu = MainMenu::Instance();
-  menu.SetApplicationHandler(QStringLiteral("FileNewViewerWindow"), [this] {
+  // Every command passes the login gate (CommandAllowed), in its enabling and when chosen.
+  auto add = [this, &menu](const QString& name, std::function<void()> run, std::function<bool()> available = {}) {
+    menu.SetApplicationHandler(
+        name, [this, name, run] { if (CommandAllowed(name)) run(); },
+        [this, name, available] { return CommandAllowed(name) && (!available || available()); });
+  };
+  add(QStringLiteral("FileNewViewerWindow"), [this] {
     if (SharedLibrary::Pref && !GlobalVariables::BusinessDatabase.isEmpty()) CreateNewViewer();
   });
   // Commands that open a window of their own are carried out once that window exists.
@@ -398,10 +405,9 @@ void App::AddMenuHandlers() {
                            "SetupProducts", "SetupSalesRepresentatives", "SetupUsers", "SetupBusinesses", "FileImport",
                            "FileExport", "menuInvoiceLookup", "menuReceiveInvoices", "ToolsRecurringEntries"}) {
     const QString item = QString::fromLatin1(name);
-    menu.SetApplicationHandler(item, [item] { WindowFactory::OpenNamed(item); },
-                               [item] { return WindowFactory::IsRegistered(item); });
+    add(item, [item] { WindowFactory::OpenNamed(item); }, [item] { return WindowFactory::IsRegistered(item); });
   }
-  menu.SetApplicationHandler(
+  add(
       QStringLiteral("FileLogOut"),
       [this] {
         if (GetOpenWindowCount() < 1 ||
@@ -412,17 +418,17 @@ void App::AddMenuHandlers() {
         }
       },
       [] { return WindowFactory::IsRegistered(QStringLiteral("Login")); });
-  menu.SetApplicationHandler(QStringLiteral("FileSwitchBusiness"), [this] { SwitchBusiness(); },
-                             [] { return WindowFactory::IsRegistered(QStringLiteral("MultipleBusinesses:SWITCH")); });
-  menu.SetApplicationHandler(QStringLiteral("WindowsMinimizeWindow"), [] {
+  add(QStringLiteral("FileSwitchBusiness"), [this] { SwitchBusiness(); },
+      [] { return WindowFactory::IsRegistered(QStringLiteral("MultipleBusinesses:SWITCH")); });
+  add(QStringLiteral("WindowsMinimizeWindow"), [] {
     if (MyWindow* front = WindowList::Front()) front->showMinimized();
   });
-  menu.SetApplicationHandler(QStringLiteral("menuSendToSupport"), [] {
+  add(QStringLiteral("menuSendToSupport"), [] {
     if (SharedLibrary::EmailConfigured() && WindowFactory::OpenNamed(QStringLiteral("EmailSupport"))) return;
     MyMsgBox(QStringLiteral("You must have an email server and valid email address configured in the preferences to "
                             "use this feature.") +
              EndOfLine + QStringLiteral("You may also email Orlam Support through your favorite email client at ") +
              SupportAddress);
   });
-  menu.SetApplicationHandler(QStringLiteral("FileQuit"), [this] { Quit(); });
+  add(QStringLiteral("FileQuit"), [this] { Quit(); });
 }

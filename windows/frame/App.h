@@ -38,6 +38,12 @@ public:
   bool CheckForPassword() const;
   void ClosingChecks();
 
+  // Shows the login of the open business. Until LoginAccepted, nothing reaches the business's
+  // data: no viewer opens, and of the commands only Quit, About and text editing act.
+  void ShowLogin();
+  void LoginAccepted();
+  bool LoginPending() const { return loginPending_; }
+
   // The support address shown when e-mail is not set up.
   static const QString SupportAddress;
 
@@ -52,7 +58,9 @@ private:
   void AddMenuHandlers();
   void LastWindowClosed();
   QString PackageInfo() const;
+  bool CommandAllowed(const QString& name) const;
 
   bool closingWindows_ = false;
   bool quitting_ = false;
+  bool loginPending_ = false;
 };

@@ -1,0 +1,5 @@
+if(TARGET tabrix_windows)
+  add_executable(access_bench ${CMAKE_CURRENT_LIST_DIR}/access_bench.cpp)
+  target_link_libraries(access_bench PRIVATE tabrix_windows benchmark::benchmark SQLite::SQLite3 Qt6::Widgets)
+  target_include_directories(access_bench PRIVATE ${CMAKE_BINARY_DIR}/windows/tabrix_windows_autogen/include)
+endif()

@@ -1,0 +1,170 @@
+#include "app/FieldCipherText.h"
+#include "tests/windows/access/AccessFixture.h"
+#include "windows/Viewer.h"
+#include "windows/access/Login.h"
+#include "windows/access/Users.h"
+#include "windows/frame/MainMenu.h"
+
+#include <QTest>
+
+namespace {
+
+class LoginWindow : public AccessTest {
+protected:
+  void SetUp() override {
+    acme = MakeBusiness("Acme", "Acme");
+    MakeAccount(acme, 1, "alice", SharedLibrary::Encrypt("Secret 1"));
+    MakeAccount(acme, 2, "empty", "");
+  }
+  // Types into both fields and presses Return in the password field.
+  void Attempt(Login* login, const QString& name, const QString& password) {
+    login->txtUserName()->setText(name);
+    login->txtPassword()->setText(password);
+    QTest::keyClick(login->txtPassword(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+  }
+  static bool Enabled(const char* item) { return MainMenu::Instance().FindItem(item)->isEnabled(); }
+
+  QString acme;
+};
+
+TEST_F(LoginWindow, OnlyTheExactNameAndPasswordOpenTheBusiness) {
+  ASSERT_TRUE(Start());
+  SharedLibrary::TestMode = true;  // the opening decides debug mode; the attempts are logged
+  auto* login = Front<Login>();
+  ASSERT_NE(login, nullptr);
+  EXPECT_EQ(login->Content()->size(), QSize(453, 287));
+  EXPECT_EQ(login->lblBusinessName()->text(), "Acme");
+  EXPECT_TRUE(login->lblLongVersion()->text().startsWith("Tabrix "));
+  EXPECT_TRUE(login->lblStatus()->isHidden());
+  EXPECT_EQ(login->txtPassword()->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(login->focusWidget(), login->txtUserName());
+
+  struct Case {
+    QString name, password, status;
+  };
+  const std::vector<Case> failures = {
+      {"", "Secret 1", "Enter Username"},
+      {"   ", "", "Enter Username"},
+      {"bob", "Secret 1", "User not found"},
+      {"Alice", "Secret 1", "User not found"},
+      {" alice", "Secret 1", "User not found"},
+      {"alice", "secret 1", "Incorrect password"},
+      {"alice", " Secret 1 ", "Incorrect password"},
+      {"alice", "", "Incorrect password"},
+      {"' OR '1'='1", "' OR '1'='1", "User not found"},
+      {"alice' --", "", "User not found"},
+  };
+  int tries = 0;
+  for (const Case& c : failures) {
+    Attempt(login, c.name, c.password);
+    ASSERT_EQ(Front<Login>(), login) << c.name.toStdString();
+    EXPECT_EQ(login->lblStatus()->text(), c.status) << c.name.toStdString() << "/" << c.password.toStdString();
+    EXPECT_FALSE(login->lblStatus()->isHidden());
+    EXPECT_EQ(login->Tries, ++tries);
+    EXPECT_EQ(login->txtUserName()->text(), c.name) << "the typed texts stay";
+  }
+  EXPECT_TRUE(messages->shown.empty());
+
+  Attempt(login, "alice", "Secret 1");
+  ASSERT_EQ(WindowList::WindowCount(), 1);
+  EXPECT_NE(Front<Viewer>(), nullptr);
+  // The typed password reaches no log.
+  EXPECT_FALSE(testsupport::ReadTextFile(SharedLibrary::DebugLogPath()).contains("Secret 1"));
+
+  // Log Out brings a new login; an account without a password enters with an empty field.
+  MainMenu::Instance().Dispatch("FileLogOut", 0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(testsupport::ReadTextFile(SharedLibrary::DebugLogPath()).contains("Calling Super.Constructor(false)"));
+  login = Front<Login>();
+  ASSERT_NE(login, nullptr);
+  EXPECT_TRUE(login->txtUserName()->text().isEmpty());
+  EXPECT_TRUE(login->txtPassword()->text().isEmpty());
+  EXPECT_TRUE(login->lblStatus()->isHidden());
+  EXPECT_EQ(login->Tries, 0);
+  Attempt(login, "empty", "");
+  EXPECT_NE(Front<Viewer>(), nullptr);
+}
+
+TEST_F(LoginWindow, WhileTheLoginWaitsNothingReachesTheBusiness) {
+  ASSERT_TRUE(Start());
+  auto* login = Front<Login>();
+  ASSERT_NE(login, nullptr);
+  MainMenu::Instance().EnableMenus();
+  for (const char* item : {"FileQuit", "EditUndo", "EditCut", "EditCopy", "EditPaste", "EditSelectAll"}) {
+    EXPECT_TRUE(Enabled(item)) << item;
+  }
+  for (const char* item : {"FileNewViewerWindow", "FileCloseWindow", "FileLogOut", "FileSwitchBusiness", "SetupUsers",
+                           "SetupBusinesses", "WindowsMinimizeWindow", "menuSendToSupport"}) {
+    EXPECT_FALSE(Enabled(item)) << item;
+  }
+  // Chosen anyway (a shortcut, another window in front): nothing happens.
+  for (const char* item : {"FileNewViewerWindow", "SetupUsers", "SetupBusinesses", "FileSwitchBusiness"}) {
+    MainMenu::Instance().Dispatch(item, 0);
+  }
+  App::Instance()->Event_Activate();
+  QTest::keyClick(login, Qt::Key_Escape);
+  QTest::keyClick(login, Qt::Key_Period, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(WindowList::WindowCount(), 1);
+  EXPECT_EQ(Front<Login>(), login);
+  EXPECT_TRUE(messages->shown.empty());
+
+  // Closing the login window ends the run: the business is closed normally.
+  login->close();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(acme + "/Business Database.after"));
+  EXPECT_EQ(WindowList::WindowCount(), 0);
+}
+
+TEST_F(LoginWindow, QuitClosesTheBusiness) {
+  ASSERT_TRUE(Start());
+  auto* login = Front<Login>();
+  ASSERT_NE(login, nullptr);
+  QTest::mouseClick(login->btnQuit(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(WindowList::WindowCount(), 0);
+  EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(acme + "/Business Database.after"));
+}
+
+TEST_F(LoginWindow, AFailureShakesTheWindowAroundItsFirstPlace) {
+  ASSERT_TRUE(Start());
+  auto* login = Front<Login>();
+  ASSERT_NE(login, nullptr);
+  const int o = login->OrigLeft;
+  ASSERT_EQ(login->x(), o);
+  // The panel is redrawn once, half a second after the window was built.
+  EXPECT_TRUE(login->tmrRefresh().isActive());
+  EXPECT_EQ(login->tmrRefresh().interval(), 500);
+  login->tmrRefresh_Action();
+  EXPECT_FALSE(login->tmrRefresh().isActive());
+  auto ticks = [&](int n) {
+    QList<int> lefts;
+    for (int i = 0; i < n; ++i) {
+      login->tmrShake_Action();
+      lefts << login->x() - o;
+    }
+    return lefts;
+  };
+  login->ShakeHeadNo();
+  EXPECT_TRUE(login->tmrShake().isActive());
+  EXPECT_EQ(login->tmrShake().interval(), 20);
+  EXPECT_EQ(ticks(6), (QList<int>{-12, 12, -12, 12, -12, 0}));
+  EXPECT_FALSE(login->tmrShake().isActive());
+  EXPECT_EQ(login->CallCount, 7);
+
+  // A failure during a shake counts six ticks again and still ends at the first place.
+  login->ShakeHeadNo();
+  EXPECT_EQ(ticks(3), (QList<int>{-12, 12, -12}));
+  login->ShakeHeadNo();
+  EXPECT_EQ(ticks(6), (QList<int>{12, -12, 12, -12, 12, 0}));
+
+  // Off the three places a tick leaves the window where it is.
+  login->move(o + 5, login->y());
+  login->ShakeHeadNo();
+  EXPECT_EQ(ticks(6), (QList<int>{5, 5, 5, 5, 5, 0}));
+}
+
+}  // namespace

@@ -1,0 +1,335 @@
+#include "tests/app/ReadOnlyFolder.h"
+#include "tests/windows/access/AccessFixture.h"
+#include "windows/Viewer.h"
+#include "windows/access/MultipleBusinesses.h"
+#include "windows/frame/MainMenu.h"
+#include "windows/frame/WindowFactory.h"
+
+#include <QFile>
+#include <QTest>
+#include <unistd.h>
+
+namespace {
+
+class Chooser : public AccessTest {
+protected:
+  // The chooser as the application opens it, with the globals a start-up sets.
+  MultipleBusinesses* OpenChooser(const QString& mode) {
+    GlobalVariables::TabrixDataFolder = Data();
+    GlobalVariables::BusinessesFolder = Businesses();
+    return WindowFactory::Open<MultipleBusinesses>(mode);
+  }
+  static QStringList Rows(MultipleBusinesses* w) {
+    QStringList rows;
+    for (int i = 0; i < w->lstBusinesses()->RowCount(); ++i) rows << w->lstBusinesses()->Cell(i, 0);
+    return rows;
+  }
+  static QStringList Enabled(MultipleBusinesses* w) {
+    QStringList names;
+    for (QPushButton* b : {w->btnNew(), w->btnDelete(), w->btnDuplicate(), w->btnChange(), w->btnAction(), w->btnCancel()}) {
+      if (b->isEnabled() && !b->isHidden()) names << b->text();
+    }
+    return names;
+  }
+  static void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  static void Select(MultipleBusinesses* w, const QString& name) {
+    for (int i = 0; i < w->lstBusinesses()->RowCount(); ++i) {
+      if (w->lstBusinesses()->Cell(i, 0) == name) w->lstBusinesses()->SetListIndex(i);
+    }
+  }
+};
+
+TEST_F(Chooser, ListsEveryReadableVisibleFolderByTheNameInItsFirstDatabaseFile) {
+  MakeBusiness("A Normal", "Acme");
+  ASSERT_TRUE(QDir().mkpath(Folder("B No Files")));
+  // Only ".after", without a name row: the name goes into that very file.
+  const QString after = MakeBusiness("C After Only", "") + "/Business Database";
+  ASSERT_TRUE(QFile::rename(after, after + ".after"));
+  // A garbage main file hides a sound ".before".
+  MakeBusiness("D Garbage", "Sound Before");
+  QFile::rename(Folder("D Garbage") + "/Business Database", Folder("D Garbage") + "/Business Database.before");
+  WriteFile(Folder("D Garbage") + "/Business Database", QByteArray(4096, 'x'));
+  MakeBusiness(".Hidden", "Hidden");
+  WriteFile(Folder("Plain File"), "not a folder");
+  const bool superuser = ::geteuid() == 0;  // reads a mode-000 folder anyway
+  MakeBusiness("E Unreadable", "Unreadable");
+  QFile::setPermissions(Folder("E Unreadable"), QFileDevice::Permissions());
+
+  MultipleBusinesses* w = OpenChooser("SETUP");
+  ASSERT_NE(w, nullptr);
+  QStringList expected{"Acme", "UNKNOWN BUSINESS", "Your Business Name", "UNKNOWN BUSINESS"};
+  if (superuser) expected << "Unreadable";
+  EXPECT_EQ(Rows(w), expected);
+  EXPECT_EQ(w->RowFolder(2), Folder("C After Only"));
+  EXPECT_EQ(Sqlite(after + ".after", "select preference_value from preference where preference_name = 'business name'"),
+            "Your Business Name");
+  EXPECT_EQ(w->lstBusinesses()->ListIndex(), 0);
+  EXPECT_EQ(w->txtChange()->text(), "Acme");
+  EXPECT_EQ(Enabled(w), (QStringList{"New", "Delete", "Duplicate", "Change", "Close"}));
+  QFile::setPermissions(Folder("E Unreadable"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  w->close();
+
+  QDir(Businesses()).removeRecursively();
+  QDir().mkpath(Businesses());
+  w = OpenChooser("OPEN");
+  EXPECT_TRUE(Rows(w).isEmpty());
+  EXPECT_EQ(w->lstBusinesses()->ListIndex(), -1);
+  EXPECT_TRUE(w->txtChange()->text().isEmpty());
+  EXPECT_EQ(Enabled(w), (QStringList{"New", "Quit"}));
+}
+
+TEST_F(Chooser, ANamelessBusinessThatCannotTakeItsNameIsLeftOut) {
+  MakeBusiness("Acme", "Acme");
+  const QString nameless = MakeBusiness("Beta", "") + "/Business Database";
+  {
+    ReadOnlyFolder readOnly(nameless);
+    MultipleBusinesses* w = OpenChooser("OPEN");
+    EXPECT_EQ(Rows(w), QStringList{"Acme"});
+    ASSERT_EQ(messages->Texts().size(), 1);
+    EXPECT_TRUE(messages->Texts()[0].contains("readonly")) << messages->Texts()[0].toStdString();
+  }
+  EXPECT_EQ(Sqlite(nameless, "select count(*) from preference"), "0");
+}
+
+TEST_F(Chooser, QuitAtStartUpOpensNothing) {
+  MakeBusiness("Acme", "Acme");
+  MakeBusiness("Beta", "Beta");
+  ASSERT_TRUE(Start());
+  auto* w = Front<MultipleBusinesses>();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->btnCancel(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(WindowList::WindowCount(), 0);
+  EXPECT_TRUE(GlobalVariables::BusinessFolder.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(Folder("Acme") + "/Business Database.before"));
+  EXPECT_FALSE(QFileInfo::exists(Folder("Beta") + "/Business Database.before"));
+}
+
+TEST_F(Chooser, EachModeSetsItsButtonsAndEscapeLeavesTheWindowOpen) {
+  MakeBusiness("Acme", "Acme");
+  struct Case {
+    QString mode, cancel, action;
+    bool actionShown;
+    int cancelTop;
+  };
+  for (const Case& c : std::vector<Case>{{"OPEN", "Quit", "Continue", true, 226},
+                                         {"setup", "Close", "Nothing", false, 258},
+                                         {"SWITCH", "Close", "Switch", true, 226},
+                                         {"Other", "Close", "Switch", true, 226}}) {
+    MultipleBusinesses* w = OpenChooser(c.mode);
+    EXPECT_EQ(w->windowTitle(), "Multiple Businesses");
+    EXPECT_EQ(w->Content()->size(), QSize(454, 304));
+    EXPECT_EQ(w->btnCancel()->text(), c.cancel) << c.mode.toStdString();
+    EXPECT_EQ(w->btnAction()->text(), c.action) << c.mode.toStdString();
+    EXPECT_EQ(w->btnAction()->isVisible(), c.actionShown) << c.mode.toStdString();
+    EXPECT_EQ(w->btnCancel()->geometry().top(), c.cancelTop) << c.mode.toStdString();
+    QTest::keyClick(w->lstBusinesses(), Qt::Key_Escape);
+    QTest::keyClick(w, Qt::Key_Period, Qt::ControlModifier);
+    EXPECT_TRUE(w->isVisible());
+    // In "SETUP" neither Return nor a double click opens anything over the open business.
+    if (!c.actionShown) {
+      QTest::keyClick(w->txtChange(), Qt::Key_Return);
+      emit w->lstBusinesses()->DoubleClick();
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_TRUE(GlobalVariables::BusinessFolder.isEmpty());
+    }
+    w->close();
+  }
+}
+
+TEST_F(Chooser, StartUpWithTwoBusinessesAsksAndContinueOpensTheChosenOne) {
+  MakeBusiness("Acme", "Acme");
+  MakeBusiness("Beta", "Beta Ltd");
+  ASSERT_TRUE(Start());
+  auto* w = Front<MultipleBusinesses>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty()) << "nothing opens before the choice";
+  // No business is open: its commands are off, and chosen anyway they do nothing.
+  MainMenu::Instance().EnableMenus();
+  for (const char* item : {"FileQuit", "EditCopy", "EditSelectAll"}) {
+    EXPECT_TRUE(MainMenu::Instance().FindItem(item)->isEnabled()) << item;
+  }
+  for (const char* item : {"FileNewViewerWindow", "SetupUsers", "SetupBusinesses", "FileSwitchBusiness", "FileLogOut"}) {
+    EXPECT_FALSE(MainMenu::Instance().FindItem(item)->isEnabled()) << item;
+    MainMenu::Instance().Dispatch(item, 0);
+  }
+  EXPECT_EQ(WindowList::WindowCount(), 1);
+  EXPECT_TRUE(messages->shown.empty());
+  Select(w, "Beta Ltd");
+  QTest::mouseClick(w->btnAction(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(GlobalVariables::BusinessFolder, Folder("Beta"));
+  EXPECT_EQ(GlobalVariables::BusinessDatabase, Folder("Beta") + "/Business Database");
+  ASSERT_EQ(WindowList::WindowCount(), 1);
+  EXPECT_NE(Front<Viewer>(), nullptr);
+
+  // Switch Business: the business closes and the chooser asks again; its Close leaves nothing open.
+  MainMenu::Instance().EnableMenus();
+  MainMenu::Instance().FindItem("FileSwitchBusiness")->trigger();
+  QCoreApplication::processEvents();
+  w = Front<MultipleBusinesses>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->btnAction()->text(), "Switch");
+  EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(Folder("Beta Ltd") + "/Business Database.after")) << "closed and renamed";
+  QTest::mouseClick(w->btnCancel(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(WindowList::WindowCount(), 0);
+  EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
+}
+
+TEST_F(Chooser, NewDrawsAFreeNameAndMakesAWholeDatabase) {
+  MakeBusiness("Acme", "Acme");
+  random->bound = 10000;  // the draw is 1 + a number below 10000
+  random->draws = {4710, 4710, 11};
+  MultipleBusinesses* w = OpenChooser("SETUP");
+  QTest::mouseClick(w->btnNew(), Qt::LeftButton);
+  QTest::mouseClick(w->btnNew(), Qt::LeftButton);
+  EXPECT_EQ(messages->Texts(), QStringList{"Error making new business, please try again"});
+  QTest::mouseClick(w->btnNew(), Qt::LeftButton);
+  EXPECT_EQ(messages->Texts().size(), 1);
+  for (const char* name : {"New Business 4711", "New Business 12"}) {
+    const QString file = Folder(name) + "/Business Database";
+    EXPECT_EQ(Sqlite(file, "select count(*) from sqlite_master where type = 'table'"), "21") << name;
+    EXPECT_EQ(Sqlite(file, "select preference_value from preference where preference_name = 'business name'"),
+              "Your Business Name");
+  }
+  EXPECT_EQ(Rows(w), (QStringList{"Acme", "Your Business Name", "Your Business Name"}));
+}
+
+TEST_F(Chooser, DeleteMovesTheBusinessAsideOrSaysWhyNot) {
+  MakeBusiness("Acme", "Acme");
+  MultipleBusinesses* w = OpenChooser("OPEN");
+  QTest::mouseClick(w->btnDelete(), Qt::LeftButton);
+  EXPECT_EQ(messages->Texts(),
+            QStringList{"You cannot delete the only business, make a new blank one first, then delete this one"});
+
+  MakeBusiness("Beta", "Beta");
+  w->FillList();
+  GlobalVariables::BusinessFolder = Folder("Acme") + "/";  // another spelling of the same folder
+  messages->shown.clear();
+  QTest::mouseClick(w->btnDelete(), Qt::LeftButton);
+  EXPECT_EQ(messages->Texts(), QStringList{"You cannot delete the current business, switch to another and then delete"});
+  GlobalVariables::BusinessFolder = Folder("acme");  // names differ in case: another folder
+  messages->shown.clear();
+  messages->answers = {false};
+  QTest::mouseClick(w->btnDelete(), Qt::LeftButton);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].text, "Are you sure you want to delete 'Acme'?");
+  EXPECT_EQ(messages->shown[0].actionCaption, "OK");
+  EXPECT_TRUE(QFileInfo(Folder("Acme")).isDir());
+
+  // A name already taken in "Deleted Businesses" gets " 1".
+  const QString deleted = Data() + "/Deleted Businesses";
+  ASSERT_TRUE(QDir().mkpath(deleted + "/Acme"));
+  messages->shown.clear();
+  messages->answers = {true};
+  QTest::mouseClick(w->btnDelete(), Qt::LeftButton);
+  EXPECT_EQ(messages->Texts().value(1), "Business was moved to:\n\n" + deleted +
+                                            "/Acme 1\n\nTo remove permanently, delete the folder manually");
+  EXPECT_TRUE(QFileInfo::exists(deleted + "/Acme 1/Business Database"));
+  EXPECT_FALSE(QFileInfo::exists(Folder("Acme")));
+  EXPECT_EQ(Rows(w), QStringList{"Beta"});
+
+  // "Deleted Businesses" refuses the move: the business stays where it was.
+  MakeBusiness("Gamma", "Gamma");
+  w->FillList();
+  {
+    ReadOnlyFolder readOnly(deleted);
+    messages->shown.clear();
+    messages->answers = {true};
+    QTest::mouseClick(w->btnDelete(), Qt::LeftButton);
+  }
+  EXPECT_EQ(messages->Texts().value(1), "Business could not be moved to:\n\n" + deleted + "/Beta");
+  EXPECT_TRUE(QFileInfo::exists(Folder("Beta") + "/Business Database"));
+}
+
+TEST_F(Chooser, DuplicateCopiesEveryFileUnderTheShortenedFolderName) {
+  const QString source = MakeBusiness("Acme Plumbing and Heating", "Acme");
+  QFile::copy(source + "/Business Database", source + "/Business Database.before");
+  ASSERT_TRUE(QDir().mkpath(source + "/Notes"));
+  WriteFile(source + "/Notes/read me", "kept with the business");
+  MultipleBusinesses* w = OpenChooser("SETUP");
+  QTest::mouseClick(w->btnDuplicate(), Qt::LeftButton);
+  QTest::mouseClick(w->btnDuplicate(), Qt::LeftButton);
+  for (const QString copy : {"Acme Plumbing and He Copy", "Acme Plumbing and He Copy 1"}) {
+    for (const QString file : {"Business Database", "Business Database.before", "Notes/read me"}) {
+      testsupport::RunTool("cmp", {source + "/" + file, Folder(copy) + "/" + file});
+    }
+    EXPECT_EQ(Sqlite(Folder(copy) + "/Business Database", "PRAGMA integrity_check"), "ok");
+  }
+  EXPECT_EQ(Rows(w), (QStringList{"Acme", "Acme", "Acme"}));
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(Chooser, ChangeRenamesOnlyWhenTheTextIsANewName) {
+  const QString acme = MakeBusiness("Acme", "Acme");
+  auto name = [&] { return Sqlite(acme + "/Business Database", "select '[' || preference_value || ']' from preference "
+                                                               "where preference_name = 'business name'"); };
+  MultipleBusinesses* w = OpenChooser("SETUP");
+  struct Case {
+    QString typed;
+    bool selected;
+    QString stored;
+  };
+  for (const Case& c : std::vector<Case>{{"   ", true, "[Acme]"},
+                                         {"ACME", true, "[Acme]"},
+                                         {"Beta", false, "[Acme]"},
+                                         {"  Acme  ", true, "[  Acme  ]"}}) {
+    if (!c.selected) w->lstBusinesses()->SelectNone();
+    w->txtChange()->setText(c.typed);
+    QTest::mouseClick(w->btnChange(), Qt::LeftButton);
+    EXPECT_EQ(name(), c.stored) << c.typed.toStdString();
+    if (!c.selected) w->lstBusinesses()->SetListIndex(0);
+  }
+  EXPECT_EQ(Rows(w), QStringList{"  Acme  "});
+  EXPECT_TRUE(messages->shown.empty());
+
+  // A folder that vanished: nothing is written and the list is rebuilt.
+  QDir(acme).removeRecursively();
+  w->txtChange()->setText("Gone");
+  QTest::mouseClick(w->btnChange(), Qt::LeftButton);
+  EXPECT_EQ(messages->Texts(), QStringList{"Database File could not be accessed"});
+  EXPECT_TRUE(Rows(w).isEmpty());
+}
+
+TEST_F(Chooser, RenamingTheOpenBusinessOutlivesItsClosing) {
+  MakeBusiness("Acme", "Acme");
+  ASSERT_TRUE(Start());
+  MainMenu::Instance().EnableMenus();
+  MainMenu::Instance().FindItem("SetupBusinesses")->trigger();
+  auto* w = Front<MultipleBusinesses>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->btnAction()->isVisible());
+  w->txtChange()->setText("Acme Renamed");
+  QTest::mouseClick(w->btnChange(), Qt::LeftButton);
+  QTest::mouseClick(w->btnCancel(), Qt::LeftButton);
+  EXPECT_FALSE(GlobalVariables::BusinessDatabase.isEmpty()) << "the business stays open";
+  App::Instance()->ClosingChecks();
+  EXPECT_EQ(Sqlite(Folder("Acme Renamed") + "/Business Database",
+                   "select preference_value from preference where preference_name = 'business name'"),
+            "Acme Renamed");
+}
+
+TEST_F(Chooser, AVanishedFolderIsNeverOpened) {
+  MakeBusiness("Beta", "Beta");
+  MultipleBusinesses* w = OpenChooser("OPEN");
+  for (QPushButton* button : {w->btnAction(), w->btnDuplicate(), w->btnDelete()}) {
+    MakeBusiness("Acme", "Acme");
+    w->FillList();  // "Acme" first, selected
+    QDir(Folder("Acme")).removeRecursively();
+    messages->shown.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(messages->Texts(), QStringList{"Database File could not be accessed"}) << button->text().toStdString();
+    EXPECT_EQ(Rows(w), QStringList{"Beta"});
+  }
+  EXPECT_TRUE(GlobalVariables::BusinessFolder.isEmpty());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(QDir(Businesses()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Beta"});
+}
+
+}  // namespace
