@@ -6,10 +6,42 @@
 #include "app/SharedLibrary.h"
 #include "controls/ListModel.h"
 
+#include <QMouseEvent>
+#include <QStyle>
 #include <algorithm>
 
 namespace {
+
 constexpr char kHidden[] = "99";
+
+// The list control flips a check-box cell on any click in it. Here a row is selected to be
+// moved, so only a click on the box itself flips it; a click on the heading selects the row,
+// and a double click on it flips the tick once.
+class HeadingClicks : public QObject {
+public:
+  explicit HeadingClicks(MyListbox* list) : QObject(list), list_(list) { list->viewport()->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) {
+      return QObject::eventFilter(watched, event);
+    }
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QModelIndex index = list_->indexAt(mouse->position().toPoint());
+    const int boxRight = list_->visualRect(index).left() + 2 + list_->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    if (mouse->button() != Qt::LeftButton || !index.isValid() || mouse->position().x() < boxRight) {
+      return QObject::eventFilter(watched, event);
+    }
+    list_->setFocus(Qt::MouseFocusReason);
+    list_->SetListIndex(index.row());
+    if (event->type() == QEvent::MouseButtonDblClick) emit list_->DoubleClick();
+    return true;
+  }
+
+private:
+  MyListbox* list_;
+};
+
 }  // namespace
 
 void Preferences::ColumnList_Open(MyListbox* list, const QString& prefix, QPushButton* up, QPushButton* down) {
@@ -18,6 +50,7 @@ void Preferences::ColumnList_Open(MyListbox* list, const QString& prefix, QPushB
   list->SetSingleSelection(true);
   list->SetDefaultRowHeight(18);
   list->SetColumnType(0, ListModel::TypeCheckbox);
+  new HeadingClicks(list);
   LoadColumnHeadings(list, prefix);
   list->AddEnablerBinding(down);
   list->AddEnablerBinding(up);
