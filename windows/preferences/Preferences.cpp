@@ -110,6 +110,12 @@ void Preferences::chkEmailAuth_Open() {
 }
 
 void Preferences::Open() {
+  // A hidden tab page keeps the size it was made with until it is first shown; a picture of
+  // the window taken before then would hand the layout that size as the page's own, and the
+  // controls locked to a page's bottom edge would be moved by the difference.
+  if (QWidget* shown = ui->tabPreferences->currentWidget()) {
+    for (int i = 0; i < ui->tabPreferences->count(); ++i) ui->tabPreferences->widget(i)->setGeometry(shown->geometry());
+  }
   // The column lists fill as they open, before the other controls.
   ColumnList_Open(ui->lstEntryColumns, QStringLiteral("entry column "), ui->btnEntryUp, ui->btnEntryDown);
   ColumnList_Open(ui->lstProjectColumns, QStringLiteral("project column "), ui->btnProjectUp, ui->btnProjectDown);

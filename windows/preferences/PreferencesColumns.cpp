@@ -50,6 +50,7 @@ void Preferences::ColumnList_Open(MyListbox* list, const QString& prefix, QPushB
   list->SetSingleSelection(true);
   list->SetDefaultRowHeight(18);
   list->SetColumnType(0, ListModel::TypeCheckbox);
+  list->SetColumnWidths(QStringLiteral("100%"));
   new HeadingClicks(list);
   LoadColumnHeadings(list, prefix);
   list->AddEnablerBinding(down);
