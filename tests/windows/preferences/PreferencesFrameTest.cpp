@@ -6,6 +6,8 @@
 #include "windows/frame/WindowList.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QScreen>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -255,6 +257,30 @@ TEST_F(PreferencesTest, TheMenuCommandShowsTheOpenWindowAndTheOtherOpenersMakeAN
   QPointer<MyWindow> second = WindowFactory::OpenNamed(Openers::NewPreferences);
   EXPECT_NE(second, made);
   EXPECT_EQ(DebugLog().count("OPENING: Preferences"), 3);
+}
+
+TEST_F(PreferencesTest, FieldsAnswerSelectAllAndUndoAndTheListsCopyFromTheKeyboard) {
+  QPointer<Preferences> w = OpenWindow();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  EXPECT_LE((w->geometry().center() - w->screen()->availableGeometry().center()).manhattanLength(), 2)
+      << "centred on its screen";
+
+  w->txtBusiness()->setFocus(Qt::TabFocusReason);
+  w->txtBusiness()->end(false);
+  QTest::keyClicks(w->txtBusiness(), " Ltd");
+  QTest::keyClick(w->txtBusiness(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(w->txtBusiness()->text(), "Your Business Name");
+  QTest::keyClick(w->txtBusiness(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(w->txtBusiness()->text(), "Your Business Name Ltd") << "a second Undo brings the change back";
+  QTest::keyClick(w->txtBusiness(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(w->txtBusiness()->selectedText(), "Your Business Name Ltd");
+
+  ShowTab(w, 3);
+  w->lstProjectColumns()->setFocus(Qt::TabFocusReason);
+  w->lstProjectColumns()->SetListIndex(3);
+  QTest::keyClick(w->lstProjectColumns(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "Current Balance");
 }
 
 // Under a real X server (ctest runs it through xvfb-run): one picture per tab.
