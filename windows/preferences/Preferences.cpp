@@ -109,6 +109,8 @@ void Preferences::chkEmailAuth_Open() {
   ui->chkEmailAuth->AddEnablerBinding(ui->lblEmailPassword);
 }
 
+bool Preferences::SetUp() { return SharedLibrary::Pref != nullptr; }
+
 void Preferences::Open() {
   // A hidden tab page keeps the size it was made with until it is first shown; a picture of
   // the window taken before then would hand the layout that size as the page's own, and the

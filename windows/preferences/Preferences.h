@@ -84,14 +84,15 @@ public:
   QLabel* lblHelp();
   QFrame* sepTemp();
 
-  // The help line's text for each helped control, by control name.
-  static const QList<QPair<const char*, QString>>& HelpTexts();
-
 protected:
+  // Without an open business there are no settings to edit: the window is not shown.
+  bool SetUp() override;
   void Open() override;
   void SetHelp(const QString& text);
 
 private:
+  // The help line's text for each helped control, by control name.
+  static const QList<QPair<const char*, QString>>& HelpTexts();
   void SetFonts();
   void BindHelp();
   void chkEmailAuth_Open();

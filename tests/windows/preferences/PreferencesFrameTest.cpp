@@ -257,6 +257,11 @@ TEST_F(PreferencesTest, TheMenuCommandShowsTheOpenWindowAndTheOtherOpenersMakeAN
   QPointer<MyWindow> second = WindowFactory::OpenNamed(Openers::NewPreferences);
   EXPECT_NE(second, made);
   EXPECT_EQ(DebugLog().count("OPENING: Preferences"), 3);
+
+  const auto settings = SharedLibrary::Pref;
+  SharedLibrary::Pref.reset();  // no business open
+  EXPECT_EQ(WindowFactory::OpenNamed(Openers::NewPreferences), nullptr);
+  SharedLibrary::Pref = settings;
 }
 
 TEST_F(PreferencesTest, FieldsAnswerSelectAllAndUndoAndTheListsCopyFromTheKeyboard) {
