@@ -8,7 +8,6 @@
 #include "app/GlobalVariables.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
-#include "controls/ControlFont.h"
 #include "db/SequenceController.h"
 #include "platform/Variant.h"
 #include "windows/frame/App.h"
@@ -53,7 +52,6 @@ Preferences::Preferences() : MyWindow(true, kMovableModal), ui(std::make_unique<
   ui->tabPreferences->setCurrentIndex(0);
   ui->lblHelp->clear();
   SetDefaultButton(ui->btnSave);
-  SetFonts();
 
   ui->txtLateFee->SetLimitText(2);
   ui->txtDueDays->SetLimitText(2);
@@ -89,17 +87,6 @@ Preferences* Preferences::Instance() {
 }
 
 QLabel* Preferences::lblLabels(int index) { return findChild<QLabel*>(QStringLiteral("lblLabels_%1").arg(index)); }
-
-void Preferences::SetFonts() {
-  // Labels in the small caption size, every other control in the system size; the help line
-  // is set apart in italics.
-  for (QWidget* control : Controls()) {
-    control->setFont(ControlFont(QStringLiteral("System"), qobject_cast<QLabel*>(control) ? 10 : 12));
-  }
-  QFont help = ControlFont(QStringLiteral("System"), 10);
-  help.setItalic(true);
-  ui->lblHelp->setFont(help);
-}
 
 void Preferences::chkEmailAuth_Open() {
   ui->chkEmailAuth->AddEnablerBinding(ui->txtEmailUsername);

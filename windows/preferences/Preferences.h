@@ -93,7 +93,6 @@ protected:
 private:
   // The help line's text for each helped control, by control name.
   static const QList<QPair<const char*, QString>>& HelpTexts();
-  void SetFonts();
   void BindHelp();
   void chkEmailAuth_Open();
   void ColumnList_Open(MyListbox* list, const QString& prefix, QPushButton* up, QPushButton* down);
