@@ -66,6 +66,25 @@ TEST(SplitterAdjust, ControlHiddenBelowOnePointComesBackWithItsSize) {
   EXPECT_EQ(At(b.before), QRect(46, 0, 150, 100));
 }
 
+TEST(SplitterAdjust, KeptExtentFollowsTheEdgeLocks) {
+  SplitWindow window({1000, 600});
+  auto* before = window.Place<QListWidget>({46, 0, 150, 100}, "before", kLT | Locks::Right);
+  auto* bar = window.Bar({196, 0, 4, 600});
+  bar->attach(before);
+  window.ShowActive();
+  bar->setPosition(42);
+  ASSERT_EQ(At(before).width(), -4);
+  window.ResizeContent({1100, 600});
+  EXPECT_EQ(At(before).width(), 96);
+  EXPECT_TRUE(before->isHidden()) << "only the bar shows it again";
+  window.ResizeContent({1000, 600});
+  EXPECT_EQ(At(before).width(), -4);
+  EXPECT_EQ(before->width(), 0);
+  bar->setPosition(196);
+  EXPECT_EQ(At(before), QRect(46, 0, 150, 100));
+  EXPECT_FALSE(before->isHidden());
+}
+
 TEST(SplitterAdjust, MinimumVisibleSize) {
   Beside b;
   b.bar->setAttachedControlMinSizeVisible(b.before, 140);
