@@ -163,6 +163,25 @@ TEST(SplitterMove, LimitsAndOffsetsByNumberAndByControl) {
   EXPECT_EQ(bar->MinLimit, 50) << "a press recomputes the limits but keeps one given by number";
 }
 
+TEST(SplitterMove, ResetPositionReturnsToWhereTheBarOpened) {
+  for (const bool lockedRight : {false, true}) {
+    SCOPED_TRACE(lockedRight);
+    SplitWindow window({1000, 600});
+    window.Place<QListWidget>({304, 0, 400, 600}, "after");
+    auto* bar = window.Bar({300, 0, 4, 600}, "bar", lockedRight ? Locks::Top | Locks::Right : kLT);
+    window.ShowActive();
+    window.ResizeContent({1100, 600});
+    bar->setPosition(350);
+    bar->resetPosition();
+    EXPECT_EQ(bar->position(), lockedRight ? 400 : 300);
+  }
+  ProportionWindow w;
+  w.bar->StayProportional = true;
+  w.bar->setProportion(0.25);
+  w.bar->resetPosition();
+  EXPECT_EQ(w.bar->position(), 300) << "back to the proportion it opened with, 0.5";
+}
+
 TEST(SplitterMove, ZeroProportionSpanGivesZero) {
   SplitWindow window({1000, 600});
   auto* after = window.Place<QListWidget>({304, 0, 196, 600}, "after");
