@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QFont>
 #include <QFrame>
+#include <QMainWindow>
+#include <QVariant>
 #include <QGroupBox>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -138,6 +140,46 @@ QRect ControlLayout::ContentRect(QWidget* control) const {
   return {};
 }
 
+int ControlLayout::LocksOf(const QWidget* control) const {
+  for (const Item& item : items_) {
+    if (item.control == control) return item.locks;
+  }
+  return 0;
+}
+
+void ControlLayout::SetLocks(QWidget* control, int locks) {
+  for (Item& item : items_) {
+    if (item.control == control) item.locks = locks;
+  }
+}
+
+QWidget* ControlLayout::ContentOf(const QWidget* control) {
+  QWidget* window = control->window();
+  auto* main = qobject_cast<QMainWindow*>(window);
+  return main && main->centralWidget() ? main->centralWidget() : window;
+}
+
+ControlLayout* ControlLayout::Of(const QWidget* control) {
+  return ContentOf(control)->findChild<ControlLayout*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+namespace {
+const char* const kLogicalSize = "logicalSize";
+}  // namespace
+
+QSize ControlLayout::LogicalSize(const QWidget* control) {
+  const QVariant kept = control->property(kLogicalSize);
+  if (!kept.isValid()) return control->size();
+  const QSize size = kept.toSize();
+  return size.expandedTo(QSize(0, 0)) == control->size() ? size : control->size();
+}
+
+void ControlLayout::SetLogicalSize(QWidget* control, QSize size) {
+  const bool negative = size.width() < 0 || size.height() < 0;
+  control->setProperty(kLogicalSize, negative ? QVariant(size) : QVariant());
+  control->resize(size.expandedTo(QSize(0, 0)));
+}
+
 bool ControlLayout::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
     // A page's owner moving within the window moves the page's controls along.
@@ -165,7 +207,7 @@ bool ControlLayout::eventFilter(QObject* watched, QEvent* event) {
 void ControlLayout::Anchor(QWidget* parent, QSize delta) {
   for (const Item& item : items_) {
     if (!item.control || item.control->parentWidget() != parent) continue;
-    QRect g = item.control->geometry();
+    QRect g(item.control->pos(), LogicalSize(item.control));
     if ((item.locks & Locks::Right) && (item.locks & Locks::Left)) {
       g.setWidth(g.width() + delta.width());
     } else if (item.locks & Locks::Right) {
@@ -176,6 +218,7 @@ void ControlLayout::Anchor(QWidget* parent, QSize delta) {
     } else if (item.locks & Locks::Bottom) {
       g.translate(0, delta.height());
     }
-    item.control->setGeometry(g);
+    if (g.size() != LogicalSize(item.control)) SetLogicalSize(item.control, g.size());
+    item.control->move(g.topLeft());
   }
 }

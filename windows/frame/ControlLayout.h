@@ -35,6 +35,19 @@ public:
   QList<QWidget*> Controls() const;
   // The rectangle the control was given, in content-area coordinates.
   QRect ContentRect(QWidget* control) const;
+  // A control's edge locks (Locks), and new ones for a control already added.
+  int LocksOf(const QWidget* control) const;
+  void SetLocks(QWidget* control, int locks);
+
+  // The content area of the window that holds the control (a main window's central widget,
+  // else the top-level widget), and the layout placed on it, if any.
+  static QWidget* ContentOf(const QWidget* control);
+  static ControlLayout* Of(const QWidget* control);
+  // A control's extent as its window sees it. Qt refuses negative sizes, so an extent below 0
+  // given to a hidden control is kept beside it: growing it back by the same amount restores
+  // the former size exactly. Any other resize of the widget ends the kept extent.
+  static QSize LogicalSize(const QWidget* control);
+  static void SetLogicalSize(QWidget* control, QSize size);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
