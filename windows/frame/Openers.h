@@ -43,8 +43,12 @@ inline constexpr Key<QString, Caller> TemplateEditor{"TemplateEditor"};
 inline constexpr Key<Caller, QList<QImage>, QString> PagePreview{"Preview"};
 // no arguments
 inline constexpr Key<> Preferences{"EditPreferences"};
+// a new Preferences window (the viewer's toolbar button, the first-run welcome)
+inline constexpr Key<> NewPreferences{"NewPreferences"};
 inline constexpr Key<> Trash{"TrashHelp"};
 inline constexpr Key<> FirstTimeWelcome{"FirstTimeWelcome"};
 inline constexpr Key<> Agreement{"EULAWindow"};
+// the agreement, then the welcome behind it (a new viewer while "first time open" is on)
+inline constexpr Key<> FirstRun{"FirstRun"};
 
 }  // namespace Openers
