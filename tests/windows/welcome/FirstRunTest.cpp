@@ -54,7 +54,8 @@ TEST_F(FirstRun, TheChoiceOnTheWelcomeDecidesWhetherTheNextViewerGreetsAgain) {
     const char* setting;  // "first time open" afterwards
   };
   const std::vector<Case> cases = {
-      {"skip", "FALSE"}, {"continue, cancel", "TRUE"}, {"continue, save", "FALSE"}, {"escape", "TRUE"}, {"ctrl+.", "TRUE"}};
+      {"skip", "FALSE"},   {"continue, cancel", "TRUE"}, {"continue, save", "FALSE"},
+      {"return, save", "FALSE"}, {"escape", "TRUE"},         {"ctrl+.", "TRUE"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     TearDown();
@@ -73,8 +74,13 @@ TEST_F(FirstRun, TheChoiceOnTheWelcomeDecidesWhetherTheNextViewerGreetsAgain) {
     const QString answer = c.answer;
     if (answer == "skip") {
       Click(welcome->btnSkip());
-    } else if (answer.startsWith("continue")) {
-      Click(welcome->btnContinue());
+    } else if (answer.startsWith("continue") || answer.startsWith("return")) {
+      if (answer.startsWith("return")) {
+        QTest::keyClick(welcome, Qt::Key_Return);
+        Settle();
+      } else {
+        Click(welcome->btnContinue());
+      }
       ASSERT_EQ(Open<ScriptedPreferences>().size(), 1);
       ScriptedPreferences* prefs = Open<ScriptedPreferences>()[0];
       if (answer.endsWith("save")) {
@@ -92,7 +98,7 @@ TEST_F(FirstRun, TheChoiceOnTheWelcomeDecidesWhetherTheNextViewerGreetsAgain) {
     }
     Settle();
     EXPECT_TRUE(Open<FirstTimeWelcome>().isEmpty());
-    if (!answer.startsWith("continue")) EXPECT_TRUE(Open<ScriptedPreferences>().isEmpty());
+    EXPECT_TRUE(Open<ScriptedPreferences>().isEmpty());
     EXPECT_EQ(FirstTimeOpen(), c.setting);
 
     const bool again = QString(c.setting) == "TRUE";
@@ -123,6 +129,22 @@ TEST_F(FirstRun, ASecondViewerBringsTheSameWindowsForward) {
   ASSERT_EQ(Open<EULAWindow>().size(), 1);
 }
 
+TEST_F(FirstRun, TheAgreementOpensBeforeTheWelcome) {
+  TearDown();
+  qputenv("TABRIX_DEBUG", "1");  // debug mode from the start
+  SetUp();
+  qunsetenv("TABRIX_DEBUG");
+  ASSERT_TRUE(SharedLibrary::TestMode);
+  Click(Open<EULAWindow>().value(0)->btnAccept());
+  SharedLibrary::TestMode = false;
+  const QString log = ReadTextFile(home.Desktop() + "/Tabrix Debug.txt");
+  const qsizetype agreement = log.indexOf(": OPENING: License Agreement\n");
+  const qsizetype welcome = log.indexOf(": OPENING: First Time Welcome\n");
+  EXPECT_GE(agreement, 0);
+  EXPECT_GT(welcome, agreement);
+  EXPECT_GT(log.indexOf(": CLOSING: License Agreement\n"), welcome);
+}
+
 TEST_F(FirstRun, ContinueOffersNothingWithoutAPreferencesWindow) {
   TearDown();
   // No Preferences window: an empty slot (the fixture puts the registered one back).
@@ -148,7 +170,7 @@ TEST_F(FirstRun, TheAgreementOpensAtItsFirstLineAndAnyWayOfClosingItChangesNothi
   struct Case {
     const char* way;
   };
-  for (const Case c : std::vector<Case>{{"accept"}, {"close box"}, {"escape"}, {"return"}}) {
+  for (const Case c : std::vector<Case>{{"accept"}, {"close box"}, {"escape"}, {"ctrl+."}, {"return"}}) {
     SCOPED_TRACE(c.way);
     WindowFactory::OpenNamed(Openers::Agreement);
     Settle();
@@ -161,6 +183,10 @@ TEST_F(FirstRun, TheAgreementOpensAtItsFirstLineAndAnyWayOfClosingItChangesNothi
       w->close();
     } else if (way == "escape") {
       QTest::keyClick(w->txtEULA(), Qt::Key_Escape);
+    } else if (way == "ctrl+.") {
+      ScopedKeyboard keys;
+      keys->command = true;
+      QTest::keyClick(w, Qt::Key_Period, Qt::ControlModifier);
     } else {
       QTest::keyClick(w->btnDecline(), Qt::Key_Return);
     }
