@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScreen>
 
 using namespace testsupport;
 
@@ -166,6 +167,37 @@ TEST_F(AboutTrash, TrashWindowsAreMadeAnewAndKeepTheirFootOnResizing) {
   QTest::keyClick(second, Qt::Key_Escape);
   Settle();
   EXPECT_TRUE(Open<TrashWindow>().isEmpty());
+}
+
+TEST_F(WelcomeWindows, EachWindowHasItsSizeFrameAndPlace) {
+  ASSERT_TRUE(WindowFactory::OpenNamed(QStringLiteral("AppleAbout")));
+  struct Case {
+    MyWindow* window;
+    QString title;
+    QSize content;
+    bool modal, fixedSize, closeBox;
+  };
+  const std::vector<Case> cases = {
+      {Open<EULAWindow>().value(0), "License Agreement", {640, 500}, true, true, true},
+      {Open<FirstTimeWelcome>().value(0), "First Time Welcome", {404, 274}, false, true, false},
+      {Open<About>().value(0), "About", {564, 291}, true, false, true},
+      {static_cast<MyWindow*>(WindowFactory::OpenNamed(Openers::Trash)), "Tabrix Trash", {700, 500}, false, false, true},
+  };
+  Settle();
+  const QPoint screenCentre = QApplication::primaryScreen()->availableGeometry().center();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.window);
+    SCOPED_TRACE(c.title.toStdString());
+    EXPECT_EQ(c.window->windowTitle(), c.title);
+    EXPECT_EQ(c.window->Content()->size(), c.content);
+    EXPECT_EQ(c.window->isModal(), c.modal);
+    EXPECT_EQ(c.window->minimumSize() == c.window->maximumSize(), c.fixedSize);
+    EXPECT_EQ(c.window->windowFlags().testFlag(Qt::WindowCloseButtonHint), c.closeBox);
+    EXPECT_FALSE(c.window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint) && c.title != "About");
+    if (c.title != "Tabrix Trash") {
+      EXPECT_LE((c.window->geometry().center() - screenCentre).manhattanLength(), 4);  // rounding of odd sizes
+    }
+  }
 }
 
 TEST_F(WelcomeWindows, Screenshots) {
