@@ -11,6 +11,12 @@ Viewer::Viewer(const QString& rect) {
   setGeometry(f[0], f[1], f[2], f[3]);
   placed_ = true;
   UpdateSizeAndPositions();
+  show();
+  // A business still being set up greets the user with every new viewer; the welcome's Skip
+  // or saving the preferences turns this off.
+  if (SharedLibrary::Pref && SharedLibrary::Pref->GetPreferenceBoolean(QStringLiteral("first time open"))) {
+    WindowFactory::OpenNamed(Openers::FirstRun);
+  }
 }
 
 TABRIX_REGISTER_WINDOW(Openers::Viewer, Viewer);

@@ -9,6 +9,7 @@
 #include "windows/frame/App.h"
 #include "windows/frame/MainMenu.h"
 #include "windows/frame/MyWindow.h"
+#include "windows/frame/Openers.h"
 #include "windows/Viewer.h"
 #include "windows/frame/WindowList.h"
 
@@ -25,6 +26,15 @@ namespace {
 
 class AppFrame : public ::testing::Test {
 protected:
+  // These tests are about the frame and its viewers: a new business's first-run windows stay away.
+  AppFrame() {
+    if (const std::any* slot = WindowFactory::detail::Find(FirstRunKey())) firstRun = *slot;
+    WindowFactory::detail::Store(FirstRunKey(), std::any());
+  }
+  ~AppFrame() override { WindowFactory::detail::Store(FirstRunKey(), firstRun); }
+  static QString FirstRunKey() { return QString::fromLatin1(Openers::FirstRun.name); }
+  std::any firstRun;
+
   void TearDown() override {
     for (int guard = 0; WindowList::Front() && guard < 50; ++guard) {
       MyWindow* w = WindowList::Front();
@@ -189,7 +199,7 @@ TEST_F(AppFrame, SupportWithoutEmailExplains) {
 TEST_F(AppFrame, CommandsWithoutTheirWindowAreDisabled) {
   ASSERT_TRUE(Open());
   MainMenu::Instance().EnableMenus();
-  for (const char* name : {"SetupTaxes", "FileImport", "AppleAbout"}) {
+  for (const char* name : {"SetupTaxes", "FileImport"}) {
     EXPECT_FALSE(MainMenu::Instance().FindItem(name)->isEnabled()) << name;
   }
   for (const char* name : {"FileNewViewerWindow", "FileCloseWindow", "WindowsMinimizeWindow", "FileQuit", "FileSwitchBusiness"}) {

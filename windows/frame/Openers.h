@@ -48,5 +48,7 @@ inline constexpr Key<> NewPreferences{"NewPreferences"};
 inline constexpr Key<> Trash{"TrashHelp"};
 inline constexpr Key<> FirstTimeWelcome{"FirstTimeWelcome"};
 inline constexpr Key<> Agreement{"EULAWindow"};
+// the agreement, then the welcome behind it (a new viewer while "first time open" is on)
+inline constexpr Key<> FirstRun{"FirstRun"};
 
 }  // namespace Openers
