@@ -15,6 +15,7 @@
 #include "records/ProjectEntryLinks.h"
 #include "records/RecurringCheckTimer.h"
 #include "records/User.h"
+#include "windows/Export.h"
 #include "windows/MainMenu.h"
 #include "windows/MyWindow.h"
 #include "windows/Viewer.h"
@@ -50,6 +51,7 @@ App::App(int& argc, char** argv) : Application(argc, argv) {
   // The customer records reach projects, entries and their export through these links.
   RegisterProjectEntryLinks();
   RegisterEntryExportLinks();
+  RegisterExportWindow();
   // New recurring entries show in every viewer of their customer.
   RecurringCheckTimer::RefreshViewers = [this](const QString& customerID) { RefreshViewers(customerID); };
 }
