@@ -226,6 +226,15 @@ TEST_F(ExportTest, NoCustomersGiveTheHeaderNamesAndAnEmptyRoot) {
   EXPECT_EQ(ExportWriter::GetProjectDelimitedRecord(nullptr, "\t"), "");
 }
 
+TEST_F(ExportTest, AFailedCustomerQueryIsReportedAndLeavesTheRootEmpty) {
+  Sqlite("ALTER TABLE customer RENAME TO customer_gone");
+  const QString xml = PathIn("failed.xml");
+  ASSERT_TRUE(ExportWriter().ExportXML(xml));
+  EXPECT_EQ(RunTool("xmllint", {"--xpath", "count(/tabrix_export/*)", xml}).trimmed(), "0");
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->shown[0].text.startsWith("Database Error")) << messages->shown[0].text.toStdString();
+}
+
 TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndTheEarlierOneStays) {
   const QString folder = PathIn("locked");
   ASSERT_TRUE(QDir().mkpath(folder));
