@@ -1,0 +1,181 @@
+// The delimited text form of the export: a header line, one line per customer whose
+// addresses and custom fields fill repeated column groups, and under it the lines of its
+// entries or projects, shifted one or two fields to the right.
+#include "records/Contact.h"
+#include "records/CustomField.h"
+#include "records/Customer.h"
+#include "records/CustomerText.h"
+#include "records/Entry.h"
+#include "records/ExportFile.h"
+#include "records/ExportWriter.h"
+#include "records/FlatRate.h"
+#include "records/HourRate.h"
+#include "records/Product.h"
+#include "records/Project.h"
+
+#include "app/LocaleText.h"
+#include "app/SharedLibrary.h"
+#include "platform/EventLoop.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+
+const char* const kCustomerNames[] = {"CUSTOMER NUMBER", "CUSTOMER NAME", "CURRENT BALANCE", "PREFERRED BILLING",
+                                      "INVOICE COPIES",  "AUTO BILL CREDIT", "NOTES", "ACTIVE"};
+const char* const kContactNames[] = {"ADDRESS DESCRIPTION", "ADDRESS",    "CONTACT NAME", "PHONE DAY", "PHONE EVEN",
+                                     "PHONE CEL",           "PHONE FAX", "EMAIL",        "WEB PAGE"};
+constexpr int kContactFields = int(std::size(kContactNames));
+const char* const kEntryNames[] = {"ENTRY DATE",     "DESCRIPTION",  "FLAT RATE DESCRIPTION", "FLAT RATE NAME",
+                                   "HOUR RATE NAME", "PRODUCT NAME", "TOTAL"};
+const char* const kProjectNames[] = {"PROJECT NAME", "DESCRIPTION",     "PO NUMBER",       "STATUS",
+                                     "START DATE",   "DUE DATE",        "END DATE",        "CURRENT BALANCE",
+                                     "HOURS ESTIMATED", "HOURS CURRENT"};
+
+// The one character that separates fields; a tab when none is given.
+QChar Separator(const QString& delimiter) { return delimiter.isEmpty() ? QChar(u'\t') : delimiter.at(0); }
+
+// A line's fields joined by the delimiter. A field that holds the delimiter, a double quote
+// or a line end goes in double quotes with its quotes doubled; left bare it would split the
+// line (a balance of "1,250.00" under the comma) or end it early.
+class Line {
+public:
+  explicit Line(const QString& delimiter) : delimiter_(Separator(delimiter)) {}
+
+  Line& operator<<(const QString& value) {
+    const bool quote = value.contains(delimiter_) || value.contains(u'"') || value.contains(u'\r') ||
+                       value.contains(u'\n');
+    if (!quote) {
+      fields_ << value;
+    } else {
+      QString inner = value;
+      fields_ << u'"' + inner.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    }
+    return *this;
+  }
+  template <size_t N>
+  Line& operator<<(const char* const (&names)[N]) {
+    for (const char* name : names) *this << QString::fromLatin1(name);
+    return *this;
+  }
+  // n empty fields.
+  Line& Empty(int n) {
+    for (int i = 0; i < n; ++i) fields_ << QString();
+    return *this;
+  }
+  QString Text() const { return fields_.join(delimiter_); }
+
+private:
+  QChar delimiter_;
+  QStringList fields_;
+};
+
+QString Money(double amount) { return SharedLibrary::FormatAsCurrency(amount, QString()); }
+
+QString ShortDate(const std::optional<platform::Date>& date) {
+  return date ? SharedLibrary::ShortDateText(date->ToQDateTime().date()) : QString();
+}
+
+bool ModeIs(const Customer& customer, const char* mode) {
+  return customer.EntryMode.compare(QLatin1String(mode), Qt::CaseInsensitive) == 0;
+}
+
+template <class R>
+int Count(const R* head) {
+  int n = 0;
+  for (const R* r = head; r; r = r->NextPtr.get()) ++n;
+  return n;
+}
+
+QString CustomerLine(const Customer& c, int maxContacts, int maxFields, const QString& delimiter) {
+  Line line(delimiter);
+  line << c.CustomerID << c.CustomerName << Money(c.CurrentBalance) << c.PreferredBilling
+       << QString::number(c.InvoiceCopies) << c.AutoBillCredit << LineEndsToBlanks(c.Notes) << c.ActiveFlg;
+  int contacts = 0;
+  for (const Contact* a = c.ContactHeadPtr.get(); a; a = a->NextPtr.get(), ++contacts) {
+    line << a->Description << LineEndsToBlanks(a->Address) << a->ContactName << a->PhoneDay << a->PhoneEven
+         << a->PhoneCel << a->PhoneFax << a->Email << a->WebPage;
+  }
+  line.Empty(kContactFields * (maxContacts - contacts));
+  int fields = 0;
+  for (const CustomField* f = c.CustomFieldHeadPtr.get(); f; f = f->NextPtr.get(), ++fields) {
+    line << f->FieldName + u'=' + f->FieldValue;
+  }
+  line.Empty(maxFields - fields);
+  return line.Text();
+}
+
+}  // namespace
+
+QString ExportWriter::GetEntryDelimitedHeader(const QString& delimiter) {
+  return (Line(delimiter) << kEntryNames).Text();
+}
+
+QString ExportWriter::GetEntryDelimitedRecord(const Entry* entry, const QString& delimiter) {
+  if (!entry) return QString();
+  Line line(delimiter);
+  line << ShortDate(entry->EntryDate) << LineEndsToBlanks(entry->Description) << entry->FlatRateManualDesc
+       << (entry->FlatRatePtr ? entry->FlatRatePtr->FlatRateName : QString())
+       << (entry->HourRatePtr ? entry->HourRatePtr->HourRateName : QString())
+       << (entry->ProductPtr ? entry->ProductPtr->ProductName : QString()) << Money(entry->FinalTotal);
+  return line.Text();
+}
+
+QString ExportWriter::GetProjectDelimitedHeader(const QString& delimiter) {
+  return (Line(delimiter) << kProjectNames).Text();
+}
+
+QString ExportWriter::GetProjectDelimitedRecord(const Project* project, const QString& delimiter) {
+  if (!project) return QString();
+  Line line(delimiter);
+  line << project->ProjectName << project->ProjectDesc << project->PONumber << project->Status
+       << ShortDate(project->StartDate) << ShortDate(project->DueDate) << ShortDate(project->EndDate)
+       << Money(project->CurrentBalance) << QString::number(project->HoursEstimated) << project->HoursCurrent;
+  return line.Text();
+}
+
+bool ExportWriter::ExportDelimited(const QString& delimiter, const QString& file) const {
+  // A failed query has been reported by the loader; the export goes on with what it gave.
+  const std::unique_ptr<Customer> customers = Customer().GetAll(true);
+  int maxContacts = 0;
+  int maxFields = 0;
+  for (const Customer* c = customers.get(); c; c = c->NextPtr.get()) {
+    maxContacts = std::max(maxContacts, Count(c->ContactHeadPtr.get()));
+    maxFields = std::max(maxFields, Count(c->CustomFieldHeadPtr.get()));
+  }
+  if (file.isEmpty()) return false;
+
+  const QString eol = SharedLibrary::EndOfLine;
+  const QString nested(Separator(delimiter));  // one leading empty field
+  ExportFile out(file);
+  Line header(delimiter);
+  header << kCustomerNames;
+  for (int i = 0; i < maxContacts; ++i) header << kContactNames;
+  for (int i = 0; i < maxFields; ++i) header << QStringLiteral("CUSTOM FIELD");
+  out.Write(header.Text() + eol);
+
+  for (const Customer* c = customers.get(); c; c = c->NextPtr.get()) {
+    out.Write(CustomerLine(*c, maxContacts, maxFields, delimiter) + eol);
+    if ((ModeIs(*c, kEntryModeCreditDebit) || ModeIs(*c, kEntryModeCheckmarks)) && c->EntryList) {
+      if (EntryInformation) {
+        out.Write(nested + GetEntryDelimitedHeader(delimiter) + eol);
+        for (const Entry* e = c->EntryList.get(); e; e = e->NextPtr.get()) {
+          out.Write(nested + GetEntryDelimitedRecord(e, delimiter) + eol);
+        }
+      }
+    } else if (ModeIs(*c, kEntryModeProjects) && c->ProjectList && ProjectInformation) {
+      out.Write(nested + GetProjectDelimitedHeader(delimiter) + eol);
+      for (const Project* p = c->ProjectList.get(); p; p = p->NextPtr.get()) {
+        out.Write(nested + GetProjectDelimitedRecord(p, delimiter) + eol);
+        if (!EntryInformation) continue;
+        out.Write(nested + nested + GetEntryDelimitedHeader(delimiter) + eol);
+        for (const Entry* e = p->EntryList.get(); e; e = e->NextPtr.get()) {
+          out.Write(nested + nested + GetEntryDelimitedRecord(e, delimiter) + eol);
+        }
+      }
+    }
+    platform::YieldToEventLoop();
+  }
+  return out.Commit();
+}

@@ -1,0 +1,257 @@
+#include "records/ExportWriter.h"
+#include "tests/app/ReadOnlyFolder.h"
+#include "tests/records/ExportFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace {
+
+using testsupport::ReadTextFile;
+using testsupport::RunTool;
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// Each file as Python's csv module reads it with its delimiter (strict: a stray quote fails
+// the run). One run for all files: the interpreter is slow to start.
+QList<QList<QStringList>> ParsedByPython(const QList<std::pair<QString, QString>>& files) {
+  QStringList args = {"-c",
+                      "import csv, json, sys\n"
+                      "files = []\n"
+                      "for path, delimiter in zip(sys.argv[1::2], sys.argv[2::2]):\n"
+                      "    with open(path, newline='', encoding='utf-8') as f:\n"
+                      "        files.append(list(csv.reader(f, delimiter=delimiter, strict=True)))\n"
+                      "print(json.dumps(files))"};
+  for (const auto& [path, delimiter] : files) args << path << delimiter;
+  QList<QList<QStringList>> parsed;
+  for (const QJsonValue& file : QJsonDocument::fromJson(RunTool("python3", args).toUtf8()).array()) {
+    QList<QStringList> rows;
+    for (const QJsonValue& row : file.toArray()) {
+      QStringList fields;
+      for (const QJsonValue& field : row.toArray()) fields << field.toString();
+      rows << fields;
+    }
+    parsed << rows;
+  }
+  return parsed;
+}
+
+QStringList Empty(int n) { return QStringList(n, QString()); }
+
+QStringList Names(std::initializer_list<const char*> names) {
+  QStringList list;
+  for (const char* n : names) list << QString::fromUtf8(n);
+  return list;
+}
+
+const QStringList kContactGroup = Names({"ADDRESS DESCRIPTION", "ADDRESS", "CONTACT NAME", "PHONE DAY", "PHONE EVEN",
+                                         "PHONE CEL", "PHONE FAX", "EMAIL", "WEB PAGE"});
+const QStringList kEntryHeader =
+    Names({"ENTRY DATE", "DESCRIPTION", "FLAT RATE DESCRIPTION", "FLAT RATE NAME", "HOUR RATE NAME", "PRODUCT NAME",
+           "TOTAL"});
+const QStringList kProjectHeader = Names({"PROJECT NAME", "DESCRIPTION", "PO NUMBER", "STATUS", "START DATE",
+                                          "DUE DATE", "END DATE", "CURRENT BALANCE", "HOURS ESTIMATED",
+                                          "HOURS CURRENT"});
+const QStringList kCustomerHeader = Names({"CUSTOMER NUMBER", "CUSTOMER NAME", "CURRENT BALANCE", "PREFERRED BILLING",
+                                           "INVOICE COPIES", "AUTO BILL CREDIT", "NOTES", "ACTIVE"});
+
+// Which lines a row of the fixture's file belongs to: the check boxes decide on all but
+// the header and the customer lines.
+enum class Kind { Always, CustomerEntries, Projects, ProjectEntries };
+struct Row {
+  Kind kind;
+  QStringList fields;
+};
+
+// The fixture's file with both boxes ticked, as a reader should get it back.
+std::vector<Row> FixtureRows(QString (*day)(int, int, int)) {
+  const QStringList one = {""};
+  const QStringList two = {"", ""};
+  return {
+      {Kind::Always, kCustomerHeader + kContactGroup + kContactGroup + kContactGroup +
+                         QStringList{"CUSTOM FIELD", "CUSTOM FIELD", "CUSTOM FIELD"}},
+      {Kind::Always,
+       QStringList{"A1", "Alpha, Inc.", "1,250.00", "PAPER", "2", "N", "Call first then mail", "Y"} +
+           QStringList{"Billing", "Main St 1 Springfield", "Ann \"Boss\" Lee", "555-1", "555-2", "555-3", "555-4",
+                       "ann@a.example", "a.example"} +
+           QStringList{"Office", "Dock 4 Harbour"} + Empty(7) + QStringList{"Shipping", "Yard; gate 2"} + Empty(7) +
+           QStringList{"Region=North, East", "Tier=Gold", ""}},
+      {Kind::CustomerEntries, one + kEntryHeader},
+      {Kind::CustomerEntries,
+       one + QStringList{day(2026, 1, 5), "Design review", "Visit\non site", "Call-out", "", "", "1,250.00"}},
+      {Kind::CustomerEntries, one + QStringList{day(2026, 1, 6), "Parts", "", "", "Senior", "Bolts|nuts", "-20.50"}},
+      {Kind::Always, QStringList{"B2", "Beta \"Best\"; Co", "0.00", "EMAIL", "1", "Y", "", "Y"} +
+                         QStringList{"Main", "Pipe|Street", "Bo", "", "", "", "", "bo@b.example", ""} + Empty(18) +
+                         QStringList{"Code=x\"y", "Mail=", "Tab=a\tb"}},
+      {Kind::Projects, one + kProjectHeader},
+      {Kind::Projects, one + QStringList{"Build", "Phase one\nphase two", "PO-1", "OPEN", day(2026, 2, 1), "", "",
+                                         "1,250.00", "12.5", "03:30"}},
+      {Kind::ProjectEntries, two + kEntryHeader},
+      {Kind::ProjectEntries, two + QStringList{day(2026, 2, 2), "Framing", "", "", "Senior", "", "1,250.00"}},
+      {Kind::Projects,
+       one + QStringList{"Later", "", "", "OPEN", day(2026, 3, 1), day(2026, 4, 30), "", "0.00", "0", ""}},
+      {Kind::ProjectEntries, two + kEntryHeader},
+      {Kind::Always, QStringList{"C3", "Gämma", "10.00", "PAPER", "1", "N", "one two", "Y"} + Empty(30)},
+      {Kind::CustomerEntries, one + kEntryHeader},
+      {Kind::CustomerEntries, one + QStringList{day(2026, 1, 7), "Check", "", "", "", "", "10.00"}},
+      {Kind::Always, QStringList{"D4", "Delta", "0.00", "PAPER", "1", "N", "", "N"} + Empty(30)},
+  };
+}
+
+QList<QStringList> Expected(const std::vector<Row>& rows, bool projects, bool entries) {
+  QList<QStringList> kept;
+  for (const Row& row : rows) {
+    const bool keep = row.kind == Kind::Always || (row.kind == Kind::CustomerEntries && entries) ||
+                      (row.kind == Kind::Projects && projects) ||
+                      (row.kind == Kind::ProjectEntries && projects && entries);
+    if (keep) kept << row.fields;
+  }
+  return kept;
+}
+
+TEST_F(ExportTest, DelimitedFileReadsBackIntactWithEveryDelimiter) {
+  // A letter as delimiter also occurs in the column names.
+  const QStringList delimiters = {"\t", ",", ";", "|", "E"};
+  QList<std::pair<QString, QString>> files;
+  for (const QString& delimiter : delimiters) {
+    files.append({PathIn(QString("export%1.txt").arg(files.size())), delimiter});
+    ASSERT_TRUE(ExportWriter().ExportDelimited(delimiter, files.back().first));
+    const QByteArray bytes = Bytes(files.back().first);
+    EXPECT_TRUE(bytes.endsWith("\n") && !bytes.endsWith("\n\n")) << delimiter.toStdString();
+  }
+  // Read as plain UTF-8, a byte-order mark would show in the first name.
+  const QList<QList<QStringList>> parsed = ParsedByPython(files);
+  ASSERT_EQ(parsed.size(), files.size());
+  const QList<QStringList> expected = Expected(FixtureRows(&ExportTest::Day), true, true);
+  for (int i = 0; i < files.size(); ++i) EXPECT_EQ(parsed[i], expected) << "delimiter " << delimiters[i].toStdString();
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+}
+
+TEST_F(ExportTest, CheckBoxesDecideTheNestedLinesOfEachEntryMode) {
+  const std::vector<Row> rows = FixtureRows(&ExportTest::Day);
+  QList<std::pair<QString, QString>> files;
+  QList<QList<QStringList>> expected;
+  for (const bool projects : {true, false}) {
+    for (const bool entries : {true, false}) {
+      ExportWriter writer;
+      writer.ProjectInformation = projects;
+      writer.EntryInformation = entries;
+      files.append({PathIn(QString("export%1%2.csv").arg(projects).arg(entries)), ","});
+      ASSERT_TRUE(writer.ExportDelimited(",", files.back().first));
+      expected << Expected(rows, projects, entries);
+    }
+  }
+  const QList<QList<QStringList>> parsed = ParsedByPython(files);
+  for (int i = 0; i < files.size(); ++i) EXPECT_EQ(parsed.value(i), expected[i]) << files[i].first.toStdString();
+}
+
+TEST_F(ExportTest, FieldsNeedingNoQuotesAreWrittenAsTheyAre) {
+  const QString path = PathIn("export.txt");
+  ASSERT_TRUE(ExportWriter().ExportDelimited(";", path));
+  const QStringList lines = ReadTextFile(path).split('\n');
+  EXPECT_TRUE(lines.at(1).startsWith("A1;Alpha, Inc.;1,250.00;PAPER;2;N;Call first then mail;Y;Billing;"))
+      << lines.at(1).toStdString();
+  EXPECT_TRUE(lines.at(1).endsWith(";Region=North, East;Tier=Gold;"));
+  EXPECT_EQ(lines.at(2), ";" + kEntryHeader.join(';'));
+  const QString beta = lines.filter(QRegularExpression("^B2;")).value(0);
+  EXPECT_TRUE(beta.startsWith("B2;\"Beta \"\"Best\"\"; Co\";0.00;")) << beta.toStdString();
+}
+
+TEST_F(ExportTest, XmlHoldsEveryCustomerWithItsAddressesFieldsProjectsAndEntries) {
+  const QString path = PathIn("export.xml");
+  ASSERT_TRUE(ExportWriter().ExportXML(path));
+  RunTool("xmllint", {"--noout", path});
+  const std::pair<QString, QString> cases[] = {
+      {"count(/tabrix_export/customer)", "4"},
+      {"concat(/tabrix_export/customer[1]/@customer_nbr, /tabrix_export/customer[2]/@customer_nbr, "
+       "/tabrix_export/customer[3]/@customer_nbr, /tabrix_export/customer[4]/@customer_nbr)",
+       "A1B2C3D4"},
+      {"count(//customer[@customer_nbr='A1']/contact)", "3"},
+      {"count(//customer[@customer_nbr='A1']/custom_field)", "2"},
+      {"count(//customer[@customer_nbr='A1']/entry)", "2"},
+      {"count(//customer[@customer_nbr='C3']/entry)", "1"},
+      {"count(//customer[@customer_nbr='B2']/project)", "2"},
+      {"count(//customer[@customer_nbr='B2']/entry)", "0"},
+      {"count(//project[@project_name='Build']/entry)", "1"},
+      {"count(//project[@project_name='Later']/*)", "0"},
+      {"string(//project[@project_name='Build']/@start_date)", Day(2026, 2, 1)},
+      {"count(//project[@project_name='Build']/@due_date)", "0"},
+      {"string(//project[@project_name='Build']/@current_balance)", "1,250.00"},
+      {"string(//project[@project_name='Build']/@hours_estimated)", "12.5"},
+      {"string(//project[@project_name='Build']/@hours_current)", "03:30"},
+      {"string(//customer[@customer_nbr='B2']/custom_field[3]/@field_value)", "a\tb"},
+      {"count(//discount)", "0"},
+  };
+  for (const auto& [xpath, expected] : cases) {
+    EXPECT_EQ(RunTool("xmllint", {"--xpath", xpath, path}).chopped(1), expected) << xpath.toStdString();
+  }
+  EXPECT_TRUE(Bytes(path).startsWith("<?xml"));
+  EXPECT_TRUE(Bytes(path).endsWith("</tabrix_export>\n\n"));
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+}
+
+TEST_F(ExportTest, XmlIgnoresTheCheckBoxesAndReplacesAnEarlierFile) {
+  const QString first = PathIn("first.xml");
+  ASSERT_TRUE(ExportWriter().ExportXML(first));
+  const QString second = PathIn("second.xml");
+  WriteBytes(second, QByteArray(Bytes(first).size() * 2, 'x'));
+  ExportWriter cleared;
+  cleared.ProjectInformation = false;
+  cleared.EntryInformation = false;
+  ASSERT_TRUE(cleared.ExportXML(second));
+  EXPECT_EQ(Bytes(second), Bytes(first));
+}
+
+TEST_F(ExportTest, NoCustomersGiveTheHeaderNamesAndAnEmptyRoot) {
+  Sqlite("DELETE FROM customer");
+  const QString csv = PathIn("empty.txt");
+  ASSERT_TRUE(ExportWriter().ExportDelimited("\t", csv));
+  EXPECT_EQ(ReadTextFile(csv), kCustomerHeader.join('\t') + "\n");
+  const QString xml = PathIn("empty.xml");
+  ASSERT_TRUE(ExportWriter().ExportXML(xml));
+  EXPECT_EQ(RunTool("xmllint", {"--xpath", "count(/tabrix_export/*)", xml}).trimmed(), "0");
+  EXPECT_EQ(ExportWriter::GetEntryDelimitedRecord(nullptr, "\t"), "");
+  EXPECT_EQ(ExportWriter::GetProjectDelimitedRecord(nullptr, "\t"), "");
+}
+
+TEST_F(ExportTest, AFailedCustomerQueryIsReportedAndLeavesTheRootEmpty) {
+  Sqlite("ALTER TABLE customer RENAME TO customer_gone");
+  const QString xml = PathIn("failed.xml");
+  ASSERT_TRUE(ExportWriter().ExportXML(xml));
+  EXPECT_EQ(RunTool("xmllint", {"--xpath", "count(/tabrix_export/*)", xml}).trimmed(), "0");
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->shown[0].text.startsWith("Database Error")) << messages->shown[0].text.toStdString();
+}
+
+TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndTheEarlierOneStays) {
+  const QString folder = PathIn("locked");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString path = folder + "/export.txt";
+  WriteBytes(path, "earlier");
+  {
+    ReadOnlyFolder lock(folder);
+    EXPECT_FALSE(ExportWriter().ExportDelimited(",", path));
+    EXPECT_FALSE(ExportWriter().ExportXML(path));
+  }
+  EXPECT_EQ(Bytes(path), "earlier");
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"export.txt"});
+  ASSERT_EQ(messages->shown.size(), 2u);
+  for (const auto& shown : messages->shown) {
+    EXPECT_TRUE(shown.text.startsWith("Could not write the export file\n\n" + path + "\n\n")) << shown.text.toStdString();
+    EXPECT_GT(shown.text.size(), ("Could not write the export file\n\n" + path + "\n\n").size()) << "with a reason";
+  }
+}
+
+}  // namespace
