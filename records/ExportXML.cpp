@@ -1,17 +1,17 @@
 #include "records/Customer.h"
 #include "records/ExportFile.h"
 #include "records/ExportWriter.h"
-#include "records/XmlDocument.h"
+#include "platform/XmlDocument.h"
 
 #include "app/SharedLibrary.h"
 #include "platform/EventLoop.h"
 
 bool ExportWriter::ExportXML(const QString& file) const {
-  XmlDocument document;
+  platform::XmlDocument document;
   if (file.isEmpty()) return false;
   // A failed query has been reported by the loader and leaves the root empty.
   const std::unique_ptr<Customer> customers = Customer().GetAll(true);
-  XmlNode& root = document.AppendChild(document.CreateElement(QStringLiteral("tabrix_export")));
+  platform::XmlNode& root = document.AppendChild(document.CreateElement(QStringLiteral("tabrix_export")));
   for (const Customer* customer = customers.get(); customer; customer = customer->NextPtr.get()) {
     customer->AddXMLNode(document, root);
     platform::YieldToEventLoop();
