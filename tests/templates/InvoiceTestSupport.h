@@ -16,7 +16,10 @@ class TestInvoiceTemplate : public InvoiceTemplate {
 public:
   using InvoiceTemplate::CalculateEntryHeight;
   using InvoiceTemplate::CurrEntriesPrinted;
+  using InvoiceTemplate::CurrCust;
   using InvoiceTemplate::CurrEntry;
+  using InvoiceTemplate::CurrInvoice;
+  using InvoiceTemplate::CurrProj;
   using InvoiceTemplate::CurrPage;
   using InvoiceTemplate::CurrTop;
   using InvoiceTemplate::FindNode;
