@@ -1,6 +1,7 @@
 #include "tests/templates/InvoiceTestSupport.h"
 
 #include "pdf/PDFGraphics.h"
+#include "platform/PrinterGraphics.h"
 #include "platform/PrinterSetup.h"
 #include "platform/WholeNumber.h"
 #include "records/Customer.h"
@@ -52,6 +53,17 @@ void TestInvoiceTemplate::RenderPreview(std::shared_ptr<Invoice> invoice) {
   Print();
   EndInvoice();
   g.reset();
+}
+
+void TestInvoiceTemplate::RenderPaper(std::shared_ptr<Invoice> invoice,
+                                      std::shared_ptr<platform::PrinterGraphics> printer,
+                                      std::shared_ptr<platform::PrinterSetup> setup) {
+  PageSetup = std::move(setup);
+  PrintFlg = true;
+  g = std::move(printer);
+  NewInvoice(std::move(invoice));
+  Print();
+  EndInvoice();
 }
 
 std::shared_ptr<Invoice> MakeInvoice(const QStringList& descriptions) {

@@ -11,6 +11,10 @@
 class Entry;
 class Invoice;
 class PDFGraphics;
+namespace platform {
+class PrinterGraphics;
+class PrinterSetup;
+}  // namespace platform
 
 class TestInvoiceTemplate : public InvoiceTemplate {
 public:
@@ -35,7 +39,13 @@ public:
   void RenderPreview(std::shared_ptr<Invoice> invoice);
   // Starts the document on the PDF without drawing it.
   void StartPdf(std::shared_ptr<Invoice> invoice);
+  // Draws one document on a printer surface.
+  void RenderPaper(std::shared_ptr<Invoice> invoice, std::shared_ptr<platform::PrinterGraphics> printer,
+                   std::shared_ptr<platform::PrinterSetup> setup);
+  bool Previewing() const { return PreviewFlg; }
   void Preview(bool on) { PreviewFlg = on; }
+  bool HasPdf() const { return p != nullptr; }
+  using InvoiceTemplate::AddPreviewPage;
 };
 
 // An invoice numbered 42 of a customer "Acme Ltd" whose entries have those descriptions, each
