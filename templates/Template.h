@@ -76,7 +76,7 @@ protected:
   // Places the rows that fit in the body from CurrTop on, drawing them when asked; a row that
   // does not fit an empty body is placed alone, so every page takes at least one row.
   void PlaceRows(const platform::XmlNode& entry, int bodyTop, bool draw);
-  // The Part's estimate of the page count (without the dry run).
+  // The page count from the sections' and the entry's own heights, before the dry run.
   int EstimatePages(int rows) const;
   // The body height of that page of a document of that many pages.
   int BodyHeightOf(int page, int pageCount) const;

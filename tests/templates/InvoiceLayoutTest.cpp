@@ -192,3 +192,19 @@ TEST_F(InvoiceLayout, InvoiceOneWithoutSubheaderKeepsEverythingInsideTheContentA
   EXPECT_EQ(drawnRows.size(), 100);
   EXPECT_TRUE(PageText(pages.back()).contains("TOTAL DUE:"));
 }
+
+// A row is as high as its tallest field's lines at (height + 2) each, whatever ends the lines.
+TEST_F(InvoiceLayout, RowHeightCountsLinesOfEveryLineEnd) {
+  const struct {
+    const char* description;
+    int height;
+  } cases[] = {{"", 14}, {"one", 14}, {"a\nb", 24}, {"a\r\nb", 24}, {"a\rb\rc", 36}};
+  for (const auto& c : cases) {
+    TestInvoiceTemplate t;
+    ASSERT_TRUE(t.Load(invoice1_));
+    t.StartPdf(MakeInvoice({c.description}));
+    EXPECT_EQ(t.CalculateEntryHeight(t.FindNode("entry")), c.height) << c.description;
+  }
+  TestInvoiceTemplate t;
+  EXPECT_EQ(t.CalculateEntryHeight(nullptr), 0);
+}
