@@ -208,3 +208,22 @@ TEST_F(InvoiceLayout, RowHeightCountsLinesOfEveryLineEnd) {
   TestInvoiceTemplate t;
   EXPECT_EQ(t.CalculateEntryHeight(nullptr), 0);
 }
+
+TEST_F(InvoiceLayout, RowsAreNumberedFromOneAndWithoutABodyTheBottomFollowsTheTop) {
+  const QByteArray rows = R"(<invoicetemplate width="300" height="300" topmargin="18" leftmargin="18">
+      <body left="0" width="300"><entry left="0" width="300" height="20">
+      <field top="0" left="0" width="100" height="10" value="No.currentry"/></entry></body></invoicetemplate>)";
+  TestInvoiceTemplate t;
+  ASSERT_TRUE(t.Load(WriteTemplate(dir_, "numbered", rows)));
+  t.RenderPdf(MakeInvoice(Rows(3)), Pdf());
+  EXPECT_EQ(PageText(PdfWords(Pdf()).at(0)), "No.1 No.2 No.3");
+
+  TestInvoiceTemplate bodiless;
+  ASSERT_TRUE(bodiless.Load(WriteTemplate(dir_, "six", SixSections({"body"}))));
+  bodiless.RenderPdf(MakeInvoice(Rows(3)), Pdf());
+  const auto page = PdfWords(Pdf()).at(0);
+  ASSERT_EQ(page.size(), 3u);
+  // The summary's field stands exactly the header's height (50) below the header's.
+  EXPECT_EQ(page[1].text, "SUMMARY");
+  EXPECT_NEAR(page[1].box.top() - page[0].box.top(), 50, 0.5);
+}
