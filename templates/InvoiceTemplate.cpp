@@ -2,13 +2,11 @@
 
 #include "pdf/PDFGraphics.h"
 #include "platform/Graphics.h"
-#include "platform/PrinterSetup.h"
-#include "platform/WholeNumber.h"
 #include "records/Entry.h"
 #include "records/Invoice.h"
 
 bool InvoiceTemplate::NewInvoice(std::shared_ptr<Invoice> invoice) {
-  CurrTop = platform::ToInteger((PageSetup ? PageSetup->PageTop() : 0.0) + attTopMargin);
+  CurrTop = PageTopY();
   CurrPage = 1;
   CurrEntriesPrinted = 0;
   // The rows are in place before the page count, which lays them out in a dry run.

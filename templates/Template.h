@@ -175,6 +175,8 @@ public:
   // origin placed so that (PageLeft, PageTop) is the picture's corner. False, after a message,
   // when the picture cannot be made.
   bool AddPreviewPage();
+  // The top of a page's content: the page setup's page-top offset and the top margin.
+  int PageTopY() const;
 
 private:
   // Moves to the next page and its surface; false when the page cannot be made.
@@ -191,7 +193,6 @@ private:
   void PrintElements(const platform::XmlNode& section);
   // Whether a dry run over that many pages places every row.
   bool AllRowsPlaced(const platform::XmlNode& entry, int pageCount);
-  int PageTopY() const;
   double PageLeftOffset() const;
   int ElementX(const platform::XmlNode& node, const platform::Object2D& element) const;
 
