@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <array>
+#include <atomic>
 #include <fontconfig/fontconfig.h>
 #include <memory>
 #include <mutex>
@@ -80,8 +81,16 @@ QString FindFaceFile(const QString& fullName) {
   return lookup(fullName);
 }
 
+std::atomic<int>& Generation() {
+  static std::atomic<int> generation{0};
+  return generation;
+}
+
+int FaceLookupGeneration() { return Generation().load(); }
+
 FaceLookup SetFaceLookup(FaceLookup lookup) {
   const std::lock_guard lock(LookupMutex());
+  ++Generation();
   FaceLookup previous = CurrentLookup();
   CurrentLookup() = lookup ? std::move(lookup) : FaceLookup(RememberedFontconfigLookup);
   return previous;

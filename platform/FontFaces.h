@@ -16,6 +16,8 @@ using FaceLookup = std::function<QString(const QString& fullName)>;
 // Replaces the fontconfig lookup (tests install faces of their own); an empty function
 // restores fontconfig. Answers the lookup that was in place.
 FaceLookup SetFaceLookup(FaceLookup lookup);
+// Changes with every SetFaceLookup, so that fonts resolved earlier can be dropped.
+int FaceLookupGeneration();
 
 // A family resolved to one face.
 struct ResolvedFace {

@@ -77,12 +77,24 @@ QString DrawnFamily(const QString& family) {
 }
 
 QRawFont SurfaceFont(const QString& family, double size, bool bold, bool italic) {
+  // Sized fonts are kept: making one costs a face lookup and a new font engine, and a page
+  // of text asks for the same few fonts thousands of times.
+  static QHash<QString, QRawFont> sized;
+  static int generation = FaceLookupGeneration();
+  if (generation != FaceLookupGeneration()) {
+    sized.clear();
+    generation = FaceLookupGeneration();
+  }
+  const QString key = family + u'\t' + QString::number(size, 'g', 17) + (bold ? u'b' : u'-') + (italic ? u'i' : u'-');
+  if (const auto known = sized.constFind(key); known != sized.cend()) return *known;
+  QRawFont font;
   const ResolvedFace face = ResolveFace(DrawnFamily(family), bold, italic);
-  if (face.file.isEmpty()) return {};
-  const Face* loaded = LoadedFace(face.file);
-  if (!loaded) return {};
-  QRawFont font = loaded->design;
-  font.setPixelSize(size > 0 ? size : 1);
+  if (const Face* loaded = face.file.isEmpty() ? nullptr : LoadedFace(face.file)) {
+    font = loaded->design;
+    font.setPixelSize(size > 0 ? size : 1);
+  }
+  if (sized.size() >= 512) sized.clear();
+  sized.insert(key, font);
   return font;
 }
 

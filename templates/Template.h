@@ -11,11 +11,15 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class PDFGraphics;
+class QLabel;
+class QProgressBar;
 class TemplateBarcodeElement;
 class TemplateFieldElement;
 class TemplateImageElement;
@@ -36,7 +40,54 @@ public:
   // loads, and missing attributes read as 0, "", false or black.
   virtual bool Load(const QString& file);
 
+  // A job: NewJob, per document the renderer's start, Print and end, then EndJob.
+  virtual void NewJob();
+  virtual void EndJob();
+  // Draws the current document from the current page to its last.
+  virtual void Print();
+
+  virtual std::shared_ptr<platform::Graphics> GetGraphics() const;
+  virtual void SetGraphics(std::shared_ptr<platform::Graphics> graphics);
+  virtual std::shared_ptr<platform::PrinterSetup> GetPageSetup() const;
+  virtual void SetPageSetup(std::shared_ptr<platform::PrinterSetup> setup);
+  // The widgets UpdateProgress steps and labels; they may be closed meanwhile.
+  virtual void SetStatusProgressBar(QProgressBar* bar);
+  virtual void SetStatusLabelField(QLabel* label);
+  // The preview pictures of the job so far, in page order (the list itself).
+  virtual std::vector<QImage>& GetPages();
+
 protected:
+  virtual void PrintEntry(const platform::XmlNode* entry);
+  // Draws the rows of the current page below the body's elements; nothing here.
+  virtual void PrintEntryData(const platform::XmlNode& entry, int bodyTop);
+  // The pages a document of that many rows is drawn on: the smallest count from the estimate
+  // up on which a dry run places every row.
+  virtual int CalculatePagesNeeded(int rows);
+  // The height of the next row: the entry's own, or its tallest element with text as drawn.
+  virtual int CalculateEntryHeight(const platform::XmlNode* entry);
+  virtual void SetDefaults(QString& fontName, int& fontSize, bool& bold, bool& italic, bool& underline);
+  virtual void UpdateProgress(const QString& text);
+
+  // The row source of a renderer, for the layout and its dry run: whether a row is left, the
+  // step to the next, and a way to return the cursor (the returned function puts it back).
+  virtual bool HasRow() const { return false; }
+  virtual void NextRow() {}
+  virtual std::function<void()> KeepRowCursor() { return [] {}; }
+  // Places the rows that fit in the body from CurrTop on, drawing them when asked; a row that
+  // does not fit an empty body is placed alone, so every page takes at least one row.
+  void PlaceRows(const platform::XmlNode& entry, int bodyTop, bool draw);
+  // The page count from the sections' and the entry's own heights, before the dry run.
+  int EstimatePages(int rows) const;
+  // The body height of that page of a document of that many pages.
+  int BodyHeightOf(int page, int pageCount) const;
+  // The element drawing, on the surface PrintFlg selects.
+  void PrintLine(const platform::XmlNode& node);
+  void PrintField(const platform::XmlNode& node);
+  void PrintImage(const platform::XmlNode& node);
+  void PrintBarcode(const platform::XmlNode& node);
+  // The font name field text carries into a PDF.
+  QString StandardPDFFont(const QString& name) const;
+
   // The text with the template words replaced: those of AddTemplateWords, in one pass.
   virtual QString ReplaceFieldData(const QString& text);
   // "r,g,b" as a colour; missing components count 0.
@@ -120,7 +171,34 @@ public:
   OrderedDictionary<TemplateSection> SectionAttributes;
   OrderedDictionary<std::shared_ptr<platform::Group2D>> SectionElements;
 
+  // Appends a preview picture of the paper's size at 16 bits and makes it the surface, its
+  // origin placed so that (PageLeft, PageTop) is the picture's corner. False, after a message,
+  // when the picture cannot be made.
+  bool AddPreviewPage();
+  // The top of a page's content: the page setup's page-top offset and the top margin.
+  int PageTopY() const;
+
 private:
+  // Moves to the next page and its surface; false when the page cannot be made.
+  bool NewPage();
+  void DrawPage();
+  void PrintHeader();
+  void PrintSubheader();
+  void PrintBody();
+  void PrintSummary();
+  void PrintFooter();
+  void PrintRemit();
+  // Draws a section's elements at CurrTop, then moves CurrTop below it when it has a height.
+  void PrintSection(const platform::XmlNode& section, bool advance);
+  void PrintElements(const platform::XmlNode& section);
+  // Whether a dry run over that many pages places every row.
+  bool AllRowsPlaced(const platform::XmlNode& entry, int pageCount);
+  double PageLeftOffset() const;
+  int ElementX(const platform::XmlNode& node, const platform::Object2D& element) const;
+
+  QPointer<QProgressBar> barStatus;
+  QPointer<QLabel> lblStatus;
+
   void SetAttributes(const platform::XmlNode& root);
   void SetupSection(const QString& key);
   platform::XmlNode& WriteXMLElement(const TemplateSection& section, platform::XmlNode& parent,

@@ -83,11 +83,10 @@ std::shared_ptr<TemplateFieldElement> Template::GetField(const platform::XmlNode
   QString value = TextOf(node, "value");
   if (substitute) {
     value = ReplaceFieldData(value);
-    if (oneLine) {
-      value.replace(QLatin1String("\r\n"), QLatin1String(" - "));
-      value.replace(u'\r', QLatin1String(" - "));
-      value.replace(u'\n', QLatin1String(" - "));
-    }
+    // Values from imported data may end lines with CR or CRLF; they break lines like LF.
+    value.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    value.replace(u'\r', u'\n');
+    if (oneLine) value.replace(u'\n', QLatin1String(" - "));
   }
   auto field = std::make_shared<TemplateFieldElement>();
   field->SetProperties(NumberOf(node, "width"), NumberOf(node, "height"), NumberOf(node, "left"),

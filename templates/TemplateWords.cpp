@@ -17,6 +17,12 @@ void TemplateWords::Add(const QString& word, const QString& value) {
   words_[lower.front()].push_back({lower, value});
 }
 
+void TemplateWords::AddVoiding(const QString& word) {
+  if (word.isEmpty()) return;
+  const QString lower = Lowered(word);
+  words_[lower.front()].push_back({lower, QString(), true});
+}
+
 void TemplateWords::AddFamily(const QString& prefix, const QString& terminator, Resolver resolve) {
   if (prefix.isEmpty() || terminator.isEmpty()) return;
   families_.push_back({Lowered(prefix), Lowered(terminator), std::move(resolve)});
@@ -36,12 +42,14 @@ QString TemplateWords::Apply(const QString& text) const {
   while (i < text.size()) {
     qsizetype best = 0;
     QString value;
+    bool voids = false;
     const auto first = words_.constFind(lower[i]);
     if (first != words_.cend()) {
       for (const Word& word : *first) {
         if (word.lower.size() > best && view.sliced(i).startsWith(word.lower)) {
           best = word.lower.size();
           value = word.value;
+          voids = word.voids;
         }
       }
     }
@@ -55,9 +63,11 @@ QString TemplateWords::Apply(const QString& text) const {
       if (auto resolved = family.resolve(text.mid(nameStart, end - nameStart))) {
         best = length;
         value = *resolved;
+        voids = false;
       }
     }
     if (best > 0) {
+      if (voids) return QString();
       out += value;
       i += best;
     } else {

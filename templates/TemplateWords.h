@@ -19,6 +19,8 @@ public:
   // word does not apply.
   using Resolver = std::function<std::optional<QString>(const QString& name)>;
   void AddFamily(const QString& prefix, const QString& terminator, Resolver resolve);
+  // A word that, where it applies, empties the whole text (an unresolved reference).
+  void AddVoiding(const QString& word);
 
   QString Apply(const QString& text) const;
 
@@ -29,6 +31,7 @@ private:
   struct Word {
     QString lower;
     QString value;
+    bool voids = false;
   };
   struct Family {
     QString prefix;

@@ -1,0 +1,178 @@
+// A 500-entry invoice (12 pages of the built-in Invoice 1) drawn into a PDF and saved, and into
+// preview pictures, beside drawing the same strings and lines directly through PDFGraphics and
+// through QPainter on a QImage. Each field is substituted up to three times (dry run, row
+// height, drawing); the aim is within 3x of the direct drawing and under 0.5 s per invoice.
+#include "app/BuiltInTemplates.h"
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "pdf/PDFGraphics.h"
+#include "platform/PrinterSetup.h"
+#include "platform/WholeNumber.h"
+#include "records/Customer.h"
+#include "records/Entry.h"
+#include "records/Invoice.h"
+#include "templates/InvoiceTemplate.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kEntries = 500;
+
+QTemporaryDir& Folder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+QString Invoice1() {
+  static const QString path = [] {
+    BuiltInTemplates::InstallTemplates(Folder().path());
+    for (const auto& t : BuiltInTemplates::Texts()) {
+      if (QLatin1String(t.kind) == QLatin1String("Invoice")) {
+        return Folder().filePath(QStringLiteral("Templates/Invoice/%1/template.xml").arg(QLatin1String(t.folder)));
+      }
+    }
+    return QString();
+  }();
+  return path;
+}
+
+std::shared_ptr<Invoice> BigInvoice() {
+  auto invoice = std::make_shared<Invoice>();
+  invoice->InvoiceID = 42;
+  invoice->PrintDate = platform::Date(2024, 3, 5);
+  invoice->DueDate = platform::Date(2024, 4, 4);
+  invoice->Cust = std::make_shared<Customer>();
+  invoice->Cust->CustomerName = "Acme Ltd";
+  std::unique_ptr<Entry>* tail = &invoice->EntryHeadPtr;
+  for (int i = 0; i < kEntries; ++i) {
+    *tail = std::make_unique<Entry>();
+    (*tail)->Description = QStringLiteral("Worked on the requested tasks for the customer, item %1").arg(i);
+    (*tail)->EntryDate = platform::Date(2024, 3, 5);
+    (*tail)->FinalTotal = 10 + i;
+    tail = &(*tail)->NextPtr;
+  }
+  invoice->EntryCount = kEntries;
+  return invoice;
+}
+
+std::shared_ptr<platform::PrinterSetup> Letter() {
+  auto setup = std::make_shared<platform::PrinterSetup>();
+  setup->Layout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18),
+                              QPageLayout::Point);
+  return setup;
+}
+
+class BenchInvoice : public InvoiceTemplate {
+public:
+  int DrawPdf(const std::shared_ptr<Invoice>& invoice, const QString& path) {
+    NewJob();
+    PageSetup = Letter();
+    PrintFlg = false;
+    p = std::make_shared<PDFGraphics>(612, 792);
+    p->SetMarginLeft(18);
+    p->SetMarginTop(18);
+    NewInvoice(invoice);
+    Print();
+    p->SavePDF(path);
+    return PagesNeeded;
+  }
+  int DrawPreview(const std::shared_ptr<Invoice>& invoice) {
+    NewJob();
+    pages.clear();
+    PageSetup = Letter();
+    PreviewFlg = true;
+    AddPreviewPage();
+    NewInvoice(invoice);
+    Print();
+    g.reset();
+    return PagesNeeded;
+  }
+};
+
+void SetUpPrefs() {
+  if (SharedLibrary::Pref) return;
+  auto prefs = std::make_shared<Prefs>();
+  prefs->SetDefaultPreferences();
+  SharedLibrary::Pref = prefs;
+}
+
+// The strings of the drawn invoice, about as many per page: 37 rows of three fields, a header
+// of 15 and four body lines.
+template <typename DrawString, typename DrawLine>
+void DrawPages(int pages, DrawString drawString, DrawLine drawLine) {
+  for (int page = 0; page < pages; ++page) {
+    for (int i = 0; i < 15; ++i) drawString(QStringLiteral("Invoice Number: 00000042"), 200, 10 + i * 10);
+    for (int row = 0; row < 37; ++row) {
+      const int y = 180 + row * 14;
+      drawString(QStringLiteral("5 Mar 2024"), 25, y);
+      drawString(QStringLiteral("Worked on the requested tasks for the customer, item 123"), 97, y);
+      drawString(QStringLiteral("$123.00"), 540, y);
+    }
+    for (int x : {0, 72, 503, 574}) drawLine(18 + x, 180, 18 + x, 700);
+  }
+}
+
+void BM_InvoiceIntoPdf(benchmark::State& state) {
+  SetUpPrefs();
+  BenchInvoice t;
+  t.Load(Invoice1());
+  const auto invoice = BigInvoice();
+  int pages = 0;
+  for (auto _ : state) pages = t.DrawPdf(invoice, Folder().filePath("bench.pdf"));
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_InvoiceIntoPdf)->Unit(benchmark::kMillisecond);
+
+void BM_DirectPdf(benchmark::State& state) {
+  for (auto _ : state) {
+    PDFGraphics pdf(612, 792);
+    pdf.TextFont = QStringLiteral("Helvetica");
+    pdf.TextSize = 10;
+    DrawPages(
+        12,
+        [&](const QString& text, int x, int y) { pdf.DrawString(text, x, y); },
+        [&](int x1, int y1, int x2, int y2) { pdf.DrawLine(x1, y1, x2, y2); });
+    pdf.SavePDF(Folder().filePath("direct.pdf"));
+  }
+}
+BENCHMARK(BM_DirectPdf)->Unit(benchmark::kMillisecond);
+
+void BM_InvoiceIntoPreview(benchmark::State& state) {
+  SetUpPrefs();
+  BenchInvoice t;
+  t.Load(Invoice1());
+  const auto invoice = BigInvoice();
+  int pages = 0;
+  for (auto _ : state) pages = t.DrawPreview(invoice);
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_InvoiceIntoPreview)->Unit(benchmark::kMillisecond);
+
+void BM_DirectPainter(benchmark::State& state) {
+  for (auto _ : state) {
+    for (int page = 0; page < 12; ++page) {
+      QImage picture(612, 792, QImage::Format_RGB16);
+      picture.fill(Qt::white);
+      QPainter painter(&picture);
+      painter.setFont(QFont(QStringLiteral("Liberation Sans"), 10));
+      DrawPages(
+          1, [&](const QString& text, int x, int y) { painter.drawText(x, y, text); },
+          [&](int x1, int y1, int x2, int y2) { painter.drawLine(x1, y1, x2, y2); });
+    }
+  }
+}
+BENCHMARK(BM_DirectPainter)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}

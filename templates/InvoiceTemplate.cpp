@@ -1,0 +1,37 @@
+#include "templates/InvoiceTemplate.h"
+
+#include "pdf/PDFGraphics.h"
+#include "platform/Graphics.h"
+#include "records/Entry.h"
+#include "records/Invoice.h"
+
+bool InvoiceTemplate::NewInvoice(std::shared_ptr<Invoice> invoice) {
+  CurrTop = PageTopY();
+  CurrPage = 1;
+  CurrEntriesPrinted = 0;
+  // The rows are in place before the page count, which lays them out in a dry run.
+  CurrInvoice = std::move(invoice);
+  CurrEntry = CurrInvoice ? CurrInvoice->EntryHeadPtr.get() : nullptr;
+  CurrCust = CurrInvoice ? CurrInvoice->Cust : nullptr;
+  CurrProj = CurrInvoice ? CurrInvoice->Proj : nullptr;
+  PagesNeeded = CalculatePagesNeeded(CurrInvoice ? CurrInvoice->EntryCount : 0);
+  const QColor black = GetColor(QStringLiteral("00,00,00"));
+  if (PrintFlg) {
+    if (g) g->ForeColor = black;
+  } else if (p) {
+    p->ForeColor = black;
+  }
+  return true;
+}
+
+void InvoiceTemplate::EndInvoice() {}
+
+void InvoiceTemplate::NextRow() {
+  if (CurrEntry) CurrEntry = CurrEntry->NextPtr.get();
+}
+
+std::function<void()> InvoiceTemplate::KeepRowCursor() {
+  return [this, kept = CurrEntry] { CurrEntry = kept; };
+}
+
+void InvoiceTemplate::PrintEntryData(const platform::XmlNode& entry, int bodyTop) { PlaceRows(entry, bodyTop, true); }

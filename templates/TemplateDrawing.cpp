@@ -1,0 +1,214 @@
+// Drawing the four element kinds of a section or row, on the printer page or preview picture
+// (PrintFlg) or into the PDF of an e-mailed invoice.
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "barcode/BarcodeLib.h"
+#include "barcode/PainterBarcodeSurface.h"
+#include "pdf/PDFGUIOnlyFunctions.h"
+#include "pdf/PDFGraphics.h"
+#include "pdf/PDFImage.h"
+#include "pdf/PDFPictureImage.h"
+#include "platform/EventLoop.h"
+#include "platform/Graphics.h"
+#include "platform/Picture.h"
+#include "platform/SurfaceFont.h"
+#include "platform/WholeNumber.h"
+#include "templates/Object2DExtensions.h"
+#include "templates/Template.h"
+#include "templates/TemplateBarcodeElement.h"
+#include "templates/TemplateFieldElement.h"
+#include "templates/TemplateImageElement.h"
+#include "templates/TemplateLineElement.h"
+#include "templates/TemplateValues.h"
+
+#include <array>
+
+namespace {
+
+int SectionNumber(const platform::XmlNode& element, const char* attribute) {
+  const platform::XmlNode* section = element.Parent();
+  return section ? TemplateValues::Number(section->GetAttribute(QLatin1String(attribute))) : 0;
+}
+
+bool InBody(const platform::XmlNode& element) {
+  const platform::XmlNode* section = element.Parent();
+  return section && section->Name().compare(QLatin1String("body"), Qt::CaseInsensitive) == 0;
+}
+
+QString TitleCase(const QString& name) {
+  QString result = name.toLower();
+  bool wordStart = true;
+  for (QChar& c : result) {
+    if (wordStart) c = c.toUpper();
+    wordStart = c.isSpace();
+  }
+  return result;
+}
+
+// The picture as a PDF image placed at (x, y) in the given size, its samples written raw.
+void DrawPictureInto(PDFGraphics& pdf, const QImage& picture, int x, int y, int width, int height) {
+  auto image = std::make_shared<PDFPictureImage>(nullptr, 0, 0, 0, 0);
+  image->Image = std::make_shared<QImage>(picture);
+  image->SetLeft(x);
+  image->SetTop(y);
+  image->SetDisplayWidth(width);
+  image->SetDisplayHeight(height);
+  image->SetImageFormat(PDFImageFormat::RawSamples);
+  pdf.DrawPicture(image, x, y);
+}
+
+}  // namespace
+
+// The page-left offset, the left margin, the section's left and the element's own left.
+int Template::ElementX(const platform::XmlNode& node, const platform::Object2D& element) const {
+  return platform::ToInteger(PageLeftOffset() + attLeftMargin + SectionNumber(node, "left") +
+                             Object2DExtensions::Left(element));
+}
+
+void Template::PrintLine(const platform::XmlNode& node) {
+  const auto line = GetLine(node);
+  const int x = ElementX(node, *line);
+  const int y = Object2DExtensions::Top(*line) + CurrTop;
+  const int sectionWidth = SectionNumber(node, "width");
+  const int sectionHeight = InBody(node) ? BodyHeight : SectionNumber(node, "height");
+  int w = platform::ToInteger(line->Width);
+  int h = platform::ToInteger(line->Height);
+  if (line->FullWidth) w = sectionWidth;
+  if (line->FullHeight) h = sectionHeight;
+  if (w == sectionWidth) w = w - line->Thickness - 1;
+  // The direction is the element's own, whatever the flags made of its length.
+  const bool horizontal = line->Width >= line->Height;
+  const int x2 = horizontal ? x + w : x;
+  const int y2 = horizontal ? y : y + h;
+  if (PrintFlg) {
+    if (!g) return;
+    g->ForeColor = line->FillColor;
+    g->PenWidth = line->Thickness;
+    g->PenHeight = line->Thickness;
+    g->DrawLine(x, y, x2, y2);
+  } else if (p) {
+    auto shape = std::make_shared<platform::CurveShape>();
+    shape->Order = 0;
+    shape->Border = 100;
+    shape->BorderWidth = line->Thickness;
+    shape->BorderColor = line->FillColor;
+    shape->X = x;
+    shape->Y = y;
+    shape->X2 = x2;
+    shape->Y2 = y2;
+    PDFGUIOnlyFunctions::DrawObject(*p, shape, 0, 0);
+  }
+}
+
+// Every line of a field's text is drawn on its own baseline, the font size + 2 below the one
+// before, on every surface: the first on the bottom edge of the box, the others below it, as
+// the row height reserves them. Nothing is clipped.
+void Template::PrintField(const platform::XmlNode& node) {
+  const auto field = GetField(node, true);
+  const int x = ElementX(node, *field);
+  int y = Object2DExtensions::Top(*field) + CurrTop;
+  const int baseline = platform::ToInteger(field->Height);
+  const QStringList lines = field->Value.split(u'\n');
+  if (PrintFlg) {
+    if (!g) return;
+    const int offset = field->getAlignOffset();
+    g->TextFont = field->Font;
+    g->TextSize = field->FontSize;
+    g->Bold = field->Bold;
+    g->Italic = field->Italic;
+    g->Underline = field->Underline;
+    g->PenWidth = 1;
+    g->PenHeight = 1;
+    g->ForeColor = field->FillColor;
+    for (const QString& line : lines) {
+      g->DrawString(line, x + offset, y + baseline);
+      y = platform::ToInteger(y + field->FontSize + 2.0);
+    }
+    return;
+  }
+  if (!p) return;
+  field->Font = StandardPDFFont(field->Font);
+  const int offset = field->getAlignOffset();
+  // A family the PDF layer has no face for is written as Helvetica with its styles, so the
+  // invoice is still made.
+  const QString family = platform::DrawnFamily(field->Font);
+  for (const QString& line : lines) {
+    auto shape = std::make_shared<platform::StringShape>();
+    shape->Text = line;
+    shape->TextFont = family;
+    shape->TextSize = field->FontSize;
+    shape->Bold = field->Bold;
+    shape->Italic = field->Italic;
+    shape->Underline = field->Underline;
+    shape->FillColor = field->FillColor;
+    PDFGUIOnlyFunctions::DrawObject(*p, shape, x + offset, y + baseline);
+    y = platform::ToInteger(y + shape->TextSize + 2);
+    platform::YieldToEventLoop();
+  }
+}
+
+QString Template::StandardPDFFont(const QString& name) const {
+  const std::shared_ptr<Prefs> prefs = SharedLibrary::Pref;
+  if (!prefs || !prefs->GetPreferenceBoolean(QStringLiteral("enforce standard PDF fonts"))) return TitleCase(name);
+  SharedLibrary::WriteDebug(QStringLiteral("StandardPDFFont : 1 : ") + name);
+  static const std::array<QString, 5> kStandard = {QStringLiteral("helvetica"), QStringLiteral("times"),
+                                                    QStringLiteral("courier"), QStringLiteral("symbol"),
+                                                    QStringLiteral("zapfdingbats")};
+  const QString lower = name.toLower();
+  const QString result =
+      std::find(kStandard.begin(), kStandard.end(), lower) != kStandard.end() ? lower : QStringLiteral("helvetica");
+  SharedLibrary::WriteDebug(QStringLiteral("StandardPDFFont : 2 : ") + result);
+  return TitleCase(result);
+}
+
+void Template::PrintImage(const platform::XmlNode& node) {
+  const auto image = GetImage(node);
+  const int x = ElementX(node, *image);
+  const int y = Object2DExtensions::Top(*image) + CurrTop;
+  const int w = platform::ToInteger(image->Width);
+  const int h = platform::ToInteger(image->Height);
+  if (PrintFlg) {
+    if (g) g->DrawPicture(image->Image, x, y, w, h);
+  } else if (p) {
+    DrawPictureInto(*p, image->Image, x, y, w, h);
+  }
+}
+
+void Template::PrintBarcode(const platform::XmlNode& node) {
+  const auto barcode = GetBarcode(node, true);
+  const int x = ElementX(node, *barcode);
+  const int y = Object2DExtensions::Top(*barcode) + CurrTop;
+  const int w = platform::ToInteger(barcode->Width);
+  const int h = platform::ToInteger(barcode->Height);
+  const int align = barcode->Align == QLatin1String("center") ? 1 : barcode->Align == QLatin1String("right") ? 2 : 0;
+  const QString type = barcode->Type.toLower();
+  auto draw = [&](BarcodeSurface& surface, int left, int top) {
+    if (type == QLatin1String("2of5")) {
+      bool numeric = false;
+      barcode->Value.toDouble(&numeric);
+      const QString digits = numeric ? barcode->Value : QStringLiteral("000000000000");
+      BarcodeLib::DrawBarcode2of5(surface, digits.toDouble(), left, top, w, h, align, false);
+    } else if (type == QLatin1String("code39")) {
+      BarcodeLib::DrawBarcodeC39(surface, barcode->Value.toUpper(), left, top, w, h, align, false);
+    } else {
+      BarcodeLib::DrawBarcodeC128b(surface, barcode->Value, left, top, w, h, align, false);
+    }
+  };
+  if (PrintFlg) {
+    if (!g) return;
+    // The bars take the element's colour, as the editor shows them.
+    g->ForeColor = barcode->FillColor;
+    PainterBarcodeSurface surface(g->Painter());
+    draw(surface, x, y);
+    return;
+  }
+  if (!p) return;
+  QImage scratch = platform::NewPicture(w, h, 1);
+  if (scratch.isNull()) return;
+  {
+    platform::Graphics surface(scratch);
+    PainterBarcodeSurface bars(surface.Painter());
+    draw(bars, 0, 0);
+  }
+  DrawPictureInto(*p, scratch, x, y, scratch.width(), scratch.height());
+}

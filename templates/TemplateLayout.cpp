@@ -1,0 +1,336 @@
+// The page engine: jobs, documents drawn page by page, the sections of each page, the body's
+// rows and how many pages a document needs.
+#include "app/SharedLibrary.h"
+#include "pdf/PDFGraphics.h"
+#include "platform/EventLoop.h"
+#include "platform/Graphics.h"
+#include "platform/Picture.h"
+#include "platform/PrinterGraphics.h"
+#include "platform/PrinterSetup.h"
+#include "platform/WholeNumber.h"
+#include "templates/Template.h"
+#include "templates/TemplateFieldElement.h"
+#include "templates/TemplateValues.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <algorithm>
+
+namespace {
+
+bool Named(const platform::XmlNode& node, const char* name) {
+  return !node.IsText() && node.Name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+int HeightOf(const platform::XmlNode& node) {
+  return TemplateValues::Number(node.GetAttribute(QStringLiteral("height")));
+}
+
+// The first child of that name.
+const platform::XmlNode* FirstChild(const platform::XmlNode& node, const char* name) {
+  for (const auto& child : node.Children()) {
+    if (Named(*child, name)) return child.get();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Template::NewJob() {
+  PrintFlg = true;
+  CurrTop = 0;
+  CurrPage = 1;
+  PagesNeeded = 0;
+  CurrEntriesPrinted = 0;
+  g.reset();
+  p.reset();
+  PageSetup.reset();
+}
+
+void Template::EndJob() {}
+
+std::shared_ptr<platform::Graphics> Template::GetGraphics() const { return g; }
+void Template::SetGraphics(std::shared_ptr<platform::Graphics> graphics) { g = std::move(graphics); }
+std::shared_ptr<platform::PrinterSetup> Template::GetPageSetup() const { return PageSetup; }
+void Template::SetPageSetup(std::shared_ptr<platform::PrinterSetup> setup) { PageSetup = std::move(setup); }
+void Template::SetStatusProgressBar(QProgressBar* bar) { barStatus = bar; }
+void Template::SetStatusLabelField(QLabel* label) { lblStatus = label; }
+std::vector<QImage>& Template::GetPages() { return pages; }
+
+void Template::SetDefaults(QString& fontName, int& fontSize, bool& bold, bool& italic, bool& underline) {
+  fontName = QStringLiteral("Arial");
+  fontSize = 10;
+  bold = false;
+  italic = false;
+  underline = false;
+}
+
+void Template::UpdateProgress(const QString& text) {
+  if (barStatus) {
+    if (barStatus->value() < barStatus->maximum()) {
+      barStatus->setValue(barStatus->value() + 1);
+      barStatus->repaint();
+    }
+  } else {
+    SharedLibrary::WriteDebug(QStringLiteral("Could not update progress bar, was not setup"));
+  }
+  if (lblStatus) {
+    lblStatus->setText(text);
+    lblStatus->repaint();
+  } else {
+    SharedLibrary::WriteDebug(QStringLiteral("Could not update progress text, was not setup"));
+  }
+  SharedLibrary::WriteDebug(QStringLiteral("Template.UpdateProgress: ") + text);
+}
+
+int Template::PageTopY() const {
+  return platform::ToInteger((PageSetup ? PageSetup->PageTop() : 0.0) + attTopMargin);
+}
+
+double Template::PageLeftOffset() const { return PageSetup ? PageSetup->PageLeft() : 0.0; }
+
+void Template::Print() {
+  DrawPage();
+  while (CurrPage < PagesNeeded) {
+    if (!NewPage()) return;
+    DrawPage();
+  }
+}
+
+void Template::DrawPage() {
+  PrintHeader();
+  PrintBody();
+  PrintFooter();
+}
+
+bool Template::AddPreviewPage() {
+  QImage picture = platform::NewPicture(attWidth + attLeftMargin + attRightMargin,
+                                        attHeight + attTopMargin + attBottomMargin, 16);
+  if (picture.isNull()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Insufficient Memory Available") + SharedLibrary::EndOfLine +
+                            QStringLiteral("Could not create the preview."));
+    return false;
+  }
+  // The previous page's painting ends before the list may move its pictures.
+  g.reset();
+  pages.push_back(std::move(picture));
+  g = std::make_shared<platform::Graphics>(pages.back());
+  if (PageSetup) g->Painter().translate(-PageSetup->PageLeft(), -PageSetup->PageTop());
+  return true;
+}
+
+bool Template::NewPage() {
+  ++CurrPage;
+  CurrTop = PageTopY();
+  if (PreviewFlg) return AddPreviewPage();
+  if (PrintFlg) {
+    auto printer = std::dynamic_pointer_cast<platform::PrinterGraphics>(g);
+    return printer && printer->NextPage();
+  }
+  if (!p) return false;
+  p->NextPage();
+  return true;
+}
+
+void Template::PrintElements(const platform::XmlNode& section) {
+  for (const auto& child : section.Children()) {
+    if (Named(*child, "line")) {
+      PrintLine(*child);
+    } else if (Named(*child, "field")) {
+      PrintField(*child);
+    } else if (Named(*child, "image")) {
+      PrintImage(*child);
+    } else if (Named(*child, "barcode")) {
+      PrintBarcode(*child);
+    }
+    platform::YieldToEventLoop();
+  }
+}
+
+void Template::PrintSection(const platform::XmlNode& section, bool advance) {
+  PrintElements(section);
+  if (advance) CurrTop += HeightOf(section);
+}
+
+void Template::PrintSubheader() {
+  if (const platform::XmlNode* node = FindNode(QStringLiteral("subheader"))) PrintSection(*node, true);
+}
+void Template::PrintSummary() {
+  if (const platform::XmlNode* node = FindNode(QStringLiteral("summary"))) PrintSection(*node, true);
+}
+void Template::PrintRemit() {
+  if (const platform::XmlNode* node = FindNode(QStringLiteral("remit"))) PrintSection(*node, true);
+}
+
+void Template::PrintHeader() {
+  const platform::XmlNode* header = FindNode(QStringLiteral("header"));
+  if (!header) return;
+  if (CurrPage > 1 && hasSubheader) {
+    PrintSubheader();
+  } else {
+    PrintSection(*header, true);
+  }
+}
+
+// The totals and the remit slip go on the last page whether or not the template has a footer,
+// so an invoice without one still shows what is due.
+void Template::PrintFooter() {
+  const bool last = CurrPage == PagesNeeded;
+  if (last) {
+    PrintSummary();
+    if (hasRemit) {
+      PrintRemit();
+      return;
+    }
+  }
+  if (const platform::XmlNode* footer = FindNode(QStringLiteral("footer"))) PrintSection(*footer, true);
+}
+
+// The body is what the page leaves after the sections drawn on it: every section of a name
+// counts, as the page estimate counts them.
+int Template::BodyHeightOf(int page, int pageCount) const {
+  const platform::XmlNode* root = xmlTemplate ? xmlTemplate->Root() : nullptr;
+  if (!root) return attHeight;
+  const bool last = page == pageCount;
+  const bool headerDrawn = FindNode(QStringLiteral("header")) != nullptr;
+  int sections = 0;
+  for (const auto& child : root->Children()) {
+    bool counts = false;
+    if (Named(*child, "header")) {
+      counts = page == 1 || !hasSubheader;
+    } else if (Named(*child, "subheader")) {
+      counts = page > 1 && headerDrawn;
+    } else if (Named(*child, "summary")) {
+      counts = last;
+    } else if (Named(*child, "footer")) {
+      counts = !last || !hasRemit;
+    } else if (Named(*child, "remit")) {
+      counts = last;
+    }
+    if (counts) sections += HeightOf(*child);
+  }
+  return attHeight - sections;
+}
+
+void Template::PrintBody() {
+  const int bodyTop = CurrTop;
+  BodyHeight = BodyHeightOf(CurrPage, PagesNeeded);
+  const platform::XmlNode* body = FindNode(QStringLiteral("body"));
+  if (!body) return;
+  PrintElements(*body);
+  if (const platform::XmlNode* entry = FirstChild(*body, "entry")) PrintEntryData(*entry, bodyTop);
+  CurrTop = bodyTop + BodyHeight;
+}
+
+void Template::PrintEntryData(const platform::XmlNode&, int) {}
+
+void Template::PrintEntry(const platform::XmlNode* entry) {
+  ++CurrEntriesPrinted;
+  if (entry) PrintElements(*entry);
+}
+
+void Template::PlaceRows(const platform::XmlNode& entry, int bodyTop, bool draw) {
+  bool empty = true;
+  int h = CalculateEntryHeight(&entry);
+  while (HasRow()) {
+    const bool fits = CurrTop + h <= bodyTop + BodyHeight;
+    if (!fits && !empty) break;
+    if (draw) {
+      PrintEntry(&entry);
+    } else {
+      ++CurrEntriesPrinted;
+    }
+    NextRow();
+    CurrTop += h;
+    // A row taller than the body stands alone at its top and overflows it.
+    if (!fits) break;
+    empty = false;
+    h = CalculateEntryHeight(&entry);
+  }
+}
+
+int Template::CalculateEntryHeight(const platform::XmlNode* entry) {
+  if (!entry) return 0;
+  int tallest = HeightOf(*entry);
+  for (const auto& child : entry->Children()) {
+    int height = 0;
+    if (Named(*child, "line") || Named(*child, "image") || Named(*child, "barcode")) {
+      height = HeightOf(*child);
+    } else if (Named(*child, "field")) {
+      const auto field = GetField(*child, true);
+      // An empty text still takes one line.
+      const int lines = static_cast<int>(field->Value.count(u'\n')) + 1;
+      height = lines * (HeightOf(*child) + 2);
+    }
+    tallest = std::max(tallest, height);
+  }
+  return tallest;
+}
+
+int Template::EstimatePages(int rows) const {
+  if (rows == 0) return 1;
+  int H = 0, G = 0, F = 0, E = 0, D = 0, C = 0;
+  if (const platform::XmlNode* root = xmlTemplate ? xmlTemplate->Root() : nullptr) {
+    for (const auto& child : root->Children()) {
+      if (Named(*child, "header")) H = HeightOf(*child);
+      if (Named(*child, "subheader")) G = HeightOf(*child);
+      if (Named(*child, "summary")) F = HeightOf(*child);
+      if (Named(*child, "footer")) E = HeightOf(*child);
+      if (Named(*child, "remit")) D = HeightOf(*child);
+      if (Named(*child, "body")) {
+        for (const auto& inner : child->Children()) {
+          if (Named(*inner, "entry")) C = HeightOf(*inner);
+        }
+      }
+    }
+  }
+  const qint64 P = attHeight;
+  const qint64 rowsHeight = static_cast<qint64>(rows) * C;
+  if (D >= 1 ? H + D + F + rowsHeight <= P : H + E + F + rowsHeight <= P) return 1;
+  // When a page is no taller than a subheader and a footer the estimate never ends; the
+  // dry run decides from two pages on.
+  if (P <= G + E) return 2;
+  qint64 J = 2;
+  while (J * P < H + F + D + (J - 1) * (G + E) + rowsHeight) ++J;
+  return static_cast<int>(std::min<qint64>(J, 1 << 30));
+}
+
+bool Template::AllRowsPlaced(const platform::XmlNode& entry, int pageCount) {
+  const std::function<void()> restore = KeepRowCursor();
+  const int top = CurrTop, page = CurrPage, needed = PagesNeeded, printed = CurrEntriesPrinted, body = BodyHeight;
+  PagesNeeded = pageCount;
+  for (int pageNumber = 1; pageNumber <= pageCount && HasRow(); ++pageNumber) {
+    CurrPage = pageNumber;
+    BodyHeight = BodyHeightOf(pageNumber, pageCount);
+    CurrTop = 0;
+    PlaceRows(entry, 0, false);
+  }
+  const bool placed = !HasRow();
+  restore();
+  CurrTop = top;
+  CurrPage = page;
+  PagesNeeded = needed;
+  CurrEntriesPrinted = printed;
+  BodyHeight = body;
+  return placed;
+}
+
+// The estimate counts every row at the entry's own height; rows whose text wraps, and the
+// sections a page repeats, need more room. The dry run finds the count that places them all.
+int Template::CalculatePagesNeeded(int rows) {
+  const int estimate = EstimatePages(rows);
+  const platform::XmlNode* body = FindNode(QStringLiteral("body"));
+  const platform::XmlNode* entry = body ? FirstChild(*body, "entry") : nullptr;
+  if (!entry || !HasRow()) return estimate;
+  // Every page takes at least one row, so the count is found within that many more pages.
+  int remaining = 0;
+  {
+    const std::function<void()> restore = KeepRowCursor();
+    for (; HasRow(); NextRow()) ++remaining;
+    restore();
+  }
+  for (int pageCount = estimate; pageCount < estimate + remaining; ++pageCount) {
+    if (AllRowsPlaced(*entry, pageCount)) return pageCount;
+  }
+  return estimate + remaining;
+}

@@ -1,0 +1,148 @@
+// An invoice drawn into a PDF and into preview pictures, judged by qpdf, poppler and zbarimg:
+// where text and lines land on the paper, which fonts the PDF carries, and that barcodes scan.
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "pdf/PDFGraphics.h"
+#include "records/Invoice.h"
+#include "tests/templates/InvoiceTestSupport.h"
+#include "tests/templates/TemplateTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+class InvoiceDrawing : public ::testing::Test {
+protected:
+  void SetUp() override {
+    saved_ = SharedLibrary::Pref;
+    auto prefs = std::make_shared<Prefs>();
+    prefs->SetDefaultPreferences();
+    SharedLibrary::Pref = prefs;
+    // The built-in Invoice 1 with a barcode of the invoice number in its summary.
+    QFile file(BuiltInInvoiceTemplates(dir_).front());
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    text.replace("</Summary>", R"(<barcode top="25" left="100" width="250" height="35" color="0,0,0" type="code128b" align="left" value="invnbr"/></Summary>)");
+    path_ = WriteTemplate(dir_, "withbarcode", text);
+  }
+  void TearDown() override { SharedLibrary::Pref = saved_; }
+
+  QString Pdf() const { return dir_.filePath("invoice.pdf"); }
+
+  QTemporaryDir dir_;
+  QString path_;
+  std::shared_ptr<Prefs> saved_;
+};
+
+const PdfWord* Find(const std::vector<PdfWord>& page, const QString& text, int occurrence = 0) {
+  for (const PdfWord& w : page) {
+    if (w.text == text && occurrence-- == 0) return &w;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(InvoiceDrawing, PdfPlacesTextWhereTheTemplateSays) {
+  TestInvoiceTemplate t;
+  ASSERT_TRUE(t.Load(path_));
+  t.RenderPdf(MakeInvoice({"Consulting", "Travel"}), Pdf());
+  RunTool("qpdf", {"--check", Pdf()});
+  const auto pages = PdfWords(Pdf());
+  ASSERT_EQ(pages.size(), 1u);
+  // "Invoice Number: invnbr" is centred in the header's middle third: 18 + 192 + 96 on paper.
+  const PdfWord* first = Find(pages[0], "Invoice", 1);
+  const PdfWord* number = Find(pages[0], "00000042");
+  ASSERT_TRUE(first && number);
+  EXPECT_EQ(Find(pages[0], "Number:")->box.left() > first->box.right(), true);
+  EXPECT_NEAR((first->box.left() + number->box.right()) / 2, 306, 1);
+  // Its baseline is on the bottom edge of its box: 18 + 145 + 10; the text stands above it.
+  EXPECT_NEAR(number->box.bottom(), 173, 3);
+  EXPECT_LT(number->box.top(), 173 - 6);
+  // "Customer Number: custnbr" is right-aligned on the header's right edge, 18 + 576.
+  const PdfWord* customer = Find(pages[0], "C-7");
+  ASSERT_TRUE(customer);
+  EXPECT_NEAR(customer->box.right(), 594, 1);
+  // Entry rows start below the header (18 + 162), the first date at left 18 + 7.
+  const PdfWord* consulting = Find(pages[0], "Consulting");
+  ASSERT_TRUE(consulting);
+  EXPECT_NEAR(consulting->box.left(), 18 + 79, 1);
+  EXPECT_NEAR(consulting->box.bottom(), 18 + 162 + 10, 3);
+}
+
+TEST_F(InvoiceDrawing, FontsThePdfCannotFindAreWrittenAsHelvetica) {
+  for (const bool enforce : {true, false}) {
+    SharedLibrary::Pref->UpdatePreference("enforce standard PDF fonts", enforce);
+    TestInvoiceTemplate t;
+    ASSERT_TRUE(t.Load(path_));
+    t.RenderPdf(MakeInvoice({"Consulting"}), Pdf());
+    RunTool("qpdf", {"--check", Pdf()});
+    const QString fonts = RunTool("pdffonts", {Pdf()});
+    EXPECT_TRUE(fonts.contains("Helvetica-Bold")) << fonts.toStdString();  // "arial black", bold
+    if (enforce) {
+      for (const QString& line : fonts.split('\n').mid(2, -1)) {
+        if (!line.isEmpty()) EXPECT_TRUE(line.startsWith("Helvetica")) << line.toStdString();
+      }
+    }
+    EXPECT_TRUE(PageText(PdfWords(Pdf())[0]).contains("INVOICE"));
+  }
+}
+
+TEST_F(InvoiceDrawing, StandardPdfFontNames) {
+  TestInvoiceTemplate t;
+  const struct {
+    bool enforce;
+    const char* name;
+    const char* result;
+  } cases[] = {{true, "Arial", "Helvetica"},       {true, "COURIER", "Courier"},
+               {true, "zapfdingbats", "Zapfdingbats"}, {true, "times new roman", "Helvetica"},
+               {false, "arial", "Arial"},          {false, "times new roman", "Times New Roman"}};
+  for (const auto& c : cases) {
+    SharedLibrary::Pref->UpdatePreference("enforce standard PDF fonts", c.enforce);
+    EXPECT_EQ(t.StandardPDFFont(c.name), c.result) << c.name;
+  }
+}
+
+TEST_F(InvoiceDrawing, BarcodeScansFromThePdfAndFromThePreview) {
+  TestInvoiceTemplate pdf;
+  ASSERT_TRUE(pdf.Load(path_));
+  pdf.RenderPdf(MakeInvoice({"Consulting"}), Pdf());
+  RunTool("pdftoppm", {"-r", "144", "-png", Pdf(), dir_.filePath("page")});
+  EXPECT_EQ(RunTool("zbarimg", {"-q", dir_.filePath("page-1.png")}).trimmed(), "CODE-128:00000042");
+
+  TestInvoiceTemplate preview;
+  ASSERT_TRUE(preview.Load(path_));
+  preview.RenderPreview(MakeInvoice({"Consulting"}));
+  ASSERT_EQ(preview.GetPages().size(), 1u);
+  const QImage& page = preview.GetPages().front();
+  EXPECT_EQ(page.size(), QSize(612, 792));
+  ASSERT_TRUE(page.save(dir_.filePath("preview.png")));
+  EXPECT_EQ(RunTool("zbarimg", {"-q", dir_.filePath("preview.png")}).trimmed(), "CODE-128:00000042");
+}
+
+// The preview picture puts the paper's corner at its own: the header's full-width line (top
+// 161, 576 wide, thickness 1) is drawn 574 long from the content's left edge, 18.
+TEST_F(InvoiceDrawing, PreviewLinesLandOnThePaperPosition) {
+  TestInvoiceTemplate t;
+  ASSERT_TRUE(t.Load(path_));
+  t.RenderPreview(MakeInvoice({"Consulting"}));
+  const QImage& page = t.GetPages().front();
+  const int row = 18 + 161;
+  auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+  for (int x = 0; x < page.width(); ++x) {
+    EXPECT_EQ(dark(x, row), x >= 18 && x <= 592) << "x " << x;
+  }
+  EXPECT_FALSE(dark(300, row - 1));
+  EXPECT_FALSE(dark(300, row + 1));
+  // The body's full-height lines run the page's body height, on a one-page invoice 720 - 162
+  // - 81 - 216 = 261, down to the summary, whose own line is one point lower.
+  const int bodyBottom = 18 + 162 + 261;
+  EXPECT_TRUE(dark(18 + 72, bodyBottom - 1));
+  EXPECT_TRUE(dark(18 + 72, bodyBottom + 1));
+  EXPECT_FALSE(dark(18 + 72, bodyBottom + 2));
+}
