@@ -94,7 +94,8 @@ void IDHolderListBox::SortList() {
   horizontalHeader()->setSortIndicator(column, direction < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
 
   // The kind of the column is decided once per sort and every row's key is read once:
-  // dates by their heading, numbers when every cell reads as one, else the texts.
+  // dates by their heading, numbers when every cell reads as one, else the texts. A cell
+  // whose tag is a number (a money cell showing "$1,000.00") counts by that number.
   std::vector<double> numbers(n);
   std::vector<qint64> dates;
   bool numeric = true;
@@ -103,7 +104,15 @@ void IDHolderListBox::SortList() {
     dates.resize(n);
     for (int row = 0; row < n; ++row) dates[row] = SharedLibrary::ParseDate(Cell(row, column)).TotalSeconds();
   } else {
-    for (int row = 0; row < n && numeric; ++row) numeric = ReadNumber(Cell(row, column), numbers[row]);
+    for (int row = 0; row < n && numeric; ++row) {
+      const platform::Variant& tag = Model().CellAt(row, column).tag;
+      const auto type = tag.GetType();
+      if (type == platform::Variant::Type::Integer || type == platform::Variant::Type::Double) {
+        numbers[row] = tag.DoubleValue();
+      } else {
+        numeric = ReadNumber(Cell(row, column), numbers[row]);
+      }
+    }
   }
 
   auto ascending = [&](int a, int b) {
