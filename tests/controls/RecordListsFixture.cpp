@@ -74,6 +74,8 @@ void RecordListsTest::SetSetting(const QString& name, const QString& value) {
   SharedLibrary::Pref->UpdatePreference(name, value);
 }
 
+void RecordListsTest::SetDefaultSettings() { SharedLibrary::Pref->SetDefaultPreferences(); }
+
 QString RecordListsTest::Setting(const QString& name) const {
   return SharedLibrary::Pref->GetPreferenceString(name);
 }

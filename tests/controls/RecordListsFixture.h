@@ -25,6 +25,7 @@ protected:
   int AddEntry(const QString& customer, int project, double total, const QString& description = QStringLiteral("work"),
                const QString& date = QStringLiteral("2009 03 31 10 00 00"));
   void SetSetting(const QString& name, const QString& value);
+  void SetDefaultSettings();
   QString Setting(const QString& name) const;
   // The sqlite3 program on the business file: an observer and a writer outside this process.
   QString Sqlite(const QString& sql) const;
