@@ -5,9 +5,12 @@
 #include "platform/EventLoop.h"
 #include "records/Customer.h"
 
+#include <QHeaderView>
 #include <QScopedValueRollback>
 
 CustomerList::CustomerList(QWidget* parent) : MyListbox(parent) {
+  // The one visible column spans the list, as a list without a widths text shows it.
+  horizontalHeader()->setStretchLastSection(true);
   // Connected first, so the columns are in place before the window hears of the opening.
   connect(this, &MyListbox::Open, this, [this] {
     SetHasHeading(true);

@@ -95,7 +95,7 @@ void IDHolderListBox::SortList() {
 
   // The kind of the column is decided once per sort and every row's key is read once:
   // dates by their heading, numbers when every cell reads as one, else the texts. A cell
-  // whose tag is a number (a money cell showing "$1,000.00") counts by that number.
+  // with a number as its sort key (a money cell showing "$1,000.00") counts by that number.
   std::vector<double> numbers(n);
   std::vector<qint64> dates;
   bool numeric = true;
@@ -105,10 +105,10 @@ void IDHolderListBox::SortList() {
     for (int row = 0; row < n; ++row) dates[row] = SharedLibrary::ParseDate(Cell(row, column)).TotalSeconds();
   } else {
     for (int row = 0; row < n && numeric; ++row) {
-      const platform::Variant& tag = Model().CellAt(row, column).tag;
-      const auto type = tag.GetType();
+      const platform::Variant& key = Model().CellAt(row, column).sortKey;
+      const auto type = key.GetType();
       if (type == platform::Variant::Type::Integer || type == platform::Variant::Type::Double) {
-        numbers[row] = tag.DoubleValue();
+        numbers[row] = key.DoubleValue();
       } else {
         numeric = ReadNumber(Cell(row, column), numbers[row]);
       }

@@ -141,7 +141,7 @@ void RecordColumnList::SetValueCell(int row, int column, const QString& heading,
   } else if (IsMoneyHeading(heading)) {
     const double amount = value.DoubleValue();
     SetCell(row, column, SharedLibrary::FormatAsCurrency(amount, currency));
-    SetCellTag(row, column, amount);
+    SetCellSortKey(row, column, amount);
   } else {
     SetCell(row, column, value.StringValue());
   }

@@ -50,7 +50,7 @@ protected:
   // The last step of every load: sorts by the kept column and direction and stores them.
   void RestoreSort();
   // Sets a cell to a stored value as its heading shows it (money with the currency symbol);
-  // money cells keep their amount as their tag, so that they sort by amount.
+  // money cells keep their amount as their sort key, so that they sort by amount.
   void SetValueCell(int row, int column, const QString& heading, const platform::Variant& value,
                     const QString& currency);
   // A setting's value; "" without an open business.
