@@ -1,12 +1,11 @@
 #include "controls/CustomerList.h"
 
 #include "app/SharedLibrary.h"
+#include "controls/ListLoadScope.h"
 #include "db/Connection.h"
-#include "platform/EventLoop.h"
 #include "records/Customer.h"
 
 #include <QHeaderView>
-#include <QScopedValueRollback>
 
 CustomerList::CustomerList(QWidget* parent) : MyListbox(parent) {
   // The one visible column spans the list, as a list without a widths text shows it.
@@ -40,7 +39,8 @@ int CustomerList::LoadArrays() {
   }
   conn.Close();
 
-  // An empty table empties the arrays, so customers deleted elsewhere leave the list.
+  // An empty table empties the arrays, so customers deleted elsewhere leave the list. The
+  // rows are read without yielding: the arrays are never seen half filled.
   if (rows) {
     CustomerNameArray.clear();
     CustomerIDArray.clear();
@@ -49,7 +49,6 @@ int CustomerList::LoadArrays() {
       CustomerNameArray << rows->IdxField(1).StringValue();
       CustomerIDArray << rows->IdxField(2).StringValue();
       CustomerModeArray << rows->IdxField(3).StringValue();
-      platform::YieldToEventLoop();
     }
   }
   SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
@@ -57,8 +56,8 @@ int CustomerList::LoadArrays() {
 }
 
 void CustomerList::LoadCustomers() {
-  if (loading_) return;
-  const QScopedValueRollback loading(loading_, true);
+  ListLoadScope scope(this, loading_);
+  if (!scope.Entered()) return;
   SharedLibrary::MethodEnter(QStringLiteral("CustomerList.LoadCustomers"));
   const int last = LoadArrays();
   if (CustomerListDifferent()) {
@@ -74,16 +73,15 @@ void CustomerList::LoadCustomers() {
       const int row = AddRow(CustomerNameArray[i]);
       SetCell(row, 1, CustomerIDArray[i]);
       SetCell(row, 2, CustomerModeArray[i]);
-      platform::YieldToEventLoop();
+      if (!scope.Yield()) return;
     }
     // By number first, so a renamed customer stays selected; by name for a renumbered one.
+    // The searches compare in memory and do not yield.
     for (int i = 0; i <= last && !number.isEmpty() && ListIndex() < 0; ++i) {
       if (Cell(i, 1).compare(number, Qt::CaseInsensitive) == 0) SetListIndex(i);
-      platform::YieldToEventLoop();
     }
     for (int i = 0; i <= last && !name.isEmpty() && ListIndex() < 0; ++i) {
       if (Cell(i, 0).compare(name, Qt::CaseInsensitive) == 0) SetListIndex(i);
-      platform::YieldToEventLoop();
     }
   }
   SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadCustomers"));
@@ -93,14 +91,13 @@ bool CustomerList::CustomerListDifferent() {
   const int count = int(CustomerNameArray.size());
   if (RowCount() != count) return true;
   bool different = false;
-  // Every row is visited, each difference written to the debug log.
+  // Every row is visited, each difference written to the debug log; in memory, without yielding.
   for (int i = 0; i < count; ++i) {
     if (Cell(i, 0) != CustomerNameArray[i] || Cell(i, 1).compare(CustomerIDArray[i], Qt::CaseInsensitive) != 0 ||
         Cell(i, 2).compare(CustomerModeArray[i], Qt::CaseInsensitive) != 0) {
       SharedLibrary::WriteDebug(QStringLiteral("CustomerListDifferent TRUE"));
       different = true;
     }
-    platform::YieldToEventLoop();
   }
   return different;
 }

@@ -1,9 +1,7 @@
 #include "controls/EntryList.h"
 
 #include "app/SharedLibrary.h"
-#include "platform/EventLoop.h"
-
-#include <QScopedValueRollback>
+#include "controls/ListLoadScope.h"
 #include "records/Project.h"
 
 #include <QDrag>
@@ -42,24 +40,24 @@ EntryList::EntryList(QWidget* parent)
     : RecordColumnList(QStringLiteral("entry column "), QStringLiteral("entry sort order"), kEntryHeadings, parent) {}
 
 void EntryList::LoadEntriesByCustAndProject(const QString& customerID, int projectID) {
-  if (loading_) return;
-  const QScopedValueRollback loading(loading_, true);
+  ListLoadScope scope(this, loading_);
+  if (!scope.Entered()) return;
   SetupColumnHeadings();
-  LoadEntries(GetQueryByCustAndProj(projectID), {customerID});
+  LoadEntries(scope, GetQueryByCustAndProj(projectID), {customerID});
 }
 
 void EntryList::LoadEntriesByInvoice(const QString& customerID, int invoiceID) {
-  if (loading_) return;
-  const QScopedValueRollback loading(loading_, true);
+  ListLoadScope scope(this, loading_);
+  if (!scope.Entered()) return;
   SetupColumnHeadings();
-  LoadEntries(GetQueryByInvoice(invoiceID), {customerID});
+  LoadEntries(scope, GetQueryByInvoice(invoiceID), {customerID});
 }
 
 void EntryList::LoadEntriesByRecurring() {
-  if (loading_) return;
-  const QScopedValueRollback loading(loading_, true);
+  ListLoadScope scope(this, loading_);
+  if (!scope.Entered()) return;
   SetupColumnHeadings();
-  LoadEntries(GetQueryByRecurring(), {});
+  LoadEntries(scope, GetQueryByRecurring(), {});
 }
 
 QString EntryList::GetQueryByCustAndProj(int projectID) {
@@ -95,7 +93,6 @@ QString EntryList::GetQuery(const QString& condition, const QString& extraJoins)
   for (const QString& heading : ShownHeadings()) {
     // A heading outside the table has been reported; leaving it out keeps the rest loading.
     if (const QString name = GetDBColumnName(heading); !name.isEmpty()) select += u',' + name;
-    platform::YieldToEventLoop();
   }
   // Each catalogue table is joined once, in the order its first column is selected.
   for (const QString& item : select.split(u',')) {
@@ -103,7 +100,6 @@ QString EntryList::GetQuery(const QString& condition, const QString& extraJoins)
     if (!from.contains(table)) {
       from += QStringLiteral(" LEFT JOIN %1 ON entry.%1_id = %1.%1_id").arg(table);
     }
-    platform::YieldToEventLoop();
   }
   if (!extraJoins.trimmed().isEmpty()) from += u' ' + extraJoins;
   const QString where = condition.isEmpty() ? QStringLiteral("1 = 1") : condition;
@@ -123,7 +119,7 @@ void EntryList::SetupColumnHeadings() {
   SetColumnWidths(Setting(QStringLiteral("column widths entry")));
 }
 
-void EntryList::LoadEntries(const QString& sql, const Connection::Params& params) {
+void EntryList::LoadEntries(ListLoadScope& scope, const QString& sql, const Connection::Params& params) {
   SharedLibrary::MethodEnter(QStringLiteral("EntryList.LoadEntries"));
   DeleteAllRecords();
   Connection conn(QStringLiteral("EntryList.LoadEntries"));
@@ -151,7 +147,7 @@ void EntryList::LoadEntries(const QString& sql, const Connection::Params& params
     }
     const QString currency = Setting(QStringLiteral("currency"));
     for (rows->MoveFirst(); !rows->AtEnd(); rows->MoveNext()) {
-      platform::YieldToEventLoop();
+      if (!scope.Yield()) return;
       // An entry linked twice to one invoice comes twice: the list refuses the second row.
       const int before = RowCount();
       Add(QString(), rows->IdxField(idField).IntegerValue());

@@ -5,6 +5,7 @@
 #include "controls/RecordColumnList.h"
 #include "db/Connection.h"
 
+class ListLoadScope;
 class QMimeData;
 
 class EntryList : public RecordColumnList {
@@ -33,5 +34,5 @@ protected:
   void startDrag(Qt::DropActions supportedActions) override;
 
 private:
-  void LoadEntries(const QString& sql, const Connection::Params& params);
+  void LoadEntries(ListLoadScope& scope, const QString& sql, const Connection::Params& params);
 };

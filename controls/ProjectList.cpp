@@ -1,10 +1,8 @@
 #include "controls/ProjectList.h"
 
 #include "app/SharedLibrary.h"
+#include "controls/ListLoadScope.h"
 #include "db/Connection.h"
-#include "platform/EventLoop.h"
-
-#include <QScopedValueRollback>
 #include "records/Project.h"
 
 namespace {
@@ -29,8 +27,8 @@ ProjectList::ProjectList(QWidget* parent)
                        parent) {}
 
 void ProjectList::LoadProjects(const QString& customerID) {
-  if (loading_) return;
-  const QScopedValueRollback loading(loading_, true);
+  ListLoadScope scope(this, loading_);
+  if (!scope.Entered()) return;
   SharedLibrary::MethodEnter(QStringLiteral("ProjectList.LoadProjects"));
   DeleteAllRecords();
   SetupColumnHeadings();
@@ -78,7 +76,7 @@ void ProjectList::LoadProjects(const QString& customerID) {
       for (int j = 0; j < int(fields.size()); ++j) {
         if (fields[j] > 0) SetValueCell(LastIndex(), j, headings[j], rows->IdxField(fields[j]), currency);
       }
-      platform::YieldToEventLoop();
+      if (!scope.Yield()) return;
     }
   }
   RestoreSort();
@@ -91,7 +89,6 @@ QString ProjectList::GetQuery() {
   for (const QString& heading : ShownHeadings()) {
     // A heading outside the table has been reported; leaving it out keeps the rest loading.
     if (const QString name = GetDBColumnName(heading); !name.isEmpty()) select += QStringLiteral(", ") + name;
-    platform::YieldToEventLoop();
   }
   const QString& eol = SharedLibrary::EndOfLine;
   const QString sql = QStringLiteral("SELECT   ") + select + eol + QStringLiteral("FROM     project") + eol +

@@ -56,8 +56,7 @@ protected:
   // A setting's value; "" without an open business.
   static QString Setting(const QString& name);
 
-  // Set while a load runs: a load never starts inside another of the same list (a load
-  // yields to the event loop, which lets timers in).
+  // Set while a load runs (see ListLoadScope).
   bool loading_ = false;
 
 private:
