@@ -14,6 +14,9 @@
 
 #include <QDate>
 #include <QMimeData>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -289,6 +292,28 @@ TEST_F(EntryListTest, DebugLinesFollowTheBuilderQueryAndLoad) {
     EXPECT_GE(order[i].toInt(), 0) << i;
     EXPECT_LT(order[i].toInt(), order[i + 1].toInt()) << i;
   }
+}
+
+TEST_F(EntryListTest, ALoadNeverRunsInsideItselfAndStopsWhenItsListIsDeleted) {
+  for (int i = 0; i < 30; ++i) AddEntry("C1", 0, i);
+  int timerRuns = 0;
+  // Timers run during the load's yields; the load lets 10 ms pass between yields.
+  QTimer::singleShot(0, list, [&] {
+    list->LoadEntriesByCustAndProject("C1", 0);
+    ++timerRuns;
+  });
+  QTest::qSleep(20);
+  list->LoadEntriesByCustAndProject("C1", 0);
+  EXPECT_EQ(timerRuns, 1);
+  EXPECT_EQ(DebugLog().count("ENTERING EntryList.LoadEntries()"), 1);
+  EXPECT_EQ(list->RowCount(), 30);
+
+  QPointer<EntryList> alive(list);
+  QTimer::singleShot(0, [&] { delete list; });
+  QTest::qSleep(20);
+  list->LoadEntriesByCustAndProject("C1", 0);
+  EXPECT_TRUE(alive.isNull());
+  EXPECT_EQ(DebugLog().count("LEAVING  EntryList.LoadEntries()"), 1) << "the deleted list's load stopped";
 }
 
 TEST_F(EntryListTest, ADraggedRowCarriesItsIdentifierAsText) {
