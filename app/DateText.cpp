@@ -1,5 +1,6 @@
 #include "app/DateText.h"
 
+#include "app/DateParse.h"
 #include "app/LocaleText.h"
 #include "platform/Variant.h"
 
@@ -53,20 +54,7 @@ QString GetTimeStamp() {
   return ShortDateText(now.date()) + u' ' + ShortTimeText(now.time());
 }
 
-platform::Date ParseDate(const QString& text) {
-  const QLocale locale;
-  const QString typed = text.trimmed();
-  // The four-digit form of the short date first, so "1/2/2026" is not read as year 20.
-  QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
-  static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
-  QString wideFormat = shortFormat;
-  wideFormat.replace(twoDigitYear, QStringLiteral("yyyy"));
-  for (const QString& format : {wideFormat, shortFormat, locale.dateFormat(QLocale::LongFormat)}) {
-    const QDate d = locale.toDate(typed, format);
-    if (d.isValid()) return platform::Date::FromQDateTime(QDateTime(d, QTime(0, 0)));
-  }
-  return platform::Date::Now();
-}
+platform::Date ParseDate(const QString& text) { return TryParseDate(text).value_or(platform::Date::Now()); }
 
 bool ParseTime(const QString& text, std::optional<platform::Date>& date) {
   if (!date) date = platform::Date::Now();

@@ -1,5 +1,6 @@
 #include "app/FileHelpers.h"
 
+#include "app/FolderCopy.h"
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
@@ -59,7 +60,10 @@ bool CopyComplete(const QString& source, const QString& target) {
 }  // namespace
 
 bool CopyFile(const QString& source, const QString& target) {
-  if (!target.isEmpty() && CopyComplete(source, target)) return true;
+  const QFileInfo from(source);
+  if (from.isDir() && !from.isSymLink() ? CopyFolder(source, target) : (!target.isEmpty() && CopyComplete(source, target))) {
+    return true;
+  }
   // Shown directly: this message is not written to the debug log.
   platform::MessageService::Current().ShowMessage(
       QStringLiteral("From Copy Failed") + EndOfLine + QStringLiteral("From:") + QFileInfo(source).absoluteFilePath() +

@@ -12,7 +12,8 @@ namespace SharedLibrary {
 // exists already, the name is not a plain name, or the folder cannot be made.
 QString CreateDirectory(const QString& parent, const QString& name);
 // Copies a file over the target; the target is replaced only by a complete copy, so a copy
-// that fails leaves the previous target as it was. Reports a failure and answers false.
+// that fails leaves the previous target as it was. A folder is copied whole to a target that
+// does not exist yet (CopyFolder). Reports a failure and answers false.
 bool CopyFile(const QString& source, const QString& target);
 // Deletes a folder with everything in it. Links inside are removed, never followed.
 // True when the folder is gone (and for none, which is reported).

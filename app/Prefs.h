@@ -17,8 +17,9 @@ public:
   virtual void LoadPreferences();
   virtual void LoadPreferences(const std::shared_ptr<ConnectionController>& controller);
   // Replaces every stored row by the entries; a failure leaves the previous rows in place.
-  virtual void SavePreferences();
-  virtual void SavePreferences(const std::shared_ptr<ConnectionController>& controller);
+  // False when the settings could not be saved (the user has been told).
+  virtual bool SavePreferences();
+  virtual bool SavePreferences(const std::shared_ptr<ConnectionController>& controller);
   // Replaces the whole store by the default settings.
   virtual void SetDefaultPreferences();
 

@@ -35,15 +35,15 @@ void Prefs::LoadPreferences(const std::shared_ptr<ConnectionController>& control
   SharedLibrary::MethodLeave(method);
 }
 
-void Prefs::SavePreferences() { SavePreferences(GlobalVariables::ConnController); }
+bool Prefs::SavePreferences() { return SavePreferences(GlobalVariables::ConnController); }
 
-void Prefs::SavePreferences(const std::shared_ptr<ConnectionController>& controller) {
+bool Prefs::SavePreferences(const std::shared_ptr<ConnectionController>& controller) {
   const QString method = QStringLiteral("Prefs.SavePreferences");
   SharedLibrary::MethodEnter(method);
   Connection conn(method, controller);
   if (!controller || !conn.Open()) {
     SharedLibrary::MyMsgBox(QStringLiteral("Database Open failed"));
-    return;
+    return false;
   }
   // The old rows go and the new ones come in one transaction, so a failed insert takes
   // the whole save back and the previous settings survive.
@@ -64,4 +64,5 @@ void Prefs::SavePreferences(const std::shared_ptr<ConnectionController>& control
   }
   conn.Close();
   SharedLibrary::MethodLeave(method);
+  return failure.isEmpty();
 }

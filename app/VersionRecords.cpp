@@ -27,6 +27,8 @@ QString AppVersionStage(const VersionSettings& v) {
   return text;
 }
 
+QString VersionText() { return QStringLiteral("Tabrix ") + AppVersionStage(BuildVersion()); }
+
 namespace {
 
 const QString kSelectVersion = QStringLiteral("SELECT version FROM sys_config WHERE config_type = ?");

@@ -17,6 +17,9 @@ VersionSettings BuildVersion();
 // "3.2.1" for a final version, "3.2.0b4" for beta 4, "3.2.0d12" in development.
 QString AppVersionStage(const VersionSettings& version);
 
+// The running application's name and version for headings and logs: "Tabrix 1.0.0".
+QString VersionText();
+
 // The schema version this system writes.
 inline const QString CurrentDBVersion = QStringLiteral("3.2");
 

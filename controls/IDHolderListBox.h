@@ -8,6 +8,8 @@
 #include "controls/MyListbox.h"
 
 #include <QSet>
+#include <any>
+#include <memory>
 
 class IDHolderListBox : public MyListbox {
   Q_OBJECT
@@ -19,7 +21,14 @@ public:
   // A direction (1 ascending, -1 descending) that derived lists restore from their settings
   // and give to the sort column before pressing its header; the class itself leaves it alone.
   int ColumnSortDir = 1;
-  QObject* CurrentObj = nullptr;
+  // The record the window works on through this list: a std::shared_ptr of any record type
+  // (std::make_shared<Customer>(…)); read back with CurrentAs<Customer>().
+  std::any CurrentObj;
+  template <class T>
+  std::shared_ptr<T> CurrentAs() const {
+    const auto* held = std::any_cast<std::shared_ptr<T>>(&CurrentObj);
+    return held ? *held : nullptr;
+  }
 
   // Adds a row showing text for the record id; a record already in the list is refused with
   // a message.

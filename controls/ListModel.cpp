@@ -208,6 +208,15 @@ void ListModel::SetRowId(int row, const platform::Variant& id) {
   if (row >= 0 && row < int(rows_.size())) rows_[row].id = id;
 }
 
+const std::any& ListModel::RowObject(int row) const {
+  static const std::any none;
+  return row >= 0 && row < int(rows_.size()) ? rows_[row].object : none;
+}
+
+void ListModel::SetRowObject(int row, std::any object) {
+  if (row >= 0 && row < int(rows_.size())) rows_[row].object = std::move(object);
+}
+
 void ListModel::SortRows(const std::function<bool(int, int)>& less) {
   const int n = int(rows_.size());
   std::vector<int> order(n);

@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <any>
 #include <functional>
 #include <vector>
 
@@ -34,6 +35,7 @@ public:
   struct Row {
     std::vector<Cell> cells;
     platform::Variant id;
+    std::any object;  // a record the row stands for, travelling with it through sorts
   };
 
   explicit ListModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
@@ -77,6 +79,8 @@ public:
   void SetCellSortKey(int row, int column, const platform::Variant& key);
   const platform::Variant& RowId(int row) const;
   void SetRowId(int row, const platform::Variant& id);
+  const std::any& RowObject(int row) const;
+  void SetRowObject(int row, std::any object);
 
   // Reorders the rows by a strict weak ordering of their present indexes (stable for equal
   // rows); identifiers and the selection go with their rows.

@@ -3,13 +3,53 @@
 #include "controls/EditMenuHook.h"
 #include "controls/KeyText.h"
 #include "controls/TextFieldMenus.h"
+#include "controls/TextLimit.h"
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QMenu>
+#include <QValidator>
+
+namespace {
+// Cuts the user's insertions to the field's limit; the line edit applies a validator's rewrite
+// of the text as one change.
+class LimitValidator : public QValidator {
+public:
+  LimitValidator(MyEditField* field, const bool& userEditing, const QString& lastText)
+      : QValidator(field), field_(field), userEditing_(userEditing), lastText_(lastText) {}
+  State validate(QString& input, int& pos) const override {
+    if (userEditing_) {
+      const TextLimit::Edit cut = TextLimit::Cut(lastText_, input, pos, field_->LimitText());
+      input = cut.text;
+      pos = cut.cursor;
+    }
+    return Acceptable;
+  }
+
+private:
+  MyEditField* field_;
+  const bool& userEditing_;
+  const QString& lastText_;
+};
+
+// Marks the span of one user edit.
+class UserEdit {
+public:
+  explicit UserEdit(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+  ~UserEdit() { flag_ = was_; }
+
+private:
+  bool& flag_;
+  bool was_;
+};
+}  // namespace
 
 MyEditField::MyEditField(QWidget* parent) : QLineEdit(parent) {
-  connect(this, &QLineEdit::textChanged, this, [this] { Event_TextChange(); });
+  setValidator(new LimitValidator(this, userEditing_, lastText_));
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+    lastText_ = text;
+    Event_TextChange();
+  });
   menuHook_ = TextFieldMenus::Hook(this, [this] { _EditUndo_Action(); }, [this] { _EditSelectAll_Action(); },
                                    [this] { Event_EnableMenuItems(); });
   Changed = false;
@@ -71,12 +111,24 @@ void MyEditField::keyPressEvent(QKeyEvent* event) {
   if (TextFieldMenus::HandleUndoKey(*menuHook_, *event)) return;
   const QString key = KeyText(*event);
   if (!key.isEmpty() && Event_KeyDown(key)) return;
+  UserEdit edit(userEditing_);
   QLineEdit::keyPressEvent(event);
+}
+
+void MyEditField::dropEvent(QDropEvent* event) {
+  UserEdit edit(userEditing_);
+  QLineEdit::dropEvent(event);
+}
+
+void MyEditField::inputMethodEvent(QInputMethodEvent* event) {
+  UserEdit edit(userEditing_);
+  QLineEdit::inputMethodEvent(event);
 }
 
 void MyEditField::contextMenuEvent(QContextMenuEvent* event) {
   std::unique_ptr<QMenu> menu(createStandardContextMenu());
   TextFieldMenus::ReplaceUndo(*menu, text().compare(OriginalText, Qt::CaseInsensitive) != 0,
                               [this] { _EditUndo_Action(); });
+  UserEdit edit(userEditing_);
   menu->exec(event->globalPos());
 }

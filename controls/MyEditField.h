@@ -21,6 +21,9 @@ public:
   std::function<bool(const QString& key)> KeyDown;
 
   void AddEnablerBinding(QWidget* control) { enabledBinds_.Add(control); }
+  // The most characters the user may type or paste in (0: no limit); text set by code is kept whole.
+  int LimitText() const { return limitText_; }
+  void SetLimitText(int limit) { limitText_ = limit; }
 
 signals:
   void LostFocus();
@@ -41,6 +44,8 @@ protected:
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
   void PerformBindings();
@@ -48,4 +53,8 @@ private:
   EnablerBindings enabledBinds_;
   EditMenuHook* menuHook_;
   int selectionStartOnLeave_ = -1;
+  int limitText_ = 0;
+  // True while an edit of the user's runs: only those are cut to the limit.
+  bool userEditing_ = false;
+  QString lastText_;
 };

@@ -4,10 +4,12 @@
 #include "controls/EditMenuHook.h"
 #include "controls/KeyText.h"
 #include "controls/TextFieldMenus.h"
+#include "controls/TextLimit.h"
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QMenu>
+#include <QMimeData>
 
 MyEditFieldMultiline::MyEditFieldMultiline(QWidget* parent) : QPlainTextEdit(parent) {
   // The field's own Undo exchange replaces the toolkit's history.
@@ -92,7 +94,24 @@ void MyEditFieldMultiline::keyPressEvent(QKeyEvent* event) {
   if (TextFieldMenus::HandleUndoKey(*menuHook_, *event)) return;
   const QString key = KeyText(*event);
   if (!key.isEmpty() && Event_KeyDown(key)) return;
+  // A typed character (or line break) that would take the text past its limit is not typed.
+  const bool typing = !event->text().isEmpty() && (event->text().at(0).isPrint() || event->key() == Qt::Key_Return ||
+                                                   event->key() == Qt::Key_Enter);
+  if (typing && !event->matches(QKeySequence::Paste) &&
+      TextLimit::Room(int(toPlainText().size()), SelLength(), limitText_) < int(event->text().size())) {
+    return;
+  }
   QPlainTextEdit::keyPressEvent(event);
+}
+
+void MyEditFieldMultiline::insertFromMimeData(const QMimeData* source) {
+  if (limitText_ <= 0 || !source->hasText()) {
+    QPlainTextEdit::insertFromMimeData(source);
+    return;
+  }
+  const int room = TextLimit::Room(int(toPlainText().size()), SelLength(), limitText_);
+  textCursor().insertText(source->text().left(room));
+  ensureCursorVisible();
 }
 
 void MyEditFieldMultiline::contextMenuEvent(QContextMenuEvent* event) {

@@ -25,6 +25,9 @@ public:
   int SelStart() const { return textCursor().selectionStart(); }
   int SelLength() const { return textCursor().selectionEnd() - textCursor().selectionStart(); }
   void SetSelection(int start, int length);
+  // The most characters the user may type or paste in (0: no limit); text set by code is kept whole.
+  int LimitText() const { return limitText_; }
+  void SetLimitText(int limit) { limitText_ = limit; }
 
 signals:
   void LostFocus();
@@ -44,6 +47,7 @@ protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -52,4 +56,5 @@ private:
   EnablerBindings enabledBinds_;
   EditMenuHook* menuHook_;
   QString lastText_;  // the text the latest TextChange reported
+  int limitText_ = 0;
 };

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QTableView>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class EditMenuHook;
@@ -76,6 +77,13 @@ public:
   void SetCellSortKey(int row, int column, const platform::Variant& key) { model_->SetCellSortKey(row, column, key); }
   void SetCellAlignment(int row, int column, int alignment) { model_->SetCellAlignment(row, column, alignment); }
   void SetColumnAlignment(int column, int alignment) { model_->SetColumnAlignment(column, alignment); }
+  // A record a row stands for (a std::shared_ptr of any record type); it goes with its row.
+  void SetRowObject(int row, std::any object) { model_->SetRowObject(row, std::move(object)); }
+  template <class T>
+  std::shared_ptr<T> RowObject(int row) const {
+    const auto* held = std::any_cast<std::shared_ptr<T>>(&model_->RowObject(row));
+    return held ? *held : nullptr;
+  }
   void SetDefaultRowHeight(int height);
   int EffectiveTextSize() const;
 

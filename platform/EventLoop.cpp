@@ -1,9 +1,14 @@
 #include "platform/EventLoop.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QThread>
+#include <QWidget>
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -15,12 +20,76 @@ std::function<bool()>& CancelTest() {
 }
 }  // namespace
 
+class CancelWatcher::Filter : public QObject {
+public:
+  explicit Filter(bool escapeCancels) : escapeCancels_(escapeCancels), modal_(QApplication::activeModalWidget()) {}
+  bool cancelled = false;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (!IsUserInput(event->type()) || !event->spontaneous()) return false;
+    // A dialog that opened during the work takes its input as usual.
+    if (QApplication::activeModalWidget() != modal_.data()) return false;
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const bool commandPeriod = key->key() == Qt::Key_Period && key->modifiers().testFlag(Qt::ControlModifier);
+      if (commandPeriod || (escapeCancels_ && key->key() == Qt::Key_Escape)) cancelled = true;
+    }
+    // Held back: no shortcut fires either.
+    event->accept();
+    return true;
+  }
+
+private:
+  static bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::InputMethod:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TabletPress:
+      case QEvent::TabletRelease: return true;
+      default: return false;
+    }
+  }
+  bool escapeCancels_;
+  QPointer<QWidget> modal_;
+};
+
+namespace {
+// The living watchers, innermost last (GUI thread only).
+std::vector<CancelWatcher*>& Watchers() {
+  static std::vector<CancelWatcher*> watchers;
+  return watchers;
+}
+}  // namespace
+
+CancelWatcher::CancelWatcher(bool escapeCancels) : filter_(new Filter(escapeCancels)) {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(filter_);
+  Watchers().push_back(this);
+}
+
+CancelWatcher::~CancelWatcher() {
+  std::erase(Watchers(), this);
+  delete filter_;  // leaves the application's filters with it
+}
+
+bool CancelWatcher::Cancelled() const { return filter_->cancelled; }
+
 void YieldToEventLoop() {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || QThread::currentThread() != app->thread()) return;
   static QElapsedTimer sinceLast;
   if (sinceLast.isValid() && sinceLast.elapsed() < 10) return;
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QCoreApplication::processEvents(Watchers().empty() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
   sinceLast.start();
 }
 
@@ -30,7 +99,11 @@ bool UserCancelled() {
     std::lock_guard lock(cancelMutex);
     test = CancelTest();
   }
-  return test ? test() : false;
+  if (test) return test();
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return false;
+  const auto& watchers = Watchers();
+  return std::any_of(watchers.begin(), watchers.end(), [](const CancelWatcher* w) { return w->Cancelled(); });
 }
 
 void SetUserCancelledTest(std::function<bool()> test) {

@@ -4,10 +4,31 @@
 
 namespace platform {
 
-// Processes pending events except user input, at most about every 10 ms.
+// Processes pending events except user input, at most about every 10 ms. While a
+// CancelWatcher lives, every event is processed and the watcher holds user input back.
 void YieldToEventLoop();
 
-// Whether the user asked to cancel the running operation. Replaceable for tests.
+// Lets the user cancel long work with Ctrl+"." (and Escape when asked). Qt keeps user input
+// out of a yield that excludes it, so no key would be seen: while a watcher lives, the yield
+// processes all events and an application event filter swallows the user's input to the
+// program's windows (a dialog opened meanwhile still gets its own), recording Ctrl+"." (and
+// Escape) as the request to cancel.
+class CancelWatcher {
+public:
+  explicit CancelWatcher(bool escapeCancels = false);
+  ~CancelWatcher();
+  CancelWatcher(const CancelWatcher&) = delete;
+  CancelWatcher& operator=(const CancelWatcher&) = delete;
+
+  bool Cancelled() const;
+
+private:
+  class Filter;
+  Filter* filter_;
+};
+
+// Whether the user asked to cancel the running operation: the test seam when one is set, else
+// whether a living CancelWatcher saw the request.
 bool UserCancelled();
 void SetUserCancelledTest(std::function<bool()> test);
 

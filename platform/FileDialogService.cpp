@@ -29,4 +29,31 @@ QString QtFileDialogService::SaveFile(const QString& filter, const QString& defa
 
 QString QtFileDialogService::SelectFolder() { return Absolute(QFileDialog::getExistingDirectory()); }
 
+namespace {
+// Qt's dialogs have no prompt line: the prompt names the window when there is no title.
+QString RunDialog(QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode, const QString& filter,
+                  const QString& defaultName, const FileDialogTexts& texts) {
+  QFileDialog dialog(nullptr, texts.title.isEmpty() ? texts.prompt : texts.title, texts.folder, filter);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(fileMode);
+  if (fileMode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (!texts.action.isEmpty()) dialog.setLabelText(QFileDialog::Accept, texts.action);
+  if (!defaultName.isEmpty()) dialog.selectFile(defaultName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return Absolute(dialog.selectedFiles().first());
+}
+}  // namespace
+
+QString QtFileDialogService::OpenFile(const QString& filter, const FileDialogTexts& texts) {
+  return RunDialog(QFileDialog::AcceptOpen, QFileDialog::ExistingFile, filter, {}, texts);
+}
+
+QString QtFileDialogService::SaveFile(const QString& filter, const QString& defaultName, const FileDialogTexts& texts) {
+  return RunDialog(QFileDialog::AcceptSave, QFileDialog::AnyFile, filter, defaultName, texts);
+}
+
+QString QtFileDialogService::SelectFolder(const FileDialogTexts& texts) {
+  return RunDialog(QFileDialog::AcceptOpen, QFileDialog::Directory, {}, {}, texts);
+}
+
 }  // namespace platform

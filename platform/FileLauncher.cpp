@@ -19,4 +19,16 @@ std::shared_ptr<FileLauncher> FileLauncher::Install(std::shared_ptr<FileLauncher
 
 bool DesktopFileLauncher::Launch(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
+bool IsWebAddress(const QString& address) {
+  const QUrl url(address.trimmed(), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid()) return false;
+  if (scheme == u"mailto") return !url.path().isEmpty();
+  return (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
+bool DesktopFileLauncher::OpenURL(const QString& address) {
+  return IsWebAddress(address) && QDesktopServices::openUrl(QUrl(address.trimmed(), QUrl::StrictMode));
+}
+
 }  // namespace platform

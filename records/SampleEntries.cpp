@@ -3,12 +3,12 @@
 #include "records/Entry.h"
 #include "records/HourRate.h"
 #include "records/Product.h"
+#include "platform/RandomSource.h"
 
-#include <QRandomGenerator>
 #include <cmath>
 
 void setMockProperties(Entry& entry, const std::function<double()>& random) {
-  const auto r = [&] { return random ? random() : QRandomGenerator::global()->generateDouble(); };
+  const auto r = [&] { return random ? random() : platform::RandomSource::Current().Next(); };
   entry.EntryID = 1;
   platform::Date date = platform::Date::Now();
   date.SetDay(date.Day() - static_cast<int>(std::floor(10 * r())));

@@ -83,6 +83,27 @@ TEST_F(Files, FailedCopyKeepsThePreviousCopy) {
             "From Copy Failed\nFrom:" + Path("source") + "\nTo:" + Path("locked/target"));
 }
 
+TEST_F(Files, CopyFileCopiesAFolderWhole) {
+  QDir().mkpath(Path("Template/images"));
+  WriteFile(Path("Template/template.xml"), "<invoicetemplate/>");
+  WriteFile(Path("Template/images/logo.png"), "png");
+  WriteFile(Path("outside"), "secret");
+  ASSERT_TRUE(QFile::link(Path("outside"), Path("Template/link")));
+  EXPECT_TRUE(CopyFile(Path("Template"), Path("Copy")));
+  EXPECT_EQ(ReadBytes(Path("Copy/template.xml")), "<invoicetemplate/>");
+  EXPECT_EQ(ReadBytes(Path("Copy/images/logo.png")), "png");
+  EXPECT_TRUE(QFileInfo(Path("Copy/link")).isSymLink()) << "a link stays a link";
+  EXPECT_TRUE(messages->shown.empty());
+
+  // An existing target, or a target inside the source, is refused and leaves nothing behind.
+  EXPECT_FALSE(CopyFile(Path("Template"), Path("Copy")));
+  EXPECT_FALSE(CopyFile(Path("Template"), Path("Template/images/again")));
+  EXPECT_FALSE(QFileInfo::exists(Path("Template/images/again")));
+  EXPECT_EQ(messages->shown.size(), 2u);
+  EXPECT_TRUE(QDir(home.Path()).entryList({".copy-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+  EXPECT_TRUE(QDir(Path("Template/images")).entryList({".copy-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
 TEST_F(Files, DeleteFolderRemovesLinksWithoutFollowingThem) {
   QDir().mkpath(Path("outside/inner"));
   WriteFile(Path("outside/keep.txt"), "keep");

@@ -212,7 +212,7 @@ TEST_F(PrefsFile, EmptyTableGivesTheDefaultsAndSaveReloadIsIdentity) {
   p.UpdatePreference("address", QString("1 Main St\nSpringfield"));
   p.UpdatePreference("business name", QString("O'Brien; DROP TABLE preference"));
   p.Add("custom key", "");
-  p.SavePreferences();
+  EXPECT_TRUE(p.SavePreferences());
   const QStringList rows = Rows().split("\n");
   // One row per entry, numbered from 0 in store order (the address spans two lines).
   EXPECT_EQ(Sqlite("SELECT count(*), min(preference_id), max(preference_id) FROM preference"), "85|0|84");
@@ -237,7 +237,7 @@ TEST_F(PrefsFile, FailedInsertKeepsThePreviousSettings) {
       "BEGIN SELECT RAISE(ABORT, 'currency refused'); END");
   ctrl = std::make_shared<ConnectionController>(file);
   p.UpdatePreference("business name", QString("Changed"));
-  p.SavePreferences(ctrl);
+  EXPECT_FALSE(p.SavePreferences(ctrl));
   ctrl->Close();
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_TRUE(messages->shown[0].text.startsWith("Database Error: "));
@@ -251,7 +251,7 @@ TEST_F(PrefsFile, FailuresAreReported) {
   PrefsProbe p;
   p.Add("kept", "1");
   p.LoadPreferences(nullptr);
-  p.SavePreferences(nullptr);
+  EXPECT_FALSE(p.SavePreferences(nullptr));
   EXPECT_EQ(messages->Texts(), QStringList({"Database Open failed", "Database Open failed"}));
   EXPECT_EQ(p.Names, QStringList{"kept"});
 

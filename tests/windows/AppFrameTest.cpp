@@ -3,6 +3,7 @@
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "platform/Failures.h"
+#include "platform/RandomSource.h"
 #include "records/RecurringCheckTimer.h"
 #include "tests/support/TestSupport.h"
 #include "windows/frame/App.h"
@@ -288,6 +289,23 @@ TEST_F(AppFrame, AWindowThatRefusesToCloseStopsTheQuit) {
   EXPECT_FALSE(GlobalVariables::BusinessDatabase.isEmpty()) << "the business stays open";
   EXPECT_FALSE(MyWindow::ApplicationQuitting());
   delete keeping;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppFrame, TheFirstBusinessIsNamedByTheRandomSource) {
+  // A draw of 0.5 over the 1001 names is 500.
+  auto previous = platform::RandomSource::Install(
+      std::make_shared<platform::SequenceRandomSource>(std::vector<double>{0.5}));
+  const bool opened = Open();
+  platform::RandomSource::Install(previous);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(QDir(Businesses()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"Your Business Name 500"}));
+  for (const auto& [draw, name] : std::vector<std::pair<double, int>>{{0.0, 0}, {0.9999, 1000}, {0.000999, 0}}) {
+    EXPECT_EQ(platform::SequenceRandomSource({draw}).Bounded(1001), name) << draw;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ToolkitTestWindow.h"
 
+#include "controls/MyListbox.h"
+#include "platform/EventLoop.h"
 #include "tests/support/TestSupport.h"
 #include "windows/frame/Openers.h"
 #include "windows/frame/WindowFactory.h"
@@ -7,9 +9,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +46,7 @@ TEST(WindowToolkit, ControlsSitAtTheirContentAreaRectangles) {
       {"grpSize", {20, 212, 230, 40}},   {"rdoLarge", {130, 224, 90, 20}},  {"btnOK", {320, 274, 80, 24}},
   };
   for (const Placed& p : placed) EXPECT_EQ(InContent(window, p.name), p.rect) << p.name;
+  EXPECT_EQ(window.ui.lblName->font().pixelSize(), 12) << "the design's text size is in pixels";
   // A page shown later is placed once it gets its geometry.
   window.ui.tabPanel->setCurrentIndex(1);
   QApplication::processEvents();
@@ -131,17 +138,25 @@ TEST(WindowToolkit, ReturnAndEscapePressTheWindowsButtons) {
 
 TEST(WindowToolkit, AWindowMayRefuseToClose) {
   QPointer<ToolkitTestWindow> window = new ToolkitTestWindow;
+  // A control added in code hears of the closing only when the window really closes.
+  auto* list = new MyListbox;
+  window->AddControl(list, QRect(260, 212, 140, 40), Locks::Left | Locks::Bottom);
+  int listClosed = 0;
+  QObject::connect(list, &MyListbox::Close, [&] { ++listClosed; });
   ShowAndSettle(*window);
+  EXPECT_EQ(QRect(list->mapTo(window->Content(), QPoint()), list->size()), QRect(260, 212, 140, 40));
   window->refuseClose = true;
   EXPECT_FALSE(window->close());
   MyWindow::SetApplicationQuitting(true);
   EXPECT_FALSE(window->close());
   MyWindow::SetApplicationQuitting(false);
   EXPECT_EQ(window->closeAsked, QList<bool>({false, true}));
+  EXPECT_EQ(listClosed, 0);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(WindowList::Front(), window.data());
   window->refuseClose = false;
   EXPECT_TRUE(window->close());
+  EXPECT_EQ(listClosed, 1);
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window.isNull());
@@ -202,6 +217,43 @@ TEST(WindowToolkit, Screenshot) {
   const QString target = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR", QDir::tempPath()) + "/toolkit-window.png";
   ASSERT_TRUE(window.grab().save(target));
   EXPECT_GT(QFileInfo(target).size(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Real keys and clicks through the X server (xdotool) while a loop yields: only Ctrl+"."
+// gets through, as the request to cancel. Runs under Xvfb; skipped offscreen.
+TEST(WindowToolkit, CtrlPeriodThroughTheWindowSystemCancelsABusyLoop) {
+  const QString xdotool = QStandardPaths::findExecutable("xdotool");
+  if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty()) GTEST_SKIP() << "needs an X server and xdotool";
+  ToolkitTestWindow window;
+  ShowAndSettle(window);
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.ui.txtName->setFocus();
+  const QPoint ok = window.ui.btnOK->mapToGlobal(window.ui.btnOK->rect().center());
+
+  platform::CancelWatcher watcher;
+  QProcess keys;
+  keys.start(xdotool, {"mousemove", QString::number(ok.x()), QString::number(ok.y()), "click", "1", "key", "a", "b", "c",
+                       "Escape", "Return", "sleep", "0.3", "key", "ctrl+period"});
+  QElapsedTimer elapsed;
+  elapsed.start();
+  int rounds = 0;
+  while (!platform::UserCancelled() && elapsed.elapsed() < 10000) {
+    platform::YieldToEventLoop();
+    QThread::msleep(5);
+    ++rounds;
+  }
+  keys.waitForFinished(5000);
+  EXPECT_TRUE(platform::UserCancelled()) << "the loop ran out of time; xdotool: " << keys.readAllStandardError().toStdString();
+  EXPECT_GT(rounds, 10);
+  EXPECT_EQ(window.ui.txtName->text(), "") << "typing is held back";
+  EXPECT_EQ(window.okPressed, 0) << "so are clicks and Return";
+  EXPECT_EQ(window.cancelPressed, 0) << "and Escape, which was not asked to cancel";
+  EXPECT_TRUE(window.isVisible());
 }
 
 }  // namespace

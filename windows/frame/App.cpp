@@ -11,6 +11,7 @@
 #include "db/ConnectionController.h"
 #include "db/SequenceController.h"
 #include "platform/EventLoop.h"
+#include "platform/RandomSource.h"
 #include "records/EntryExport.h"
 #include "records/ProjectEntryLinks.h"
 #include "records/RecurringCheckTimer.h"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QRandomGenerator>
 #include <QTimer>
 
 using SharedLibrary::EndOfLine;
@@ -65,9 +65,7 @@ App::~App() {
 
 App* App::Instance() { return theApp; }
 
-QString App::PackageInfo() const {
-  return QStringLiteral("Tabrix ") + VersionRecords::AppVersionStage(VersionRecords::BuildVersion());
-}
+QString App::PackageInfo() const { return VersionRecords::VersionText(); }
 
 // ---- Start-up and business opening ----
 
@@ -138,9 +136,8 @@ bool App::CheckForBusinessFolder(int count) {
   } else if (count == 0) {
     // A random name that is free; the draws are bounded so a folder that can never be
     // made ends the start-up instead of looping.
-    QRandomGenerator random = QRandomGenerator::securelySeeded();
     for (int attempt = 0; attempt < 5000 && GlobalVariables::BusinessFolder.isEmpty(); ++attempt) {
-      const int n = static_cast<int>(random.bounded(1001));
+      const int n = platform::RandomSource::Current().Bounded(1001);
       GlobalVariables::BusinessFolder =
           SharedLibrary::CreateDirectory(businesses, QStringLiteral("Your Business Name ") + QString::number(n));
     }

@@ -1,12 +1,13 @@
 #include "windows/frame/ControlLayout.h"
 
 #include <QEvent>
-#include <algorithm>
+#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace Locks {
 int Parse(const QString& text) {
@@ -51,6 +52,12 @@ void ControlLayout::AdoptChildren(QWidget* container) {
     auto* widget = qobject_cast<QWidget*>(child);
     if (!widget || widget->isWindow() || widget->objectName().startsWith(QStringLiteral("qt_"))) continue;
     Add(widget, widget->geometry(), Locks::Parse(widget->property("locks").toString()));
+    // Designer files give fonts in points; the windows' text sizes are pixels.
+    if (const int size = widget->property("textSize").toInt(); size > 0) {
+      QFont font = widget->font();
+      font.setPixelSize(size);
+      widget->setFont(font);
+    }
     const QList<QWidget*> pages = Pages(widget);
     for (QWidget* page : pages) AdoptChildren(page);
     if (pages.isEmpty() && HoldsPlacedControls(widget)) AdoptChildren(widget);
@@ -61,7 +68,8 @@ void ControlLayout::Add(QWidget* control, const QRect& contentRect, int locks) {
   // The locks act from the size a parent has when it gets its first control: earlier
   // resizes (a design setting its size) concern no control.
   QWidget* parent = control->parentWidget();
-  const bool first = std::none_of(items_.begin(), items_.end(), [parent](const Item& i) { return i.control && i.control->parentWidget() == parent; });
+  const bool first = std::none_of(items_.begin(), items_.end(),
+                                  [parent](const Item& i) { return i.control && i.control->parentWidget() == parent; });
   if (first && lastSize_.value(parent).isValid()) lastSize_[parent] = parent->size();
   items_.append({control, contentRect, locks});
   Place(items_.last());

@@ -25,8 +25,8 @@ public:
   explicit ControlLayout(QWidget* content);
 
   // Takes the controls that a design (uic's setupUi) put into the content area, in creation
-  // order: the geometry each has in the design is its content-area rectangle, and its dynamic
-  // property "locks" its edge locks.
+  // order: the geometry each has in the design is its content-area rectangle, its dynamic
+  // property "locks" its edge locks and its dynamic property "textSize" its text size in pixels.
   void AdoptDesign();
   // Adds one control built in code at its content-area rectangle.
   void Add(QWidget* control, const QRect& contentRect, int locks = Locks::Left | Locks::Top);

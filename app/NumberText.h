@@ -1,0 +1,21 @@
+#pragma once
+// Numbers as text in fields: one reader for what users and windows write and one writer whose
+// text the reader reads back exactly. The writer uses the locale's decimal separator, no
+// grouping and no exponent; the reader takes an empty text as 0 and accepts grouping
+// ("1,250.00"). The C forms use "." always, for text that goes into SQL or files.
+// (platform::LeadingNumber stays for reading the leading number of a text.)
+#include <QLocale>
+#include <QString>
+
+namespace NumberText {
+
+// The number in a text; 0 for an empty text. ok (when given) tells whether the whole text was
+// a number; a text that is not reads as 0.
+double Read(const QString& text, bool* ok = nullptr, const QLocale& locale = QLocale());
+// The shortest text that reads back as the same double: "0.30000000000000004", "0.0000001".
+QString Write(double value, const QLocale& locale = QLocale());
+
+double ReadC(const QString& text, bool* ok = nullptr);
+QString WriteC(double value);
+
+}  // namespace NumberText

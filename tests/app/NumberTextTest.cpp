@@ -1,0 +1,92 @@
+#include "app/DateParse.h"
+#include "app/DateText.h"
+#include "app/NumberText.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace {
+
+const QLocale kC = QLocale::c();
+const QLocale kGerman(QLocale::German, QLocale::Germany);
+
+TEST(NumberText, WriterAndReaderRoundTrip) {
+  struct Case {
+    double value;
+    const char* c;       // written in C
+    const char* german;  // written with a decimal comma
+  };
+  const std::vector<Case> cases = {
+      {0, "0", "0"},
+      {-0.0, "0", "0"},
+      {-0.5, "-0.5", "-0,5"},
+      {1250, "1250", "1250"},
+      {1e-7, "0.0000001", "0,0000001"},
+      {1234567.89, "1234567.89", "1234567,89"},
+      {0.1 + 0.2, "0.30000000000000004", "0,30000000000000004"},
+      {1e21, "1000000000000000000000", "1000000000000000000000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NumberText::Write(c.value, kC), c.c) << c.c;
+    EXPECT_EQ(NumberText::Write(c.value, kGerman), c.german) << c.c;
+    EXPECT_EQ(NumberText::WriteC(c.value), c.c) << c.c;
+    for (const QLocale& locale : {kC, kGerman}) {
+      bool ok = false;
+      EXPECT_EQ(NumberText::Read(NumberText::Write(c.value, locale), &ok, locale), c.value) << c.c;
+      EXPECT_TRUE(ok) << c.c;
+    }
+    EXPECT_EQ(NumberText::ReadC(NumberText::WriteC(c.value)), c.value) << c.c;
+  }
+}
+
+TEST(NumberText, ReaderTakesWhatUsersWrite) {
+  struct Case {
+    const char* text;
+    const QLocale& locale;
+    double value;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"", kC, 0, true},
+      {"  ", kGerman, 0, true},
+      {"1,250.00", kC, 1250, true},
+      {" -12.5 ", kC, -12.5, true},
+      {"1.250,5", kGerman, 1250.5, true},  // "." groups where the locale groups with it
+      {"3,75", kGerman, 3.75, true},
+      {"12abc", kC, 0, false},
+      {"abc", kGerman, 0, false},
+      {"1e400", kC, 0, false},
+  };
+  for (const Case& c : cases) {
+    bool ok = !c.ok;
+    EXPECT_EQ(NumberText::Read(c.text, &ok, c.locale), c.value) << c.text;
+    EXPECT_EQ(ok, c.ok) << c.text;
+  }
+  EXPECT_EQ(NumberText::ReadC("1,250.75"), 1250.75);
+}
+
+TEST(DateParse, TellsDatesFromOtherText) {
+  struct Case {
+    QLocale locale;
+    const char* text;
+    const char* stored;  // "" when no date
+  };
+  const std::vector<Case> cases = {
+      {QLocale(QLocale::English, QLocale::UnitedStates), "3/5/2007", "2007 03 05 00 00 00"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), " 12/31/1999 ", "1999 12 31 00 00 00"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "2/30/2007", ""},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "no date", ""},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "", ""},
+      {kGerman, "05.03.2007", "2007 03 05 00 00 00"},
+      {kGerman, "3/5/2007", ""},
+  };
+  for (const Case& c : cases) {
+    QLocale::setDefault(c.locale);
+    const auto date = SharedLibrary::TryParseDate(c.text);
+    EXPECT_EQ(date ? SharedLibrary::DateToText(*date) : QString(), c.stored) << c.text;
+  }
+  QLocale::setDefault(QLocale::c());
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "controls/BusyWheel.h"
+#include "controls/HoverNotifier.h"
+#include "controls/IDHolderListBox.h"
+#include "controls/MyRadioButton.h"
+
+#include "tests/controls/ControlsFixture.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using controlstest::Host;
+
+namespace {
+
+TEST(HoverNotifier, ReportsEnterAndExitAlsoOnDisabledWidgets) {
+  Host host;
+  auto* enabled = new QPushButton("Save", host.get());
+  enabled->setGeometry(10, 10, 80, 24);
+  auto* disabled = new QPushButton("Delete", host.get());
+  disabled->setGeometry(110, 10, 80, 24);
+  disabled->setEnabled(false);
+  QStringList seen;
+  HoverNotifier::Watch(enabled, [&] { seen << "enter save"; }, [&] { seen << "exit save"; });
+  HoverNotifier::Watch(disabled, [&] { seen << "enter delete"; }, [&] { seen << "exit delete"; });
+  host.ShowAndFocus();
+  QTest::mouseMove(host.get(), QPoint(5, 60));
+  QTest::mouseMove(host.get(), QPoint(50, 20));
+  QTest::mouseMove(host.get(), QPoint(150, 20));
+  QTest::mouseMove(host.get(), QPoint(150, 60));
+  EXPECT_EQ(seen, QStringList({"enter save", "exit save", "enter delete", "exit delete"}));
+}
+
+TEST(MyRadioButton, OneActionPerChoiceByClickOrCode) {
+  Host host;
+  auto* person = new MyRadioButton("Person", host.get());
+  auto* company = new MyRadioButton("Company", host.get());
+  company->move(0, 30);
+  QStringList actions;
+  QObject::connect(person, &MyRadioButton::Action, [&] { actions << "person"; });
+  QObject::connect(company, &MyRadioButton::Action, [&] { actions << "company"; });
+  host.ShowAndFocus();
+  QTest::mouseClick(company, Qt::LeftButton, {}, QPoint(6, company->height() / 2));
+  person->SetValue(true);
+  person->SetValue(true);  // already chosen: no new choice
+  QTest::mouseClick(person, Qt::LeftButton, {}, QPoint(6, person->height() / 2));
+  EXPECT_EQ(actions, QStringList({"company", "person"}));
+  EXPECT_FALSE(company->Value());
+}
+
+struct Record {
+  QString name;
+};
+
+TEST(IDHolderListBox, RowsAndTheListHoldRecordsOfAnyKind) {
+  Host host;
+  IDHolderListBox list(host.get());
+  for (const char* name : {"Charlie", "Alpha", "Bravo"}) {
+    list.Add(name, QString(name).toLower());
+    list.SetRowObject(list.LastIndex(), std::make_shared<Record>(Record{name}));
+  }
+  list.SortList();
+  for (int row = 0; row < list.RowCount(); ++row) {
+    ASSERT_NE(list.RowObject<Record>(row), nullptr);
+    EXPECT_EQ(list.RowObject<Record>(row)->name, list.Cell(row, 0)) << "the record goes with its row";
+  }
+  EXPECT_EQ(list.RowObject<QString>(0), nullptr) << "another type reads as none";
+  EXPECT_EQ(list.CurrentAs<Record>(), nullptr);
+  list.CurrentObj = list.RowObject<Record>(1);
+  EXPECT_EQ(list.CurrentAs<Record>()->name, "Bravo");
+}
+
+TEST(BusyWheel, TurnsWhileStartedAndHidesWhenStopped) {
+  Host host;
+  auto* wheel = new BusyWheel(host.get());
+  wheel->setGeometry(10, 10, 32, 32);
+  host.ShowAndFocus();
+  EXPECT_FALSE(wheel->isVisible());
+  wheel->Start();
+  const int first = wheel->Step();
+  QTest::qWait(250);
+  EXPECT_TRUE(wheel->isVisible());
+  EXPECT_NE(wheel->Step(), first);
+  wheel->Stop();
+  const int stopped = wheel->Step();
+  QTest::qWait(200);
+  EXPECT_EQ(wheel->Step(), stopped);
+  EXPECT_FALSE(wheel->isVisible());
+}
+
+}  // namespace
