@@ -96,7 +96,8 @@ void IDHolderListBox::SortList() {
   horizontalHeader()->setSortIndicator(column, direction < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
 
   // The kind of the column is decided once per sort and every row's key is read once:
-  // dates by their heading, numbers when every cell reads as one, else the texts.
+  // dates by their heading, numbers when every cell reads as one, else the texts. A cell
+  // with a number as its sort key (a money cell showing "$1,000.00") counts by that number.
   std::vector<double> numbers(n);
   std::vector<qint64> dates;
   bool numeric = true;
@@ -105,7 +106,15 @@ void IDHolderListBox::SortList() {
     dates.resize(n);
     for (int row = 0; row < n; ++row) dates[row] = SharedLibrary::ParseDate(Cell(row, column)).TotalSeconds();
   } else {
-    for (int row = 0; row < n && numeric; ++row) numeric = ReadNumber(Cell(row, column), numbers[row]);
+    for (int row = 0; row < n && numeric; ++row) {
+      const platform::Variant& key = Model().CellAt(row, column).sortKey;
+      const auto type = key.GetType();
+      if (type == platform::Variant::Type::Integer || type == platform::Variant::Type::Double) {
+        numbers[row] = key.DoubleValue();
+      } else {
+        numeric = ReadNumber(Cell(row, column), numbers[row]);
+      }
+    }
   }
 
   auto ascending = [&](int a, int b) {

@@ -1,6 +1,7 @@
 #pragma once
 // A list that keeps, beside every row, the identifier of the record the row shows, and sorts
-// itself on a header press, comparing dates as dates and numbers as numbers. Rows are added
+// itself on a header press, comparing dates as dates and numbers as numbers (a cell with a
+// number as its sort key counts by that number, whatever text it shows). Rows are added
 // with Add, removed with Remove and cleared with DeleteAllRecords; windows read identifiers
 // back with GetID and never parse the shown text. Identifiers keep the kind they were given
 // and travel with their rows through every sort.

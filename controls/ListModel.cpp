@@ -195,6 +195,11 @@ void ListModel::SetCellAlignment(int row, int column, int alignment) {
   CellChanged(row, column, {AlignmentRole});
 }
 
+void ListModel::SetCellSortKey(int row, int column, const platform::Variant& key) {
+  if (row < 0 || row >= int(rows_.size()) || column < 0) return;
+  MutableCell(row, column).sortKey = key;  // not shown: no repaint
+}
+
 const platform::Variant& ListModel::RowId(int row) const {
   return row >= 0 && row < int(rows_.size()) ? rows_[row].id : kNoId;
 }

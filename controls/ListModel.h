@@ -30,6 +30,7 @@ public:
     bool checked = false;
     bool italic = false;
     int offset = 0;  // pixels added to the aligned text's left edge
+    platform::Variant sortKey;  // a number here is compared in place of the text when sorting
   };
   struct Row {
     std::vector<Cell> cells;
@@ -75,6 +76,7 @@ public:
   bool SetCellCheck(int row, int column, bool checked);
   void SetCellItalic(int row, int column, bool italic);
   void SetCellAlignmentOffset(int row, int column, int offset);
+  void SetCellSortKey(int row, int column, const platform::Variant& key);
   const platform::Variant& RowId(int row) const;
   void SetRowId(int row, const platform::Variant& id);
   const std::any& RowObject(int row) const;

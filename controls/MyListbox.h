@@ -73,6 +73,8 @@ public:
   platform::Variant CellTag(int row, int column) const { return model_->CellAt(row, column).tag; }
   void SetCellTag(int row, int column, const platform::Variant& tag) { model_->SetCellTag(row, column, tag); }
   void SetCellBold(int row, int column, bool bold) { model_->SetCellBold(row, column, bold); }
+  // A number the sort compares in place of the cell's text ("$1,000.00" sorts as 1000).
+  void SetCellSortKey(int row, int column, const platform::Variant& key) { model_->SetCellSortKey(row, column, key); }
   void SetCellAlignment(int row, int column, int alignment) { model_->SetCellAlignment(row, column, alignment); }
   void SetColumnAlignment(int column, int alignment) { model_->SetColumnAlignment(column, alignment); }
   // A record a row stands for (a std::shared_ptr of any record type); it goes with its row.

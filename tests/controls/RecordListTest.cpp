@@ -120,6 +120,22 @@ TEST(IDHolderListBox, HeaderPressSortsByTheKindOfTheColumn) {
   }
 }
 
+TEST(IDHolderListBox, CellsWithANumberAsSortKeySortByThatNumber) {
+  Host host;
+  // Money texts are no numbers to the comparison: by text "$1,000.00" would come first.
+  IDHolderListBox* list = MakeList(host, "Total", {{"$200.00", 1}, {"$1,000.00", 2}, {"-$5.00", 3}});
+  const std::vector<platform::Variant> keys = {200.0, 1000.0, -5};
+  for (int row = 0; row < 3; ++row) list->SetCellSortKey(row, 1, keys[row]);
+  list->PressHeader(1);
+  EXPECT_EQ(Column(*list, 1), QStringList({"-$5.00", "$200.00", "$1,000.00"}));
+  ExpectIdsWithTheirRows(*list);
+
+  list->SetCellSortKey(0, 1, QString("a text"));  // the row now holding "-$5.00"
+  list->SetColumnSortDirection(1, 1);
+  list->SortList();
+  EXPECT_EQ(Column(*list, 1), QStringList({"$1,000.00", "$200.00", "-$5.00"})) << "a text key: the texts decide";
+}
+
 TEST(IDHolderListBox, SortKeepsTheSelectedRecordAndWritesTheDebugLine) {
   testsupport::TempHome home;
   SharedLibrary::TestMode = true;

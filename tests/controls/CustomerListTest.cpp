@@ -1,0 +1,135 @@
+#include "controls/CustomerList.h"
+
+#include "tests/controls/RecordListsFixture.h"
+
+#include <QSignalSpy>
+#include <functional>
+
+namespace {
+
+class CustomerListTest : public RecordListsTest {
+protected:
+  void SetUp() override {
+    RecordListsTest::SetUp();
+    for (const auto& [number, name] : std::vector<std::pair<QString, QString>>{
+             {"C1", "Zeta"}, {"C2", "alpha"}, {"C5", "Same"}, {"C4", "Same"}, {"C3", "Mid"}}) {
+      AddCustomer(number, name);
+    }
+    list = new CustomerList(host.get());
+    list->setGeometry(10, 10, 200, 300);
+    host.ShowAndFocus();
+  }
+
+  QStringList Names() const { return Column(*list, 0); }
+  QStringList Numbers() const {
+    QStringList numbers;
+    for (int row = 0; row < list->RowCount(); ++row) numbers << list->GetCustomerID(row);
+    return numbers;
+  }
+  QString SelectedNumber() const { return list->ListIndex() < 0 ? QString() : list->Cell(list->ListIndex(), 1); }
+  void Select(const QString& number) { list->SetListIndex(int(Numbers().indexOf(number))); }
+
+  CustomerList* list = nullptr;
+};
+
+TEST_F(CustomerListTest, FirstLoadListsByNameInByteOrderWithHiddenNumberAndMode) {
+  AddCustomer("C6", "Mid", "PROJECTS");
+  QSignalSpy changes(list, &MyListbox::Change);
+  list->LoadCustomers();
+  EXPECT_EQ(Headings(*list), QStringList({"Customers"}));
+  EXPECT_TRUE(list->HasHeading());
+  // Capitals before lower case; equal names by number.
+  EXPECT_EQ(Names(), QStringList({"Mid", "Mid", "Same", "Same", "Zeta", "alpha"}));
+  EXPECT_EQ(Numbers(), QStringList({"C3", "C6", "C4", "C5", "C1", "C2"}));
+  EXPECT_EQ(Column(*list, 1), Numbers()) << "hidden cell 1";
+  EXPECT_EQ(list->Cell(1, 2), "PROJECTS") << "hidden cell 2";
+  EXPECT_EQ(list->ListIndex(), -1);
+  EXPECT_EQ(changes.count(), 0);
+  EXPECT_EQ(list->GetCustomerID(-1), "");
+  EXPECT_EQ(list->GetCustomerID(6), "");
+}
+
+TEST_F(CustomerListTest, ARebuildFollowsTheTableAndSelectsTheSameCustomerAgain) {
+  struct Case {
+    const char* what;
+    QString selected;  // number selected before; "" for none
+    QString change;    // done by another program
+    bool rebuilt;
+    int differentLines;
+    QString selectedAfter;
+  };
+  const std::vector<Case> cases = {
+      {"renamed: found by number", "C3", "UPDATE customer SET customer_name = 'Zz' WHERE customer_id = 'C3'", true,
+       4, "C3"},
+      {"renumbered: found by name", "C3", "UPDATE customer SET customer_id = 'C9' WHERE customer_id = 'C3'", true, 1,
+       "C9"},
+      {"renumbered twin: the first of that name", "C5",
+       "UPDATE customer SET customer_id = 'C0' WHERE customer_id = 'C5'", true, 2, "C0"},
+      {"name case only", "C1", "UPDATE customer SET customer_name = 'ZETA' WHERE customer_id = 'C1'", true, 1, "C1"},
+      {"number case only", "C1", "UPDATE customer SET customer_id = 'c1' WHERE customer_id = 'C1'", false, 0, "C1"},
+      {"mode case only", "C1", "UPDATE customer SET entry_mode = 'creditdebit'", false, 0, "C1"},
+      {"added elsewhere", "C1", "INSERT INTO customer (customer_id, customer_name) VALUES ('C7', 'Bee')", true, 0,
+       "C1"},
+      {"two rows changed", "C1", "UPDATE customer SET entry_mode = 'PROJECTS' WHERE customer_id IN ('C2', 'C4')",
+       true, 2, "C1"},
+      {"nothing selected", "", "UPDATE customer SET customer_name = 'Omega' WHERE customer_id = 'C1'", true, 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list->LoadCustomers();
+    Select(c.selected);
+    ASSERT_EQ(SelectedNumber(), c.selected);
+    const int logStart = int(DebugLog().size());
+    QSignalSpy changes(list, &MyListbox::Change);
+    Sqlite(c.change);
+
+    list->LoadCustomers();
+    const QString log = DebugLog().mid(logStart);
+    EXPECT_EQ(log.contains("Cust List is different - reloading"), c.rebuilt);
+    EXPECT_EQ(log.count("CustomerListDifferent TRUE"), c.differentLines);
+    EXPECT_EQ(SelectedNumber().toUpper(), c.selectedAfter.toUpper());
+    if (!c.rebuilt) EXPECT_EQ(changes.count(), 0) << "rows and selection untouched";
+    if (c.rebuilt && !c.selected.isEmpty()) EXPECT_GE(changes.count(), 1) << "the viewer hears of the selection";
+    EXPECT_EQ(Numbers(), Sqlite("SELECT customer_id FROM customer ORDER BY customer_name, customer_id").split('\n'));
+
+    // Back to the five customers for the next case.
+    Sqlite("DELETE FROM customer; INSERT INTO customer (customer_id, customer_name, entry_mode) VALUES "
+           "('C1', 'Zeta', 'CREDITDEBIT'), ('C2', 'alpha', 'CREDITDEBIT'), ('C5', 'Same', 'CREDITDEBIT'), "
+           "('C4', 'Same', 'CREDITDEBIT'), ('C3', 'Mid', 'CREDITDEBIT')");
+  }
+}
+
+TEST_F(CustomerListTest, AnUnchangedTableRaisesNoChange) {
+  list->LoadCustomers();
+  list->SetListIndex(2);
+  list->SetCellTag(2, 0, QString("kept"));  // a rebuilt row would not have it
+  QSignalSpy changes(list, &MyListbox::Change);
+  list->LoadCustomers();
+  EXPECT_EQ(changes.count(), 0);
+  EXPECT_EQ(list->ListIndex(), 2);
+  EXPECT_EQ(list->CellTag(2, 0).StringValue(), "kept");
+}
+
+TEST_F(CustomerListTest, RemoveCustDropsTheRowAndItsNumber) {
+  list->LoadCustomers();
+  list->RemoveCust(2);
+  EXPECT_EQ(Names(), QStringList({"Mid", "Same", "Zeta", "alpha"}));
+  EXPECT_EQ(Numbers(), QStringList({"C3", "C4", "C1", "C2"}));
+  EXPECT_TRUE(DebugLog().contains("Removing Customer at Row: 2\n"));
+  list->RemoveCust(4);
+  list->RemoveCust(-1);
+  EXPECT_EQ(list->RowCount(), 4);
+  EXPECT_FALSE(list->CustomerListDifferent()) << "rows and arrays still agree";
+}
+
+TEST_F(CustomerListTest, CustomersDeletedElsewhereLeaveTheList) {
+  list->LoadCustomers();
+  list->SetListIndex(0);
+  Sqlite("DELETE FROM customer");
+  list->LoadCustomers();
+  EXPECT_EQ(list->RowCount(), 0);
+  EXPECT_EQ(list->ListIndex(), -1);
+  EXPECT_EQ(list->GetCustomerID(0), "");
+}
+
+}  // namespace
