@@ -523,6 +523,11 @@ TEST_F(SetupWindows, EveryWayOfClosingSavesTheChanges) {
       {"Close", [](QWidget* w) { Click(static_cast<CatalogueSetup*>(w)->CloseButton()); }},
       {"close box", [](QWidget* w) { w->close(); }},
       {"Escape", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+      {"Ctrl+.", [](QWidget* w) {
+         ScopedKeyboard keyboard;
+         keyboard->command = true;
+         QTest::keyClick(w, Qt::Key_Period, Qt::ControlModifier);
+       }},
   };
   int pct = 10;
   for (const auto& [way, close] : ways) {
