@@ -2,6 +2,7 @@
 #include "controls/MyCheckbox.h"
 #include "controls/MyEditField.h"
 #include "controls/MyRadioButton.h"
+#include "db/Connection.h"
 #include "tests/records/RecordsFixture.h"
 #include "windows/frame/WindowFactory.h"
 #include "windows/frame/WindowList.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QElapsedTimer>
+#include <cstdio>
 
 using namespace testsupport;
 
@@ -556,6 +559,42 @@ TEST_F(SetupWindows, Screenshots) {
     w->close();
     QApplication::processEvents();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Timings of a large catalogue, printed for the record; the bound only catches a walk gone
+// quadratic (the aim is 300 ms to open and 200 ms to toggle).
+TEST_F(SetupWindows, LargeCatalogueOpensAndTogglesQuickly) {
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+         "INSERT INTO product(product_id,sku,product_name,active_flg,quantity,unit_price) "
+         "SELECT i, 'S' || i, printf('Product %05d', i), CASE i % 2 WHEN 0 THEN 'Y' ELSE 'N' END, 0, i / 4.0 FROM n");
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+         "INSERT INTO entry(entry_id, product_id) SELECT i, i % 10000 + 1 FROM n");
+  QElapsedTimer timer;
+  timer.start();
+  {
+    Connection conn(QStringLiteral("bare select"));
+    conn.Query(QStringLiteral("SELECT * FROM product ORDER BY product_name"));
+    ASSERT_FALSE(conn.Error());
+  }
+  const qint64 bare = timer.restart();
+  auto* w = Open<Products>("SetupProducts");
+  ASSERT_NE(w, nullptr);
+  const qint64 open = timer.restart();
+  EXPECT_EQ(w->List()->RowCount(), 5000);
+  w->HideInactiveBox()->click();
+  const qint64 toggle = timer.restart();
+  EXPECT_EQ(w->List()->RowCount(), 10000);
+  const bool used = Product().UsedCheck(4242).value_or(false);
+  const qint64 usedCheck = timer.restart();
+  EXPECT_TRUE(used);
+  std::printf("bare select %lld ms, open %lld ms, toggle %lld ms, in-use check %lld ms\n", bare, open, toggle,
+              usedCheck);
+  EXPECT_LT(open, 3000);
+  EXPECT_LT(toggle, 3000);
 }
 
 }  // namespace
