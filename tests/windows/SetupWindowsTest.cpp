@@ -369,6 +369,30 @@ TEST_F(SetupWindows, AFailedInsertKeepsTheFieldsAndTheNextCreateGetsAHigherId) {
   EXPECT_EQ(Sqlite("SELECT flat_rate_id, flat_rate_name FROM flat_rate"), "102|Setup fee");
 }
 
+TEST_F(SetupWindows, CreateStopsWithoutAnIdentifierAndNeverWritesIntoAnotherRecordsRow) {
+  Sqlite("INSERT INTO product(product_id,sku,product_name,active_flg,quantity,unit_price) VALUES(101,'S','Pen','Y',0,2)");
+  auto* w = Open<Products>("SetupProducts");
+  ASSERT_NE(w, nullptr);
+  // The listed 101 is gone from the database, so the next identifier, 101, is stored again.
+  Sqlite("DELETE FROM product");
+  w->NameField()->setText("Ink");
+  w->AmountField()->setText("4");
+  w->CreateButton()->click();
+  ASSERT_EQ(messages->Texts().size(), 1);
+  EXPECT_TRUE(messages->Texts()[0].startsWith("Could not add the row: Ink")) << messages->Texts()[0].toStdString();
+  EXPECT_EQ(Rows(w->List()), QStringList{"Pen|S|2|Y"});
+  // No identifier can be issued: nothing is stored and no row with identifier 0 appears.
+  Sqlite("ALTER TABLE sequence RENAME TO sequence_gone");
+  messages->shown.clear();
+  w->NameField()->setText("Ink");
+  w->AmountField()->setText("4");
+  w->CreateButton()->click();
+  EXPECT_EQ(messages->Texts().size(), 1);
+  EXPECT_EQ(w->List()->RowCount(), 1);
+  EXPECT_EQ(w->NameField()->text(), "Ink");
+  EXPECT_EQ(Sqlite("SELECT group_concat(product_id) FROM product"), "101");
+}
+
 TEST_F(SetupWindows, DeleteRemovesUnusedRecordsAtOnceAndOffersInactiveForUsedOnes) {
   Sqlite("INSERT INTO hour_rate(hour_rate_id,hour_rate_name,active_flg,hour_rate_amount) VALUES(1,'A','Y',10),(2,'B','Y',20),(3,'C','Y',30),(4,'D','Y',40)");
   Sqlite("INSERT INTO entry(entry_id, hour_rate_id) VALUES(1, 4)");
@@ -428,6 +452,21 @@ TEST_F(SetupWindows, DeleteMarkedInactiveIsWrittenAtCloseAndAFailedCheckDoesNoth
   EXPECT_EQ(w->List()->RowCount(), 1);
   w->close();
   EXPECT_EQ(Sqlite("SELECT product_id, active_flg FROM product"), "1|N");
+}
+
+TEST_F(SetupWindows, DeletingARowGoneFromTheDatabaseRemovesItToo) {
+  Sqlite("INSERT INTO sales_rep(sales_rep_id,sales_rep_name,active_flg,commission_percent,commission_flat) "
+         "VALUES(1,'Ann','Y',5,0),(2,'Bob','Y',0,20)");
+  auto* w = Open<SalesReps>("SetupSalesRepresentatives");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Rows(w->List()), QStringList({"Ann|5%|Y", "Bob|20|Y"}));
+  Sqlite("DELETE FROM sales_rep WHERE sales_rep_id=1");
+  w->List()->SetListIndex(0);
+  w->DeleteButton()->click();
+  ASSERT_EQ(messages->Texts().size(), 1);
+  EXPECT_TRUE(messages->Texts()[0].startsWith("sales_rep not found in database."));
+  EXPECT_EQ(Rows(w->List()), QStringList{"Bob|20|Y"});
+  EXPECT_EQ(w->List()->ListIndex(), 0);
 }
 
 TEST_F(SetupWindows, ModifyChangesTheRecordInPlaceAndWritesAtClose) {
