@@ -1,5 +1,6 @@
 #include "ToolkitTestWindow.h"
 
+#include "controls/MyListbox.h"
 #include "platform/EventLoop.h"
 #include "tests/support/TestSupport.h"
 #include "windows/frame/Openers.h"
@@ -137,17 +138,25 @@ TEST(WindowToolkit, ReturnAndEscapePressTheWindowsButtons) {
 
 TEST(WindowToolkit, AWindowMayRefuseToClose) {
   QPointer<ToolkitTestWindow> window = new ToolkitTestWindow;
+  // A control added in code hears of the closing only when the window really closes.
+  auto* list = new MyListbox;
+  window->AddControl(list, QRect(260, 212, 140, 40), Locks::Left | Locks::Bottom);
+  int listClosed = 0;
+  QObject::connect(list, &MyListbox::Close, [&] { ++listClosed; });
   ShowAndSettle(*window);
+  EXPECT_EQ(QRect(list->mapTo(window->Content(), QPoint()), list->size()), QRect(260, 212, 140, 40));
   window->refuseClose = true;
   EXPECT_FALSE(window->close());
   MyWindow::SetApplicationQuitting(true);
   EXPECT_FALSE(window->close());
   MyWindow::SetApplicationQuitting(false);
   EXPECT_EQ(window->closeAsked, QList<bool>({false, true}));
+  EXPECT_EQ(listClosed, 0);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(WindowList::Front(), window.data());
   window->refuseClose = false;
   EXPECT_TRUE(window->close());
+  EXPECT_EQ(listClosed, 1);
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window.isNull());

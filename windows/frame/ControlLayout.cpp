@@ -2,12 +2,12 @@
 
 #include <QEvent>
 #include <QFont>
-#include <algorithm>
 #include <QFrame>
 #include <QGroupBox>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace Locks {
 int Parse(const QString& text) {
@@ -68,7 +68,8 @@ void ControlLayout::Add(QWidget* control, const QRect& contentRect, int locks) {
   // The locks act from the size a parent has when it gets its first control: earlier
   // resizes (a design setting its size) concern no control.
   QWidget* parent = control->parentWidget();
-  const bool first = std::none_of(items_.begin(), items_.end(), [parent](const Item& i) { return i.control && i.control->parentWidget() == parent; });
+  const bool first = std::none_of(items_.begin(), items_.end(),
+                                  [parent](const Item& i) { return i.control && i.control->parentWidget() == parent; });
   if (first && lastSize_.value(parent).isValid()) lastSize_[parent] = parent->size();
   items_.append({control, contentRect, locks});
   Place(items_.last());
