@@ -301,6 +301,7 @@ TEST_F(SetupWindows, CreateRefusesAMissingNameOrAmountAndStoresTheRest) {
     Type(w->NameField(), c.name);
     Type(w->SkuField(), c.sku);
     Type(w->AmountField(), c.amount);
+    w->AmountField()->setFocus();
     Click(w->CreateButton());
     if (c.stored.isEmpty()) {
       EXPECT_EQ(messages->Texts(), QStringList{refusal});
@@ -316,9 +317,9 @@ TEST_F(SetupWindows, CreateRefusesAMissingNameOrAmountAndStoresTheRest) {
     EXPECT_TRUE(w->SkuField()->text().isEmpty());
     EXPECT_TRUE(w->AmountField()->text().isEmpty());
     EXPECT_EQ(w->List()->SelCount(), 0);
+    EXPECT_EQ(w->focusWidget(), w->NameField()) << "focus back to the name";
   }
   EXPECT_EQ(Rows(w->List()), QStringList({"Pen| P-1 |-5|Y", "Desk|D|1250|Y"})) << "appended last";
-  EXPECT_TRUE(QApplication::focusWidget() == w->NameField() || !w->isActiveWindow());
   // A created record heads the record list, so a rebuild lists it first.
   Click(w->HideInactiveBox());
   EXPECT_EQ(Rows(w->List()).first(), "Desk|D|1250|Y");
