@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class ConnectionController;
 
@@ -63,6 +64,8 @@ public:
   // True when something refers to the record, and also when that could not be checked, so
   // that a failing check never lets a record in use be deleted.
   bool BeingUsed(int id);
+  // The same check telling a failure apart: nothing when it could not be made (reported).
+  std::optional<bool> UsedCheck(int id);
   // Inserts the record with the identifier it carries.
   bool Create(const std::shared_ptr<ConnectionController>& controller);
 

@@ -107,9 +107,14 @@ bool CatalogueRecord<R>::Load(int id, const std::shared_ptr<ConnectionController
 
 template <class R>
 bool CatalogueRecord<R>::BeingUsed(int id) {
+  return UsedCheck(id).value_or(true);
+}
+
+template <class R>
+std::optional<bool> CatalogueRecord<R>::UsedCheck(int id) {
   const CatalogueTable<R>& t = Table();
   RecordOperation op(t.className + QStringLiteral(".BeingUsed"));
   op.conn.Query(QStringLiteral("SELECT COUNT(*) AS uses FROM %1 WHERE %2 = ?").arg(t.usedTable, t.key), {id});
-  if (op.ReportFailure(t.messages.usedError)) return true;
+  if (op.ReportFailure(t.messages.usedError)) return std::nullopt;
   return op.conn.HasResults() && op.conn.results->Field(QStringLiteral("uses")).Int64Value() > 0;
 }
