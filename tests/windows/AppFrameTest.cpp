@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/windows/NoFirstRun.h"
+
 using namespace testsupport;
 
 namespace {
@@ -27,13 +29,7 @@ namespace {
 class AppFrame : public ::testing::Test {
 protected:
   // These tests are about the frame and its viewers: a new business's first-run windows stay away.
-  AppFrame() {
-    if (const std::any* slot = WindowFactory::detail::Find(FirstRunKey())) firstRun = *slot;
-    WindowFactory::detail::Store(FirstRunKey(), std::any());
-  }
-  ~AppFrame() override { WindowFactory::detail::Store(FirstRunKey(), firstRun); }
-  static QString FirstRunKey() { return QString::fromLatin1(Openers::FirstRun.name); }
-  std::any firstRun;
+  NoFirstRun noFirstRun;
 
   void TearDown() override {
     for (int guard = 0; WindowList::Front() && guard < 50; ++guard) {

@@ -1,6 +1,7 @@
 #pragma once
 // A temporary home with business folders made like the application makes them, the real
 // application object, and scripted messages and random draws.
+#include "tests/windows/NoFirstRun.h"
 #include "app/DataFolders.h"
 #include "app/GlobalVariables.h"
 #include "app/Prefs.h"
@@ -88,6 +89,7 @@ protected:
     return qobject_cast<W*>(WindowList::Front());
   }
 
+  testsupport::NoFirstRun noFirstRun;
   testsupport::TempHome home;
   testsupport::ScopedMessages messages;
   std::shared_ptr<ScriptedRandom> random;

@@ -5,6 +5,7 @@
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "tests/support/TestSupport.h"
+#include "tests/windows/NoFirstRun.h"
 #include "windows/preferences/Preferences.h"
 
 #include <QPointer>
@@ -28,6 +29,7 @@ protected:
   // Presses a button and lets deferred deletes run.
   static void Click(QWidget* button);
 
+  testsupport::NoFirstRun noFirstRun;
   testsupport::TempHome home;
   testsupport::ScopedMessages messages;
 };
