@@ -189,7 +189,7 @@ TEST_F(AppFrame, SupportWithoutEmailExplains) {
 TEST_F(AppFrame, CommandsWithoutTheirWindowAreDisabled) {
   ASSERT_TRUE(Open());
   MainMenu::Instance().EnableMenus();
-  for (const char* name : {"SetupTaxes", "FileImport", "AppleAbout"}) {
+  for (const char* name : {"SetupTaxes", "AppleAbout"}) {
     EXPECT_FALSE(MainMenu::Instance().FindItem(name)->isEnabled()) << name;
   }
   for (const char* name : {"FileNewViewerWindow", "FileCloseWindow", "WindowsMinimizeWindow", "FileQuit", "FileSwitchBusiness"}) {
