@@ -307,7 +307,7 @@ TEST_F(ImportWindow, AWindowRefusingToCloseStopsTheImportBeforeItBegins) {
 TEST_F(ImportWindow, Screenshot) {
   MakeApplication();
   MakeSource("Acme");
-  MakeSource("Beta");
+  MakeSource("Beta", "UPDATE preferences SET value = 'Beta Trading' WHERE prefname = 'PrefCompany';");
   Import* window = OpenImport();
   ASSERT_NE(window, nullptr);
   window->lstSearchResults()->SetListIndex(0);
