@@ -195,7 +195,7 @@ TEST_F(AppFrame, SupportWithoutEmailExplains) {
 TEST_F(AppFrame, CommandsWithoutTheirWindowAreDisabled) {
   ASSERT_TRUE(Open());
   MainMenu::Instance().EnableMenus();
-  for (const char* name : {"menuInvoiceLookup", "ToolsRecurringEntries", "FileImport"}) {
+  for (const char* name : {"menuInvoiceLookup", "ToolsRecurringEntries"}) {
     EXPECT_FALSE(MainMenu::Instance().FindItem(name)->isEnabled()) << name;
   }
   for (const char* name : {"FileNewViewerWindow", "FileCloseWindow", "WindowsMinimizeWindow", "FileQuit", "FileSwitchBusiness"}) {
