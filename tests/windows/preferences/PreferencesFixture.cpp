@@ -1,4 +1,5 @@
 #include "tests/windows/preferences/PreferencesFixture.h"
+#include "windows/access/Login.h"
 
 #include "windows/frame/App.h"
 #include "windows/frame/WindowFactory.h"
@@ -47,8 +48,11 @@ QString PreferencesTest::StoredPreference(const QString& name) {
 
 void PreferencesTest::LogOut() {
   App::Instance()->Logout();
-  // Logged in again: a viewer, as the login window opens one.
-  App::Instance()->CreateNewViewer();
+  // Logged in again, as a correct login does; then the login window goes without ending the run.
+  App::Instance()->LoginAccepted();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* login = qobject_cast<Login*>(w)) login->close();
+  }
   QApplication::processEvents();
 }
 
