@@ -1,6 +1,7 @@
 #include "db/ConnectionController.h"
 
 #include "app/SharedLibrary.h"
+#include "db/BusyFlag.h"
 #include "db/Connection.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
@@ -13,28 +14,17 @@
 
 using SharedLibrary::EndOfLine;
 
-// Holds the controller's busy flag for one guarded operation. Never held across a message
-// box or a yield, so a handler that runs meanwhile cannot wait on it forever.
-class BusyFlag {
-public:
-  explicit BusyFlag(ConnectionController& c) : c_(c) { c_.DatabaseInUse = true; }
-  ~BusyFlag() { c_.DatabaseInUse = false; }
-  BusyFlag(const BusyFlag&) = delete;
-  BusyFlag& operator=(const BusyFlag&) = delete;
-
-private:
-  ConnectionController& c_;
-};
-
 ConnectionController::ConnectionController(const QString& file)
     : file_(file), d(std::make_unique<platform::SQLiteDatabase>(file)) {
   d->SetShortColumnNames(false);
+  d->SetBeforeWrite([this](const void* owner) { return OpenSavepoint(owner); });
 }
 
 ConnectionController::~ConnectionController() { Close(); }
 
 void ConnectionController::WaitForDatabase(bool allowCancel) {
-  while (DatabaseInUse) {
+  // Nothing can end the wait while yields are held back (a transaction is pending).
+  while (DatabaseInUse && !platform::YieldsBlocked()) {
     if (allowCancel && platform::UserCancelled()) break;
     platform::YieldToEventLoop();
   }
@@ -72,9 +62,14 @@ std::unique_ptr<platform::RecordSet> ConnectionController::Query(Connection* con
   std::unique_ptr<platform::RecordSet> results;
   {
     BusyFlag busy(*this);
-    if (OpenDatabase(&failure)) results = d->SQLSelect(sql, params);
+    if (OpenDatabase(&failure)) {
+      d->SetWriteOwner(connection);
+      results = d->SQLSelect(sql, params);
+      SyncWithEngine();
+    }
   }
   ShowOpenFailure(failure);
+  ShowQueuedMessagesIfIdle();
   return results;
 }
 
@@ -85,9 +80,14 @@ void ConnectionController::Insert(Connection* connection, const QString& table,
   QString failure;
   {
     BusyFlag busy(*this);
-    if (OpenDatabase(&failure)) d->InsertRecord(table, record);
+    if (OpenDatabase(&failure)) {
+      d->SetWriteOwner(connection);
+      d->InsertRecord(table, record);
+      SyncWithEngine();
+    }
   }
   ShowOpenFailure(failure);
+  ShowQueuedMessagesIfIdle();
 }
 
 void ConnectionController::Execute(Connection* connection, const QString& sql,
@@ -97,21 +97,14 @@ void ConnectionController::Execute(Connection* connection, const QString& sql,
   QString failure;
   {
     BusyFlag busy(*this);
-    if (OpenDatabase(&failure)) d->SQLExecute(sql, params);
+    if (OpenDatabase(&failure)) {
+      d->SetWriteOwner(connection);
+      d->SQLExecute(sql, params);
+      SyncWithEngine();
+    }
   }
   ShowOpenFailure(failure);
-}
-
-void ConnectionController::Commit() {
-  WaitForDatabase(false);
-  BusyFlag busy(*this);
-  if (d && DatabaseOpened) d->Commit();
-}
-
-void ConnectionController::RollBack() {
-  WaitForDatabase(false);
-  BusyFlag busy(*this);
-  if (d && DatabaseOpened) d->Rollback();
+  ShowQueuedMessagesIfIdle();
 }
 
 bool ConnectionController::Error() const { return DatabaseOpened && d && d->Error(); }
@@ -133,6 +126,7 @@ bool ConnectionController::Check() {
 void ConnectionController::CloseDatabase() {
   if (DatabaseOpened && d) {
     d->Commit();
+    DropSavepoints();
     // Closing would discard what could not be committed: say so rather than lose it quietly.
     if (d->Error()) {
       const QString message = d->ErrorMessage();
@@ -147,6 +141,7 @@ void ConnectionController::CloseDatabase() {
   }
   DatabaseOpened = false;
   DatabaseInUse = false;
+  DropSavepoints();
 }
 
 void ConnectionController::Close() {

@@ -13,9 +13,15 @@ std::function<bool()>& CancelTest() {
   static std::function<bool()> test;
   return test;
 }
+int blocks = 0;  // YieldBlocks alive; the event loop runs on one thread only
 }  // namespace
 
+YieldBlock::YieldBlock() { ++blocks; }
+YieldBlock::~YieldBlock() { --blocks; }
+bool YieldsBlocked() { return blocks > 0; }
+
 void YieldToEventLoop() {
+  if (blocks > 0) return;
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || QThread::currentThread() != app->thread()) return;
   static QElapsedTimer sinceLast;

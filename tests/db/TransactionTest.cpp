@@ -30,8 +30,8 @@ TEST_F(Transactions, RollBackDiscardsAndCloseCommits) {
 }
 
 TEST_F(Transactions, CommitAndRollBackOnClosedDatabaseOpenNothing) {
-  ctrl->Commit();
-  ctrl->RollBack();
+  ctrl->Commit(nullptr);
+  ctrl->RollBack(nullptr);
   Connection conn("Transactions.Closed", ctrl);
   conn.Commit();
   conn.RollBack();

@@ -1,0 +1,169 @@
+// Each connection's transaction as a savepoint of the one database handle, and the messages
+// that wait until no transaction is pending.
+#include "app/SharedLibrary.h"
+#include "db/BusyFlag.h"
+#include "db/Connection.h"
+#include "db/ConnectionController.h"
+#include "platform/MessageService.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+
+int pendingControllers = 0;  // controllers with a savepoint open; one thread only
+
+QStringList& QueuedMessages() {
+  static QStringList queued;
+  return queued;
+}
+
+}  // namespace
+
+bool ConnectionController::AnyTransactionPending() { return pendingControllers > 0; }
+
+bool ConnectionController::QueueMessage(const QString& text) {
+  if (pendingControllers == 0) return false;
+  QueuedMessages().append(text);
+  return true;
+}
+
+int ConnectionController::OpenSavepointOf(const void* owner) const {
+  for (int i = static_cast<int>(Savepoints.size()) - 1; i >= 0; --i) {
+    if (Savepoints[i].owner == owner && !Savepoints[i].released) return i;
+  }
+  return -1;
+}
+
+// Runs under the busy flag, right before a statement of owner writes.
+bool ConnectionController::OpenSavepoint(const void* owner) {
+  SyncWithEngine();
+  if (OpenSavepointOf(owner) >= 0) return true;
+  const QByteArray name = "tabrix_" + QByteArray::number(++SavepointSerial);
+  if (!d->ExecControl("SAVEPOINT " + name)) return false;
+  Savepoints.push_back({owner, name, false});
+  UpdatePendingState();
+  return true;
+}
+
+// Ends the run of released savepoints at the top: releasing the lowest of them releases all
+// above it, and releasing the outermost commits the file.
+// A refused commit (another program holds the file) leaves the work pending and answers false.
+bool ConnectionController::ReleaseFinished() {
+  size_t lowest = Savepoints.size();
+  while (lowest > 0 && Savepoints[lowest - 1].released) --lowest;
+  if (lowest == Savepoints.size()) return true;
+  if (!d->ExecControl("RELEASE " + Savepoints[lowest].name)) {
+    SyncWithEngine();
+    return false;
+  }
+  Savepoints.resize(lowest);
+  return true;
+}
+
+// Some failures (a full disk, an I/O error) make the engine roll back the whole transaction:
+// every savepoint is gone then, and their owners' work with them.
+void ConnectionController::SyncWithEngine() {
+  if (Savepoints.empty() || (d && d->InTransaction())) return;
+  for (const Savepoint& s : Savepoints) {
+    if (!s.released) Discarded.push_back(s.owner);
+  }
+  Savepoints.clear();
+  UpdatePendingState();
+}
+
+bool ConnectionController::TakeDiscarded(const void* owner) {
+  const auto it = std::find(Discarded.begin(), Discarded.end(), owner);
+  if (it == Discarded.end()) return false;
+  Discarded.erase(std::remove(Discarded.begin(), Discarded.end(), owner), Discarded.end());
+  return true;
+}
+
+bool ConnectionController::Begin(Connection* connection) {
+  UpdateConnection(connection);
+  WaitForDatabase(false);
+  QString failure;
+  bool begun = false;
+  {
+    BusyFlag busy(*this);
+    if (OpenDatabase(&failure)) {
+      d->ClearError();
+      begun = OpenSavepoint(connection);
+    }
+  }
+  ShowOpenFailure(failure);
+  return begun;
+}
+
+void ConnectionController::Commit(Connection* connection) {
+  WaitForDatabase(false);
+  {
+    BusyFlag busy(*this);
+    if (d && DatabaseOpened) {
+      d->ClearError();
+      SyncWithEngine();
+      if (TakeDiscarded(connection)) {
+        d->MarkError(QStringLiteral("The changes were lost: the transaction they belonged to was rolled back"));
+      } else if (const int i = OpenSavepointOf(connection); i >= 0) {
+        Savepoints[i].released = true;
+        // Refused: the work stays this owner's, to roll back or commit again.
+        if (!ReleaseFinished() && i < static_cast<int>(Savepoints.size())) Savepoints[i].released = false;
+      }
+      UpdatePendingState();
+    }
+  }
+  ShowQueuedMessagesIfIdle();
+}
+
+void ConnectionController::RollBack(Connection* connection) {
+  WaitForDatabase(false);
+  {
+    BusyFlag busy(*this);
+    if (d && DatabaseOpened) {
+      d->ClearError();
+      SyncWithEngine();
+      TakeDiscarded(connection);  // already undone
+      if (const int i = OpenSavepointOf(connection); i >= 0) {
+        const QByteArray& name = Savepoints[i].name;
+        if (d->ExecControl("ROLLBACK TO " + name) && d->ExecControl("RELEASE " + name)) {
+          // Savepoints opened inside this one are undone with it.
+          for (size_t k = i + 1; k < Savepoints.size(); ++k) {
+            if (!Savepoints[k].released) Discarded.push_back(Savepoints[k].owner);
+          }
+          Savepoints.resize(i);
+          ReleaseFinished();
+        }
+        SyncWithEngine();
+      }
+      UpdatePendingState();
+    }
+  }
+  ShowQueuedMessagesIfIdle();
+}
+
+// Closing the file: what is still pending is committed, as closing always has.
+void ConnectionController::DropSavepoints() {
+  Savepoints.clear();
+  Discarded.clear();
+  UpdatePendingState();
+}
+
+void ConnectionController::UpdatePendingState() {
+  const bool pending = !Savepoints.empty();
+  if (pending && !noYields_) {
+    noYields_.emplace();
+    ++pendingControllers;
+  } else if (!pending && noYields_) {
+    noYields_.reset();
+    --pendingControllers;
+  }
+}
+
+void ConnectionController::ShowQueuedMessagesIfIdle() {
+  // Each message box runs the event loop; a handler may queue more, or begin a transaction
+  // that keeps the rest waiting again.
+  while (pendingControllers == 0 && !QueuedMessages().isEmpty()) {
+    const QString text = QueuedMessages().takeFirst();
+    platform::MessageService::Current().ShowMessage(text);
+  }
+}
