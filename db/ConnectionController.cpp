@@ -36,8 +36,10 @@ bool ConnectionController::OpenDatabase(QString* failureMessage) {
     if (d) d->MarkError(QStringLiteral("Database file could not be found"));
     *failureMessage = QStringLiteral("Could not open database") + EndOfLine +
                       QStringLiteral("Database file could not be found");
+    OpenFailed = true;
     return false;
   }
+  OpenFailed = false;
   if (DatabaseOpened) return true;
   if (d->Connect()) {
     d->SetShortColumnNames(false);
@@ -45,6 +47,7 @@ bool ConnectionController::OpenDatabase(QString* failureMessage) {
     return true;
   }
   DatabaseOpened = false;
+  OpenFailed = true;
   *failureMessage = QStringLiteral("Could not open database") + EndOfLine +
                     QStringLiteral("Database is unavailable, possibly in use by another user");
   return false;
@@ -107,7 +110,9 @@ void ConnectionController::Execute(Connection* connection, const QString& sql,
   ShowQueuedMessagesIfIdle();
 }
 
-bool ConnectionController::Error() const { return DatabaseOpened && d && d->Error(); }
+// A statement that could not run because the file would not open failed too: reading it as
+// "no rows" would let a locked file pass for an empty one.
+bool ConnectionController::Error() const { return (DatabaseOpened || OpenFailed) && d && d->Error(); }
 
 QString ConnectionController::GetErrorMessage() const {
   return Error() ? d->ErrorMessage() : QStringLiteral("There is no current database error");

@@ -108,6 +108,7 @@ private:
   QString file_;
   std::unique_ptr<platform::SQLiteDatabase> d;
   bool DatabaseOpened = false;
+  bool OpenFailed = false;  // the last attempt to open the file failed
   std::vector<Connection*> Connections;  // not owned: a connection unregisters itself when it goes
   bool DatabaseInUse = false;
 };

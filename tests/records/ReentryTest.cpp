@@ -33,6 +33,8 @@ void RunRecurringCheck() {
 }
 
 TEST_F(Reentry, AFailedOperationLeavesTheFileAsItWasWhateverRunsDuringItsMessage) {
+  // A still clock: the refresh that follows a failed operation rewrites time stamps alike.
+  testsupport::ScopedClock clock(QDateTime(QDate(2026, 1, 31), QTime(10, 0)));
   std::unique_ptr<Entry> entry;  // the stored entry the entry cases work on
   const auto storedEntry = [&] {
     entry = NewEntry("C1", NewProject("C1"), 30);
