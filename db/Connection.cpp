@@ -97,8 +97,19 @@ platform::Variant Connection::QuerySingle(const QString& sql, const Params& para
 bool Connection::Check() { return ConnCtrl && ConnCtrl->Check(); }
 
 void Connection::AddHistory(const QString& kind, const QString& statement) {
-  const QString field = (kind + u':').leftJustified(10, u' ', true);
-  QString reduced = statement;
-  while (reduced.contains(QStringLiteral("  "))) reduced.replace(QStringLiteral("  "), QStringLiteral(" "));
-  History.append(field + u' ' + reduced);
+  // "KIND:" in a field of ten, a blank, then the statement with runs of blanks made single.
+  QString line;
+  line.reserve(11 + statement.size());
+  line += kind;
+  line += u':';
+  line.truncate(10);
+  while (line.size() < 10) line += u' ';
+  line += u' ';
+  QChar previous;
+  for (const QChar c : statement) {
+    if (c == u' ' && previous == u' ') continue;
+    line += c;
+    previous = c;
+  }
+  History.append(std::move(line));
 }

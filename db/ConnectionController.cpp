@@ -31,7 +31,10 @@ void ConnectionController::WaitForDatabase(bool allowCancel) {
 }
 
 bool ConnectionController::OpenDatabase(QString* failureMessage) {
-  // The file is looked for on every call: one deleted under an open database is refused.
+  // Inside a transaction the file was looked for at its first statement and is looked for
+  // again before its commit (ReleaseFinished), not on every statement.
+  if (DatabaseOpened && d && TransactionPending()) return true;
+  // The file is looked for on every other call: one deleted under an open database is refused.
   if (!d || d->DatabaseFile().isEmpty() || !QFileInfo(d->DatabaseFile()).isFile()) {
     if (d) d->MarkError(QStringLiteral("Database file could not be found"));
     *failureMessage = QStringLiteral("Could not open database") + EndOfLine +

@@ -6,6 +6,7 @@
 #include "db/ConnectionController.h"
 #include "platform/MessageService.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 
@@ -53,6 +54,11 @@ bool ConnectionController::ReleaseFinished() {
   size_t lowest = Savepoints.size();
   while (lowest > 0 && Savepoints[lowest - 1].released) --lowest;
   if (lowest == Savepoints.size()) return true;
+  // Committing into a file deleted meanwhile would lose the work without a word.
+  if (lowest == 0 && !QFileInfo(d->DatabaseFile()).isFile()) {
+    d->MarkError(QStringLiteral("Database file could not be found"));
+    return false;
+  }
   if (!d->ExecControl("RELEASE " + Savepoints[lowest].name)) {
     SyncWithEngine();
     return false;

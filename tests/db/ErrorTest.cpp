@@ -116,3 +116,24 @@ TEST_F(Errors, CopyWaitsForTheDestination) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Errors, FileDeletedInsideATransactionIsNotCommittedInto) {
+  {
+    Connection conn("Errors.DeletedMidway", ctrl);
+    conn.Open();
+    conn.Execute("insert into status (status_id, status_name) values (1, 'lost?')");
+    ASSERT_FALSE(conn.Error());
+    ASSERT_TRUE(QFile::remove(file));
+    conn.Commit();
+    EXPECT_TRUE(conn.Error());
+    EXPECT_EQ(conn.GetErrorMessage(), "Database file could not be found");
+  }
+  // Closing rolled the work back and said it could not be saved.
+  EXPECT_FALSE(ctrl->TransactionPending());
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->Texts()[0].startsWith("Database Error: Could not save the changes to the database"));
+}
+
+}  // namespace
