@@ -1,7 +1,6 @@
 #include "db/ConnectionController.h"
 
 #include "app/SharedLibrary.h"
-#include "db/BusyFlag.h"
 #include "db/Connection.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
@@ -13,6 +12,19 @@
 #include <unistd.h>
 
 using SharedLibrary::EndOfLine;
+
+// Holds the controller's busy flag for one guarded operation. Never held across a message
+// box or a yield, so a handler that runs meanwhile cannot wait on it forever.
+class BusyFlag {
+public:
+  explicit BusyFlag(ConnectionController& c) : c_(c) { c_.DatabaseInUse = true; }
+  ~BusyFlag() { c_.DatabaseInUse = false; }
+  BusyFlag(const BusyFlag&) = delete;
+  BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+  ConnectionController& c_;
+};
 
 ConnectionController::ConnectionController(const QString& file)
     : file_(file), d(std::make_unique<platform::SQLiteDatabase>(file)) {
@@ -110,6 +122,68 @@ void ConnectionController::Execute(Connection* connection, const QString& sql,
     }
   }
   ShowOpenFailure(failure);
+  ShowQueuedMessagesIfIdle();
+}
+
+bool ConnectionController::Begin(Connection* connection) {
+  UpdateConnection(connection);
+  WaitForDatabase(false);
+  QString failure;
+  bool begun = false;
+  {
+    BusyFlag busy(*this);
+    if (OpenDatabase(&failure)) {
+      d->ClearError();
+      begun = OpenSavepoint(connection);
+    }
+  }
+  ShowOpenFailure(failure);
+  return begun;
+}
+
+void ConnectionController::Commit(Connection* connection) {
+  WaitForDatabase(false);
+  {
+    BusyFlag busy(*this);
+    if (d && DatabaseOpened) {
+      d->ClearError();
+      SyncWithEngine();
+      if (TakeDiscarded(connection)) {
+        d->MarkError(QStringLiteral("The changes were lost: the transaction they belonged to was rolled back"));
+      } else if (const int i = OpenSavepointOf(connection); i >= 0) {
+        Savepoints[i].released = true;
+        // Refused: the work stays this owner's, to roll back or commit again.
+        if (!ReleaseFinished() && i < static_cast<int>(Savepoints.size())) Savepoints[i].released = false;
+      }
+      UpdatePendingState();
+    }
+  }
+  ShowQueuedMessagesIfIdle();
+}
+
+void ConnectionController::RollBack(Connection* connection) {
+  WaitForDatabase(false);
+  {
+    BusyFlag busy(*this);
+    if (d && DatabaseOpened) {
+      d->ClearError();
+      SyncWithEngine();
+      TakeDiscarded(connection);  // already undone
+      if (const int i = OpenSavepointOf(connection); i >= 0) {
+        const QByteArray& name = Savepoints[i].name;
+        if (d->ExecControl("ROLLBACK TO " + name) && d->ExecControl("RELEASE " + name)) {
+          // Savepoints opened inside this one are undone with it.
+          for (size_t k = i + 1; k < Savepoints.size(); ++k) {
+            if (!Savepoints[k].released) Discarded.push_back(Savepoints[k].owner);
+          }
+          Savepoints.resize(i);
+          ReleaseFinished();
+        }
+        SyncWithEngine();
+      }
+      UpdatePendingState();
+    }
+  }
   ShowQueuedMessagesIfIdle();
 }
 

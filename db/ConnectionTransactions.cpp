@@ -1,7 +1,6 @@
 // Each connection's transaction as a savepoint of the one database handle, and the messages
 // that wait until no transaction is pending.
 #include "app/SharedLibrary.h"
-#include "db/BusyFlag.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "platform/MessageService.h"
@@ -83,68 +82,6 @@ bool ConnectionController::TakeDiscarded(const void* owner) {
   if (it == Discarded.end()) return false;
   Discarded.erase(std::remove(Discarded.begin(), Discarded.end(), owner), Discarded.end());
   return true;
-}
-
-bool ConnectionController::Begin(Connection* connection) {
-  UpdateConnection(connection);
-  WaitForDatabase(false);
-  QString failure;
-  bool begun = false;
-  {
-    BusyFlag busy(*this);
-    if (OpenDatabase(&failure)) {
-      d->ClearError();
-      begun = OpenSavepoint(connection);
-    }
-  }
-  ShowOpenFailure(failure);
-  return begun;
-}
-
-void ConnectionController::Commit(Connection* connection) {
-  WaitForDatabase(false);
-  {
-    BusyFlag busy(*this);
-    if (d && DatabaseOpened) {
-      d->ClearError();
-      SyncWithEngine();
-      if (TakeDiscarded(connection)) {
-        d->MarkError(QStringLiteral("The changes were lost: the transaction they belonged to was rolled back"));
-      } else if (const int i = OpenSavepointOf(connection); i >= 0) {
-        Savepoints[i].released = true;
-        // Refused: the work stays this owner's, to roll back or commit again.
-        if (!ReleaseFinished() && i < static_cast<int>(Savepoints.size())) Savepoints[i].released = false;
-      }
-      UpdatePendingState();
-    }
-  }
-  ShowQueuedMessagesIfIdle();
-}
-
-void ConnectionController::RollBack(Connection* connection) {
-  WaitForDatabase(false);
-  {
-    BusyFlag busy(*this);
-    if (d && DatabaseOpened) {
-      d->ClearError();
-      SyncWithEngine();
-      TakeDiscarded(connection);  // already undone
-      if (const int i = OpenSavepointOf(connection); i >= 0) {
-        const QByteArray& name = Savepoints[i].name;
-        if (d->ExecControl("ROLLBACK TO " + name) && d->ExecControl("RELEASE " + name)) {
-          // Savepoints opened inside this one are undone with it.
-          for (size_t k = i + 1; k < Savepoints.size(); ++k) {
-            if (!Savepoints[k].released) Discarded.push_back(Savepoints[k].owner);
-          }
-          Savepoints.resize(i);
-          ReleaseFinished();
-        }
-        SyncWithEngine();
-      }
-      UpdatePendingState();
-    }
-  }
-  ShowQueuedMessagesIfIdle();
 }
 
 // Closing the file: what is still pending is committed, as closing always has.
