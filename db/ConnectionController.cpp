@@ -145,6 +145,8 @@ void ConnectionController::Commit(Connection* connection) {
   WaitForDatabase(false);
   {
     BusyFlag busy(*this);
+    // A file that never opened holds nothing to commit: its open failure was reported already.
+    if (!DatabaseOpened) OpenFailed = false;
     if (d && DatabaseOpened) {
       d->ClearError();
       SyncWithEngine();
@@ -165,6 +167,7 @@ void ConnectionController::RollBack(Connection* connection) {
   WaitForDatabase(false);
   {
     BusyFlag busy(*this);
+    if (!DatabaseOpened) OpenFailed = false;
     if (d && DatabaseOpened) {
       d->ClearError();
       SyncWithEngine();

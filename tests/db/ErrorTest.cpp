@@ -60,6 +60,9 @@ TEST_F(Errors, MissingFileAndForeignFile) {
     EXPECT_TRUE(conn.Error());
     EXPECT_EQ(conn.GetErrorMessage(), c.engineMessage);
     EXPECT_EQ(messages->Texts(), QStringList{c.expected});
+    // Closing has nothing to save: the open's message stays the only one.
+    conn.Close();
+    EXPECT_EQ(messages->Texts(), QStringList{c.expected});
     EXPECT_FALSE(other->Check());
   }
 }
