@@ -19,14 +19,21 @@ QString Padded(std::int64_t value, int width) {
   return value < 0 ? u'-' + digits : digits;
 }
 
-// The leading number of a field as a whole number; absurd magnitudes are capped so that
-// date arithmetic cannot overflow.
+// The leading digits of a field as a whole number (a minus sign first, as DateToText writes a
+// negative field); a decimal point or exponent ends the number, so "1e3" reads as 1. Absurd
+// magnitudes are capped so that date arithmetic cannot overflow.
 std::int64_t FieldNumber(const QStringList& fields, qsizetype index) {
   if (index >= fields.size()) return 0;
-  const double v = platform::LeadingNumber(fields[index]);
-  constexpr double kLimit = 1e12;
-  if (!std::isfinite(v)) return 0;
-  return static_cast<std::int64_t>(std::trunc(std::clamp(v, -kLimit, kLimit)));
+  const QString& field = fields[index];
+  constexpr std::int64_t kLimit = 1'000'000'000'000;
+  const bool negative = field.startsWith(u'-');
+  std::int64_t value = 0;
+  for (qsizetype i = negative ? 1 : 0; i < field.size(); ++i) {
+    const char16_t c = field[i].unicode();
+    if (c < u'0' || c > u'9') break;
+    value = std::min(kLimit, value * 10 + (c - u'0'));
+  }
+  return negative ? -value : value;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/SharedLibrary.h"
+#include "db/ConnectionController.h"
 #include "platform/MessageService.h"
 
 namespace SharedLibrary {
@@ -8,6 +9,8 @@ void MyMsgBox(const QString& text) {
   QString shown = text;
   shown.replace(EndOfLine, EndOfLine + EndOfLine);
   WriteDebug(text);
+  // Never shown while a transaction is pending: the box would run the event loop inside it.
+  if (ConnectionController::QueueMessage(shown)) return;
   platform::MessageService::Current().ShowMessage(shown);
 }
 

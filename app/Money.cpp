@@ -10,6 +10,12 @@ namespace SharedLibrary {
 std::shared_ptr<Prefs> Pref;
 
 QString FormatAsCurrency(double amount, const QString& symbol) {
+  // Not a number or infinite is a fault of the caller's arithmetic: shown as nothing owed, logged.
+  if (!std::isfinite(amount)) {
+    qWarning("FormatAsCurrency: an amount that is not a finite number was shown as 0");
+    WriteDebug(QStringLiteral("FormatAsCurrency: an amount that is not a finite number was shown as 0"));
+    amount = 0.0;
+  }
   if (amount == 0.0) return symbol + QStringLiteral("0.00");
   // Positive and negative amounts: grouped integer part without a leading zero, the
   // locale's separators and two decimals; a negative one is "-" and the absolute amount.

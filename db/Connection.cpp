@@ -27,11 +27,17 @@ void Connection::Close() {
   if (ConnCtrl) {
     // Keeps the controller alive until this close is complete.
     const std::shared_ptr<ConnectionController> controller = ConnCtrl;
-    controller->UnRegisterConnection(this);
-    controller->Commit();
+    // Only this connection's own work is committed; inside another's transaction it joins that.
+    controller->Commit(this);
     if (controller->Error()) {
+      // Nothing of it may be left pending for someone else's commit to store.
+      const QString message = controller->GetErrorMessage();
+      controller->RollBack(this);
+      controller->UnRegisterConnection(this);
       SharedLibrary::MyMsgBox(QStringLiteral("Database Error: Could not save the changes to the database") +
-                              SharedLibrary::EndOfLine + controller->GetErrorMessage());
+                              SharedLibrary::EndOfLine + message);
+    } else {
+      controller->UnRegisterConnection(this);
     }
   }
   results.reset();
@@ -71,12 +77,14 @@ void Connection::Execute(const QString& sql, const Params& params) {
   if (ConnCtrl) ConnCtrl->Execute(this, sql, params);
 }
 
+bool Connection::Begin() { return ConnCtrl && ConnCtrl->Begin(this); }
+
 void Connection::Commit() {
-  if (ConnCtrl) ConnCtrl->Commit();
+  if (ConnCtrl) ConnCtrl->Commit(this);
 }
 
 void Connection::RollBack() {
-  if (ConnCtrl) ConnCtrl->RollBack();
+  if (ConnCtrl) ConnCtrl->RollBack(this);
 }
 
 platform::Variant Connection::QuerySingle(const QString& sql, const Params& params) {
@@ -89,8 +97,19 @@ platform::Variant Connection::QuerySingle(const QString& sql, const Params& para
 bool Connection::Check() { return ConnCtrl && ConnCtrl->Check(); }
 
 void Connection::AddHistory(const QString& kind, const QString& statement) {
-  const QString field = (kind + u':').leftJustified(10, u' ', true);
-  QString reduced = statement;
-  while (reduced.contains(QStringLiteral("  "))) reduced.replace(QStringLiteral("  "), QStringLiteral(" "));
-  History.append(field + u' ' + reduced);
+  // "KIND:" in a field of ten, a blank, then the statement with runs of blanks made single.
+  QString line;
+  line.reserve(11 + statement.size());
+  line += kind;
+  line += u':';
+  line.truncate(10);
+  while (line.size() < 10) line += u' ';
+  line += u' ';
+  QChar previous;
+  for (const QChar c : statement) {
+    if (c == u' ' && previous == u' ') continue;
+    line += c;
+    previous = c;
+  }
+  History.append(std::move(line));
 }

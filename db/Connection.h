@@ -2,6 +2,19 @@
 // The handle through which one operation uses a business database: named after the
 // operation, it hands each statement to its controller and keeps a history of them.
 // Values are passed as bound parameters ("?" in the statement), never pasted into the text.
+//
+// Transactions. A connection's writes are its own transaction: its first write (or Begin)
+// opens a savepoint for it; Commit releases that savepoint, RollBack undoes and ends it, Close
+// commits. A connection that writes while another's transaction is pending nests inside it:
+// its Commit only hands its work to the enclosing transaction, which reaches the file when
+// the outermost owner commits, and the outer RollBack undoes it too. So work that must be
+// stored whole, such as an editor's save of a record with its links, is one transaction on
+// one connection: Begin it, run the record operations, then Commit it if all succeeded and
+// RollBack it otherwise. While any transaction is pending, message boxes (SharedLibrary::
+// MyMsgBox) wait in the controller's queue and show once the outermost one has ended, so a
+// failure is always shown after its roll-back; YieldToEventLoop does nothing; timer-driven
+// database work skips its tick. Ask questions and open windows before Begin or after the
+// commit or roll-back, never in between.
 #include "platform/DatabaseRecord.h"
 #include "platform/RecordSet.h"
 #include "platform/Variant.h"
@@ -34,6 +47,9 @@ public:
   virtual bool HasResults();
   virtual void Insert(const QString& table, const platform::DatabaseRecord& record);
   virtual void Execute(const QString& sql, const Params& params = {});
+  // Opens this connection's transaction now, so that the operations run before its Commit or
+  // RollBack nest inside it.
+  virtual bool Begin();
   virtual void Commit();
   virtual void RollBack();
   virtual platform::Variant QuerySingle(const QString& sql, const Params& params = {});

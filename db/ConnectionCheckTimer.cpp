@@ -9,5 +9,10 @@ ConnectionCheckTimer::ConnectionCheckTimer(QObject* parent) : QTimer(parent) {
 }
 
 void ConnectionCheckTimer::Event_Action() {
-  if (GlobalVariables::ConnController && SharedLibrary::TestMode) GlobalVariables::ConnController->DebugConnections();
+  const auto& controller = GlobalVariables::ConnController;
+  // A pending transaction or a running statement is left alone; the next tick reports.
+  if (!controller || !SharedLibrary::TestMode || controller->IsBusy() || ConnectionController::AnyTransactionPending()) {
+    return;
+  }
+  controller->DebugConnections();
 }

@@ -29,25 +29,32 @@ private:
 ConnectionController::ConnectionController(const QString& file, bool readOnly)
     : file_(file), readOnly_(readOnly), d(std::make_unique<platform::SQLiteDatabase>(file, readOnly)) {
   d->SetShortColumnNames(false);
+  d->SetBeforeWrite([this](const void* owner) { return OpenSavepoint(owner); });
 }
 
 ConnectionController::~ConnectionController() { Close(); }
 
 void ConnectionController::WaitForDatabase(bool allowCancel) {
-  while (DatabaseInUse) {
+  // Nothing can end the wait while yields are held back (a transaction is pending).
+  while (DatabaseInUse && !platform::YieldsBlocked()) {
     if (allowCancel && platform::UserCancelled()) break;
     platform::YieldToEventLoop();
   }
 }
 
 bool ConnectionController::OpenDatabase(QString* failureMessage) {
-  // The file is looked for on every call: one deleted under an open database is refused.
+  // Inside a transaction the file was looked for at its first statement and is looked for
+  // again before its commit (ReleaseFinished), not on every statement.
+  if (DatabaseOpened && d && TransactionPending()) return true;
+  // The file is looked for on every other call: one deleted under an open database is refused.
   if (!d || d->DatabaseFile().isEmpty() || !QFileInfo(d->DatabaseFile()).isFile()) {
     if (d) d->MarkError(QStringLiteral("Database file could not be found"));
     *failureMessage = QStringLiteral("Could not open database") + EndOfLine +
                       QStringLiteral("Database file could not be found");
+    OpenFailed = true;
     return false;
   }
+  OpenFailed = false;
   if (DatabaseOpened) return true;
   if (d->Connect()) {
     d->SetShortColumnNames(false);
@@ -55,6 +62,7 @@ bool ConnectionController::OpenDatabase(QString* failureMessage) {
     return true;
   }
   DatabaseOpened = false;
+  OpenFailed = true;
   *failureMessage = QStringLiteral("Could not open database") + EndOfLine +
                     QStringLiteral("Database is unavailable, possibly in use by another user");
   return false;
@@ -72,9 +80,14 @@ std::unique_ptr<platform::RecordSet> ConnectionController::Query(Connection* con
   std::unique_ptr<platform::RecordSet> results;
   {
     BusyFlag busy(*this);
-    if (OpenDatabase(&failure)) results = d->SQLSelect(sql, params);
+    if (OpenDatabase(&failure)) {
+      d->SetWriteOwner(connection);
+      results = d->SQLSelect(sql, params);
+      SyncWithEngine();
+    }
   }
   ShowOpenFailure(failure);
+  ShowQueuedMessagesIfIdle();
   return results;
 }
 
@@ -85,9 +98,14 @@ void ConnectionController::Insert(Connection* connection, const QString& table,
   QString failure;
   {
     BusyFlag busy(*this);
-    if (OpenDatabase(&failure)) d->InsertRecord(table, record);
+    if (OpenDatabase(&failure)) {
+      d->SetWriteOwner(connection);
+      d->InsertRecord(table, record);
+      SyncWithEngine();
+    }
   }
   ShowOpenFailure(failure);
+  ShowQueuedMessagesIfIdle();
 }
 
 void ConnectionController::Execute(Connection* connection, const QString& sql,
@@ -97,24 +115,84 @@ void ConnectionController::Execute(Connection* connection, const QString& sql,
   QString failure;
   {
     BusyFlag busy(*this);
-    if (OpenDatabase(&failure)) d->SQLExecute(sql, params);
+    if (OpenDatabase(&failure)) {
+      d->SetWriteOwner(connection);
+      d->SQLExecute(sql, params);
+      SyncWithEngine();
+    }
   }
   ShowOpenFailure(failure);
+  ShowQueuedMessagesIfIdle();
 }
 
-void ConnectionController::Commit() {
+bool ConnectionController::Begin(Connection* connection) {
+  UpdateConnection(connection);
   WaitForDatabase(false);
-  BusyFlag busy(*this);
-  if (d && DatabaseOpened) d->Commit();
+  QString failure;
+  bool begun = false;
+  {
+    BusyFlag busy(*this);
+    if (OpenDatabase(&failure)) {
+      d->ClearError();
+      begun = OpenSavepoint(connection);
+    }
+  }
+  ShowOpenFailure(failure);
+  return begun;
 }
 
-void ConnectionController::RollBack() {
+void ConnectionController::Commit(Connection* connection) {
   WaitForDatabase(false);
-  BusyFlag busy(*this);
-  if (d && DatabaseOpened) d->Rollback();
+  {
+    BusyFlag busy(*this);
+    // A file that never opened holds nothing to commit: its open failure was reported already.
+    if (!DatabaseOpened) OpenFailed = false;
+    if (d && DatabaseOpened) {
+      d->ClearError();
+      SyncWithEngine();
+      if (TakeDiscarded(connection)) {
+        d->MarkError(QStringLiteral("The changes were lost: the transaction they belonged to was rolled back"));
+      } else if (const int i = OpenSavepointOf(connection); i >= 0) {
+        Savepoints[i].released = true;
+        // Refused: the work stays this owner's, to roll back or commit again.
+        if (!ReleaseFinished() && i < static_cast<int>(Savepoints.size())) Savepoints[i].released = false;
+      }
+      UpdatePendingState();
+    }
+  }
+  ShowQueuedMessagesIfIdle();
 }
 
-bool ConnectionController::Error() const { return DatabaseOpened && d && d->Error(); }
+void ConnectionController::RollBack(Connection* connection) {
+  WaitForDatabase(false);
+  {
+    BusyFlag busy(*this);
+    if (!DatabaseOpened) OpenFailed = false;
+    if (d && DatabaseOpened) {
+      d->ClearError();
+      SyncWithEngine();
+      TakeDiscarded(connection);  // already undone
+      if (const int i = OpenSavepointOf(connection); i >= 0) {
+        const QByteArray& name = Savepoints[i].name;
+        if (d->ExecControl("ROLLBACK TO " + name) && d->ExecControl("RELEASE " + name)) {
+          // Savepoints opened inside this one are undone with it.
+          for (size_t k = i + 1; k < Savepoints.size(); ++k) {
+            if (!Savepoints[k].released) Discarded.push_back(Savepoints[k].owner);
+          }
+          Savepoints.resize(i);
+          ReleaseFinished();
+        }
+        SyncWithEngine();
+      }
+      UpdatePendingState();
+    }
+  }
+  ShowQueuedMessagesIfIdle();
+}
+
+// A statement that could not run because the file would not open failed too: reading it as
+// "no rows" would let a locked file pass for an empty one.
+bool ConnectionController::Error() const { return (DatabaseOpened || OpenFailed) && d && d->Error(); }
 
 QString ConnectionController::GetErrorMessage() const {
   return Error() ? d->ErrorMessage() : QStringLiteral("There is no current database error");
@@ -133,6 +211,7 @@ bool ConnectionController::Check() {
 void ConnectionController::CloseDatabase() {
   if (DatabaseOpened && d) {
     d->Commit();
+    DropSavepoints();
     // Closing would discard what could not be committed: say so rather than lose it quietly.
     if (d->Error()) {
       const QString message = d->ErrorMessage();
@@ -147,6 +226,7 @@ void ConnectionController::CloseDatabase() {
   }
   DatabaseOpened = false;
   DatabaseInUse = false;
+  DropSavepoints();
 }
 
 void ConnectionController::Close() {

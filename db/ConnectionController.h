@@ -1,11 +1,14 @@
 #pragma once
 // The one way into a business database file: opens it lazily, runs one statement at a time
-// behind its busy flag, commits and rolls back, and keeps the registry of the connections
-// that use it. The file is closed (committed first) when the last connection goes.
+// behind its busy flag, keeps each connection's transaction as a savepoint (the rule is in
+// Connection.h), and keeps the registry of the connections that use it. The file is closed
+// (committed first) when the last connection goes.
 #include "platform/DatabaseRecord.h"
+#include "platform/EventLoop.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLiteDatabase.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <memory>
@@ -33,12 +36,17 @@ public:
   virtual std::unique_ptr<platform::RecordSet> Query(Connection* connection, const QString& sql,
                                                      const std::vector<platform::Variant>& params = {});
   virtual void Insert(Connection* connection, const QString& table, const platform::DatabaseRecord& record);
-  virtual void RollBack();
+  // The connection's own transaction: its savepoint is released (the file committed only when
+  // it is the outermost) or rolled back. Null stands for the controller's own work.
+  virtual void RollBack(Connection* connection);
   virtual void Execute(Connection* connection, const QString& sql,
                        const std::vector<platform::Variant>& params = {});
   virtual void UnRegisterConnection(Connection* connection);
   virtual void RegisterConnection(Connection* connection);
-  virtual void Commit();
+  virtual void Commit(Connection* connection);
+  // Opens the connection's savepoint before it writes, so that what runs until its commit nests
+  // inside it. False (with the error set) when the database cannot be opened.
+  virtual bool Begin(Connection* connection);
   virtual void UpdateConnection(Connection* connection);
   virtual bool Check();
   virtual void DebugConnections();
@@ -48,6 +56,14 @@ public:
   bool IsDatabaseOpened() const { return DatabaseOpened; }
   int ConnectionCount() const { return static_cast<int>(Connections.size()); }
   bool IsRegistered(const Connection* connection) const { return Find(connection) >= 0; }
+  bool TransactionPending() const { return !Savepoints.empty(); }
+  bool IsBusy() const { return DatabaseInUse; }
+
+  // Whether any controller has a transaction pending: timer-driven database work skips its tick then.
+  static bool AnyTransactionPending();
+  // While a transaction is pending anywhere, keeps a message box's text to show once the
+  // outermost transaction has ended (after its roll-back) and answers true; otherwise false.
+  static bool QueueMessage(const QString& text);
 
   // The last use of each registered connection, parallel to the registry.
   std::vector<QDateTime> LastAccessed;
@@ -68,10 +84,33 @@ private:
   void WaitForDatabase(bool allowCancel);
   bool MakeTable(const Schema::Table& table);
 
+  // Savepoints (ConnectionTransactions.cpp).
+  int OpenSavepointOf(const void* owner) const;
+  bool OpenSavepoint(const void* owner);
+  bool ReleaseFinished();
+  void SyncWithEngine();
+  bool TakeDiscarded(const void* owner);
+  void UpdatePendingState();
+  void ShowQueuedMessagesIfIdle();
+  void DropSavepoints();
+
+  struct Savepoint {
+    const void* owner;  // the connection (null: the controller itself)
+    QByteArray name;
+    bool released;      // committed by its owner, waiting for the savepoints above it to end
+  };
+  std::vector<Savepoint> Savepoints;  // outermost first
+  // Owners whose pending work an enclosing roll-back or the engine discarded: their next
+  // commit reports the loss instead of passing for a success.
+  std::vector<const void*> Discarded;
+  quint64 SavepointSerial = 0;
+  std::optional<platform::YieldBlock> noYields_;  // held while a savepoint is open
+
   QString file_;
   bool readOnly_ = false;
   std::unique_ptr<platform::SQLiteDatabase> d;
   bool DatabaseOpened = false;
+  bool OpenFailed = false;  // the last attempt to open the file failed
   std::vector<Connection*> Connections;  // not owned: a connection unregisters itself when it goes
   bool DatabaseInUse = false;
 };

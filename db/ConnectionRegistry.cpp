@@ -38,11 +38,16 @@ void ConnectionController::UnRegisterConnection(Connection* connection) {
     Connections.erase(Connections.begin() + i);
     LastAccessed.erase(LastAccessed.begin() + i);
   }
+  TakeDiscarded(connection);
   Cleanup();
   if (Connections.empty()) CloseDatabase();
+  ShowQueuedMessagesIfIdle();
 }
 
 void ConnectionController::Cleanup() {
+  // The sweep waits for its next run while a transaction is pending or a statement runs:
+  // dropping a connection then could end work that is not finished.
+  if (TransactionPending() || DatabaseInUse) return;
   const QDateTime now = platform::Clock::Current().Now();
   // Names are taken now: an owner may let its connection go while the event loop runs.
   std::vector<std::pair<Connection*, QString>> idle;

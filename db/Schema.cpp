@@ -59,13 +59,13 @@ bool ConnectionController::CreateDatabase() {
   }
   if (ok) {
     // The schema is made durable at once; the database stays open on the new file.
-    Commit();
+    Commit(nullptr);
     ok = !d->Error();
     if (!ok) SharedLibrary::MyMsgBox(QStringLiteral("Could not create new database") + EndOfLine + d->ErrorMessage());
   }
   if (!ok) {
     // Nothing of a partly made file may remain.
-    if (d->IsConnected()) d->Rollback();
+    if (d->IsConnected()) RollBack(nullptr);
     d->Close();
     DatabaseOpened = false;
     QFile::remove(file);

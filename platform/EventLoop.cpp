@@ -18,6 +18,7 @@ std::function<bool()>& CancelTest() {
   static std::function<bool()> test;
   return test;
 }
+int blocks = 0;  // YieldBlocks alive; the event loop runs on one thread only
 }  // namespace
 
 class CancelWatcher::Filter : public QObject {
@@ -84,7 +85,12 @@ CancelWatcher::~CancelWatcher() {
 
 bool CancelWatcher::Cancelled() const { return filter_->cancelled; }
 
+YieldBlock::YieldBlock() { ++blocks; }
+YieldBlock::~YieldBlock() { --blocks; }
+bool YieldsBlocked() { return blocks > 0; }
+
 void YieldToEventLoop() {
+  if (blocks > 0) return;
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || QThread::currentThread() != app->thread()) return;
   static QElapsedTimer sinceLast;

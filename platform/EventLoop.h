@@ -4,9 +4,21 @@
 
 namespace platform {
 
-// Processes pending events except user input, at most about every 10 ms. While a
-// CancelWatcher lives, every event is processed and the watcher holds user input back.
+// Processes pending events except user input, at most about every 10 ms; nothing while a
+// YieldBlock is alive. While a CancelWatcher lives, every event is processed and the watcher
+// holds user input back.
 void YieldToEventLoop();
+
+// Held while work must not let other handlers run (a database transaction is pending): a
+// handler run then could see or end that work half done.
+class YieldBlock {
+public:
+  YieldBlock();
+  ~YieldBlock();
+  YieldBlock(const YieldBlock&) = delete;
+  YieldBlock& operator=(const YieldBlock&) = delete;
+};
+bool YieldsBlocked();
 
 // Lets the user cancel long work with Ctrl+"." (and Escape when asked). Qt keeps user input
 // out of a yield that excludes it, so no key would be seen: while a watcher lives, the yield

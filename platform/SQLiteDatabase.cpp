@@ -82,6 +82,8 @@ struct SQLiteDatabase::Impl {
   std::unordered_map<QByteArray, sqlite3_stmt*> cache;
   bool error = false;
   QString errorMessage;
+  std::function<bool(const void*)> beforeWrite;
+  const void* writeOwner = nullptr;
 
   void ClearError() {
     error = false;
@@ -160,7 +162,9 @@ struct SQLiteDatabase::Impl {
 
   // A statement that writes starts the pending transaction when none is open.
   bool BeginIfWriting(sqlite3_stmt* stmt) {
-    if (sqlite3_stmt_readonly(stmt) || !sqlite3_get_autocommit(db)) return true;
+    if (sqlite3_stmt_readonly(stmt)) return true;
+    if (beforeWrite) return beforeWrite(writeOwner);
+    if (!sqlite3_get_autocommit(db)) return true;
     if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
       SetErrorFromDb();
       return false;
@@ -336,9 +340,10 @@ std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelect(const QString& sql, const s
   if (!d.Run(st.stmt, &rows)) return nullptr;
   auto result = std::make_unique<RecordSet>(std::move(columns), std::move(rows));
   std::weak_ptr<Impl> weak = impl_;
-  result->SetRowWriter([weak](const auto& cols, const auto& original, const auto& edited) {
+  result->SetRowWriter([weak, owner = d.writeOwner](const auto& cols, const auto& original, const auto& edited) {
     auto impl = weak.lock();
     if (!impl) return false;
+    impl->writeOwner = owner;
     return impl->WriteRow(cols, original, edited);
   });
   return result;
@@ -413,11 +418,28 @@ void SQLiteDatabase::Close() {
 
 bool SQLiteDatabase::InTransaction() const { return impl_->db && !sqlite3_get_autocommit(impl_->db); }
 
+void SQLiteDatabase::SetBeforeWrite(std::function<bool(const void*)> hook) { impl_->beforeWrite = std::move(hook); }
+
+void SQLiteDatabase::SetWriteOwner(const void* owner) { impl_->writeOwner = owner; }
+
+bool SQLiteDatabase::ExecControl(const QByteArray& sql) {
+  Impl& d = *impl_;
+  if (!d.db) {
+    d.SetError(QStringLiteral("The database is not open"));
+    return false;
+  }
+  if (sqlite3_exec(d.db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  d.SetErrorFromDb();
+  return false;
+}
+
 bool SQLiteDatabase::Error() const { return impl_->error; }
 
 QString SQLiteDatabase::ErrorMessage() const { return impl_->errorMessage; }
 
 void SQLiteDatabase::MarkError(const QString& message) { impl_->SetError(message); }
+
+void SQLiteDatabase::ClearError() { impl_->ClearError(); }
 
 QString SQLiteDatabase::QuoteIdentifier(const QString& name) {
   QString quoted;

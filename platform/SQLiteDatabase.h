@@ -3,12 +3,15 @@
 //
 // Changes are kept pending: the first statement that writes begins a transaction, so that
 // Commit makes every change since the last commit or roll-back durable and Rollback discards
-// them. Result columns are named as the select list writes them ("customer.customer_id").
+// them. An owner of the handle may take that step over (SetBeforeWrite) to run its own
+// savepoints instead. Result columns are named as the select list writes them ("customer.customer_id").
 // Values always travel as bound parameters.
 #include "platform/DatabaseRecord.h"
 #include "platform/RecordSet.h"
 
+#include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,11 +47,21 @@ public:
   void Close();
   bool InTransaction() const;
 
+  // Called before a statement that writes, with the owner of the statement (SetWriteOwner), in
+  // place of the implicit begin; answering false refuses the statement.
+  void SetBeforeWrite(std::function<bool(const void* owner)> hook);
+  // The owner of the statements run from now on. A row read now is written back under it.
+  void SetWriteOwner(const void* owner);
+  // Runs one transaction-control statement (SAVEPOINT, RELEASE, ROLLBACK TO); on failure sets
+  // the error state and answers false, on success leaves the error state as it was.
+  bool ExecControl(const QByteArray& sql);
+
   // The error state of the most recent operation.
   bool Error() const;
   QString ErrorMessage() const;
   // Records a failure found outside the database (a missing file) as the current error.
   void MarkError(const QString& message);
+  void ClearError();
 
   // Quotes a table or column name for use in SQL text.
   static QString QuoteIdentifier(const QString& name);

@@ -1,7 +1,9 @@
 #include "platform/Variant.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -42,22 +44,35 @@ QString Variant::StringValue() const {
   return QString();
 }
 
+namespace {
+
+// A value beyond the integer range takes the nearest end of it (converting it as it is would
+// be undefined); not a number counts as 0.
+std::int64_t ClampToInt64(double d) {
+  if (std::isnan(d)) return 0;
+  // 2^63 is exact as a double; every double below it converts.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (d >= kLimit) return std::numeric_limits<std::int64_t>::max();
+  if (d < -kLimit) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(std::trunc(d));
+}
+
+}  // namespace
+
 std::int64_t Variant::Int64Value() const {
   switch (GetType()) {
     case Type::Nothing: return 0;
     case Type::Integer: return std::get<std::int64_t>(value_);
-    case Type::Double: {
-      const double d = std::get<double>(value_);
-      if (!std::isfinite(d)) return 0;
-      return static_cast<std::int64_t>(std::trunc(d));
-    }
+    case Type::Double: return ClampToInt64(std::get<double>(value_));
     case Type::Boolean: return std::get<bool>(value_) ? 1 : 0;
-    case Type::Text: {
-      const double d = LeadingNumber(std::get<QString>(value_));
-      return static_cast<std::int64_t>(std::trunc(d));
-    }
+    case Type::Text: return ClampToInt64(LeadingNumber(std::get<QString>(value_)));
   }
   return 0;
+}
+
+int Variant::IntegerValue() const {
+  return static_cast<int>(std::clamp<std::int64_t>(Int64Value(), std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
 }
 
 double Variant::DoubleValue() const {

@@ -24,7 +24,8 @@ public:
 
   QString StringValue() const;
   std::int64_t Int64Value() const;
-  int IntegerValue() const { return static_cast<int>(Int64Value()); }
+  // Values beyond the range take its nearest end.
+  int IntegerValue() const;
   double DoubleValue() const;
   bool BooleanValue() const;
 

@@ -43,6 +43,7 @@ bool Discount::BeingUsed(int id) {
   RecordOperation op(QStringLiteral("Discount.BeingUsed"));
   const qint64 uses =
       op.conn.QuerySingle(QStringLiteral("SELECT COUNT(*) FROM entry WHERE discount_id = ?"), {id}).Int64Value();
-  if (op.ReportFailure(QStringLiteral("Database Error: Could not check if this discount is being used"))) return false;
+  // A discount whose use cannot be checked counts as used: it must not be deleted on a guess.
+  if (op.ReportFailure(QStringLiteral("Database Error: Could not check if this discount is being used"))) return true;
   return uses > 0;
 }

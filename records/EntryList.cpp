@@ -52,6 +52,9 @@ std::unique_ptr<Entry> Entry::GetListFromQuery(const QString& sql, const std::ve
 std::unique_ptr<Entry> Entry::GetListFromQuery(const QString& sql, const std::vector<platform::Variant>& params,
                                                const std::shared_ptr<ConnectionController>& controller) {
   RecordOperation op(QStringLiteral("Entry.GetListFromQuery"), controller);
+  // The items' own reads (taxes, rates, time logs, schedule) share this one transaction: one
+  // read lock for the whole list instead of one per statement, and one consistent view.
+  op.conn.Begin();
   SharedLibrary::WriteDebug(sql);
   op.conn.Query(sql, params);
   if (op.ReportFailure(QStringLiteral("Database Error: Could not load the entries.")) || !op.conn.HasResults()) {

@@ -29,12 +29,18 @@ bool Invoice::Create(const std::shared_ptr<ConnectionController>& controller) {
   // leave its entries unbilled, to be billed a second time.
   for (const Entry* entry = EntryHeadPtr.get(); entry && !op.Failed(); entry = entry->NextPtr.get()) {
     InsertLink(op.conn, entry->EntryID);
-    platform::YieldToEventLoop();
   }
-  if (op.ReportFailure(QStringLiteral("Database Error: Could not create Invoice"))) {
+  if (!op.Failed()) op.conn.Commit();
+  if (op.Failed()) {
+    // Rolled back first: the message box must not run inside the transaction.
+    const QString message = op.conn.GetErrorMessage();
     op.conn.RollBack();
+    SharedLibrary::MyMsgBox(QStringLiteral("Database Error: Could not create Invoice") + SharedLibrary::EndOfLine +
+                            message);
     return false;
   }
+  // The event loop runs only once the invoice is stored.
+  platform::YieldToEventLoop();
   return true;
 }
 

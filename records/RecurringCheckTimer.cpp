@@ -1,6 +1,8 @@
 #include "records/RecurringCheckTimer.h"
 
+#include "app/GlobalVariables.h"
 #include "app/SharedLibrary.h"
+#include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
 #include "records/Recurring.h"
 #include "records/RecurringEntryCopy.h"
@@ -16,6 +18,13 @@ RecurringCheckTimer::RecurringCheckTimer(QObject* parent) : QTimer(parent) {
 void RecurringCheckTimer::Event_Action() {
   if (running_) {
     SharedLibrary::WriteDebug(QStringLiteral("The previous recurring check is still running; this one is skipped"));
+    return;
+  }
+  // Work in progress (a transaction pending, a statement running) is never entered; the
+  // next tick catches up.
+  const auto& controller = GlobalVariables::ConnController;
+  if (ConnectionController::AnyTransactionPending() || (controller && controller->IsBusy())) {
+    SharedLibrary::WriteDebug(QStringLiteral("A database transaction is pending; the recurring check waits"));
     return;
   }
   running_ = true;

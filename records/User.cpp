@@ -21,12 +21,12 @@ const RecordColumns<User>& User::Columns() {
   return columns;
 }
 
-std::unique_ptr<User> User::GetAll() {
+std::unique_ptr<User> User::GetAll(bool* failed) {
   RecordOperation op(QStringLiteral("User.GetAll"));
   op.conn.Query(QStringLiteral("SELECT %1 FROM user ORDER BY username").arg(SelectList(Columns())));
-  if (op.ReportFailure(QStringLiteral("Database Error: Could not load Users")) || !op.conn.HasResults()) {
-    return nullptr;
-  }
+  const bool readFailed = op.ReportFailure(QStringLiteral("Database Error: Could not load Users"));
+  if (failed) *failed = readFailed;
+  if (readFailed || !op.conn.HasResults()) return nullptr;
   return ReadList(*op.conn.results, Columns());
 }
 

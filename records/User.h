@@ -30,8 +30,8 @@ public:
   bool Load(const QString& userName);
   // Whether the typed password is the account's password.
   bool Validate(const QString& typedPassword) const;
-  // Every account ordered by name; nil when there is none or the query failed.
-  static std::unique_ptr<User> GetAll();
+  // Every account ordered by name; nil when there is none or the query failed (failed tells which).
+  static std::unique_ptr<User> GetAll(bool* failed = nullptr);
   // Create on the open business's database.
   bool Create();
 

@@ -60,6 +60,8 @@ TEST(DateText, StoredTextBothWaysAndSortsInTimeOrder) {
   EXPECT_EQ(Fields(SharedLibrary::TextToDate("2007 13 01 24 00 00")), "2008 01 02 00 00 00");
   EXPECT_EQ(Fields(SharedLibrary::TextToDate("2007 03 05")), "2007 03 05 00 00 00");
   EXPECT_EQ(Fields(SharedLibrary::TextToDate("2007 03 05 x7 15")), "2007 03 05 00 15 00");
+  // Only leading digits count: no decimals, no exponents.
+  EXPECT_EQ(Fields(SharedLibrary::TextToDate("2007 03 05 1e3 7.9 5x")), "2007 03 05 01 07 05");
 
   const std::vector<Date> ascending = {Date(999, 12, 31, 23, 59, 59), Date(1999, 12, 31, 23, 59, 59),
                                        Date(2000, 1, 1), Date(2000, 1, 1, 0, 0, 1), Date(2000, 1, 10),
@@ -85,6 +87,9 @@ TEST(DateText, ParseTime) {
       {"10:75", 10, "11:15:00", true},  {"", 10, "00:00:00", false},      {"", 16, "12:00:00", true},
       {"9:30:15", 10, "09:30:15", true}, {"9", 10, "09:00:00", true},     {"9ap", 10, "21:00:00", true},
       {"25", 10, "01:00:00", true},
+      // Fields read their leading digits only.
+      {"1e3", 10, "01:00:00", true},    {" 7", 10, "07:00:00", true},     {"07:5x", 10, "07:05:00", true},
+      {"7.5e1", 10, "07:05:00", true},
   };
   for (const Case& c : cases) {
     ScopedClock clock(QDateTime(QDate(2026, 1, 31), QTime(c.clockHour, 0)));

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace testsupport;
 
 TEST(Money, FormatAsCurrency) {
@@ -28,6 +30,9 @@ TEST(Money, FormatAsCurrency) {
       // Zero is the literal text whatever the locale.
       {de, 0.0, "", "0.00"},
       {QLocale::c(), 98765.4, "$", "$98,765.40"},
+      // A caller's arithmetic gone wrong never shows as "$nan" or "$inf".
+      {us, std::nan(""), "$", "$0.00"},
+      {us, -HUGE_VAL, "$", "$0.00"},
   };
   for (const Case& c : cases) {
     QLocale::setDefault(c.locale);

@@ -34,11 +34,12 @@ TEST_F(Errors, MissingFileAndForeignFile) {
   struct Case {
     QString content;  // empty: no file at all
     QString expected;
+    QString engineMessage;
   };
   const std::vector<Case> cases = {
-      {"", "Could not open database\n\nDatabase file could not be found"},
+      {"", "Could not open database\n\nDatabase file could not be found", "Database file could not be found"},
       {"This is a text file, not a database, and long enough to have a header of its own.",
-       "Could not open database\n\nDatabase is unavailable, possibly in use by another user"},
+       "Could not open database\n\nDatabase is unavailable, possibly in use by another user", "file is not a database"},
   };
   for (const Case& c : cases) {
     const QString path = home.Path() + "/Other";
@@ -55,8 +56,12 @@ TEST_F(Errors, MissingFileAndForeignFile) {
     conn.Query("select 1");
     EXPECT_EQ(conn.results, nullptr);
     EXPECT_FALSE(conn.HasResults());
-    EXPECT_FALSE(conn.Error());  // the open's message is the only report
-    EXPECT_EQ(conn.GetErrorMessage(), "There is no current database error");
+    // A statement that never ran failed: its caller must not take "no rows" for an answer.
+    EXPECT_TRUE(conn.Error());
+    EXPECT_EQ(conn.GetErrorMessage(), c.engineMessage);
+    EXPECT_EQ(messages->Texts(), QStringList{c.expected});
+    // Closing has nothing to save: the open's message stays the only one.
+    conn.Close();
     EXPECT_EQ(messages->Texts(), QStringList{c.expected});
     EXPECT_FALSE(other->Check());
   }
@@ -111,6 +116,27 @@ TEST_F(Errors, CopyWaitsForTheDestination) {
   EXPECT_EQ(testsupport::ReadTextFile(copy), "earlier");
   EXPECT_EQ(messages->Texts(),
             (QStringList{"Original File not valid to be copied", "Copy of file failed", "Copy of file failed"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Errors, FileDeletedInsideATransactionIsNotCommittedInto) {
+  {
+    Connection conn("Errors.DeletedMidway", ctrl);
+    conn.Open();
+    conn.Execute("insert into status (status_id, status_name) values (1, 'lost?')");
+    ASSERT_FALSE(conn.Error());
+    ASSERT_TRUE(QFile::remove(file));
+    conn.Commit();
+    EXPECT_TRUE(conn.Error());
+    EXPECT_EQ(conn.GetErrorMessage(), "Database file could not be found");
+  }
+  // Closing rolled the work back and said it could not be saved.
+  EXPECT_FALSE(ctrl->TransactionPending());
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->Texts()[0].startsWith("Database Error: Could not save the changes to the database"));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using platform::Variant;
 
 TEST(Variant, ConversionsBetweenKinds) {
@@ -40,4 +43,34 @@ TEST(Variant, TypeAndTruth) {
   EXPECT_TRUE(Variant("2").BooleanValue());
   EXPECT_FALSE(Variant("no").BooleanValue());
   EXPECT_FALSE(Variant().BooleanValue());
+}
+
+TEST(Variant, HugeAndNonFiniteValuesTakeTheNearestEndOfTheRange) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr int kIntMax = std::numeric_limits<int>::max();
+  constexpr int kIntMin = std::numeric_limits<int>::min();
+  struct Case {
+    const char* name;
+    Variant value;
+    std::int64_t int64;
+    int integer;
+  };
+  const std::vector<Case> cases = {
+      {"beyond int", Variant("99999999999"), 99999999999, kIntMax},
+      {"below int", Variant("-99999999999"), -99999999999, kIntMin},
+      {"beyond int64 as text", Variant("1e30"), kMax, kIntMax},
+      {"below int64", Variant(-1e30), kMin, kIntMin},
+      {"2^63 exactly", Variant(9223372036854775808.0), kMax, kIntMax},
+      {"infinite", Variant(HUGE_VAL), kMax, kIntMax},
+      {"minus infinite", Variant(-HUGE_VAL), kMin, kIntMin},
+      {"not a number", Variant(std::nan("")), 0, 0},
+      {"not a number as text", Variant("nan"), 0, 0},
+      {"leading blank", Variant(" 7"), 7, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.value.Int64Value(), c.int64);
+    EXPECT_EQ(c.value.IntegerValue(), c.integer);
+  }
 }

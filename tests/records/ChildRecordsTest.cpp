@@ -180,6 +180,12 @@ TEST_F(ChildRecords, DiscountsLoadAndUse) {
   Sqlite("insert into entry (entry_id, customer_id, discount_id) values (1, 'C1', 7)");
   EXPECT_TRUE(Discount::BeingUsed(7));
   EXPECT_EQ(Discount::GetAll("C1")->Description, "Loyal \"friend\"");
+  // A check that cannot run answers "in use", so the discount is never deleted on a guess.
+  Sqlite("delete from entry; alter table entry rename to gone");
+  messages->shown.clear();
+  EXPECT_TRUE(Discount::BeingUsed(7));
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->Texts()[0].startsWith("Database Error: Could not check if this discount is being used"));
 }
 
 TEST_F(ChildRecords, ForeignKeyDeleteIsAllOrNothing) {

@@ -22,6 +22,7 @@
 #include "windows/frame/ViewerBase.h"
 #include "windows/frame/WindowFactory.h"
 #include "windows/frame/WindowList.h"
+#include "windows/frame/QuitRequests.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,6 +54,8 @@ App::App(int& argc, char** argv) : Application(argc, argv) {
   RegisterEntryExportLinks();
   // New recurring entries show in every viewer of their customer.
   RecurringCheckTimer::RefreshViewers = [this](const QString& customerID) { RefreshViewers(customerID); };
+  // A kill or a log-out quits as the menu command does, so nothing of the closing is skipped.
+  new QuitRequests([this] { return Quit(); }, this);
 }
 
 App::~App() {
@@ -96,7 +99,8 @@ bool App::CheckForDataFolder() {
   }
   const QString data = SharedLibrary::Child(support, DataFolders::DataFolderName);
   const QFileInfo info(data);
-  if (info.isDir() && !info.isSymLink()) {
+  // A link to a folder is the user's folder kept elsewhere; only an item that is no folder is replaced.
+  if (info.isDir()) {
     GlobalVariables::TabrixDataFolder = data;
   } else {
     if (SharedLibrary::ItemExists(data)) QFile::remove(data);
@@ -167,7 +171,14 @@ void App::OpeningChecks() {
       !SharedLibrary::DatabaseCorrupt(database, GlobalVariables::ConnController)) {
     SharedLibrary::CopyFile(database, database + DataFolders::BeforeSuffix);
   }
-  if (CheckForPassword()) {
+  bool usersUnreadable = false;
+  const bool loginNeeded = CheckForPassword(&usersUnreadable);
+  if (usersUnreadable) {
+    // Whether the business needs a login is unknown: it is never shown without one.
+    MyMsgBox(QStringLiteral("The user accounts of this business could not be read, so it cannot be opened.") +
+             EndOfLine + QStringLiteral("The program must now quit"));
+    QTimer::singleShot(0, this, [this] { Quit(); });
+  } else if (loginNeeded) {
     ShowLogin();
   } else {
     CreateNewViewer();
@@ -188,8 +199,10 @@ void App::Event_Activate() {
 
 // ---- Viewers ----
 
-bool App::CheckForPassword() const {
-  auto users = User::GetAll();
+bool App::CheckForPassword(bool* unreadable) const {
+  bool failed = false;
+  auto users = User::GetAll(&failed);
+  if (unreadable) *unreadable = failed;
   return users != nullptr;
 }
 

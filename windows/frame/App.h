@@ -35,7 +35,8 @@ public:
   bool CloseCurrentBusiness();
   void Logout();
   int GetOpenWindowCount() const;
-  bool CheckForPassword() const;
+  // Whether user accounts exist; unreadable tells a table that could not be read from an empty one.
+  bool CheckForPassword(bool* unreadable = nullptr) const;
   void ClosingChecks();
 
   // Shows the login of the open business. Until LoginAccepted, nothing reaches the business's

@@ -1,0 +1,167 @@
+// The application's start with a data folder kept elsewhere or user accounts that cannot be
+// read, and its end when the process is asked to stop.
+#include "app/GlobalVariables.h"
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "tests/support/TestSupport.h"
+#include "windows/frame/App.h"
+#include "windows/frame/MainMenu.h"
+#include "windows/frame/MyWindow.h"
+#include "windows/Viewer.h"
+#include "windows/frame/WindowList.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+class AppStartAndEnd : public ::testing::Test {
+protected:
+  void TearDown() override {
+    for (int guard = 0; WindowList::Front() && guard < 50; ++guard) {
+      MyWindow* w = WindowList::Front();
+      WindowList::Remove(w);
+      w->close();
+    }
+    QCoreApplication::processEvents();
+    GlobalVariables::ReleaseAll();
+    SharedLibrary::Pref.reset();
+  }
+
+  QString Data() const { return home.Path() + "/data/Tabrix"; }
+  QString Businesses() const { return Data() + "/Businesses"; }
+  QString Sqlite(const QString& file, const QString& sql) { return RunTool("sqlite3", {file, sql}).trimmed(); }
+  bool ViewerOpen() const {
+    for (int i = 0; i < WindowList::WindowCount(); ++i) {
+      if (qobject_cast<Viewer*>(WindowList::Window(i))) return true;
+    }
+    return false;
+  }
+  // Opens a new business and quits, leaving "Your Business Name" with its database.
+  QString MakeBusiness() {
+    EXPECT_TRUE(App::Instance()->Event_Open());
+    MainMenu::Instance().FindItem("FileQuit")->trigger();
+    QCoreApplication::processEvents();
+    TearDown();
+    return Businesses() + "/Your Business Name/Business Database";
+  }
+
+  TempHome home;
+  ScopedMessages messages;
+};
+
+TEST_F(AppStartAndEnd, ADataFolderLinkedElsewhereKeepsItsBusinesses) {
+  const QString elsewhere = home.Path() + "/elsewhere/Tabrix";
+  ASSERT_TRUE(QDir().mkpath(elsewhere + "/Businesses/Acme"));
+  ASSERT_TRUE(QDir().mkpath(home.Path() + "/data"));
+  ASSERT_TRUE(QFile::link(elsewhere, Data()));
+  ASSERT_TRUE(App::Instance()->Event_Open());
+  EXPECT_TRUE(QFileInfo(Data()).isSymLink());
+  EXPECT_EQ(QFileInfo(GlobalVariables::BusinessFolder).fileName(), "Acme");
+  EXPECT_TRUE(QFileInfo::exists(elsewhere + "/Businesses/Acme/Business Database"));
+}
+
+TEST_F(AppStartAndEnd, AnItemNamedLikeTheDataFolderThatIsNoFolderIsReplaced) {
+  ASSERT_TRUE(QDir().mkpath(home.Path() + "/data"));
+  for (const bool asLink : {false, true}) {
+    SCOPED_TRACE(asLink ? "link to a file" : "plain file");
+    QDir(Data()).removeRecursively();
+    QFile::remove(Data());
+    QFile plain(home.Path() + "/plain");
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    if (asLink) {
+      ASSERT_TRUE(QFile::link(home.Path() + "/plain", Data()));
+    } else {
+      ASSERT_TRUE(QFile::copy(home.Path() + "/plain", Data()));
+    }
+    ASSERT_TRUE(App::Instance()->Event_Open());
+    EXPECT_TRUE(QFileInfo(Data()).isDir());
+    EXPECT_FALSE(QFileInfo(Data()).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(home.Path() + "/plain"));  // a link's target is left alone
+    TearDown();
+  }
+}
+
+TEST_F(AppStartAndEnd, UserAccountsThatCannotBeReadNeverOpenTheBusiness) {
+  struct Case {
+    const char* name;
+    bool lock;  // another process holds the file; otherwise the user table is damaged
+  };
+  for (const Case& c : {Case{"user table damaged", false}, Case{"file locked by another process", true}}) {
+    SCOPED_TRACE(c.name);
+    QDir(Data()).removeRecursively();
+    const QString database = MakeBusiness();
+    ASSERT_TRUE(QFileInfo::exists(database));
+    QProcess holder;
+    if (c.lock) {
+      holder.start("sqlite3", {database});
+      ASSERT_TRUE(holder.waitForStarted());
+      holder.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
+      ASSERT_TRUE(holder.waitForReadyRead(5000));
+    } else {
+      Sqlite(database, "alter table user rename to damaged");
+    }
+    messages->shown.clear();
+    App::Instance()->Event_Open();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(ViewerOpen()) << messages->Texts().join("|").toStdString();
+    // A locked file may stop the opening before the accounts are read; either way, no viewer.
+    if (!c.lock) {
+      EXPECT_TRUE(messages->Texts().join("\n").contains("could not be read, so it cannot be opened"))
+          << messages->Texts().join("|").toStdString();
+    }
+    if (c.lock) {
+      holder.write("COMMIT;\n.quit\n");
+      holder.closeWriteChannel();
+      holder.waitForFinished(5000);
+    }
+    TearDown();
+  }
+}
+
+// The real program, started with a new business, is asked to stop by a signal: it quits as the
+// menu command does, with the settings stored and the closing backup made.
+TEST_F(AppStartAndEnd, ASignalQuitsThroughTheClosingOfTheBusiness) {
+  struct Case {
+    const char* name;
+    int signal;
+  };
+  for (const Case& c : {Case{"SIGTERM", SIGTERM}, Case{"SIGHUP", SIGHUP}, Case{"SIGINT", SIGINT}}) {
+    SCOPED_TRACE(c.name);
+    TempHome caseHome;
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(TABRIX_BINARY, {});
+    ASSERT_TRUE(program.waitForStarted());
+    // The opening backup is made once the application object is up and the business is opening.
+    QElapsedTimer waited;
+    waited.start();
+    const QString businesses = caseHome.Path() + "/data/Tabrix/Businesses";
+    auto opened = [&] {
+      for (const QString& f : QDir(businesses).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (QFileInfo::exists(businesses + "/" + f + "/Business Database.before")) return true;
+      }
+      return false;
+    };
+    while (!opened() && waited.elapsed() < 30000) QThread::msleep(50);
+    ASSERT_TRUE(opened());
+    ::kill(static_cast<pid_t>(program.processId()), c.signal);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString closed = businesses + "/Your Business Name/Business Database";
+    EXPECT_TRUE(QFileInfo::exists(closed + ".after"));
+    EXPECT_EQ(Sqlite(closed, "select count(*) from preference"), "84");
+  }
+}
+
+}  // namespace

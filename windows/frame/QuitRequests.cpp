@@ -1,0 +1,69 @@
+#include "windows/frame/QuitRequests.h"
+
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#ifndef QT_NO_SESSIONMANAGER
+#include <QSessionManager>
+#endif
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// A signal handler may only write to a descriptor: the event loop reads the other end.
+int fds[2] = {-1, -1};
+volatile sig_atomic_t requested = 0;
+
+void OnSignal(int sig) {
+  if (requested) {
+    // Asked again while quitting: the default action ends the process now.
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    return;
+  }
+  requested = 1;
+  const char c = static_cast<char>(sig);
+  [[maybe_unused]] const ssize_t written = ::write(fds[1], &c, 1);
+}
+
+}  // namespace
+
+QuitRequests::QuitRequests(std::function<bool()> quit, QObject* parent) : QObject(parent), quit_(std::move(quit)) {
+  if (fds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0) {
+    notifier_ = new QSocketNotifier(fds[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+      char c = 0;
+      [[maybe_unused]] const ssize_t read = ::read(fds[0], &c, 1);
+      Quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : kSignals) sigaction(sig, &action, nullptr);
+  }
+#ifndef QT_NO_SESSIONMANAGER
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+      if (!quit_()) manager.cancel();
+    });
+  }
+#endif
+}
+
+QuitRequests::~QuitRequests() {
+  if (!notifier_) return;
+  for (int sig : kSignals) std::signal(sig, SIG_DFL);
+  delete notifier_;
+  ::close(fds[0]);
+  ::close(fds[1]);
+  fds[0] = fds[1] = -1;
+  requested = 0;
+}
+
+void QuitRequests::Quit() {
+  // A window that refused to close keeps the run going; the next signal asks again.
+  if (!quit_()) requested = 0;
+}
