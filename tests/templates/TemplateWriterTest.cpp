@@ -1,14 +1,13 @@
 // Writing templates back: the built-in invoice templates survive a round trip, the text has
 // the expected shape, values of every kind come back, and a failed save loses nothing.
 #include "templates/TemplateFieldElement.h"
+#include "tests/app/FileSizeLimit.h"
 #include "tests/templates/TemplateTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace testsupport;
 
@@ -114,15 +113,12 @@ TEST(TemplateWriter, AFailedSaveSaysSoAndLeavesThePreviousFile) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("<invoicetemplate name=\"old\"/>");
   }
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = t.SaveXMLTemplate(previous);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  bool written = true;
+  {
+    testsupport::FileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.active);
+    written = t.SaveXMLTemplate(previous);
+  }
   EXPECT_FALSE(written);
   EXPECT_EQ(messages->Texts().last(), "Could not save the template file.\n\n" + previous);
   EXPECT_EQ(Bytes(previous), "<invoicetemplate name=\"old\"/>");
