@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class ProjectList;
+
 class Viewer : public ViewerBase {
   Q_OBJECT
 public:
@@ -14,6 +16,9 @@ public:
 
   // Writes the window's rectangle into the setting "viewer window size and pos".
   void UpdateSizeAndPositions();
+
+  // The project list of the selected customer; the stand-in has none.
+  ProjectList* lstProjects() { return nullptr; }
 
   bool MenuHandler(const QString& name, int index) override;
   bool HandlesMenu(const QString& name) const override;

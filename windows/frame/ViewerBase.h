@@ -28,4 +28,15 @@ public:
 
   // rect: "left,top,width,height"; a missing or non-numeric field counts as 0.
   static QList<int> RectFields(const QString& rect);
+
+  // An editor that has stored a record asks the viewer that opened it to select that record;
+  // the viewer applies the request (customer, then project, then entry) at its next activation,
+  // which comes when the editor closes.
+  void SetCustomerToSelect(const QString& customerID) { selectCustomerId = customerID; }
+  void SetProjectToSelect(int projectID) { selectProjectId = projectID; }
+  void SetEntryToSelect(int entryID) { selectEntryId = entryID; }
+
+  QString selectCustomerId;  // emptied once applied
+  int selectProjectId = 0;   // applied when above 0, then 0
+  int selectEntryId = 0;     // applied when above 0, then 0
 };
