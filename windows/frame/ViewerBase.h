@@ -5,6 +5,9 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
+
+class Entry;
 
 // What the refresh of the viewers needs of a viewer's customer list.
 class ViewerCustomerList {
@@ -35,6 +38,10 @@ public:
   void SetCustomerToSelect(const QString& customerID) { selectCustomerId = customerID; }
   void SetProjectToSelect(int projectID) { selectProjectId = projectID; }
   void SetEntryToSelect(int entryID) { selectEntryId = entryID; }
+
+  // Shows the given entry (loaded with its customer and project) at once: its customer, project
+  // and entry rows are selected. A viewer without lists has nothing to select.
+  virtual void setSelectedEntry(const std::shared_ptr<Entry>& entry) { (void)entry; }
 
   QString selectCustomerId;  // emptied once applied
   int selectProjectId = 0;   // applied when above 0, then 0
