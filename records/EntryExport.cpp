@@ -1,6 +1,7 @@
 #include "records/EntryExport.h"
 
 #include "app/LocaleText.h"
+#include "app/NumberText.h"
 #include "app/SharedLibrary.h"
 #include "platform/EventLoop.h"
 #include "records/CustomerLinks.h"
@@ -52,7 +53,7 @@ void AddProjectXMLNode(const Project& project, platform::XmlDocument& document, 
     if (*date) element.SetAttribute(QLatin1String(name), ShortDate(**date));
   }
   element.SetAttribute(QStringLiteral("current_balance"), Money(project.CurrentBalance));
-  element.SetAttribute(QStringLiteral("hours_estimated"), QString::number(project.HoursEstimated));
+  element.SetAttribute(QStringLiteral("hours_estimated"), NumberText::WriteC(project.HoursEstimated));
   element.SetAttribute(QStringLiteral("hours_current"), project.HoursCurrent);
   ForEachInList(project.EntryList.get(), [&](const Entry& e) { AddEntryXMLNode(e, document, element); });
 }

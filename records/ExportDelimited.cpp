@@ -1,6 +1,7 @@
 // The delimited text form of the export: a header line, one line per customer whose
 // addresses and custom fields fill repeated column groups, and under it the lines of its
 // entries or projects, shifted one or two fields to the right.
+#include "app/NumberText.h"
 #include "records/Contact.h"
 #include "records/CustomField.h"
 #include "records/Customer.h"
@@ -131,7 +132,7 @@ QString ExportWriter::GetProjectDelimitedRecord(const Project* project, const QS
   Line line(delimiter);
   line << project->ProjectName << project->ProjectDesc << project->PONumber << project->Status
        << ShortDate(project->StartDate) << ShortDate(project->DueDate) << ShortDate(project->EndDate)
-       << Money(project->CurrentBalance) << QString::number(project->HoursEstimated) << project->HoursCurrent;
+       << Money(project->CurrentBalance) << NumberText::WriteC(project->HoursEstimated) << project->HoursCurrent;
   return line.Text();
 }
 

@@ -35,7 +35,7 @@ void ExportTest::SetUp() {
       "INSERT INTO project (project_id, customer_id, project_name, project_desc, po_nbr, status, start_date, "
       "due_date, end_date, hours_estimated, hours_current, current_balance) VALUES "
       "(10, 'B2', 'Build', 'Phase one' || char(10) || 'phase two', 'PO-1', 'OPEN', '2026 02 01 00 00 00', NULL, "
-      "NULL, 12.5, '03:30', 1250), "
+      "NULL, 1234567.25, '03:30', 1250), "
       "(11, 'B2', 'Later', '', '', 'OPEN', '2026 03 01 00 00 00', '2026 04 30 00 00 00', NULL, 0, '', 0);"
       "INSERT INTO entry (entry_id, customer_id, project_id, entry_date, entry_desc, flat_rate_id, "
       "flat_rate_manual_desc, hour_rate_id, product_id, final_total) VALUES "
