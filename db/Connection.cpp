@@ -57,6 +57,13 @@ void Connection::Query(const QString& sql, const Params& params) {
   if (ConnCtrl) results = ConnCtrl->Query(this, sql, params);
 }
 
+void Connection::QueryReadOnly(const QString& sql) {
+  results.reset();
+  CurrentStatement = sql;
+  AddHistory(QStringLiteral("QUERY"), sql);
+  if (ConnCtrl) results = ConnCtrl->QueryReadOnly(this, sql);
+}
+
 bool Connection::HasResults() {
   if (!results) return false;
   if (results->RecordCount() >= 1) return true;

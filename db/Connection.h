@@ -45,6 +45,9 @@ public:
   virtual QString GetErrorMessage() const;
   virtual void Query(const QString& sql, const Params& params = {});
   virtual bool HasResults();
+  // For SQL text that is not ours (a report template's query): run only when it is one
+  // statement that only reads; otherwise Error() with the reason and no results.
+  virtual void QueryReadOnly(const QString& sql);
   virtual void Insert(const QString& table, const platform::DatabaseRecord& record);
   virtual void Execute(const QString& sql, const Params& params = {});
   // Opens this connection's transaction now, so that the operations run before its Commit or

@@ -91,6 +91,25 @@ std::unique_ptr<platform::RecordSet> ConnectionController::Query(Connection* con
   return results;
 }
 
+std::unique_ptr<platform::RecordSet> ConnectionController::QueryReadOnly(Connection* connection,
+                                                                         const QString& sql) {
+  UpdateConnection(connection);
+  WaitForDatabase(true);
+  QString failure;
+  std::unique_ptr<platform::RecordSet> results;
+  {
+    BusyFlag busy(*this);
+    if (OpenDatabase(&failure)) {
+      d->SetWriteOwner(connection);
+      results = d->SQLSelectReadOnly(sql);
+      SyncWithEngine();
+    }
+  }
+  ShowOpenFailure(failure);
+  ShowQueuedMessagesIfIdle();
+  return results;
+}
+
 void ConnectionController::Insert(Connection* connection, const QString& table,
                                   const platform::DatabaseRecord& record) {
   UpdateConnection(connection);

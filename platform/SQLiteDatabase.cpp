@@ -349,6 +349,90 @@ std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelect(const QString& sql, const s
   return result;
 }
 
+namespace {
+
+// While a read-only statement is compiled and run, only reading tables and calling functions
+// is allowed; anything else makes SQLite refuse the statement.
+int ReadOnlyAuthorizer(void* denied, int action, const char*, const char*, const char*, const char*) {
+  switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+      return SQLITE_OK;
+    default:
+      *static_cast<bool*>(denied) = true;
+      return SQLITE_DENY;
+  }
+}
+
+// The authorizer for as long as the guard lives.
+class AuthorizerGuard {
+public:
+  AuthorizerGuard(sqlite3* db, bool* denied) : db_(db) { sqlite3_set_authorizer(db_, ReadOnlyAuthorizer, denied); }
+  ~AuthorizerGuard() { sqlite3_set_authorizer(db_, nullptr, nullptr); }
+  AuthorizerGuard(const AuthorizerGuard&) = delete;
+  AuthorizerGuard& operator=(const AuthorizerGuard&) = delete;
+
+private:
+  sqlite3* db_;
+};
+
+const QString kReadOnlyRefusal = QStringLiteral("Only a query that reads data can be run here");
+
+}  // namespace
+
+std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelectReadOnly(const QString& sql) {
+  Impl& d = *impl_;
+  d.ClearError();
+  if (!d.db) {
+    d.SetError(QStringLiteral("The database is not open"));
+    return nullptr;
+  }
+  bool denied = false;
+  AuthorizerGuard guard(d.db, &denied);
+  const QByteArray utf8 = sql.toUtf8();
+  Statement st;  // never cached: the authorizer only judges a statement while it is compiled
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(d.db, utf8.constData(), static_cast<int>(utf8.size()), &st.stmt, &tail) != SQLITE_OK) {
+    if (denied) {
+      d.SetError(kReadOnlyRefusal + QStringLiteral(" (") + Text(sqlite3_errmsg(d.db)) + u')');
+    } else {
+      d.SetErrorFromDb();
+    }
+    return nullptr;
+  }
+  if (!st.stmt) {
+    d.SetError(QStringLiteral("There is no SQL statement to run"));
+    return nullptr;
+  }
+  if (tail && *tail) {
+    // Only blanks, ";" and comments may follow the statement.
+    Statement rest;
+    if (sqlite3_prepare_v2(d.db, tail, -1, &rest.stmt, nullptr) != SQLITE_OK || rest.stmt) {
+      d.SetError(QStringLiteral("Only one SQL statement can be run at a time"));
+      return nullptr;
+    }
+  }
+  if (!sqlite3_stmt_readonly(st.stmt)) {
+    d.SetError(kReadOnlyRefusal);
+    return nullptr;
+  }
+  const int count = sqlite3_column_count(st.stmt);
+  std::vector<RecordSet::ColumnInfo> columns;
+  columns.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    columns.push_back({Text(sqlite3_column_name(st.stmt, i)), Text(sqlite3_column_table_name(st.stmt, i)),
+                       Text(sqlite3_column_origin_name(st.stmt, i))});
+  }
+  std::vector<std::vector<Variant>> rows;
+  if (!d.Run(st.stmt, &rows)) {
+    if (denied) d.SetError(kReadOnlyRefusal + QStringLiteral(" (") + d.errorMessage + u')');
+    return nullptr;
+  }
+  return std::make_unique<RecordSet>(std::move(columns), std::move(rows));
+}
+
 void SQLiteDatabase::SQLExecute(const QString& sql, const std::vector<Variant>& params) {
   Impl& d = *impl_;
   d.ClearError();

@@ -40,6 +40,11 @@ public:
 
   // Runs one select (or other) statement and answers all its rows; none on failure.
   std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const std::vector<Variant>& params = {});
+  // Runs text that is not ours (a report template's query) only when it is one statement that
+  // reads: a second statement, or one that writes, attaches a file, sets a pragma or opens a
+  // transaction, is refused with the reason as the error and nothing runs. The rows are never
+  // written back.
+  std::unique_ptr<RecordSet> SQLSelectReadOnly(const QString& sql);
   void SQLExecute(const QString& sql, const std::vector<Variant>& params = {});
   void InsertRecord(const QString& table, const DatabaseRecord& record);
   void Commit();

@@ -6,7 +6,10 @@
 #include "platform/PrinterSetup.h"
 #include "templates/TemplateValues.h"
 
-Template::~Template() = default;
+Template::~Template() {
+  // A preview surface paints on the last of the pictures: it ends before they go.
+  g.reset();
+}
 
 bool Template::Load(const QString& file) {
   SectionElements = {};

@@ -73,6 +73,9 @@ protected:
   virtual bool HasRow() const { return false; }
   virtual void NextRow() {}
   virtual std::function<void()> KeepRowCursor() { return [] {}; }
+  // True when every row of a page takes the height of the page's first row (reports); false
+  // when each row is measured by itself (invoices).
+  virtual bool RowHeightPerPage() const { return false; }
   // Places the rows that fit in the body from CurrTop on, drawing them when asked; a row that
   // does not fit an empty body is placed alone, so every page takes at least one row.
   void PlaceRows(const platform::XmlNode& entry, int bodyTop, bool draw);
@@ -164,6 +167,9 @@ protected:
   bool PrintFlg = false;
   std::vector<QImage> pages;
   bool PreviewFlg = false;
+  // The job's progress widgets (see SetStatusProgressBar); either may be gone meanwhile.
+  QPointer<QProgressBar> barStatus;
+  QPointer<QLabel> lblStatus;
 
 public:
   // Section key ("Header", "Subheader", "Body", "Entry", "Summary", "Footer", "Remit") to its
@@ -195,9 +201,6 @@ private:
   bool AllRowsPlaced(const platform::XmlNode& entry, int pageCount);
   double PageLeftOffset() const;
   int ElementX(const platform::XmlNode& node, const platform::Object2D& element) const;
-
-  QPointer<QProgressBar> barStatus;
-  QPointer<QLabel> lblStatus;
 
   void SetAttributes(const platform::XmlNode& root);
   void SetupSection(const QString& key);

@@ -245,7 +245,7 @@ void Template::PlaceRows(const platform::XmlNode& entry, int bodyTop, bool draw)
     // A row taller than the body stands alone at its top and overflows it.
     if (!fits) break;
     empty = false;
-    h = CalculateEntryHeight(&entry);
+    if (!RowHeightPerPage()) h = CalculateEntryHeight(&entry);
   }
 }
 

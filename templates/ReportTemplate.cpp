@@ -1,0 +1,172 @@
+#include "templates/ReportTemplate.h"
+
+#include "app/DateText.h"
+#include "app/NumberText.h"
+#include "app/SharedLibrary.h"
+#include "db/Connection.h"
+#include "pdf/PDFGraphics.h"
+#include "platform/Graphics.h"
+#include "templates/TemplateWords.h"
+
+#include <QLocale>
+#include <optional>
+
+namespace {
+
+bool SameText(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+// A parameter's value as the user typed it (in the locale's way), or a number given as one.
+double NumberOf(const platform::Variant& value) {
+  if (value.GetType() != platform::Variant::Type::Text) return value.DoubleValue();
+  bool ok = false;
+  const double number = NumberText::Read(value.StringValue(), &ok);
+  return ok ? number : value.DoubleValue();
+}
+
+}  // namespace
+
+void ReportTemplate::AddParameter(const QString& name, const platform::Variant& value, const QString& type) {
+  bool found = false;
+  for (qsizetype i = 0; i < ParameterName.size(); ++i) {
+    if (ParameterName[i].compare(name, Qt::CaseInsensitive) != 0) continue;
+    ParameterValue[i] = value;
+    ParameterType[i] = type;
+    found = true;
+  }
+  if (found) return;
+  ParameterName << name;
+  ParameterType << type;
+  ParameterValue.push_back(value);
+}
+
+bool ReportTemplate::NewReport() { return NewReport(GetRecordsFromQuery()); }
+
+bool ReportTemplate::NewReport(std::unique_ptr<Record> rows) {
+  int count = 0;
+  for (const Record* row = rows.get(); row; row = row->NextPtr.get()) ++count;
+  CurrTop = PageTopY();
+  CurrPage = 1;
+  CurrEntriesPrinted = 0;
+  // The rows are in place before the page count, which lays them out in a dry run.
+  HeadEntry = std::move(rows);
+  CurrEntry = HeadEntry.get();
+  PagesNeeded = CalculatePagesNeeded(count);
+  const QColor black = GetColor(QStringLiteral("00,00,00"));
+  if (PrintFlg) {
+    if (g) g->ForeColor = black;
+  } else if (p) {
+    p->ForeColor = black;
+  }
+  return true;
+}
+
+void ReportTemplate::EndReport() {}
+
+void ReportTemplate::NextRow() {
+  if (CurrEntry) CurrEntry = CurrEntry->NextPtr.get();
+}
+
+std::function<void()> ReportTemplate::KeepRowCursor() {
+  return [this, kept = CurrEntry] { CurrEntry = kept; };
+}
+
+void ReportTemplate::PrintEntryData(const platform::XmlNode& entry, int bodyTop) { PlaceRows(entry, bodyTop, true); }
+
+QString ReportTemplate::QueryWithParameters() const {
+  QString query;
+  if (const platform::XmlNode* root = xmlTemplate ? xmlTemplate->Root() : nullptr) {
+    for (const auto& child : root->Children()) {
+      if (child->IsText() || !SameText(child->Name(), "query")) continue;
+      for (const auto& piece : child->Children()) {
+        if (piece->IsText()) query = piece->Text();
+      }
+    }
+  }
+  if (query.isEmpty()) return query;
+  // One pass, longest placeholder first, so "#start" never rewrites "#start_date" and a value
+  // that holds a placeholder goes in as typed.
+  TemplateWords placeholders;
+  for (qsizetype i = 0; i < ParameterName.size(); ++i) {
+    if (ParameterName[i].isEmpty()) continue;
+    const QString& type = ParameterType[i];
+    const platform::Variant& value = ParameterValue[i];
+    QString text;
+    if (SameText(type, "number")) {
+      text = NumberText::WriteC(NumberOf(value));
+    } else if (SameText(type, "date")) {
+      text = SharedLibrary::DateToText(SharedLibrary::ParseDate(value.StringValue()));
+    } else if (SameText(type, "string")) {
+      // The query writes the quotes round the placeholder; doubling a quote keeps the value
+      // one SQL literal.
+      text = value.StringValue();
+      text.replace(u'\'', QStringLiteral("''"));
+    } else {
+      continue;
+    }
+    placeholders.Add(u'#' + ParameterName[i], text);
+  }
+  return placeholders.Apply(query);
+}
+
+std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
+  const QString query = QueryWithParameters();
+  if (query.isEmpty()) return nullptr;
+  Connection conn(QStringLiteral("ReportTemplate.GetRecordsFromQuery"));
+  if (!conn.Open()) return nullptr;
+  conn.QueryReadOnly(query);
+  std::unique_ptr<Record> head;
+  if (conn.Error()) {
+    const QString message = conn.GetErrorMessage();
+    conn.Close();
+    SharedLibrary::MyMsgBox(QStringLiteral("Database Error:") + SharedLibrary::EndOfLine + message);
+    return nullptr;
+  }
+  if (conn.HasResults()) {
+    platform::RecordSet& results = *conn.results;
+    std::unique_ptr<Record>* tail = &head;
+    for (results.MoveFirst(); !results.AtEnd(); results.MoveNext()) {
+      auto row = std::make_unique<Record>();
+      for (int column = 1; column <= results.FieldCount(); ++column) {
+        row->SetFieldValue(results.ColumnName(column), results.IdxField(column));
+      }
+      *tail = std::move(row);
+      tail = &(*tail)->NextPtr;
+    }
+  }
+  conn.Close();
+  return head;
+}
+
+QString ReportTemplate::ConvertByFieldType(const QString& prefix, const platform::Variant& value) {
+  if (SameText(prefix, "fldInt")) return QString::number(value.IntegerValue());
+  if (SameText(prefix, "fldCur")) {
+    // "##,###,##0.00" with the user's grouping and decimal characters.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(value.DoubleValue(), 'f', 2);
+  }
+  if (SameText(prefix, "fldDec")) return NumberText::Write(value.DoubleValue());
+  return value.StringValue();
+}
+
+void ReportTemplate::AddTemplateWords(const QString& text, TemplateWords& words) {
+  // Every sum word of the text is the grand total of its column over all rows; values that
+  // are not numbers add their leading number.
+  words.AddFamily(QStringLiteral("SUM("), QStringLiteral(")"), [this](const QString& name) -> std::optional<QString> {
+    platform::Variant sum;
+    if (HeadEntry) {
+      double total = 0;
+      for (const Record* row = HeadEntry.get(); row; row = row->NextPtr.get()) {
+        total += row->GetFieldValue(name).DoubleValue();
+      }
+      sum = platform::Variant(total);
+    }
+    return ConvertByFieldType(name.left(6), sum);
+  });
+  if (CurrEntry) {
+    for (const QString& name : CurrEntry->GetAllFieldNames()) {
+      words.Add(name, ConvertByFieldType(name.left(6), CurrEntry->GetFieldValue(name)));
+    }
+  }
+  Template::AddTemplateWords(text, words);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Reports drawn from a template: the template's query, with the caller's parameters put in,
+// gives the rows; the entry row is drawn once per row, column names in field texts become the
+// current row's values and "SUM(" name ")" the column's total over every row, each written
+// by the first six characters of the column name. The paper and preview outputs derive from it.
+#include "db/Record.h"
+#include "platform/Variant.h"
+#include "templates/Template.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class ReportTemplate : public Template {
+public:
+  // Starts a report over the rows (none: a report without rows); the rows are kept until the
+  // next report. Always true.
+  virtual bool NewReport(std::unique_ptr<Record> rows);
+  virtual void EndReport();
+  // Runs the template's query and starts the report over the rows it gave.
+  virtual bool NewReport();
+  // A parameter for the query's "#" + name placeholders; a name given again (letter case
+  // ignored) has its value and type replaced in place. Types: "number", "date", "string".
+  virtual void AddParameter(const QString& name, const platform::Variant& value, const QString& type);
+
+protected:
+  // The column and sum words ahead of the base words.
+  void AddTemplateWords(const QString& text, TemplateWords& words) override;
+  void PrintEntryData(const platform::XmlNode& entry, int bodyTop) override;
+
+  bool HasRow() const override { return CurrEntry != nullptr; }
+  void NextRow() override;
+  std::function<void()> KeepRowCursor() override;
+  bool RowHeightPerPage() const override { return true; }
+
+  // The next row to draw, held by HeadEntry's list; none once every row is drawn.
+  Record* CurrEntry = nullptr;
+  QStringList ParameterName;
+  QStringList ParameterType;
+  std::vector<platform::Variant> ParameterValue;
+  std::unique_ptr<Record> HeadEntry;
+
+private:
+  // The query's rows; none after a message when the database refused it.
+  std::unique_ptr<Record> GetRecordsFromQuery();
+  // The query text with the parameters put in.
+  QString QueryWithParameters() const;
+  static QString ConvertByFieldType(const QString& prefix, const platform::Variant& value);
+};

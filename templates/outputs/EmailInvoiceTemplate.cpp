@@ -1,0 +1,141 @@
+#include "templates/outputs/EmailInvoiceTemplate.h"
+
+#include "app/GlobalVariables.h"
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "app/VersionRecords.h"
+#include "mail/EmailMessage.h"
+#include "mail/MailSettings.h"
+#include "mail/SMTPHandler.h"
+#include "pdf/PDFGraphics.h"
+#include "platform/EventLoop.h"
+#include "platform/PrinterSetup.h"
+#include "records/Contact.h"
+#include "records/Customer.h"
+#include "records/Invoice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using SharedLibrary::EndOfLine;
+
+namespace {
+
+QString Preference(const char* name) {
+  return SharedLibrary::Pref ? SharedLibrary::Pref->GetPreferenceString(QString::fromUtf8(name)) : QString();
+}
+
+}  // namespace
+
+EmailInvoiceTemplate::EmailInvoiceTemplate() = default;
+EmailInvoiceTemplate::~EmailInvoiceTemplate() = default;
+
+bool EmailInvoiceTemplate::NewInvoice(std::shared_ptr<Invoice> invoice) {
+  const int paperWidth = attWidth + attLeftMargin + attRightMargin;
+  const int paperHeight = attHeight + attTopMargin + attBottomMargin;
+  if (!PageSetup) {
+    // The template's own paper with its margins: the layout's page offsets are then minus the
+    // margins, and the drawing lands at the margins of the PDF page, as it does on paper.
+    PageSetup = std::make_shared<platform::PrinterSetup>();
+    PageSetup->Layout = QPageLayout(QPageSize(QSizeF(paperWidth, paperHeight), QPageSize::Point), QPageLayout::Portrait,
+                                    QMarginsF(attLeftMargin, attTopMargin, attRightMargin, attBottomMargin),
+                                    QPageLayout::Point, QMarginsF());
+  }
+  p = std::make_shared<PDFGraphics>(paperWidth, paperHeight);
+  p->SetMarginTop(attTopMargin);
+  p->SetMarginBottom(attBottomMargin);
+  p->SetMarginLeft(attLeftMargin);
+  p->SetMarginRight(attRightMargin);
+  PrintFlg = false;
+  p->ForeColor = GetColor(QStringLiteral("00,00,00"));
+  return InvoiceTemplate::NewInvoice(std::move(invoice));
+}
+
+void EmailInvoiceTemplate::EndInvoice() {
+  const QString number = QString::number(CurrInvoice ? CurrInvoice->InvoiceID : 0);
+  const QString folder = GlobalVariables::TempPDFInvoices;
+  if (folder.isEmpty()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Error creating invoice file on local file system ") + EndOfLine +
+                            QStringLiteral("Invoice: ") + number + EndOfLine + QStringLiteral("Customer: ") +
+                            (CurrCust ? CurrCust->CustomerName : QString()));
+    return;
+  }
+  // A folder that cannot be made shows up as the save failure below.
+  QDir().mkpath(folder);
+  const QString file = QDir(folder).absoluteFilePath(number + QStringLiteral(".tmp.pdf"));
+  if (QFileInfo::exists(file)) QFile::remove(file);
+  if (!p) {
+    SharedLibrary::MyMsgBox(QStringLiteral("An Error has occured") + EndOfLine +
+                            QStringLiteral("PDF is invalid and could not save invoice file to the local file system"));
+    return;
+  }
+  if (!p->SavePDF(file)) {
+    SharedLibrary::MyMsgBox(QStringLiteral("An Error has occured") + EndOfLine +
+                            QStringLiteral("Could not save the PDF invoice file to the local file system") +
+                            EndOfLine + QStringLiteral("Filename: ") + file);
+    return;
+  }
+  const QString from = Preference("email");
+  // The first billing or shipping contact in list order that has an address; billing is not
+  // preferred over shipping, and a contact kept for the records only never counts.
+  QString to;
+  for (const Contact* contact = CurrCust ? CurrCust->ContactHeadPtr.get() : nullptr; contact && to.isEmpty();
+       contact = contact->NextPtr.get()) {
+    const int type = contact->AddressType;
+    if ((type == 1 || type == 2 || type == 3) && !contact->Email.isEmpty()) to = contact->Email;
+    platform::YieldToEventLoop();
+  }
+  if (to.isEmpty()) to = from;
+  const QString title = Preference("business name") + QStringLiteral(" - invoice #") + number;
+  QString subject = title;
+  // A message to the business's own address is marked so that it is not taken for the customer's.
+  if (to.compare(from, Qt::CaseInsensitive) == 0) subject = QStringLiteral("ERROR: ") + subject;
+  const QString attachmentName = QStringLiteral("invoice ") + number + QStringLiteral(".pdf");
+  const QString body = title + EndOfLine + QStringLiteral("Attached File: ") + attachmentName;
+  AppendEmailMessage(from, to, subject, body, file, attachmentName);
+}
+
+void EmailInvoiceTemplate::AppendEmailMessage(const QString& from, const QString& to, const QString& subject,
+                                              const QString& body, const QString& file,
+                                              const QString& attachmentName) {
+  auto message = std::make_shared<EmailMessage>();
+  message->FromAddress = from;
+  message->Subject = subject;
+  message->BodyPlainText = body;
+  message->AddRecipient(to);
+  message->AddHeader(QStringLiteral("X-Mailer"), VersionRecords::AppVersionStage(VersionRecords::BuildVersion()));
+  if (SharedLibrary::Pref && SharedLibrary::Pref->GetPreferenceBoolean(QStringLiteral("bcc emailed invoices"))) {
+    message->AddBCCRecipient(from);
+  }
+  if (QFileInfo::exists(file)) {
+    EmailAttachment attachment;
+    if (attachment.LoadFromFile(file)) {
+      attachment.Name = attachmentName;
+      message->Attachments.push_back(std::move(attachment));
+    }
+  }
+  // The file is deleted at the end of the run even when its message is dropped.
+  TempFilesCreated << file;
+  const std::optional<MailSettings::Credentials> credentials =
+      MailSettings::ObtainCredentials(to, subject, &SessionSavePassword);
+  if (!credentials) return;
+  if (!TheSMTPHandler) TheSMTPHandler = MailSettings::SetUpHandler(*credentials, barStatus, lblStatus);
+  TheSMTPHandler->AddMessage(std::move(message));
+}
+
+void EmailInvoiceTemplate::EndJob() { SendEmails(); }
+
+void EmailInvoiceTemplate::SendEmails() {
+  SharedLibrary::WriteDebug(QStringLiteral("Sending emails..."));
+  if (TheSMTPHandler && !TheSMTPHandler->SendMail()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("An email error has occured:") + EndOfLine + QStringLiteral("ErrorID: ") +
+                            QString::number(TheSMTPHandler->GetErrorID()) + EndOfLine +
+                            TheSMTPHandler->GetErrorMessage());
+  }
+  SharedLibrary::WriteDebug(QStringLiteral("Finished sending email"));
+  for (const QString& file : TempFilesCreated) {
+    if (QFileInfo::exists(file)) QFile::remove(file);
+    platform::YieldToEventLoop();
+  }
+}

@@ -1,0 +1,14 @@
+#include "templates/outputs/PaperReportTemplate.h"
+
+#include "templates/outputs/OutputSurfaces.h"
+
+void PaperReportTemplate::EndJob() { g.reset(); }
+
+bool PaperReportTemplate::AbortJob() { return OutputSurfaces::AbortPaperJob(g); }
+
+bool PaperReportTemplate::NewReport(std::unique_ptr<Record> rows) {
+  PageSetup = OutputSurfaces::JobPageSetup(PageSetup, OutputSurfaces::ReportPageSetupKey, true);
+  if (!OutputSurfaces::StartPaperDocument(g, *PageSetup, BeginningOfJob)) return false;
+  PrintFlg = true;
+  return ReportTemplate::NewReport(std::move(rows));
+}

@@ -1,0 +1,14 @@
+#include "templates/outputs/PreviewInvoiceTemplate.h"
+
+#include "templates/outputs/OutputSurfaces.h"
+
+bool PreviewInvoiceTemplate::NewInvoice(std::shared_ptr<Invoice> invoice) {
+  PageSetup = OutputSurfaces::JobPageSetup(PageSetup, OutputSurfaces::InvoicePageSetupKey, false);
+  // The picture's origin is moved so the page lands where paper puts it.
+  if (!AddPreviewPage()) return false;
+  PrintFlg = true;
+  PreviewFlg = true;
+  return InvoiceTemplate::NewInvoice(std::move(invoice));
+}
+
+void PreviewInvoiceTemplate::EndJob() { g.reset(); }

@@ -1,0 +1,14 @@
+#include "templates/outputs/PreviewReportTemplate.h"
+
+#include "templates/outputs/OutputSurfaces.h"
+
+bool PreviewReportTemplate::NewReport(std::unique_ptr<Record> rows) {
+  PageSetup = OutputSurfaces::JobPageSetup(PageSetup, OutputSurfaces::ReportPageSetupKey, false);
+  // The picture's origin is moved so the page lands where paper puts it.
+  if (!AddPreviewPage()) return false;
+  PrintFlg = true;
+  PreviewFlg = true;
+  return ReportTemplate::NewReport(std::move(rows));
+}
+
+void PreviewReportTemplate::EndJob() { g.reset(); }

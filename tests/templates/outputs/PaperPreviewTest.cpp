@@ -1,0 +1,276 @@
+// Paper and preview outputs: the page setup stored per kind (asked for once), one print dialog
+// per job with a new sheet per later document, the credit-card report on the invoice run's
+// printer, aborted jobs, and preview pictures in page order.
+#include "tests/templates/InvoiceTestSupport.h"
+#include "tests/templates/TemplateTestSupport.h"
+#include "tests/templates/outputs/OutputTestSupport.h"
+
+#include "app/BuiltInTemplates.h"
+#include "app/Prefs.h"
+#include "platform/PrintServices.h"
+#include "records/Invoice.h"
+#include "templates/outputs/PaperInvoiceTemplate.h"
+#include "templates/outputs/PaperReportTemplate.h"
+#include "templates/outputs/PreviewInvoiceTemplate.h"
+#include "templates/outputs/PreviewReportTemplate.h"
+
+#include <QFileInfo>
+#include <QTimeZone>
+
+namespace {
+
+// Exposes the job state the tests look at.
+template <class Output>
+class Open : public Output {
+public:
+  using Output::PrintFlg;
+};
+
+class Outputs : public BusinessTest {
+protected:
+  void SetUp() override {
+    BusinessTest::SetUp();
+    printed = dir.filePath("printed.pdf");
+    printer = std::make_shared<platform::PdfFilePrintService>(printed);
+    pageSetup = std::make_shared<platform::ScriptedPageSetupService>();
+    previousPrinter = platform::PrintService::Install(printer);
+    previousPageSetup = platform::PageSetupService::Install(pageSetup);
+    invoiceTemplate = BuiltInInvoiceTemplates(templates).value(0);
+  }
+  void TearDown() override {
+    platform::PrintService::Install(previousPrinter);
+    platform::PageSetupService::Install(previousPageSetup);
+    BusinessTest::TearDown();
+  }
+  QString Pref(const QString& name) const { return SharedLibrary::Pref->GetPreferenceString(name); }
+  static QString A4() {
+    platform::PrinterSetup setup;
+    setup.Layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 30, 20, 30),
+                               QPageLayout::Point);
+    return setup.SetupString();
+  }
+  QString BuiltInReport(const char* folder) {
+    for (const auto& t : BuiltInTemplates::Texts()) {
+      if (QLatin1String(t.folder) == QLatin1String(folder)) {
+        return WriteTemplate(dir, folder, BuiltInTemplates::FileContent(t));
+      }
+    }
+    return {};
+  }
+  // pdfinfo's page count and first page size of the printed file.
+  QString Info(const QString& key) const {
+    const QString info = testsupport::RunTool("pdfinfo", {printed});
+    for (const QString& line : info.split('\n')) {
+      if (line.startsWith(key + ":")) return line.mid(key.size() + 1).trimmed();
+    }
+    return {};
+  }
+  // One paper invoice job over the invoices, each printed in that many copies.
+  void PrintInvoices(int invoices, int copies) {
+    PaperInvoiceTemplate paper;
+    ASSERT_TRUE(paper.Load(invoiceTemplate));
+    paper.NewJob();
+    for (int i = 0; i < invoices; ++i) {
+      auto invoice = MakeInvoice({QStringLiteral("Work %1").arg(i)});
+      for (int copy = 0; copy < copies; ++copy) {
+        ASSERT_TRUE(paper.NewInvoice(invoice));
+        paper.Print();
+        paper.EndInvoice();
+      }
+    }
+    paper.EndJob();
+  }
+  QTemporaryDir dir, templates;
+  QString printed, invoiceTemplate;
+  std::shared_ptr<platform::PdfFilePrintService> printer;
+  std::shared_ptr<platform::ScriptedPageSetupService> pageSetup;
+  std::shared_ptr<platform::PrintService> previousPrinter;
+  std::shared_ptr<platform::PageSetupService> previousPageSetup;
+};
+
+TEST_F(Outputs, OnePrintDialogPerJobAndASheetPerDocument) {
+  SharedLibrary::Pref->UpdatePreference("invoice page setup", A4());
+  PrintInvoices(3, 1);
+  EXPECT_EQ(printer->Opened, 1);
+  EXPECT_EQ(pageSetup->Shown, 0);
+  EXPECT_EQ(Info("Pages"), "3");
+  // The stored page setup is the one printed on.
+  EXPECT_TRUE(Info("Page size").endsWith("(A4)")) << Info("Page size").toStdString();
+  QFile::remove(printed);
+  PrintInvoices(1, 2);
+  EXPECT_EQ(printer->Opened, 2);
+  EXPECT_EQ(Info("Pages"), "2");
+}
+
+TEST_F(Outputs, ThePageSetupIsAskedForOnceAndStored) {
+  struct Case {
+    const char* stored;
+    bool confirm;
+    bool storedAfter;  // the confirmed setup is stored and no longer asked for
+  };
+  const std::vector<Case> cases = {
+      {"", true, true},
+      {"", false, false},
+      {"garbage", true, true},
+  };
+  for (const char* key : {"invoice page setup", "report page setup"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(key) + " / " + c.stored + (c.confirm ? " / confirm" : " / cancel"));
+      SharedLibrary::Pref->UpdatePreference(key, c.stored);
+      pageSetup->Shown = 0;
+      pageSetup->Confirm = c.confirm;
+      pageSetup->ChosenSetup = A4();
+      for (int job = 0; job < 2; ++job) {
+        QFile::remove(printed);
+        if (QLatin1String(key) == QLatin1String("invoice page setup")) {
+          PrintInvoices(1, 1);
+        } else {
+          PaperReportTemplate report;
+          ASSERT_TRUE(report.Load(BuiltInReport("Credit Report")));
+          report.NewJob();
+          ASSERT_TRUE(report.NewReport(nullptr));
+          report.Print();
+          report.EndReport();
+          report.EndJob();
+        }
+        EXPECT_EQ(Info("Pages"), "1");
+        EXPECT_EQ(Info("Page size").endsWith("(A4)"), c.confirm) << Info("Page size").toStdString();
+      }
+      EXPECT_EQ(pageSetup->Shown, c.storedAfter ? 1 : 2);
+      if (c.storedAfter) {
+        platform::PrinterSetup readBack;
+        EXPECT_TRUE(readBack.SetSetupString(Pref(key)));
+        EXPECT_EQ(readBack.SetupString(), A4());
+      } else {
+        EXPECT_EQ(Pref(key), "");
+      }
+    }
+  }
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(Outputs, ACancelledPrintDialogStartsNothing) {
+  SharedLibrary::Pref->UpdatePreference("invoice page setup", A4());
+  printer->Cancel = true;
+  Open<PaperInvoiceTemplate> paper;
+  ASSERT_TRUE(paper.Load(invoiceTemplate));
+  paper.NewJob();
+  paper.SetGraphics(nullptr);
+  EXPECT_FALSE(paper.NewInvoice(MakeInvoice({"One"})));
+  EXPECT_TRUE(paper.BeginningOfJob);
+  EXPECT_EQ(paper.GetGraphics(), nullptr);
+  paper.EndJob();
+  EXPECT_FALSE(QFileInfo::exists(printed));
+}
+
+TEST_F(Outputs, AnAbortedJobPrintsNothing) {
+  SharedLibrary::Pref->UpdatePreference("invoice page setup", A4());
+  PaperInvoiceTemplate paper;
+  ASSERT_TRUE(paper.Load(invoiceTemplate));
+  paper.NewJob();
+  ASSERT_TRUE(paper.NewInvoice(MakeInvoice({"One"})));
+  paper.Print();
+  paper.EndInvoice();
+  EXPECT_TRUE(paper.AbortJob());
+  EXPECT_EQ(paper.GetGraphics(), nullptr);
+  paper.EndJob();
+  EXPECT_FALSE(QFileInfo::exists(printed));
+}
+
+TEST_F(Outputs, TheCreditCardReportPrintsOnTheInvoiceRunsPrinter) {
+  SharedLibrary::Pref->UpdatePreference("invoice page setup", A4());
+  PaperInvoiceTemplate invoices;
+  ASSERT_TRUE(invoices.Load(invoiceTemplate));
+  invoices.NewJob();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(invoices.NewInvoice(MakeInvoice({"Work"})));
+    invoices.Print();
+    invoices.EndInvoice();
+  }
+  // The report's own setting is empty: a dialog would show if it looked for one.
+  PaperReportTemplate report;
+  ASSERT_TRUE(report.Load(BuiltInReport("Credit Report")));
+  report.NewJob();
+  report.SetGraphics(invoices.GetGraphics());
+  report.SetPageSetup(invoices.GetPageSetup());
+  ASSERT_TRUE(std::dynamic_pointer_cast<platform::PrinterGraphics>(invoices.GetGraphics())->NextPage());
+  ASSERT_TRUE(report.NewReport(Rows({{"fldCustomerName=Acme", "fldIntInvoiceNbr=42", "fldCurAmountDue=10"}})));
+  report.Print();
+  report.EndReport();
+  report.EndJob();
+  invoices.EndJob();
+  EXPECT_EQ(printer->Opened, 1);
+  EXPECT_EQ(pageSetup->Shown, 0);
+  EXPECT_EQ(Info("Pages"), "3");
+}
+
+TEST_F(Outputs, PreviewPicturesFollowThePagesOfTheWholeJob) {
+  testsupport::ScopedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 30), QTimeZone::utc()));
+  QStringList many;
+  for (int i = 0; i < 40; ++i) many << QStringLiteral("Entry %1").arg(i);
+  const auto twoPages = MakeInvoice(many);
+  const auto onePage = MakeInvoice({"Single"});
+  onePage->InvoiceID = 43;
+
+  PreviewInvoiceTemplate preview;
+  ASSERT_TRUE(preview.Load(invoiceTemplate));
+  preview.NewJob();
+  for (const auto& invoice : {twoPages, onePage}) {
+    ASSERT_TRUE(preview.NewInvoice(invoice));
+    preview.Print();
+    preview.EndInvoice();
+  }
+  preview.EndJob();
+  EXPECT_EQ(pageSetup->Shown, 0);
+  ASSERT_NE(preview.GetPageSetup(), nullptr);
+  const std::vector<QImage> pages = preview.GetPages();
+  ASSERT_EQ(pages.size(), 3u);
+
+  // Each document drawn alone gives the same pictures, in the same order.
+  std::vector<QImage> alone;
+  for (const auto& invoice : {twoPages, onePage}) {
+    TestInvoiceTemplate single;
+    ASSERT_TRUE(single.Load(invoiceTemplate));
+    single.NewJob();
+    single.RenderPreview(invoice);
+    for (const QImage& page : single.GetPages()) alone.push_back(page);
+  }
+  ASSERT_EQ(alone.size(), 3u);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(pages[i].size(), QSize(612, 792));
+    EXPECT_EQ(pages[i].depth(), 16);
+    EXPECT_EQ(pages[i].pixelColor(2, 2), QColor(Qt::white));
+    EXPECT_TRUE(pages[i] == alone[i]);
+  }
+  EXPECT_FALSE(pages[0] == pages[1]);
+  EXPECT_FALSE(pages[0] == pages[2]);
+}
+
+TEST_F(Outputs, AReportWithoutRowsPreviewsOnePage) {
+  PreviewReportTemplate preview;
+  ASSERT_TRUE(preview.Load(BuiltInReport("Accounts Receivable")));
+  preview.AddParameter("customer_name", "nobody at all", "string");
+  preview.AddParameter("greater_than_balance", "0", "number");
+  preview.NewJob();
+  ASSERT_TRUE(preview.NewReport());
+  preview.Print();
+  preview.EndReport();
+  preview.EndJob();
+  EXPECT_EQ(preview.GetPages().size(), 1u);
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(Outputs, APreviewTooLargeForMemoryIsRefusedOnce) {
+  const QString path = WriteTemplate(dir, "huge",
+                                     R"(<invoicetemplate width="100000" height="720" topmargin="18" bottommargin="54"
+                                        leftmargin="18" rightmargin="18"><body><entry height="18"/></body></invoicetemplate>)");
+  PreviewInvoiceTemplate preview;
+  ASSERT_TRUE(preview.Load(path));
+  preview.NewJob();
+  EXPECT_FALSE(preview.NewInvoice(MakeInvoice({"One"})));
+  EXPECT_TRUE(preview.GetPages().empty());
+  EXPECT_EQ(messages->Texts(), QStringList{"Insufficient Memory Available\n\nCould not create the preview."});
+}
+
+}  // namespace

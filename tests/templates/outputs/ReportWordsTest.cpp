@@ -1,0 +1,134 @@
+// Report rows on pages: column and sum words written by the column name's prefix, one row
+// height per page, and the rows of a long report inside the printable area.
+#include "tests/templates/InvoiceTestSupport.h"
+#include "tests/templates/TemplateTestSupport.h"
+#include "tests/templates/outputs/OutputTestSupport.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+
+// The user's number characters pinned to "," for grouping and "." for decimals.
+class ReportWords : public BusinessTest {
+protected:
+  void SetUp() override {
+    BusinessTest::SetUp();
+    previous = QLocale();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  }
+  void TearDown() override {
+    QLocale::setDefault(previous);
+    BusinessTest::TearDown();
+  }
+  std::unique_ptr<TestReportTemplate> Report(const QByteArray& xml) {
+    auto report = std::make_unique<TestReportTemplate>();
+    EXPECT_TRUE(report->Load(WriteTemplate(dir, QString::number(++count), xml)));
+    report->NewJob();
+    return report;
+  }
+  QLocale previous;
+  QTemporaryDir dir;
+  int count = 0;
+};
+
+TEST_F(ReportWords, ColumnsAndSumsAreWrittenByTheirPrefix) {
+  auto report = Report(ReportXml("SELECT 1"));
+  report->NewReport(Rows({
+      {"fldCurBalance=1000", "fldCurTotal=1", "fldCurTotalRcvd=2", "fldIntInvoiceNbr=42.9", "fldDecRate=0.1",
+       "fldCreditCardType=Visa", "custname=Acme", "cnt=3", "pagenbr=mine"},
+      {"fldCurBalance=234.5", "fldCurTotal=1", "fldCurTotalRcvd=2", "fldIntInvoiceNbr=7", "fldDecRate=0.2",
+       "fldCreditCardType=Amex", "custname=Bolt", "cnt=12abc"},
+  }));
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"$fldCurBalance", "$1,000.00"},
+      {"$SUM(fldCurBalance)", "$1,234.50"},
+      {"fldIntInvoiceNbr", "42"},
+      {"fldDecRate + SUM(fldDecRate)", "0.1 + 0.30000000000000004"},
+      {"fldCreditCardType", "Visa"},
+      {"CustName / custname", "Acme / Acme"},
+      // The longer column name wins where one begins the other.
+      {"fldCurTotalRcvd|fldCurTotal", "2.00|1.00"},
+      // Every sum word is totalled; values that are not numbers add their leading number.
+      {"SUM(fldCurTotal) SUM(fldCurTotalRcvd) sum(cnt)", "2.00 4.00 15"},
+      {"SUM(fldCurBalance", "SUM(1,000.00"},
+      // A column named like a base word wins over it.
+      {"pagenbr", "mine"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(report->ReplaceFieldData(text), expected) << text.toStdString();
+}
+
+TEST_F(ReportWords, AReportWithoutRowsTotalsNothing) {
+  auto report = Report(ReportXml("SELECT 1"));
+  EXPECT_TRUE(report->NewReport(nullptr));
+  EXPECT_EQ(report->ReplaceFieldData("SUM(fldCurX)|SUM(fldIntX)|SUM(fldDecX)|SUM(custname)|custname"),
+            "0.00|0|0||custname");
+  EXPECT_EQ(report->PagesNeeded, 1);
+}
+
+TEST_F(ReportWords, EveryRowOfAPageHasTheHeightOfItsFirstRow) {
+  // A narrow field: the first row's text takes two lines, the others one.
+  const QByteArray xml = R"(<reporttemplate width="576" height="720" topmargin="18" bottommargin="54" leftmargin="18" rightmargin="18">
+<body><entry width="576" height="12"><field value="custname" top="0" left="0" width="60" height="10" font="arial" fontsize="10"/></entry></body>
+</reporttemplate>)";
+  auto report = Report(xml);
+  const QString path = dir.filePath("rows.pdf");
+  ASSERT_TRUE(report->RenderPdf(Rows({{"custname=Firstname Longname"}, {"custname=Second"}, {"custname=Third"}}), path));
+  std::vector<double> tops;
+  const auto pages = PdfWords(path);
+  ASSERT_FALSE(pages.empty());
+  for (const PdfWord& word : pages[0]) {
+    if (word.text == "Firstname" || word.text == "Second" || word.text == "Third") tops.push_back(word.box.top());
+  }
+  ASSERT_EQ(tops.size(), 3u);
+  // Two lines of 12 points each.
+  EXPECT_NEAR(tops[1] - tops[0], 24, 1);
+  EXPECT_NEAR(tops[2] - tops[1], 24, 1);
+}
+
+TEST_F(ReportWords, AFailingQueryGivesOnePageWithoutRows) {
+  auto report = Report(ReportXml("SELECT nothing FROM nowhere"));
+  const QString path = dir.filePath("failed.pdf");
+  ASSERT_TRUE(report->RenderPdf(path));
+  EXPECT_EQ(messages->Texts().size(), 1);
+  const auto pages = PdfWords(path);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(PageText(pages[0]), "Report head Page 1 of 1");
+}
+
+TEST_F(ReportWords, ALongReportStaysInsideThePrintableArea) {
+  QStringList values;
+  for (int i = 1; i <= 120; ++i) values << QStringLiteral("('C%1', 'Customer %1', %2)").arg(i, 3, 10, QChar('0')).arg(i * 10.5);
+  Sqlite("INSERT INTO customer (customer_id, customer_name, current_balance) VALUES " + values.join(",") + ";");
+  QTemporaryDir templates;
+  BuiltInInvoiceTemplates(templates);
+  auto report = std::make_unique<TestReportTemplate>();
+  ASSERT_TRUE(report->Load(templates.filePath("Templates/Report/Accounts Receivable/template.xml")));
+  report->AddParameter("customer_name", "", "string");
+  report->AddParameter("greater_than_balance", "0", "number");
+  const QString path = dir.filePath("ar.pdf");
+  ASSERT_TRUE(report->RenderPdf(path));
+  const auto pages = PdfWords(path);
+  ASSERT_GE(pages.size(), 4u);
+  int rows = 0;
+  double total = 0;
+  for (size_t page = 0; page < pages.size(); ++page) {
+    SCOPED_TRACE(page);
+    bool footer = false;
+    for (const PdfWord& word : pages[page]) {
+      // Letter with 18-point margins: the printable area is 18..594 by 18..774.
+      EXPECT_GE(word.box.top(), 18 - 0.5) << word.text.toStdString();
+      EXPECT_LE(word.box.bottom(), 774 + 0.5) << word.text.toStdString();
+      // The row number may run into the customer number ("100)C020"): the field is narrow.
+      if (QRegularExpression("C\\d{3}$").match(word.text).hasMatch()) ++rows;
+      if (word.text == QStringLiteral("of")) footer = true;
+    }
+    EXPECT_TRUE(footer);
+    EXPECT_TRUE(PageText(pages[page]).contains(QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages.size())));
+  }
+  for (int i = 1; i <= 120; ++i) total += i * 10.5;
+  EXPECT_EQ(rows, 120);
+  EXPECT_TRUE(PageText(pages.back()).contains("$" + QLocale().toString(total, 'f', 2)));
+}
+
+}  // namespace
