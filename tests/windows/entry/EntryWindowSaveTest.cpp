@@ -1,0 +1,192 @@
+#include "tests/windows/entry/EntryWindowFixture.h"
+
+#include "records/EntryTimeLog.h"
+
+namespace {
+
+class EntryWindowSave : public EntryWindowTest {
+protected:
+  void SetUp() override {
+    EntryWindowTest::SetUp();
+    Catalogue();
+    Sqlite("INSERT INTO project(project_id, customer_id, project_name, status, active_flg, current_balance) "
+           "VALUES (5, 'C1', 'Roof repair', 'Open', 'Y', 0)");
+  }
+  QString EntryRow(int id) {
+    return Sqlite(QString("SELECT customer_id, project_id, entry_date, entry_desc, hour_rate_id, flat_rate_id, "
+                          "product_id, discount_id, sales_rep_id, hours, quantity, flat_rate_manual_desc, "
+                          "flat_rate_manual_amt, shipping_charge, entry_total, discount_total, tax_total, "
+                          "final_total, paid_flg, ifnull(created_by, 'null') FROM entry WHERE entry_id = %1")
+                      .arg(id));
+  }
+  QString Everything() {
+    return Sqlite("SELECT * FROM entry ORDER BY entry_id") + "|" +
+           Sqlite("SELECT * FROM tax_relation ORDER BY entry_id, tax_id") + "|" +
+           Sqlite("SELECT * FROM entry_time_log ORDER BY entry_time_log_id") + "|" +
+           Sqlite("SELECT current_balance FROM customer ORDER BY customer_id");
+  }
+  void Press(EntryWindow* w) {
+    w->btnAction()->click();
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(EntryWindowSave, NewEntryIsCreatedWithItsTotalsTaxesAndBalances) {
+  RecordingViewer viewer;
+  QPointer<EntryWindow> w = OpenNew("C1", 5, &viewer);
+  ASSERT_TRUE(w);
+  const int id = w->Ent->EntryID;
+  w->txtDate()->setText(SharedLibrary::ShortDateText(QDate(2026, 3, 5)));
+  w->popHourlyRate()->SetListIndex(2);  // Standard, 40 (id 1)
+  w->txtHours()->setText("2");
+  w->txtMinutes()->setText("15");
+  w->txtFlatRate()->setText("Ladder hire");
+  w->txtFlatRateAmt()->setText("10");
+  w->popDiscount()->SetListIndex(2);  // ten percent
+  w->popSalesRep()->SetListIndex(1);
+  w->txtShippingCharge()->setText("4");
+  w->txtDescription()->SetText("Gutters\ncleaned");
+  Tick(w);
+  Press(w);
+  EXPECT_TRUE(w.isNull()) << messages->Texts().join(" / ").toStdString();
+  // 2.25 h at 40 + 10 = 100; -10; State 7.5 % of (90 + 4) + 2 = 9.05; 90 + 9.05 + 4.
+  EXPECT_EQ(EntryRow(id), "C1|5|2026 03 05 00 00 00|Gutters\ncleaned|1|0|0|1|1|2.25|1.0|Ladder hire|10.0|4.0|100.0|"
+                          "-10.0|9.05|103.05|N|");
+  EXPECT_EQ(Sqlite(QString("SELECT tax_id FROM tax_relation WHERE entry_id = %1").arg(id)), "1");
+  EXPECT_EQ(Sqlite("SELECT current_balance FROM customer WHERE customer_id = 'C1'"), "103.05");
+  EXPECT_EQ(Sqlite("SELECT current_balance FROM project WHERE project_id = 5"), "103.05");
+  EXPECT_EQ(viewer.selectEntryId, id);
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(EntryWindowSave, EditedEntryKeepsAPresetsManualTextAndItsCreator) {
+  Sqlite("INSERT INTO entry(entry_id, customer_id, project_id, entry_date, flat_rate_id, flat_rate_manual_desc, "
+         "flat_rate_manual_amt, hours, quantity, created_by, paid_flg, payment_rcvd_flg) VALUES "
+         "(7, 'C1', 0, '2026 03 05 00 00 00', 0, 'Old text', 12, 0, 2, 'admin', 'Y', 'N')");
+  QPointer<EntryWindow> w = OpenEdit(7);
+  ASSERT_TRUE(w);
+  w->txtFlatRate()->setText("typed before the preset");
+  w->popFlatRate()->SetListIndex(2);  // Setup fee 75
+  w->txtQuantity()->setText("");
+  w->popHourlyRate()->SetListIndex(0);
+  w->txtHours()->setText("");
+  w->txtMinutes()->setText("");
+  Press(w);
+  EXPECT_TRUE(w.isNull()) << messages->Texts().join(" / ").toStdString();
+  EXPECT_EQ(EntryRow(7), "C1|0|2026 03 05 00 00 00||0|1|0|0|0|0.0|1.0|Old text|12.0|0.0|75.0|0.0|0.0|75.0|N|admin");
+}
+
+// Return right after typing stores what the window shows, not what the last tick saw.
+TEST_F(EntryWindowSave, ReturnRightAfterTypingStoresTheTypedHours) {
+  QPointer<EntryWindow> w = OpenNew();
+  ASSERT_TRUE(w);
+  const int id = w->Ent->EntryID;
+  w->lstTaxes()->SetCellCheck(2, 0, false);
+  w->popHourlyRate()->SetListIndex(2);
+  Tick(w);
+  w->tabAmountEntry()->setCurrentIndex(0);
+  QApplication::setActiveWindow(w);
+  w->txtHours()->setFocus();
+  QTest::keyClicks(w->txtHours(), "3");
+  QTest::keyClick(w->txtHours(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(w.isNull());
+  EXPECT_EQ(Sqlite(QString("SELECT hours, entry_total, final_total FROM entry WHERE entry_id = %1").arg(id)),
+            "3.0|120.0|120.0");
+}
+
+TEST_F(EntryWindowSave, RefusedSavesWriteNothingAndKeepTheWindow) {
+  Sqlite("INSERT INTO entry(entry_id, customer_id, project_id, entry_date, hours, quantity, paid_flg, "
+         "payment_rcvd_flg) VALUES (7, 'C1', 0, '2026 03 05 00 00 00', 1, 1, 'N', 'N')");
+  Sqlite("INSERT INTO entry_invoice(entry_id, invoice_id) VALUES (7, 1)");
+  const QString before = Everything();
+
+  // A date that does not parse: message, focus to the date, the entry untouched.
+  QPointer<EntryWindow> w = OpenEdit(7);
+  ASSERT_TRUE(w);
+  w->show();
+  QApplication::setActiveWindow(w);
+  w->txtHours()->setText("5");
+  w->txtDate()->setText("not a date");
+  w->txtHours()->setFocus();
+  Press(w);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(messages->Texts(), QStringList({"Entry date entered is invalid, please enter a valid date"}));
+  EXPECT_TRUE(w->txtDate()->hasFocus());
+  EXPECT_EQ(w->Ent->Hours, 1);
+
+  // An entry on an invoice, and the question answered No.
+  messages->shown.clear();
+  messages->answers = {false};
+  w->txtDate()->setText(SharedLibrary::ShortDateText(QDate(2026, 3, 6)));
+  Press(w);
+  ASSERT_TRUE(w);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->shown[0].question);
+  EXPECT_EQ(messages->shown[0].text, "This entry was previously printed on an invoice, are you sure you want to save?");
+  EXPECT_EQ(Everything(), before);
+
+  // Yes stores it.
+  messages->answers = {true};
+  Press(w);
+  EXPECT_TRUE(w.isNull());
+  EXPECT_EQ(Sqlite("SELECT hours, entry_date FROM entry WHERE entry_id = 7"), "5.0|2026 03 06 00 00 00");
+}
+
+// The entry, its taxes and its time logs are one transaction: a failed log leaves every row as
+// it was and the window open, and the next press stores it all.
+TEST_F(EntryWindowSave, AFailedTimeLogRollsTheEntryBackToo) {
+  Sqlite("INSERT INTO entry_time_log(entry_time_log_id, entry_id, start_date_time, end_date_time) VALUES "
+         "(40, 99, '2026 03 01 08 00 00', '2026 03 01 09 00 00')");
+  const QString before = Everything();
+  QPointer<EntryWindow> w = OpenNew("C1", 0);
+  ASSERT_TRUE(w);
+  const int id = w->Ent->EntryID;
+  w->txtFlatRateAmt()->setText("50");
+  // A log added in the window whose identifier is already taken.
+  auto log = std::make_unique<EntryTimeLog>();
+  log->EntryTimeLogID = 40;
+  log->EntryID = id;
+  log->StartDateTime = platform::Date(2026, 3, 5, 9, 0);
+  log->EndDateTime = platform::Date(2026, 3, 5, 10, 30);
+  log->Created = true;
+  w->Ent->TimeLogPtr = std::move(log);
+  Press(w);
+  ASSERT_TRUE(w);
+  const QStringList shown = messages->Texts();
+  ASSERT_GE(shown.size(), 2);
+  EXPECT_TRUE(shown.first().startsWith("Database Error: Could not create Entry Time Log record"));
+  EXPECT_EQ(shown.last(), "Could not create time log: " + SharedLibrary::ShortDateText(QDate(2026, 3, 5)) + ", " +
+                              SharedLibrary::ShortTimeText(QTime(9, 0)) + " to " +
+                              SharedLibrary::ShortTimeText(QTime(10, 30)));
+  EXPECT_EQ(Everything(), before);
+  EXPECT_EQ(w->txtFlatRateAmt()->text(), "50");
+
+  Sqlite("DELETE FROM entry_time_log WHERE entry_time_log_id = 40");
+  messages->shown.clear();
+  Press(w);
+  EXPECT_TRUE(w.isNull()) << messages->Texts().join(" / ").toStdString();
+  EXPECT_EQ(Sqlite(QString("SELECT final_total FROM entry WHERE entry_id = %1").arg(id)), "55.75");
+  EXPECT_EQ(Sqlite("SELECT entry_id || ' ' || start_date_time FROM entry_time_log"),
+            QString("%1 2026 03 05 09 00 00").arg(id));
+  EXPECT_EQ(Sqlite("SELECT current_balance FROM customer WHERE customer_id = 'C1'"), "55.75");
+}
+
+// A window opened without a viewer (the recurring-entry lookup) saves and closes all the same.
+TEST_F(EntryWindowSave, WithoutViewerOrWithAClosedOne) {
+  QPointer<EntryWindow> w = OpenNew();
+  ASSERT_TRUE(w);
+  Press(w);
+  EXPECT_TRUE(w.isNull());
+  EXPECT_EQ(Sqlite("SELECT count(*) FROM entry"), "1");
+
+  auto* viewer = new RecordingViewer;
+  w = OpenNew("C1", 0, viewer);
+  ASSERT_TRUE(w);
+  delete viewer;
+  Press(w);
+  EXPECT_TRUE(w.isNull());
+  EXPECT_EQ(Sqlite("SELECT count(*) FROM entry"), "2");
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The action button: the entry, its tax links, its time logs and its recurrence are stored in
+// one transaction. A failure anywhere rolls all of it back, its messages show after the roll-
+// back, and the window stays open with the user's edits, so a second press can succeed.
+#include "windows/entry/EntryWindow.h"
+
+#include "ui_EntryWindow.h"
+
+#include "app/DateParse.h"
+#include "app/LocaleText.h"
+#include "app/NumberText.h"
+#include "app/SharedLibrary.h"
+#include "records/Customer.h"
+#include "records/Entry.h"
+#include "records/EntryTimeLog.h"
+#include "records/RecordOperation.h"
+#include "records/Recurring.h"
+#include "windows/frame/App.h"
+#include "windows/frame/ViewerBase.h"
+
+namespace {
+
+int ChosenID(const IDHolderPopup* popup) {
+  if (popup->Text().compare(QStringLiteral("None"), Qt::CaseInsensitive) == 0) return 0;
+  return popup->GetID(popup->ListIndex());
+}
+
+// "12/03/2026, 9:00 AM to 10:30 AM": the log's date, its start and its end.
+QString Span(const EntryTimeLog& log) {
+  const QDateTime start = log.StartDateTime ? log.StartDateTime->ToQDateTime() : QDateTime();
+  const QDateTime end = log.EndDateTime ? log.EndDateTime->ToQDateTime() : QDateTime();
+  return SharedLibrary::ShortDateText(start.date()) + QStringLiteral(", ") + SharedLibrary::ShortTimeText(start.time()) +
+         QStringLiteral(" to ") + SharedLibrary::ShortTimeText(end.time());
+}
+
+}  // namespace
+
+void EntryWindow::btnAction_Action() {
+  // A second press while a save runs (inside one of its message boxes) does nothing.
+  if (!Ent || busy_ > 0) return;
+  Busy busy(*this);
+
+  const std::optional<platform::Date> date = SharedLibrary::TryParseDate(ui->txtDate->text());
+  if (!date) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Entry date entered is invalid, please enter a valid date"));
+    ui->txtDate->setFocus();
+    return;
+  }
+
+  // The row being edited is checked first, before any field of the entry is read.
+  ui->lstTimeLog->CommitEdit();
+  if (ui->lstTimeLog->RowCount() > 0 && ui->lstTimeLog->ListIndex() >= 0) CheckTimeLogRow(ui->lstTimeLog->ListIndex());
+  // The totals of what the window shows now, not of the last tick: a tick may not have run
+  // since the latest keystroke.
+  ComputeTotals(true);
+
+  Ent->HourRateID = ChosenID(ui->popHourlyRate);
+  Ent->FlatRateID = ChosenID(ui->popFlatRate);
+  Ent->ProductID = ChosenID(ui->popProductList);
+  Ent->DiscountID = ChosenID(ui->popDiscount);
+  Ent->SalesRepID = ChosenID(ui->popSalesRep);
+  Ent->Hours = NumberText::Read(ui->txtHours->text()) + NumberText::Read(ui->txtMinutes->text()) / 60;
+  // The manual flat rate is the entry's only while no preset flat rate is chosen.
+  if (ui->txtFlatRate->isEnabled() && ui->txtFlatRateAmt->isEnabled()) {
+    Ent->FlatRateManualDesc = ui->txtFlatRate->text();
+    Ent->FlatRateManualAmt = NumberText::Read(ui->txtFlatRateAmt->text());
+  }
+  const double quantity = NumberText::Read(ui->txtQuantity->text());
+  Ent->Quantity = quantity == 0 ? 1 : quantity;
+  Ent->EntryDate = *date;
+  Ent->Description = ui->txtDescription->Text();
+  Ent->CreatedBy = QString();
+  Ent->PaidFlg = QStringLiteral("N");
+
+  if (!ConfirmBilledEntry()) return;
+  if (!StoreEntry()) return;
+
+  if (App* app = App::Instance()) app->RefreshViewers(Ent->Cust ? Ent->Cust->CustomerID : QString());
+  if (CallingViewer) CallingViewer->SetEntryToSelect(Ent->EntryID);
+  close();
+}
+
+// The question about an entry already on an invoice is asked here, before the transaction
+// begins: no question may wait for an answer while one is pending.
+bool EntryWindow::ConfirmBilledEntry() {
+  if (Ent->Importing) return true;
+  qint64 printed = 0;
+  {
+    RecordOperation op(QStringLiteral("EntryWindow.Check"));
+    printed = op.conn.QuerySingle(QStringLiteral("SELECT count(entry_id) FROM entry_invoice WHERE entry_id = ?"),
+                                  {Ent->EntryID})
+                  .Int64Value();
+    if (op.ReportFailure(QStringLiteral("Database Error: Could not check the entry's invoices"))) return false;
+  }
+  return printed < 1 ||
+         SharedLibrary::MyMsgBox(
+             QStringLiteral("This entry was previously printed on an invoice, are you sure you want to save?"), false);
+}
+
+bool EntryWindow::StoreEntry() {
+  RecordOperation op(QStringLiteral("EntryWindow.Save"));
+  op.conn.Begin();
+  bool stored = false;
+  {
+    // Asked already (ConfirmBilledEntry): the record must not ask again inside the transaction.
+    const bool importing = Ent->Importing;
+    Ent->Importing = true;
+    stored = EditMode ? Ent->Save() : Ent->Create();
+    Ent->Importing = importing;
+  }
+  std::shared_ptr<Recurring> schedule = Ent->RecurringPtr;
+  const bool ok = stored && WriteTimeLogs() && WriteRecurrence(schedule);
+  if (ok) op.conn.Commit();
+  if (!ok || op.Failed()) {
+    const QString message = op.Failed() ? op.conn.GetErrorMessage() : QString();
+    op.conn.RollBack();
+    if (!message.isEmpty())
+      SharedLibrary::MyMsgBox(QStringLiteral("Database Error: Could not save Entry") + SharedLibrary::EndOfLine + message);
+    return false;
+  }
+  // Only a stored schedule becomes the entry's: after a roll-back the next press starts over.
+  Ent->RecurringPtr = schedule;
+  return true;
+}
+
+bool EntryWindow::WriteTimeLogs() {
+  bool ok = true;
+  for (EntryTimeLog* log = Ent->TimeLogPtr.get(); log; log = log->NextPtr.get()) {
+    if (log->Deleted) {
+      // A log added in this window and removed again has no row: nothing to report. A stored
+      // log whose row has gone is reported but does not stop the save: its row is gone either
+      // way, and a save that rolls back for it could never succeed.
+      if (!log->Delete() && !log->Created)
+        SharedLibrary::MyMsgBox(QStringLiteral("Could not delete time log: ") + Span(*log));
+    } else if (log->Created) {
+      if (!log->Create()) {
+        SharedLibrary::MyMsgBox(QStringLiteral("Could not create time log: ") + Span(*log));
+        ok = false;
+      }
+    } else if (log->Changed) {
+      if (!log->Save()) {
+        SharedLibrary::MyMsgBox(QStringLiteral("Could not save time log: ") + Span(*log));
+        ok = false;
+      }
+    }
+  }
+  return ok;
+}
+
+// schedule: the entry's schedule, replaced here by a new one where the controls make one.
+bool EntryWindow::WriteRecurrence(std::shared_ptr<Recurring>& schedule) {
+  const bool ticked = ui->chkRecurring->isChecked();
+  if (ticked && !schedule) {
+    std::shared_ptr<Recurring> created = CreateRecurring();
+    if (created) {
+      if (!created->Create()) {
+        SharedLibrary::MyMsgBox(QStringLiteral("Could not create the recurring entry"));
+        return false;
+      }
+      schedule = created;
+    }
+    return true;
+  }
+  if (!ui->chkRecurring->isChecked() && schedule) {
+    if (!schedule->Delete()) {
+      SharedLibrary::MyMsgBox(QStringLiteral("Could not remove the recurring entry"));
+      return false;
+    }
+    return true;
+  }
+  if (ui->chkRecurring->isChecked() && schedule && schedule->Changed) {
+    std::shared_ptr<Recurring> replacement = CreateRecurring();
+    if (!replacement) return true;
+    if (!replacement->Save()) {
+      SharedLibrary::MyMsgBox(QStringLiteral("Could not save the recurring entry"));
+      return false;
+    }
+    schedule = replacement;
+  }
+  return true;
+}
