@@ -40,7 +40,13 @@ TEST_F(ProjectSave, ANewProjectWithEveryFieldEmpty) {
   QPointer<ProjectWindow> w = OpenProject("NEW", nullptr, "C1");
   ASSERT_TRUE(w);
   EXPECT_EQ(w->txtStartDate()->text(), "") << "a new project shows no start date";
-  EXPECT_TRUE(Press(w));
+  // Return in a single-line field presses the default button.
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  w->txtPONumber()->setFocus();
+  QTest::keyClick(w->txtPONumber(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(w.isNull() || !w->isVisible());
   EXPECT_EQ(Row(101, "customer_id, project_name, status, start_date, end_date IS NULL, due_date IS NULL, "
                      "hours_estimated"),
             "C1||OPEN|2026 12 14 00 00 00|1|1|0.0");

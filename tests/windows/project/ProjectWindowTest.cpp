@@ -93,6 +93,7 @@ TEST_F(ProjectWindowModes, TheStatusPopUpShowsTheStoredCode) {
     EXPECT_EQ(w->popStatus()->ListIndex(), c.index) << c.text.toStdString();
     EXPECT_EQ(w->popStatus()->Text(), c.text);
     EXPECT_EQ(w->popStatus()->ListCount(), c.count);
+    EXPECT_EQ(w->popStatus()->GetID(c.index), c.count == 5 ? 0 : -1) << "an appended code carries the id 0";
     w->close();
     QApplication::processEvents();
   }
