@@ -76,7 +76,6 @@ void ProjectWindow::CreateControls() {
   ui->canAttachedFile->HasFolderOption = true;
   ui->canAttachedFile->saveMode = false;
 
-  ui->lstResults->SetColumnCount(2);
   ui->lstResults->SetColumnWidths(QStringLiteral("1*,1.4*"));
   ui->lstResults->SetHasHeading(true);
   ui->lstResults->SetSingleSelection(true);

@@ -15,6 +15,8 @@
 #include "windows/frame/WindowList.h"
 #include "windows/project/ViewerLists.h"
 
+#include <QPointer>
+
 // An empty field (blanks only) gives no date; false after the message when the text is no date.
 bool ProjectWindow::ReadDate(DateEditField* field, const QString& message, std::optional<platform::Date>& date,
                              bool isStart) {
@@ -100,7 +102,10 @@ void ProjectWindow::RefreshViewers() {
 }
 
 void ProjectWindow::ShowProjectInList(ProjectList* list, const QString& customerID, int projectID) {
+  // The load yields; its viewer may close meanwhile.
+  QPointer<ProjectList> alive(list);
   list->LoadProjects(customerID);
+  if (!alive) return;
   for (int row = 0; row < list->RowCount(); ++row)
     if (list->GetID(row).IntegerValue() == projectID) list->SetListIndex(row);
 }
