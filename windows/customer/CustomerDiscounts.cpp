@@ -94,8 +94,7 @@ void CustomerWindow::PopulateDiscounts() {
   IDHolderListBox* list = ui->lstDiscounts;
   for (const Discount* d = Cust->DiscountHeadPtr.get(); d; d = d->NextPtr.get()) {
     list->Add(d->Description, d->DiscountID);
-    const int row = RowOf(list, d->DiscountID);
-    if (row >= 0) FillDiscountRow(row, *d);
+    FillDiscountRow(list->RowCount() - 1, *d);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace testsupport;
@@ -78,6 +79,8 @@ TEST_F(CustomerWindowFrame, ControlsSitAtTheirWindowCoordinatesOnEveryPage) {
   EXPECT_TRUE(w->lblLabels(39)->font().bold());
   EXPECT_FALSE(w->lblLabels(34)->font().bold());
   EXPECT_TRUE(w->lblHelp()->font().italic());
+  EXPECT_EQ(w->lstAddresses()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_FALSE(w->lstAddresses()->horizontalScrollBar()->isVisible());
   w->tabMain()->setCurrentIndex(1);
   QApplication::processEvents();
   EXPECT_EQ(w->canAttachedFile()->size(), QSize(250, 36));
@@ -262,4 +265,21 @@ TEST_F(CustomerWindowFrame, HelpLineAndCardFields) {
   EXPECT_TRUE(w->chkAutoBillCredit()->isEnabled());
   QTest::keyClick(w->txtCreditCardNbr(), Qt::Key_Backspace);
   EXPECT_FALSE(w->chkAutoBillCredit()->isEnabled());
+}
+
+TEST_F(CustomerWindowFrame, Screenshots) {
+  const QString dir = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "taken under Xvfb only";
+  InsertAcme();
+  CustomerWindow* w = OpenEdit("100");
+  ASSERT_TRUE(w);
+  w->tabMain()->setCurrentIndex(2);
+  w->txtCreditCardNbr()->setText("4111 1111 1111 1111");
+  const char* pages[] = {"addresses", "general", "billing", "discounts"};
+  for (int page = 0; page < 4; ++page) {
+    w->tabMain()->setCurrentIndex(page);
+    if (page == 3) w->lstDiscounts()->SetListIndex(1);
+    QTest::qWait(200);
+    EXPECT_TRUE(w->grab().save(dir + "/customer-window-" + pages[page] + ".png"));
+  }
 }

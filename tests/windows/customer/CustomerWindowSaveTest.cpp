@@ -246,3 +246,44 @@ TEST_F(CustomerWindowSave, AViewerReloadNeitherLosesNorBreaksTheEdits) {
   EXPECT_FALSE(IsOpen(w));
   EXPECT_EQ(Sqlite("SELECT address FROM contact WHERE contact_id = 1"), "2 Street");
 }
+
+TEST_F(CustomerWindowSave, ANewCustomerNeverMovesAnotherCustomersRows) {
+  // A customer typed in by hand under the number the counter proposes next.
+  Sqlite("INSERT INTO customer(customer_id, customer_name) VALUES('101', 'Typed');"
+         "INSERT INTO contact(contact_id, customer_id, contact_desc) VALUES(1, '101', 'Theirs')");
+  QPointer<CustomerWindow> w = Open("NEW");
+  ASSERT_EQ(w->txtCustomerNumber()->text(), "101");
+  w->txtCustomerName()->setText("Mine");
+  w->txtCustomerNumber()->setText("150");
+  Click(w->btnAction());
+  EXPECT_FALSE(IsOpen(w));
+  EXPECT_EQ(Sqlite("SELECT customer_id, contact_desc FROM contact"), "101|Theirs");
+}
+
+TEST_F(CustomerWindowSave, AModeWithoutAnItemIsKeptAndNotRemembered) {
+  Sqlite("INSERT INTO customer(customer_id, customer_name, entry_mode, preferred_billing, invoice_copies) "
+         "VALUES('100', 'Ticks', 'CHECKMARKS', 'PAPER', 1)");
+  Pref().UpdatePreference("entry mode last used", "0");
+  QPointer<CustomerWindow> w = OpenEdit("100");
+  Click(w->btnAction());
+  EXPECT_FALSE(IsOpen(w));
+  EXPECT_EQ(Sqlite("SELECT entry_mode FROM customer"), "CHECKMARKS");
+  EXPECT_EQ(Pref().GetPreferenceString("entry mode last used"), "0");
+}
+
+TEST_F(CustomerWindowSave, NoRecordIsMadeWithoutAnIdentifier) {
+  InsertAcme();
+  QPointer<CustomerWindow> w = OpenEdit("100");
+  ASSERT_TRUE(w);
+  Sqlite("CREATE TRIGGER no_numbers BEFORE UPDATE ON sequence BEGIN SELECT RAISE(ABORT, 'no numbers'); END");
+  Click(w->btnNewAddress());
+  w->txtDiscountName()->setText("New");
+  w->txtDiscountAmount()->setText("1");
+  Click(w->btnDiscountCreate());
+  Click(w->btnCustomFieldPlus());
+  EXPECT_EQ(messages->shown.size(), 3u);
+  EXPECT_EQ(w->lstAddresses()->RowCount(), 3);
+  EXPECT_EQ(w->lstDiscounts()->RowCount(), 2);
+  EXPECT_EQ(w->lstCustomFields()->RowCount(), 2);
+  EXPECT_EQ(w->EditedCustomer()->ContactHeadPtr->ContactID, 1);
+}
