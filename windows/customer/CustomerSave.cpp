@@ -28,16 +28,27 @@ struct ChildMessages {
   const char* saved;
 };
 
+// Whether the record's row is still stored; a query that fails counts as stored, so that the
+// delete runs and reports the failure.
+template <class R>
+bool StillStored(Connection& conn, const R& record) {
+  const CustomerChildTable<R>& t = R::Table();
+  const platform::Variant count =
+      conn.QuerySingle(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(t.table, t.key), {record.*t.id});
+  return conn.Error() || count.IntegerValue() > 0;
+}
+
 // Writes each flagged record of a list by its first flag in the order Deleted, Created,
 // Changed, on the pending transaction. A record created and deleted in the window was never
-// stored and is passed over. false with the message and the record's name at the first
-// failure.
+// stored, and one deleted meanwhile by another window is gone already: both are passed over.
+// false with the message and the record's name at the first failure.
 template <class R>
-bool WriteFlagged(R* head, const QString& customerID, QString R::* name, const ChildMessages& texts, QString& failure) {
+bool WriteFlagged(Connection& conn, R* head, const QString& customerID, QString R::* name, const ChildMessages& texts,
+                  QString& failure) {
   for (R* r = head; r; r = r->NextPtr.get()) {
     const char* message = nullptr;
     if (r->Deleted) {
-      if (!r->Created && !r->Delete()) message = texts.deleted;
+      if (!r->Created && StillStored(conn, *r) && !r->Delete()) message = texts.deleted;
     } else if (r->Created) {
       r->CustomerID = customerID;
       if (!r->Create()) message = texts.created;
@@ -159,12 +170,12 @@ bool CustomerWindow::StoreAll() {
   }
   QString failure;
   const bool written =
-      WriteFlagged(c.ContactHeadPtr.get(), c.CustomerID, &Contact::Description,
+      WriteFlagged(conn, c.ContactHeadPtr.get(), c.CustomerID, &Contact::Description,
                    {"Could not delete contact: ", "Could not create contact: ", "Could not save contact: "}, failure) &&
-      WriteFlagged(c.DiscountHeadPtr.get(), c.CustomerID, &Discount::Description,
+      WriteFlagged(conn, c.DiscountHeadPtr.get(), c.CustomerID, &Discount::Description,
                    {"Could not delete discount: ", "Could not create discount: ", "Could not save discount: "},
                    failure) &&
-      WriteFlagged(c.CustomFieldHeadPtr.get(), c.CustomerID, &CustomField::FieldName,
+      WriteFlagged(conn, c.CustomFieldHeadPtr.get(), c.CustomerID, &CustomField::FieldName,
                    {"Could not delete custom field: ", "Could not create custom field: ",
                     "Could not save custom field: "},
                    failure);

@@ -1,6 +1,7 @@
 // The window's frame, layout, modes and opening.
 #include "tests/windows/customer/CustomerWindowFixture.h"
 
+#include "records/Contact.h"
 #include "records/Customer.h"
 #include "windows/frame/MainMenu.h"
 
@@ -141,8 +142,19 @@ TEST_F(CustomerWindowFrame, TypingStopsAtTheLimitsAndReturnPressesTheActionButto
   QTest::keyClicks(w->txtCustomerNotes(), "bcdef");
   EXPECT_EQ(w->txtCustomerNotes()->Text().size(), 8000);
 
-  // Return in the notes is a line break; in a single-line field it presses "Create", whose
-  // refusal (no name) shows that it ran.
+  Click(w->btnNewAddress());
+  w->txtAddress()->SetText(QString(4999, 'a'));
+  w->txtAddress()->moveCursor(QTextCursor::End);
+  QTest::keyClicks(w->txtAddress(), "bc");
+  EXPECT_EQ(w->txtAddress()->Text().size(), 5000);
+
+  // Return in the notes and the address is a line break; in a single-line field it presses
+  // "Create", whose refusal (no name) shows that it ran.
+  w->txtAddress()->SetText("1 Road");
+  w->txtAddress()->moveCursor(QTextCursor::End);
+  QTest::keyClick(w->txtAddress(), Qt::Key_Return);
+  QTest::keyClicks(w->txtAddress(), "Town");
+  EXPECT_EQ(w->EditedCustomer()->ContactHeadPtr->Address, "1 Road\nTown");
   QTest::keyClick(w->txtCustomerNotes(), Qt::Key_Return);
   EXPECT_TRUE(messages->shown.empty());
   w->txtCustomerName()->setFocus();

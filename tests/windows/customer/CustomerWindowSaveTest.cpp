@@ -287,3 +287,17 @@ TEST_F(CustomerWindowSave, NoRecordIsMadeWithoutAnIdentifier) {
   EXPECT_EQ(w->lstCustomFields()->RowCount(), 2);
   EXPECT_EQ(w->EditedCustomer()->ContactHeadPtr->ContactID, 1);
 }
+
+TEST_F(CustomerWindowSave, AnAddressDeletedMeanwhileElsewhereDoesNotBlockTheSave) {
+  InsertAcme();
+  QPointer<CustomerWindow> w = OpenEdit("100");
+  ASSERT_TRUE(w);
+  Click(w->btnDeleteAddress());  // "A Billing"
+  Sqlite("DELETE FROM contact WHERE contact_id = 1");  // another window saved the same deletion
+  w->txtCustomerName()->setText("Acme 2");
+  w->popPreferredBilling()->SetListIndex(0);
+  Click(w->btnAction());
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("/").toStdString();
+  EXPECT_FALSE(IsOpen(w));
+  EXPECT_EQ(Sqlite("SELECT customer_name FROM customer"), "Acme 2");
+}
