@@ -1,6 +1,7 @@
 // Saving: the checks, the copy of the fields, the one transaction and its failures.
 #include "tests/windows/customer/CustomerWindowFixture.h"
 
+#include "app/FieldCipherText.h"
 #include "records/Contact.h"
 #include "records/Customer.h"
 
@@ -300,4 +301,23 @@ TEST_F(CustomerWindowSave, AnAddressDeletedMeanwhileElsewhereDoesNotBlockTheSave
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("/").toStdString();
   EXPECT_FALSE(IsOpen(w));
   EXPECT_EQ(Sqlite("SELECT customer_name FROM customer"), "Acme 2");
+}
+
+TEST_F(CustomerWindowSave, TheCardNumberNeverReachesTheDebugLog) {
+  SharedLibrary::TestMode = true;
+  InsertAcme();
+  QPointer<CustomerWindow> w = OpenEdit("100");
+  ASSERT_TRUE(w);
+  w->txtCreditCardNbr()->setText("4012888888881881");
+  w->txtCreditCardExp()->setText("12/29");
+  Click(w->btnAction());
+  ASSERT_FALSE(IsOpen(w));
+  w = OpenEdit("100");  // read back and deciphered
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->txtCreditCardNbr()->text(), "4012888888881881");
+  const QString log = DebugLog();
+  EXPECT_TRUE(log.contains("OPENING: Edit Customer"));
+  EXPECT_FALSE(log.contains("4012888888881881"));
+  EXPECT_FALSE(log.contains(SharedLibrary::Encrypt("4012888888881881")));
+  EXPECT_FALSE(Sqlite("SELECT credit_card_nbr || credit_card_exp FROM customer").contains("12/29"));
 }
