@@ -127,6 +127,11 @@ int MyListbox::AddRow(const QString& firstCell) {
 
 void MyListbox::RemoveRow(int row) {
   SelectionBatch batch(*this);
+  // A single-selection view would hand the removed current row's selection to a neighbour;
+  // here the selection goes with its row, so the window hears that nothing is selected.
+  if (const QModelIndex current = currentIndex(); current.isValid() && current.row() == row) {
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  }
   model_->RemoveRow(row);
 }
 

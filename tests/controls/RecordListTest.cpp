@@ -76,6 +76,21 @@ TEST(IDHolderListBox, GetIDAnswersMinusOneWithoutASingleRow) {
   EXPECT_EQ(list->RowCount(), 3) << "a removed record may come back";
 }
 
+TEST(IDHolderListBox, RemovingTheSelectedRowLeavesNoSelection) {
+  Host host;
+  IDHolderListBox* list = MakeList(host, "Name", {{"a", 10}, {"b", 11}, {"c", 12}});
+  list->SetSingleSelection(true);
+  list->SetListIndex(1);
+  int changes = 0;
+  QObject::connect(list, &MyListbox::Change, [&changes] { ++changes; });
+  list->Remove(1);
+  EXPECT_EQ(list->ListIndex(), -1) << "the selection went with its row, not to a neighbour";
+  EXPECT_EQ(changes, 1);
+  list->SetListIndex(1);
+  list->Remove(0);
+  EXPECT_EQ(list->GetID().IntegerValue(), 12) << "removing another row keeps the selection";
+}
+
 TEST(IDHolderListBox, HeaderPressSortsByTheKindOfTheColumn) {
   const QString jan = SharedLibrary::ShortDateText(QDate(2024, 1, 31));
   const QString feb = SharedLibrary::ShortDateText(QDate(2024, 2, 29));
