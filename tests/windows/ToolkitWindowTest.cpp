@@ -202,6 +202,11 @@ TEST(WindowToolkit, TypedOpenersCarryTheirArguments) {
   EXPECT_EQ(caller.data(), &viewer);
   delete opened;
   EXPECT_EQ(WindowFactory::OpenNamed(TestKey, QString("fail"), &viewer), nullptr);
+
+  // Registering an empty opener (tests take a window away this way) leaves the key unregistered.
+  WindowFactory::Register(TestKey, std::function<MyWindow*(QString, Openers::Caller)>());
+  EXPECT_FALSE(WindowFactory::IsRegistered(TestKey));
+  EXPECT_EQ(WindowFactory::OpenNamed(TestKey, QString("EDIT"), &viewer), nullptr);
   WindowFactory::UnregisterAll();
 }
 

@@ -36,7 +36,8 @@ void Store(const QString& name, std::any opener);
 const std::any* Find(const QString& name);
 }  // namespace detail
 
-// Registers the opener of a window; a later registration under the same key replaces it.
+// Registers the opener of a window; a later registration under the same key replaces it, and an
+// empty opener leaves the key unregistered.
 template <class... Args>
 void Register(Key<Args...> key, std::function<MyWindow*(Args...)> opener) {
   detail::Store(QString::fromLatin1(key.name), std::move(opener));
@@ -51,7 +52,8 @@ void Register(Key<Args...> key) {
 template <class... Args>
 bool IsRegistered(Key<Args...> key) {
   const std::any* slot = detail::Find(QString::fromLatin1(key.name));
-  return slot && std::any_cast<std::function<MyWindow*(Args...)>>(slot) != nullptr;
+  const auto* opener = slot ? std::any_cast<std::function<MyWindow*(Args...)>>(slot) : nullptr;
+  return opener && *opener;
 }
 
 // Opens the window registered under the key: the window, or nullptr when none is registered
@@ -60,7 +62,7 @@ template <class... Args, class... Given>
 MyWindow* OpenNamed(Key<Args...> key, Given&&... args) {
   const std::any* slot = detail::Find(QString::fromLatin1(key.name));
   const auto* opener = slot ? std::any_cast<std::function<MyWindow*(Args...)>>(slot) : nullptr;
-  if (!opener) return nullptr;
+  if (!opener || !*opener) return nullptr;
   return (*opener)(std::forward<Given>(args)...);
 }
 
