@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimeZone>
 #include <deque>
 
 using namespace mailtest;
@@ -169,6 +170,7 @@ TEST_F(EmailInvoices, CopiesAreEqualMessagesAndBccStaysInTheEnvelope) {
   SmtpServer server;
   UseServer(server);
   Set("bcc emailed invoices", "TRUE");
+  testsupport::ScopedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 30), QTimeZone::utc()));
   Run({InvoiceFor(7, {{1, "c@customer.example"}})}, 2);
   const QJsonArray stored = server.Messages();
   ASSERT_EQ(stored.size(), 2);
@@ -178,8 +180,18 @@ TEST_F(EmailInvoices, CopiesAreEqualMessagesAndBccStaysInTheEnvelope) {
     EXPECT_EQ(HeaderCount(m, "Bcc"), 0);
     EXPECT_EQ(HeaderOf(m, "Subject"), "Your Business Name - invoice #7");
   }
-  EXPECT_EQ(Attachment(stored[0].toObject()), Attachment(stored[1].toObject()));
-  EXPECT_FALSE(Attachment(stored[0].toObject()).isEmpty());
+  // The same drawing: the text of both attachments, as pdftotext reads it.
+  QStringList texts;
+  for (int i = 0; i < 2; ++i) {
+    const QString path = dir.filePath(QStringLiteral("copy%1.pdf").arg(i));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(Attachment(stored[i].toObject()));
+    out.close();
+    texts << testsupport::RunTool("pdftotext", {path, "-"});
+  }
+  EXPECT_TRUE(texts[0].contains("00000007"));
+  EXPECT_EQ(texts[0], texts[1]);
   EXPECT_TRUE(LeftInTempFolder().isEmpty());
   EXPECT_TRUE(messages->shown.empty());
 }
