@@ -1,0 +1,204 @@
+// The template outputs at the sizes a business meets: the Accounts Receivable report over
+// 10,000 customers into preview pictures beside its bare query; 200 one-page invoices to a PDF
+// printer beside QPdfWriter drawing comparable pages; and the e-mail output's rendering and
+// saving of one invoice's PDF (sending is measured by the mail benchmark).
+#include "app/BuiltInTemplates.h"
+#include "app/GlobalVariables.h"
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "db/Connection.h"
+#include "db/ConnectionController.h"
+#include "platform/PrintServices.h"
+#include "records/Customer.h"
+#include "records/Entry.h"
+#include "records/Invoice.h"
+#include "templates/outputs/EmailInvoiceTemplate.h"
+#include "templates/outputs/PaperInvoiceTemplate.h"
+#include "templates/outputs/PreviewReportTemplate.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kCustomers = 10000;
+constexpr int kInvoices = 200;
+
+QTemporaryDir& Folder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+QString Installed(const char* kind, const char* folder) {
+  static const bool installed = [] {
+    BuiltInTemplates::InstallTemplates(Folder().path());
+    return true;
+  }();
+  (void)installed;
+  return Folder().filePath(QStringLiteral("Templates/%1/%2/template.xml").arg(QLatin1String(kind), QLatin1String(folder)));
+}
+
+void SetUpBusiness() {
+  if (GlobalVariables::ConnController) return;
+  SharedLibrary::Pref = std::make_shared<Prefs>();
+  SharedLibrary::Pref->SetDefaultPreferences();
+  SharedLibrary::Pref->UpdatePreference("invoice page setup",
+                                        QStringLiteral("tabrix-page-setup 1;printer=;size=Letter;orientation=portrait;"
+                                                       "margins=18,18,18,18"));
+  const QString file = Folder().filePath("Business Database");
+  auto maker = std::make_shared<ConnectionController>(file);
+  maker->CreateDatabase();
+  maker->Close();
+  GlobalVariables::ConnController = std::make_shared<ConnectionController>(file);
+  Connection conn;
+  conn.Open();
+  conn.Begin();
+  for (int i = 1; i <= kCustomers; ++i) {
+    conn.Execute("INSERT INTO customer (customer_id, customer_name, current_balance) VALUES (?, ?, ?)",
+                 {QStringLiteral("C%1").arg(i, 5, 10, QChar('0')), QStringLiteral("Customer number %1").arg(i),
+                  10.0 + (i % 997) * 3.25});
+  }
+  conn.Commit();
+  conn.Close();
+  GlobalVariables::TempPDFInvoices = Folder().filePath("PDFInvoices");
+}
+
+const char* kArQuery =
+    "SELECT customer_id AS custnbr, customer_name AS custname, current_balance AS fldCurBalance FROM customer "
+    "WHERE customer.current_balance > 0 AND customer.customer_name like '%%' "
+    "ORDER BY current_balance desc, customer_name";
+
+void BM_BareQuery(benchmark::State& state) {
+  SetUpBusiness();
+  int rows = 0;
+  for (auto _ : state) {
+    Connection conn;
+    conn.Open();
+    conn.QueryReadOnly(kArQuery);
+    rows = conn.results ? conn.results->RecordCount() : 0;
+    conn.Close();
+  }
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond);
+
+void BM_AccountsReceivablePreview(benchmark::State& state) {
+  SetUpBusiness();
+  size_t pages = 0, bytes = 0;
+  for (auto _ : state) {
+    PreviewReportTemplate preview;
+    preview.Load(Installed("Report", "Accounts Receivable"));
+    preview.AddParameter("customer_name", "", "string");
+    preview.AddParameter("greater_than_balance", "0", "number");
+    preview.NewJob();
+    preview.NewReport();
+    preview.Print();
+    preview.EndReport();
+    preview.EndJob();
+    pages = preview.GetPages().size();
+    bytes = 0;
+    for (const QImage& page : preview.GetPages()) bytes += page.sizeInBytes();
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["pages"] = pages;
+  state.counters["pictures_MB"] = bytes / 1048576.0;
+  state.counters["peak_rss_MB"] = usage.ru_maxrss / 1024.0;
+}
+BENCHMARK(BM_AccountsReceivablePreview)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+std::shared_ptr<Invoice> OnePageInvoice(int number) {
+  auto invoice = std::make_shared<Invoice>();
+  invoice->InvoiceID = number;
+  invoice->PrintDate = platform::Date(2024, 3, 5);
+  invoice->DueDate = platform::Date(2024, 4, 4);
+  invoice->Cust = std::make_shared<Customer>();
+  invoice->Cust->CustomerName = "Acme Ltd";
+  std::unique_ptr<Entry>* tail = &invoice->EntryHeadPtr;
+  for (int i = 0; i < 5; ++i) {
+    *tail = std::make_unique<Entry>();
+    (*tail)->Description = QStringLiteral("Worked on the requested tasks, item %1").arg(i);
+    (*tail)->EntryDate = platform::Date(2024, 3, 5);
+    (*tail)->FinalTotal = 10 + i;
+    tail = &(*tail)->NextPtr;
+  }
+  invoice->EntryCount = 5;
+  return invoice;
+}
+
+void BM_PaperInvoices(benchmark::State& state) {
+  SetUpBusiness();
+  auto printer = std::make_shared<platform::PdfFilePrintService>(Folder().filePath("paper.pdf"));
+  const auto previous = platform::PrintService::Install(printer);
+  for (auto _ : state) {
+    PaperInvoiceTemplate paper;
+    paper.Load(Installed("Invoice", "com.orlam.invoice.1"));
+    paper.NewJob();
+    for (int i = 0; i < kInvoices; ++i) {
+      paper.NewInvoice(OnePageInvoice(1000 + i));
+      paper.Print();
+      paper.EndInvoice();
+    }
+    paper.EndJob();
+  }
+  platform::PrintService::Install(previous);
+  state.counters["per_page_ms"] =
+      benchmark::Counter(kInvoices, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PaperInvoices)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// About the strings and lines of one page of the built-in invoice: a header of 25 texts,
+// 5 rows of three fields, a summary and a remit of 15, and 12 lines.
+void BM_QPdfWriterComparable(benchmark::State& state) {
+  for (auto _ : state) {
+    QPdfWriter writer(Folder().filePath("writer.pdf"));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18)));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    for (int page = 0; page < kInvoices; ++page) {
+      if (page > 0) writer.newPage();
+      painter.setFont(QFont(QStringLiteral("Liberation Sans"), 10));
+      for (int i = 0; i < 25; ++i) painter.drawText(10 + (i % 3) * 180, 20 + i * 8, QStringLiteral("Invoice Number: 00001042"));
+      for (int i = 0; i < 5; ++i) {
+        painter.drawText(10, 260 + i * 18, QStringLiteral("03/05/2024"));
+        painter.drawText(90, 260 + i * 18, QStringLiteral("Worked on the requested tasks, item %1").arg(i));
+        painter.drawText(500, 260 + i * 18, QStringLiteral("$10.00"));
+      }
+      for (int i = 0; i < 15; ++i) painter.drawText(300, 500 + i * 12, QStringLiteral("Total Due: $60.00"));
+      for (int i = 0; i < 12; ++i) painter.drawLine(0, 240 + i * 30, 576, 240 + i * 30);
+    }
+  }
+  state.counters["per_page_ms"] =
+      benchmark::Counter(kInvoices, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_QPdfWriterComparable)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Rendering and saving one e-mailed invoice (its message is queued, never sent).
+void BM_EmailInvoiceRenderAndSave(benchmark::State& state) {
+  SetUpBusiness();
+  EmailInvoiceTemplate email;
+  email.Load(Installed("Invoice", "com.orlam.invoice.1"));
+  email.NewJob();
+  int number = 5000;
+  for (auto _ : state) {
+    email.NewInvoice(OnePageInvoice(++number));
+    email.Print();
+    email.EndInvoice();
+  }
+}
+BENCHMARK(BM_EmailInvoiceRenderAndSave)->Unit(benchmark::kMillisecond)->Iterations(kInvoices);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  GlobalVariables::ReleaseAll();
+}

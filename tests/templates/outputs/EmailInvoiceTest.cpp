@@ -1,0 +1,253 @@
+// E-mailed invoices against a local SMTP server: one message per invoice copy with its PDF,
+// the recipient chosen from the customer's contacts, the run's password asked per copy until
+// given, one box for a failed send, and no temporary file left behind.
+#include "tests/mail/MailTestSupport.h"
+#include "tests/templates/InvoiceTestSupport.h"
+#include "tests/templates/TemplateTestSupport.h"
+#include "tests/templates/outputs/OutputTestSupport.h"
+
+#include "app/GlobalVariables.h"
+#include "app/Prefs.h"
+#include "mail/GetEmailPassword.h"
+#include "controls/MyEditField.h"
+#include "platform/ModalRunner.h"
+#include "records/Contact.h"
+#include "records/Customer.h"
+#include "records/Invoice.h"
+#include "templates/outputs/EmailInvoiceTemplate.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+#include <QTimeZone>
+#include <deque>
+
+using namespace mailtest;
+
+namespace {
+
+// Answers each showing of the password prompt with the next scripted answer: a password, or
+// the Cancel button for an empty one.
+class ScriptedPrompt : public platform::ModalRunner {
+public:
+  std::deque<QString> answers;
+  int shown = 0;
+  void RunModal(QWidget& window) override {
+    ++shown;
+    window.show();
+    auto& prompt = dynamic_cast<GetEmailPassword&>(window);
+    const QString answer = answers.empty() ? QString() : answers.front();
+    if (!answers.empty()) answers.pop_front();
+    if (answer.isEmpty()) {
+      QTest::mouseClick(prompt.btnCancel(), Qt::LeftButton);
+    } else {
+      QTest::keyClicks(prompt.txtPassword(), answer);
+      QTest::mouseClick(prompt.btnOK(), Qt::LeftButton);
+    }
+  }
+};
+
+struct ContactSpec {
+  int type;
+  QString email;
+};
+
+class EmailInvoices : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SharedLibrary::Pref = std::make_shared<Prefs>();
+    SharedLibrary::Pref->SetDefaultPreferences();
+    Set("email", "billing@business.example");
+    Set("email server", "127.0.0.1");
+    GlobalVariables::TempPDFInvoices = home.Path() + "/data/Tabrix/PDFInvoices";
+    invoiceTemplate = BuiltInInvoiceTemplates(templates).value(0);
+    previousRunner = platform::ModalRunner::Install(prompt);
+  }
+  void TearDown() override {
+    platform::ModalRunner::Install(previousRunner);
+    SharedLibrary::Pref.reset();
+    SharedLibrary::TestMode = false;
+    GlobalVariables::TempPDFInvoices.clear();
+  }
+  void Set(const QString& name, const QString& value) { SharedLibrary::Pref->UpdatePreference(name, value); }
+  void UseServer(const SmtpServer& server) { Set("email port number", QString::number(server.Port())); }
+
+  // Invoice `number` of a customer with those contacts, in list order.
+  static std::shared_ptr<Invoice> InvoiceFor(int number, const std::vector<ContactSpec>& contacts) {
+    auto invoice = MakeInvoice({"Consulting"});
+    invoice->InvoiceID = number;
+    std::unique_ptr<Contact>* tail = &invoice->Cust->ContactHeadPtr;
+    for (const ContactSpec& spec : contacts) {
+      *tail = std::make_unique<Contact>();
+      (*tail)->AddressType = spec.type;
+      (*tail)->Email = spec.email;
+      tail = &(*tail)->NextPtr;
+    }
+    return invoice;
+  }
+  // One run over the invoices, each mailed in that many copies.
+  void Run(const std::vector<std::shared_ptr<Invoice>>& invoices, int copies = 1) {
+    EmailInvoiceTemplate email;
+    ASSERT_TRUE(email.Load(invoiceTemplate));
+    email.NewJob();
+    for (const auto& invoice : invoices) {
+      for (int copy = 0; copy < copies; ++copy) {
+        ASSERT_TRUE(email.NewInvoice(invoice));
+        email.Print();
+        email.EndInvoice();
+      }
+    }
+    email.EndJob();
+  }
+  QStringList LeftInTempFolder() const { return QDir(GlobalVariables::TempPDFInvoices).entryList(QDir::Files); }
+  static QByteArray Attachment(const QJsonObject& message, QString* name = nullptr) {
+    const QJsonArray attachments = message["attachments"].toArray();
+    if (attachments.size() != 1) return {};
+    if (name) *name = attachments[0]["filename"].toString();
+    return QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1());
+  }
+
+  testsupport::TempHome home;
+  testsupport::ScopedMessages messages;
+  QTemporaryDir templates, dir;
+  QString invoiceTemplate;
+  std::shared_ptr<ScriptedPrompt> prompt = std::make_shared<ScriptedPrompt>();
+  std::shared_ptr<platform::ModalRunner> previousRunner;
+};
+
+TEST_F(EmailInvoices, EachInvoiceGoesToItsCustomerWithItsPdf) {
+  SmtpServer server;
+  UseServer(server);
+  const QString business = "billing@business.example";
+  struct Case {
+    int number;
+    std::vector<ContactSpec> contacts;
+    QString to;
+    bool error;  // addressed to the business itself
+  };
+  const std::vector<Case> cases = {
+      {101, {}, business, true},
+      {102, {{0, "records@customer.example"}, {1, ""}}, business, true},
+      {103, {{3, "BILLING@Business.Example"}}, "BILLING@Business.Example", true},
+      {104, {{0, "records@customer.example"}, {2, "ship@customer.example"}, {3, "bill@customer.example"}},
+       "ship@customer.example", false},
+      {105, {{1, "both@customer.example"}}, "both@customer.example", false},
+  };
+  std::vector<std::shared_ptr<Invoice>> invoices;
+  for (const Case& c : cases) invoices.push_back(InvoiceFor(c.number, c.contacts));
+  Run(invoices);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+
+  const QJsonArray stored = server.Messages();
+  ASSERT_EQ(stored.size(), static_cast<qsizetype>(cases.size()));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.number);
+    const QJsonObject m = stored[static_cast<qsizetype>(i)].toObject();
+    const QString title = QStringLiteral("Your Business Name - invoice #%1").arg(c.number);
+    EXPECT_EQ(m["to"].toArray(), QJsonArray{c.to});
+    EXPECT_EQ(HeaderOf(m, "From"), business);
+    EXPECT_EQ(HeaderOf(m, "Subject"), (c.error ? "ERROR: " : "") + title);
+    EXPECT_EQ(HeaderCount(m, "X-Mailer"), 1);
+    EXPECT_EQ(m["body"].toString().trimmed(),
+              title + QStringLiteral("\nAttached File: invoice %1.pdf").arg(c.number));
+    QString name;
+    const QByteArray pdf = Attachment(m, &name);
+    EXPECT_EQ(name, QStringLiteral("invoice %1.pdf").arg(c.number));
+    const QString path = dir.filePath(name);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pdf);
+    out.close();
+    EXPECT_TRUE(testsupport::RunTool("qpdf", {"--check", path}).contains("No syntax or stream encoding errors"));
+    EXPECT_TRUE(testsupport::RunTool("pdftotext", {path, "-"}).contains(QStringLiteral("%1").arg(c.number, 8, 10, QChar('0'))));
+  }
+  EXPECT_TRUE(LeftInTempFolder().isEmpty()) << LeftInTempFolder().join(",").toStdString();
+}
+
+TEST_F(EmailInvoices, CopiesAreEqualMessagesAndBccStaysInTheEnvelope) {
+  SmtpServer server;
+  UseServer(server);
+  Set("bcc emailed invoices", "TRUE");
+  testsupport::ScopedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 30), QTimeZone::utc()));
+  Run({InvoiceFor(7, {{1, "c@customer.example"}})}, 2);
+  const QJsonArray stored = server.Messages();
+  ASSERT_EQ(stored.size(), 2);
+  for (const auto& value : stored) {
+    const QJsonObject m = value.toObject();
+    EXPECT_EQ(m["to"].toArray(), (QJsonArray{"c@customer.example", "billing@business.example"}));
+    EXPECT_EQ(HeaderCount(m, "Bcc"), 0);
+    EXPECT_EQ(HeaderOf(m, "Subject"), "Your Business Name - invoice #7");
+  }
+  // The same drawing: the text of both attachments, as pdftotext reads it.
+  QStringList texts;
+  for (int i = 0; i < 2; ++i) {
+    const QString path = dir.filePath(QStringLiteral("copy%1.pdf").arg(i));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(Attachment(stored[i].toObject()));
+    out.close();
+    texts << testsupport::RunTool("pdftotext", {path, "-"});
+  }
+  EXPECT_TRUE(texts[0].contains("00000007"));
+  EXPECT_EQ(texts[0], texts[1]);
+  EXPECT_TRUE(LeftInTempFolder().isEmpty());
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(EmailInvoices, AFailedSendIsShownOnceAndTheFilesStillGo) {
+  SmtpServer::Options refusing;
+  refusing.mode = "close-data";
+  SmtpServer server(refusing);
+  UseServer(server);
+  Run({InvoiceFor(1, {}), InvoiceFor(2, {})});
+  ASSERT_EQ(messages->Texts().size(), 1);
+  EXPECT_TRUE(messages->Texts()[0].startsWith("An email error has occured:\n\nErrorID: "))
+      << messages->Texts()[0].toStdString();
+  EXPECT_TRUE(LeftInTempFolder().isEmpty());
+}
+
+TEST_F(EmailInvoices, APasswordGivenUpDropsOnlyThatInvoice) {
+  SmtpServer::Options auth;
+  auth.mode = "auth";
+  SmtpServer server(auth);
+  UseServer(server);
+  Set("use email auth", "TRUE");
+  Set("email username", "user");
+  // Three cancels for the first invoice; the second asks again and the password serves the third.
+  prompt->answers = {"", "", "", "secret"};
+  Run({InvoiceFor(1, {}), InvoiceFor(2, {}), InvoiceFor(3, {})});
+  EXPECT_EQ(prompt->shown, 4);
+  const QJsonArray stored = server.Messages();
+  ASSERT_EQ(stored.size(), 2);
+  EXPECT_EQ(HeaderOf(stored[0].toObject(), "Subject"), "ERROR: Your Business Name - invoice #2");
+  EXPECT_EQ(HeaderOf(stored[1].toObject(), "Subject"), "ERROR: Your Business Name - invoice #3");
+  ASSERT_EQ(messages->Texts().size(), 1);
+  EXPECT_TRUE(messages->Texts()[0].startsWith("Password not entered in 3 attempts")) << messages->Texts()[0].toStdString();
+  // The typed password is never stored.
+  EXPECT_EQ(SharedLibrary::Pref->GetPreferenceString("email password"), "");
+  EXPECT_TRUE(LeftInTempFolder().isEmpty());
+}
+
+TEST_F(EmailInvoices, ARunWithoutMessagesOnlyLogs) {
+  SharedLibrary::TestMode = true;
+  EmailInvoiceTemplate email;
+  ASSERT_TRUE(email.Load(invoiceTemplate));
+  email.NewJob();
+  email.EndJob();
+  EXPECT_EQ(DebugLines(), (QStringList{"Sending emails...", "Finished sending email"}));
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(EmailInvoices, WithoutTheTemporaryFolderNothingIsQueued) {
+  GlobalVariables::TempPDFInvoices.clear();
+  SmtpServer server;
+  UseServer(server);
+  Run({InvoiceFor(9, {})});
+  EXPECT_EQ(messages->Texts(),
+            QStringList{"Error creating invoice file on local file system \n\nInvoice: 9\n\nCustomer: Acme Ltd"});
+  EXPECT_EQ(server.Messages().size(), 0);
+}
+
+}  // namespace
