@@ -190,3 +190,29 @@ TEST_F(EntryWindowSave, WithoutViewerOrWithAClosedOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stored schedule is rewritten only when marked changed, and removed when unticked.
+TEST_F(EntryWindowSave, StoredScheduleIsKeptOrRemoved) {
+  Sqlite("INSERT INTO entry(entry_id, customer_id, project_id, entry_date, hours, quantity, paid_flg, "
+         "payment_rcvd_flg) VALUES (7, 'C1', 0, '2026 03 05 00 00 00', 1, 1, 'N', 'N')");
+  Sqlite("INSERT INTO recurring(entry_id, start_date, end_date, next_entry_date, recur_day_of_week, "
+         "recur_day_of_month, recur_every_n_days) VALUES (7, '2026 03 01 00 00 00', '9999 12 30 00 00 00', "
+         "'2026 03 08 00 00 00', 0, 0, 7)");
+  const QString schedule = Sqlite("SELECT * FROM recurring");
+  QPointer<EntryWindow> w = OpenEdit(7);
+  ASSERT_TRUE(w);
+  Press(w);
+  EXPECT_TRUE(w.isNull());
+  EXPECT_EQ(Sqlite("SELECT * FROM recurring"), schedule);
+
+  w = OpenEdit(7);
+  ASSERT_TRUE(w);
+  w->chkRecurring()->SetValue(false);
+  Press(w);
+  EXPECT_TRUE(w.isNull()) << messages->Texts().join(" / ").toStdString();
+  EXPECT_EQ(Sqlite("SELECT count(*) FROM recurring"), "0");
+}
+
+}  // namespace
