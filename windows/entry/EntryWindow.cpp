@@ -71,6 +71,12 @@ EntryWindow::EntryWindow(const QString& mode, std::shared_ptr<Entry> entry, cons
   for (const char* day : {"None", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"})
     ui->popRecurWeek->AddRow(QString::fromLatin1(day));
   ui->popRecurWeek->SetListIndex(0);
+  // The pop-ups keep their laid-out size: measuring thousands of products as the window first
+  // shows would only slow the opening.
+  for (QComboBox* popup : {static_cast<QComboBox*>(ui->popHourlyRate), static_cast<QComboBox*>(ui->popFlatRate),
+                           static_cast<QComboBox*>(ui->popProductList), static_cast<QComboBox*>(ui->popDiscount),
+                           static_cast<QComboBox*>(ui->popSalesRep)})
+    popup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
   // The lists set up their columns now, for the filling, and again when they open: a list
   // clears its first heading as it opens and leaves its columns to the window.

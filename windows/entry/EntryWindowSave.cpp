@@ -24,12 +24,17 @@ int ChosenID(const IDHolderPopup* popup) {
   return popup->GetID(popup->ListIndex());
 }
 
+// The time of day of a log's start or end; midnight when not set.
+QTime TimeOfDay(const std::optional<platform::Date>& dateTime) {
+  return dateTime ? QTime(dateTime->Hour(), dateTime->Minute(), dateTime->Second()) : QTime(0, 0);
+}
+
 // "12/03/2026, 9:00 AM to 10:30 AM": the log's date, its start and its end.
 QString Span(const EntryTimeLog& log) {
-  const QDateTime start = log.StartDateTime ? log.StartDateTime->ToQDateTime() : QDateTime();
-  const QDateTime end = log.EndDateTime ? log.EndDateTime->ToQDateTime() : QDateTime();
-  return SharedLibrary::ShortDateText(start.date()) + QStringLiteral(", ") + SharedLibrary::ShortTimeText(start.time()) +
-         QStringLiteral(" to ") + SharedLibrary::ShortTimeText(end.time());
+  const platform::Date start = log.StartDateTime.value_or(platform::Date());
+  return SharedLibrary::ShortDateText(QDate(start.Year(), start.Month(), start.Day())) + QStringLiteral(", ") +
+         SharedLibrary::ShortTimeText(TimeOfDay(log.StartDateTime)) + QStringLiteral(" to ") +
+         SharedLibrary::ShortTimeText(TimeOfDay(log.EndDateTime));
 }
 
 }  // namespace

@@ -79,9 +79,4 @@ protected:
     for (int i = 0; i < popup->ListCount(); ++i) items << popup->List(i);
     return items;
   }
-  static int IndexOf(const MyPopupMenu* popup, const QString& start) {
-    for (int i = 0; i < popup->ListCount(); ++i)
-      if (popup->List(i).startsWith(start)) return i;
-    return -1;
-  }
 };

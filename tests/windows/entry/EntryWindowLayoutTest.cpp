@@ -210,9 +210,9 @@ TEST_F(EntryWindowLayout, TextStylesFollowTheTables) {
       {w->lblTotalProduct(), 12, false, darkRed},  {w->lblTotalTime(), 10, false, darkRed},
       {w->lblCustomerName(), 10, true, Qt::black}, {w->lblLabels(8), 12, true, Qt::black},
   };
+  w->show();
   for (const Style& s : styles) {
     SCOPED_TRACE(s.label->objectName().toStdString());
-    w->show();
     EXPECT_EQ(s.label->font().pixelSize(), s.pixels);
     EXPECT_EQ(s.label->font().bold(), s.bold);
     EXPECT_EQ(s.label->palette().color(QPalette::WindowText), s.colour);

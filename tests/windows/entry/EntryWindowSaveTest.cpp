@@ -2,6 +2,8 @@
 
 #include "records/EntryTimeLog.h"
 
+#include <map>
+
 namespace {
 
 class EntryWindowSave : public EntryWindowTest {
@@ -187,6 +189,73 @@ TEST_F(EntryWindowSave, WithoutViewerOrWithAClosedOne) {
   Press(w);
   EXPECT_TRUE(w.isNull());
   EXPECT_EQ(Sqlite("SELECT count(*) FROM entry"), "2");
+}
+
+}  // namespace
+
+namespace {
+
+// A stored schedule is rewritten only when marked changed, and removed when unticked.
+TEST_F(EntryWindowSave, StoredScheduleIsKeptOrRemoved) {
+  Sqlite("INSERT INTO entry(entry_id, customer_id, project_id, entry_date, hours, quantity, paid_flg, "
+         "payment_rcvd_flg) VALUES (7, 'C1', 0, '2026 03 05 00 00 00', 1, 1, 'N', 'N')");
+  Sqlite("INSERT INTO recurring(entry_id, start_date, end_date, next_entry_date, recur_day_of_week, "
+         "recur_day_of_month, recur_every_n_days) VALUES (7, '2026 03 01 00 00 00', '9999 12 30 00 00 00', "
+         "'2026 03 08 00 00 00', 0, 0, 7)");
+  const QString schedule = Sqlite("SELECT * FROM recurring");
+  QPointer<EntryWindow> w = OpenEdit(7);
+  ASSERT_TRUE(w);
+  Press(w);
+  EXPECT_TRUE(w.isNull());
+  EXPECT_EQ(Sqlite("SELECT * FROM recurring"), schedule);
+
+  w = OpenEdit(7);
+  ASSERT_TRUE(w);
+  w->chkRecurring()->SetValue(false);
+  Press(w);
+  EXPECT_TRUE(w.isNull()) << messages->Texts().join(" / ").toStdString();
+  EXPECT_EQ(Sqlite("SELECT count(*) FROM recurring"), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// The save writes each time log by its marks. A stored log whose row has gone meanwhile is
+// reported and the rest is stored; a log added and removed in the window leaves no trace.
+TEST_F(EntryWindowSave, TimeLogsAreWrittenByTheirMarks) {
+  Sqlite("INSERT INTO entry(entry_id, customer_id, project_id, entry_date, hours, quantity, paid_flg, "
+         "payment_rcvd_flg) VALUES (7, 'C1', 0, '2026 03 05 00 00 00', 1, 1, 'N', 'N')");
+  Sqlite("INSERT INTO entry_time_log(entry_time_log_id, entry_id, start_date_time, end_date_time) VALUES "
+         "(11, 7, '2026 03 05 08 00 00', '2026 03 05 09 00 00'), (12, 7, '2026 03 05 10 00 00', ''),"
+         "(13, 7, '2026 03 05 12 00 00', '2026 03 05 12 30 00'), (14, 7, '2026 03 05 14 00 00', '')");
+  QPointer<EntryWindow> w = OpenEdit(7);
+  ASSERT_TRUE(w);
+  std::map<int, EntryTimeLog*> logs;
+  EntryTimeLog* last = nullptr;
+  for (EntryTimeLog* log = w->Ent->TimeLogPtr.get(); log; log = log->NextPtr.get()) logs[log->EntryTimeLogID] = last = log;
+  ASSERT_EQ(logs.size(), 4u);
+  logs[12]->EndDateTime = platform::Date(2026, 3, 5, 11, 15);
+  logs[12]->Changed = true;
+  logs[13]->Deleted = true;
+  logs[14]->Deleted = true;
+  Sqlite("DELETE FROM entry_time_log WHERE entry_time_log_id = 14");
+  auto added = std::make_unique<EntryTimeLog>();
+  added->EntryTimeLogID = 15;
+  added->EntryID = 7;
+  added->StartDateTime = platform::Date(2026, 3, 5, 16, 0);
+  added->Created = true;
+  added->Deleted = true;
+  last->NextPtr = std::move(added);
+
+  Press(w);
+  EXPECT_TRUE(w.isNull());
+  EXPECT_EQ(messages->Texts(), QStringList({"Could not delete time log: " +
+                                            SharedLibrary::ShortDateText(QDate(2026, 3, 5)) + ", " +
+                                            SharedLibrary::ShortTimeText(QTime(14, 0)) + " to " +
+                                            SharedLibrary::ShortTimeText(QTime(0, 0))}));
+  EXPECT_EQ(Sqlite("SELECT entry_time_log_id || ' ' || end_date_time FROM entry_time_log ORDER BY 1"),
+            "11 2026 03 05 09 00 00\n12 2026 03 05 11 15 00");
 }
 
 }  // namespace

@@ -181,3 +181,24 @@ TEST_F(EntryWindowTotals, DecimalCommaLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+// A message box runs an event loop; the timer must not tick inside the handler that shows it.
+TEST_F(EntryWindowTotals, NoTickRunsWhileTheSaveShowsAMessage) {
+  w->popHourlyRate()->SetListIndex(2);
+  w->txtHours()->setText("2");
+  w->txtDate()->setText("no date");
+  QString shownDuringTheBox;
+  messages->whileShown = [&] {
+    QTest::qWait(600);
+    shownDuringTheBox = w->lblTotalHourlyRate()->text();
+  };
+  w->btnAction()->click();
+  messages->whileShown = nullptr;
+  EXPECT_EQ(shownDuringTheBox, "$0.00");
+  Tick(w);
+  EXPECT_EQ(w->lblTotalHourlyRate()->text(), "$80.00");
+}
+
+}  // namespace
