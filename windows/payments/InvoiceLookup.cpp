@@ -106,6 +106,7 @@ void InvoiceLookup::lstResults_Open() {
   ui.lstResults->SetColumnCount(1);
   ui.lstResults->SetHasHeading(true);
   ui.lstResults->SetHeading(0, QStringLiteral("Invoices"));
+  ui.lstResults->SetColumnWidths(QStringLiteral("100%"));
   // Regenerating needs the invoice generation window; without it the button stays off.
   if (WindowFactory::IsRegistered(Openers::RegenerateInvoice)) ui.lstResults->AddEnablerBinding(ui.btnRegenerate);
   ui.lstResults->AddEnablerBinding(ui.btnDelete);
