@@ -223,26 +223,41 @@ TEST_F(ReceiveInvoicesWindow, InvalidDateIsRefused) {
   EXPECT_EQ(PaymentCount(), "0");
 }
 
-TEST_F(ReceiveInvoicesWindow, AFailedPaymentStoresNothingAndARetryStoresOneOfEach) {
+TEST_F(ReceiveInvoicesWindow, AFailedPaymentOrLinkStoresNothingAndARetryStoresOneOfEach) {
+  struct Case {
+    const char* what;
+    const char* trigger;
+    const char* firstMessage;
+  };
+  const Case cases[] = {
+      {"payment refused", "BEFORE INSERT ON entry WHEN NEW.payment_rcvd_flg = 'Y'",
+       "Database Error: Could not create Entry"},
+      {"link refused", "BEFORE INSERT ON entry_invoice", "Database Error: Could not link the entry to the invoice"},
+  };
   SetSetting("late fee", "1.5");
   SetSetting("confirm late fees", "FALSE");
-  Sqlite("CREATE TRIGGER refuse_payment BEFORE INSERT ON entry WHEN NEW.payment_rcvd_flg = 'Y' "
-         "BEGIN SELECT RAISE(ABORT, 'payments refused'); END");
-  QPointer<ReceiveInvoices> window = OpenWindow();
-  ASSERT_TRUE(window);
-  Pay(window, "42");
-  ASSERT_FALSE(messages->Texts().isEmpty());
-  EXPECT_EQ(messages->Texts().last(), "Create Failed");
-  EXPECT_TRUE(messages->Texts().first().startsWith("Database Error: Could not create Entry"));
-  EXPECT_EQ(Sqlite("SELECT count(*) FROM entry WHERE customer_id = 'C1'"), "0") << "no late fee stays behind";
-  EXPECT_EQ(window->ui.txtAmount->text(), "10") << "the fields stay";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sqlite("DELETE FROM entry; DELETE FROM entry_invoice;");
+    Sqlite(QString("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(c.trigger));
+    QPointer<ReceiveInvoices> window = OpenWindow();
+    ASSERT_TRUE(window);
+    messages->shown.clear();
+    Pay(window, "42");
+    ASSERT_FALSE(messages->Texts().isEmpty());
+    EXPECT_EQ(messages->Texts().last(), "Create Failed");
+    EXPECT_TRUE(messages->Texts().first().startsWith(c.firstMessage)) << messages->Texts().first().toStdString();
+    EXPECT_EQ(Sqlite("SELECT count(*) FROM entry WHERE customer_id = 'C1'"), "0") << "no late fee or payment stays behind";
+    EXPECT_EQ(window->ui.txtAmount->text(), "10") << "the fields stay";
 
-  Sqlite("DROP TRIGGER refuse_payment");
-  messages->shown.clear();
-  window->ui.btnRecord->click();
-  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
-  EXPECT_EQ(Sqlite("SELECT count(*), sum(payment_rcvd_flg = 'Y') FROM entry WHERE customer_id = 'C1'"), "2|1");
-  EXPECT_EQ(Sqlite("SELECT count(*) FROM entry_invoice"), "1");
+    Sqlite("DROP TRIGGER refuse");
+    messages->shown.clear();
+    window->ui.btnRecord->click();
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+    EXPECT_EQ(Sqlite("SELECT count(*), sum(payment_rcvd_flg = 'Y') FROM entry WHERE customer_id = 'C1'"), "2|1");
+    EXPECT_EQ(Sqlite("SELECT count(*) FROM entry_invoice"), "1");
+    window->close();
+  }
 }
 
 TEST_F(ReceiveInvoicesWindow, AFailedLateFeeLetsThePaymentGoOn) {
