@@ -152,17 +152,19 @@ TEST_F(InvoiceLookupWindow, ClearEmptiesCriteriaAndLists) {
 }
 
 TEST_F(InvoiceLookupWindow, RegenerateOpensTheGenerationWindowOnlyOnceItExists) {
+  auto none = std::make_unique<ScopedOpener<int>>(Openers::RegenerateInvoice, std::function<MyWindow*(int)>());
   QPointer<InvoiceLookup> without = OpenWindow();
   ASSERT_TRUE(without);
   Criteria(without, "15", "", "", "");
   without->ui.btnFind->click();
   EXPECT_FALSE(without->ui.btnRegenerate->isEnabled());
+  none.reset();
 
   QList<int> asked;
-  WindowFactory::Register(Openers::RegenerateInvoice, std::function<MyWindow*(int)>([&](int number) -> MyWindow* {
-                            asked << number;
-                            return nullptr;
-                          }));
+  ScopedOpener<int> regenerate(Openers::RegenerateInvoice, [&](int number) -> MyWindow* {
+    asked << number;
+    return nullptr;
+  });
   QPointer<InvoiceLookup> with = OpenWindow();
   ASSERT_TRUE(with);
   EXPECT_FALSE(with->ui.btnRegenerate->isEnabled());
@@ -170,7 +172,6 @@ TEST_F(InvoiceLookupWindow, RegenerateOpensTheGenerationWindowOnlyOnceItExists) 
   with->ui.btnFind->click();
   ASSERT_TRUE(with->ui.btnRegenerate->isEnabled());
   with->ui.btnRegenerate->click();
-  WindowFactory::Register(Openers::RegenerateInvoice, std::function<MyWindow*(int)>());
   EXPECT_EQ(asked, QList<int>{15});
   EXPECT_EQ(Open<InvoiceLookup>().size(), 2) << "each command opens another window";
 }

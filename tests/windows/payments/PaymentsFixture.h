@@ -5,15 +5,42 @@
 #include "app/LocaleText.h"
 #include "tests/controls/RecordListsFixture.h"
 #include "windows/frame/ViewerBase.h"
+#include "windows/frame/WindowFactory.h"
 #include "windows/frame/WindowList.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <any>
+#include <functional>
 #include <memory>
 
 class Entry;
+
+// Puts a stand-in opener under a window's key for the lifetime of the object (an empty one: no
+// opener at all), then gives the key back its previous opener, so that tests observe what a
+// window asks another window to open whatever the program registers.
+template <class... Args>
+class ScopedOpener {
+public:
+  ScopedOpener(WindowFactory::Key<Args...> key, std::function<MyWindow*(Args...)> opener) : key_(key) {
+    if (const std::any* slot = WindowFactory::detail::Find(QString::fromLatin1(key.name))) previous_ = *slot;
+    // An empty slot, not an empty function, is what counts as "not registered".
+    if (opener) {
+      WindowFactory::Register(key, std::move(opener));
+    } else {
+      WindowFactory::detail::Store(QString::fromLatin1(key.name), std::any());
+    }
+  }
+  ~ScopedOpener() { WindowFactory::detail::Store(QString::fromLatin1(key_.name), previous_); }
+  ScopedOpener(const ScopedOpener&) = delete;
+  ScopedOpener& operator=(const ScopedOpener&) = delete;
+
+private:
+  WindowFactory::Key<Args...> key_;
+  std::any previous_;
+};
 
 // A viewer whose customer list records the refresh, and which records the entry it is asked to show.
 class RecordingViewer : public ViewerBase {

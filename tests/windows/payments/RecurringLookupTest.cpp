@@ -18,12 +18,8 @@ protected:
     AddEntry("C3", 0, 20, "One-off cake");
     for (int id : {cleaning, rent, bread}) Recur(id);
   }
-  void TearDown() override {
-    WindowFactory::Register(Openers::EntryWindow, EntryOpener());
-    PaymentsTest::TearDown();
-  }
-
   using EntryOpener = std::function<MyWindow*(QString, std::shared_ptr<Entry>, QString, int, Openers::Caller)>;
+  using ScopedEntryOpener = ScopedOpener<QString, std::shared_ptr<Entry>, QString, int, Openers::Caller>;
 
   void Recur(int entry) {
     Sqlite(QString("INSERT INTO recurring(entry_id, start_date, next_entry_date, recur_every_n_days) "
@@ -104,11 +100,11 @@ TEST_F(RecurringLookupWindow, FilterKeepsRowsContainingBothTexts) {
 
 TEST_F(RecurringLookupWindow, ADeletedEntryOpensNothingAndTheFilterDropsIt) {
   QList<int> opened;
-  WindowFactory::Register(Openers::EntryWindow,
-                          EntryOpener([&](QString, std::shared_ptr<Entry> entry, QString, int, Openers::Caller) {
-                            opened << entry->EntryID;
-                            return nullptr;
-                          }));
+  ScopedEntryOpener stand_in(Openers::EntryWindow,
+                             EntryOpener([&](QString, std::shared_ptr<Entry> entry, QString, int, Openers::Caller) {
+                               opened << entry->EntryID;
+                               return nullptr;
+                             }));
   QPointer<RecurringLookup> window = Command();
   ASSERT_TRUE(window);
   Sqlite(QString("DELETE FROM entry WHERE entry_id = %1").arg(rent));
@@ -131,12 +127,11 @@ TEST_F(RecurringLookupWindow, DoubleClickEditsOneSelectedEntry) {
     bool caller;
   };
   QList<Opened> opened;
-  WindowFactory::Register(Openers::EntryWindow,
-                          EntryOpener([&](QString mode, std::shared_ptr<Entry> entry, QString customer, int project,
-                                          Openers::Caller caller) {
-                            opened << Opened{mode, entry->EntryID, customer, project, !caller.isNull()};
-                            return nullptr;
-                          }));
+  ScopedEntryOpener stand_in(Openers::EntryWindow, EntryOpener([&](QString mode, std::shared_ptr<Entry> entry,
+                                                                   QString customer, int project, Openers::Caller caller) {
+                               opened << Opened{mode, entry->EntryID, customer, project, !caller.isNull()};
+                               return nullptr;
+                             }));
   QPointer<RecurringLookup> window = Command();
   ASSERT_TRUE(window);
   EntryList& list = *window->ui.lstEntries;
