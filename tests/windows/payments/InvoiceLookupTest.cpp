@@ -82,6 +82,16 @@ TEST_F(InvoiceLookupWindow, SearchListsMatchingInvoicesNewestFirstAndShowsOne) {
   EXPECT_EQ(Sqlite("SELECT count(*) FROM invoice"), "6");
 }
 
+TEST_F(InvoiceLookupWindow, AFailingStatementListsNothingSilently) {
+  QPointer<InvoiceLookup> window = OpenWindow();
+  ASSERT_TRUE(window);
+  Sqlite("ALTER TABLE customer RENAME TO customer_elsewhere");
+  Criteria(window, "15", "", "", "");
+  window->ui.btnFind->click();
+  EXPECT_EQ(Results(window), "");
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+}
+
 TEST_F(InvoiceLookupWindow, TheSelectedInvoiceShowsItsDetailsAndPrintedEntries) {
   QPointer<InvoiceLookup> window = OpenWindow();
   ASSERT_TRUE(window);

@@ -82,6 +82,8 @@ TEST_F(ReceiveInvoicesWindow, FindShowsTheInvoiceByItsLeadingNumber) {
     EXPECT_EQ(window->ui.lstInvoiceInfo->RowCount(), 0);
     EXPECT_EQ(window->DefaultButton(), window->ui.btnFind);
   }
+  window->ui.txtInvoiceNumber->setText("");
+  EXPECT_FALSE(window->ui.btnFind->isEnabled()) << "Find follows the number's text after the opening";
 }
 
 TEST_F(ReceiveInvoicesWindow, LateFeesFollowTheSettingTheDueDateAndTheConfirmation) {
