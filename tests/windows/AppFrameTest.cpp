@@ -192,13 +192,12 @@ TEST_F(AppFrame, SupportWithoutEmailExplains) {
       "You must have an email server and valid email address configured in the preferences to use this feature."));
 }
 
-TEST_F(AppFrame, CommandsWithoutTheirWindowAreDisabled) {
+TEST_F(AppFrame, CommandsWithTheirWindowAreEnabled) {
   ASSERT_TRUE(Open());
   MainMenu::Instance().EnableMenus();
-  for (const char* name : {"menuInvoiceLookup", "ToolsRecurringEntries"}) {
-    EXPECT_FALSE(MainMenu::Instance().FindItem(name)->isEnabled()) << name;
-  }
-  for (const char* name : {"FileNewViewerWindow", "FileCloseWindow", "WindowsMinimizeWindow", "FileQuit", "FileSwitchBusiness"}) {
+  // Every window command of the application has its window now (the payment and lookup windows came last).
+  for (const char* name : {"FileNewViewerWindow", "FileCloseWindow", "WindowsMinimizeWindow", "FileQuit", "FileSwitchBusiness",
+                           "menuInvoiceLookup", "menuReceiveInvoices", "ToolsRecurringEntries"}) {
     EXPECT_TRUE(MainMenu::Instance().FindItem(name)->isEnabled()) << name;
   }
 }
