@@ -191,15 +191,16 @@ bool ControlLayout::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize && lastSize_.contains(static_cast<QWidget*>(watched))) {
     auto* parent = static_cast<QWidget*>(watched);
     const QSize last = lastSize_.value(parent);
-    // A page that Qt lays out may hear of an empty size before its owner has laid it out;
-    // only its first real size is the one its controls were designed for.
-    if (!last.isValid() && parent->size().isEmpty()) return QObject::eventFilter(watched, event);
     lastSize_[parent] = parent->size();
     if (!last.isValid()) {
       origin_[parent] = PageOrigin(parent);
       for (const Item& item : items_) {
         if (item.control && item.control->parentWidget() == parent) Place(item);
       }
+      // A page that Qt lays out may hear of an empty size before its owner has laid it out:
+      // its controls are placed, but only its first real size is the one they were designed
+      // for, so that one places them again rather than stretching them.
+      if (parent->size().isEmpty()) lastSize_[parent] = QSize();
     } else if (last != parent->size()) {
       Anchor(parent, parent->size() - last);
     }

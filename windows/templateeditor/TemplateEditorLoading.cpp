@@ -33,15 +33,13 @@ void TemplateEditorWindow::LoadTemplateSettings() {
   Template& t = *TheTemplate;
   ui->txtTemplateName->setText(t.attName);
   ui->txtUniqueID->setText(t.attID);
-  // Copies: each field's change handler stores its text back into the attribute.
-  const int width = t.attWidth, height = t.attHeight, top = t.attTopMargin, left = t.attLeftMargin,
-            right = t.attRightMargin, bottom = t.attBottomMargin;
-  ui->txtPageWidth->setText(InchesText::FromPoints(width));
-  ui->txtPageHeight->setText(InchesText::FromPoints(height));
-  ui->txtTopMargin->setText(InchesText::FromPoints(top));
-  ui->txtLeftMargin->setText(InchesText::FromPoints(left));
-  ui->txtRightMargin->setText(InchesText::FromPoints(right));
-  ui->txtBottomMargin->setText(InchesText::FromPoints(bottom));
+  // Each text runs its field's change handler, which stores the value back (as whole points).
+  ui->txtPageWidth->setText(InchesText::FromPoints(t.attWidth));
+  ui->txtPageHeight->setText(InchesText::FromPoints(t.attHeight));
+  ui->txtTopMargin->setText(InchesText::FromPoints(t.attTopMargin));
+  ui->txtLeftMargin->setText(InchesText::FromPoints(t.attLeftMargin));
+  ui->txtRightMargin->setText(InchesText::FromPoints(t.attRightMargin));
+  ui->txtBottomMargin->setText(InchesText::FromPoints(t.attBottomMargin));
 
   const bool held[] = {t.hasHeader, t.hasSubheader, t.hasBody, t.hasBody, t.hasSummary, t.hasFooter, t.hasRemit};
   for (int i = 0; i < 7; ++i) {

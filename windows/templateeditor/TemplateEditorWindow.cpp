@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QResizeEvent>
+#include <algorithm>
 
 namespace {
 
