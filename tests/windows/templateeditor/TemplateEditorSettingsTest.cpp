@@ -202,4 +202,10 @@ TEST_F(TemplateSettingsTest, GetPrinterDefaultsAsksOnceWhenNoSetupIsStored) {
 
   QTest::mouseClick(editor->btnGetPrinterDefaults(), Qt::LeftButton);
   EXPECT_EQ(pageSetup->Shown, 2);
+
+  // A stored text that does not read back as a page setup counts as none.
+  pref.UpdatePreference(QStringLiteral("invoice page setup"), QStringLiteral("garbage"));
+  QTest::mouseClick(editor->btnGetPrinterDefaults(), Qt::LeftButton);
+  EXPECT_EQ(pageSetup->Shown, 3);
+  EXPECT_EQ(pref.GetPreferenceString("invoice page setup"), LetterSetup(18));
 }
