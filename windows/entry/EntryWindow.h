@@ -62,7 +62,7 @@ public:
   void SumTimeLogInfo();
   // Checks the cells of a time-log row and takes them into its log.
   void CheckTimeLogRow(int row);
-  // A new schedule built from the recurrence controls for the entry; none when nothing is built.
+  // A new schedule built from the recurrence controls for the entry; never none.
   std::shared_ptr<Recurring> CreateRecurring();
 
   // The handlers that the timer, the controls and the action button run.

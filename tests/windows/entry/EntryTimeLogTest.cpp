@@ -116,6 +116,21 @@ TEST_F(EntryTimeLogs, RecordingTimingAndLeavingARow) {
   EXPECT_EQ(dateEditor->text(), Day(2026, 3, 5));
 }
 
+// Without an identifier from the counter, "+" records nothing: logs with identifier 0 would
+// share one row key.
+TEST_F(EntryTimeLogs, NoLogWithoutAnIdentifier) {
+  QPointer<EntryWindow> w = OpenNew();
+  ASSERT_TRUE(w);
+  const auto sequences = GlobalVariables::Sequences;
+  GlobalVariables::Sequences.reset();
+  w->btnRecordTime()->click();
+  GlobalVariables::Sequences = sequences;
+  EXPECT_EQ(w->lstTimeLog()->RowCount(), 0);
+  EXPECT_EQ(w->Ent->TimeLogPtr, nullptr);
+  w->btnRecordTime()->click();
+  EXPECT_EQ(w->lstTimeLog()->RowCount(), 1);
+}
+
 struct TotalCase {
   const char* name;
   std::vector<std::tuple<int, const char*, const char*>> logs;
