@@ -62,7 +62,7 @@ public:
   void SumTimeLogInfo();
   // Checks the cells of a time-log row and takes them into its log.
   void CheckTimeLogRow(int row);
-  // A new schedule built from the recurrence controls for the entry; none when nothing is built.
+  // A new schedule built from the recurrence controls for the entry; never none.
   std::shared_ptr<Recurring> CreateRecurring();
 
   // The handlers that the timer, the controls and the action button run.
@@ -128,6 +128,18 @@ public:
   // The label array by index (0 to 27); none for 15 or any other index without a member.
   QLabel* lblLabels(int index);
 
+  // ---- Time logs, recurrence and the timer window (EntryWindowTimeLogs.cpp,
+  // EntryWindowRecurrence.cpp) ----
+  bool lstTimeLog_CellKeyDown(int row, int column, const QString& key);
+  void lstTimeLog_CellLostFocus(int row, int column);
+  void btnRecordTime_Action();
+  void btnDeleteTime_Action();
+  // Opens one more timer window for the entry; the button that runs it stays hidden.
+  void btnLaunchTimer_Action();
+  void chkRecurring_Action();
+  void chkForever_Action();
+  // ---- end of time logs, recurrence and the timer window ----
+
   bool HandlesMenu(const QString& name) const override;
   bool MenuHandler(const QString& name, int index) override;
 
@@ -172,6 +184,23 @@ private:
   void RecurrenceControls_Open();
   void ShowRecurrence();
   void btnEntryDate_Setup();
+
+  // ---- Time logs and recurrence (EntryWindowTimeLogs.cpp, EntryWindowRecurrence.cpp) ----
+  // The entry's log with that identifier, walking the list with a yield per log; none when no
+  // log has it or the window went away meanwhile (gone is then set).
+  class EntryTimeLog* FindTimeLog(int id, bool& gone);
+  // Marks a stored schedule changed, except while the window fills the page itself.
+  void MarkScheduleChanged();
+  // Text that is no date becomes today's date as the field is left.
+  void CorrectRecurDate(DateEditField* field);
+  void btnRecurStartDate_Setup();
+  void btnRecurEndDate_Setup();
+  bool timeLogControlsBound_ = false;
+  // The identifier of the log whose row was selected after the last selection change: a
+  // change that leaves the same log selected at another index is a sort, not a row left.
+  int timeLogSelectedID_ = -1;
+  bool showingRecurrence_ = false;
+  // ---- end of time logs and recurrence ----
 
   std::unique_ptr<Ui::EntryWindow> ui;
   QTimer* timer_;

@@ -1,19 +1,76 @@
-// The time-log list of the "Time" page: its columns, the rows of a stored entry's logs, the
-// check of a row's cells and the sum of the logs into the hours fields. Adding, editing and
-// deleting logs, the row check and the time sum are still to be built here; until then a
-// window shows its entry's logs and leaves them and the hours fields as they are.
+// The time-log list of the "Time" page: its columns, the rows of the entry's logs, recording,
+// checking and deleting logs, and the sum of the complete logs into the hours fields. Nothing
+// here touches the database: each log is marked added, edited or deleted, and the save writes
+// it by its mark.
 #include "windows/entry/EntryWindow.h"
 
 #include "ui_EntryWindow.h"
 
+#include "app/DateParse.h"
+#include "app/DateText.h"
 #include "app/LocaleText.h"
+#include "app/SharedLibrary.h"
+#include "platform/EventLoop.h"
 #include "records/Entry.h"
 #include "records/EntryTimeLog.h"
+#include "windows/entry/EntryTimer.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <cmath>
 
 namespace {
 
 // A date-time that counts as set: one past the zero point.
 bool IsSet(const std::optional<platform::Date>& dateTime) { return dateTime && dateTime->TotalSeconds() > 0; }
+
+QString ShortDate(const std::optional<platform::Date>& dateTime) {
+  return SharedLibrary::ShortDateText(dateTime ? dateTime->ToQDateTime().date() : QDate());
+}
+
+QString ShortTime(const platform::Date& dateTime) { return SharedLibrary::ShortTimeText(dateTime.ToQDateTime().time()); }
+
+// The "Date" cell of a log: its start's date. A log whose start was cleared keeps its end's own
+// date, so that checking its row again does not move the end to the zero date.
+QString DateCell(const EntryTimeLog& log) {
+  if (!IsSet(log.StartDateTime) && IsSet(log.EndDateTime)) return ShortDate(log.EndDateTime);
+  return ShortDate(log.StartDateTime);
+}
+
+// Writes a log's cells into its row; the cell of a time that is not set is left as it is.
+void WriteRow(IDHolderListBox* list, int row, const EntryTimeLog& log) {
+  list->SetCell(row, 0, DateCell(log));
+  if (IsSet(log.StartDateTime)) list->SetCell(row, 1, ShortTime(*log.StartDateTime));
+  if (IsSet(log.EndDateTime)) list->SetCell(row, 2, ShortTime(*log.EndDateTime));
+}
+
+enum class TimeCell { Empty, Read, Failed };
+
+// Reads a time cell onto the row's date. The exact short form the list writes is read first:
+// it keeps midnight, and in a 24-hour form a morning time checked after noon, as shown (the
+// free-form reading would take both for other times). Anything else goes to ParseTime.
+TimeCell ReadTimeCell(const QString& text, const platform::Date& day, platform::Date& time) {
+  time = platform::Date();
+  if (text.isEmpty()) return TimeCell::Empty;
+  const QTime exact = QLocale().toTime(text, QLocale::ShortFormat);
+  if (exact.isValid()) {
+    time = platform::Date(day.Year(), day.Month(), day.Day(), exact.hour(), exact.minute(), exact.second());
+    return TimeCell::Read;
+  }
+  std::optional<platform::Date> parsed = platform::Date(day.Year(), day.Month(), day.Day());
+  const bool ok = SharedLibrary::ParseTime(text, parsed);
+  time = *parsed;
+  return ok ? TimeCell::Read : TimeCell::Failed;
+}
+
+// The current hour and minute on the date-time's own day; its seconds stay.
+void UseCurrentTime(platform::Date& time) {
+  const platform::Date now = platform::Date::Now();
+  time.SetHour(now.Hour());
+  time.SetMinute(now.Minute());
+}
+
+const QString kCurrentTimeUsed = QStringLiteral("Current time used instead");
 
 }  // namespace
 
@@ -27,23 +84,210 @@ void EntryWindow::lstTimeLog_Open() {
   list->SetColumnWidths(QStringLiteral("1.5*,1*,1*"));
   list->SetSingleSelection(true);
   list->SetColumnsResizable(false);
+  for (int column = 0; column < 3; ++column) {
+    list->SetColumnType(column, ListModel::TypeTextField);
+    list->SetColumnAlignment(column, ListModel::AlignCenter);
+  }
+  list->SetColumnAlignmentOffset(2, -15);
+  list->CellKeyDown = [this](int row, int column, const QString& key) {
+    return lstTimeLog_CellKeyDown(row, column, key);
+  };
+
+  // Bound and connected once, however often the list opens.
+  if (timeLogControlsBound_) return;
+  timeLogControlsBound_ = true;
+  list->AddEnablerBinding(ui->btnDeleteTime);
+  connect(list, &MyListbox::CellLostFocus, this, &EntryWindow::lstTimeLog_CellLostFocus);
+  connect(ui->btnRecordTime, &QPushButton::clicked, this, &EntryWindow::btnRecordTime_Action);
+  connect(ui->btnDeleteTime, &QPushButton::clicked, this, &EntryWindow::btnDeleteTime_Action);
+  connect(ui->btnLaunchTimer, &QPushButton::clicked, this, &EntryWindow::btnLaunchTimer_Action);
 }
 
 // One row per log of the entry, in the entry's order, keyed by the log's identifier.
 void EntryWindow::AddTimeLogRows() {
   for (const EntryTimeLog* log = Ent->TimeLogPtr.get(); log; log = log->NextPtr.get()) {
-    const QDateTime start = log->StartDateTime ? log->StartDateTime->ToQDateTime() : QDateTime();
-    ui->lstTimeLog->Add(SharedLibrary::ShortDateText(start.date()), log->EntryTimeLogID);
-    const int row = ui->lstTimeLog->LastIndex();
-    if (IsSet(log->StartDateTime)) ui->lstTimeLog->SetCell(row, 1, SharedLibrary::ShortTimeText(start.time()));
-    if (IsSet(log->EndDateTime))
-      ui->lstTimeLog->SetCell(row, 2, SharedLibrary::ShortTimeText(log->EndDateTime->ToQDateTime().time()));
+    if (log->Deleted) continue;
+    ui->lstTimeLog->Add(DateCell(*log), log->EntryTimeLogID);
+    WriteRow(ui->lstTimeLog, ui->lstTimeLog->LastIndex(), *log);
   }
 }
 
-// Leaving a row checks the row left.
-void EntryWindow::lstTimeLog_Change() {}
+EntryTimeLog* EntryWindow::FindTimeLog(int id, bool& gone) {
+  gone = false;
+  QPointer<EntryWindow> self(this);
+  for (EntryTimeLog* log = Ent->TimeLogPtr.get(); log; log = log->NextPtr.get()) {
+    platform::YieldToEventLoop();
+    if (!self) {
+      gone = true;
+      return nullptr;
+    }
+    if (log->EntryTimeLogID == id) return log;
+  }
+  return nullptr;
+}
 
-void EntryWindow::CheckTimeLogRow(int row) { Q_UNUSED(row); }
+// Leaving a row checks the row left; a delete's own selection changes and a sort that only
+// moved the selected row check nothing.
+void EntryWindow::lstTimeLog_Change() {
+  IDHolderListBox* list = ui->lstTimeLog;
+  const int selected = list->ListIndex();
+  const int selectedID = selected >= 0 ? int(list->GetID(selected).IntegerValue()) : -1;
+  const bool sorted = selected >= 0 && selectedID == timeLogSelectedID_ && selected != list->PrevListIndex;
+  timeLogSelectedID_ = selectedID;
+  if (DeletingTimeLog || sorted) return;
+  CheckTimeLogRow(list->PrevListIndex);
+}
 
-void EntryWindow::SumTimeLogInfo() {}
+void EntryWindow::CheckTimeLogRow(int row) {
+  if (DeletingTimeLog || !Ent) return;
+  IDHolderListBox* list = ui->lstTimeLog;
+  if (row < 0 || row >= list->RowCount()) return;
+  Busy busy(*this);
+  QPointer<EntryWindow> self(this);
+  const int id = int(list->GetID(row).IntegerValue());
+
+  const std::optional<platform::Date> day = SharedLibrary::TryParseDate(list->Cell(row, 0));
+  if (!day) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Invalid Date entered. Please correct and try again"));
+    return;
+  }
+  // The messages wait for the user; the window and its list may have changed meanwhile.
+  const QString startText = list->Cell(row, 1);
+  const QString endText = list->Cell(row, 2);
+  platform::Date start;
+  if (ReadTimeCell(startText, *day, start) == TimeCell::Failed) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Invalid Start Time Entered") + SharedLibrary::EndOfLine + kCurrentTimeUsed);
+    UseCurrentTime(start);
+  }
+  platform::Date end;
+  if (ReadTimeCell(endText, *day, end) == TimeCell::Failed) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Invalid End Time Entered") + SharedLibrary::EndOfLine + kCurrentTimeUsed);
+    UseCurrentTime(end);
+  }
+  if (start.TotalSeconds() > 0 && end.TotalSeconds() > 0 && end < start) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Start time cannot be greater then ending time") +
+                            SharedLibrary::EndOfLine + kCurrentTimeUsed);
+    UseCurrentTime(end);
+  }
+  if (!self) return;
+
+  bool gone = false;
+  EntryTimeLog* log = FindTimeLog(id, gone);
+  if (gone) return;
+  if (log) {
+    log->StartDateTime = start;
+    log->EndDateTime = end;
+    log->Changed = true;
+    // The row may have moved while a message was up: it is found again by its log.
+    for (int r = 0; r < list->RowCount(); ++r) {
+      if (int(list->GetID(r).IntegerValue()) == id) {
+        WriteRow(list, r, *log);
+        break;
+      }
+    }
+  } else {
+    SharedLibrary::MyMsgBox(QStringLiteral("Could not locate record to modify"));
+    if (!self) return;
+  }
+  SumTimeLogInfo();
+}
+
+// "t" fills in the current date (first column) or time; every other key is typed.
+bool EntryWindow::lstTimeLog_CellKeyDown(int row, int column, const QString& key) {
+  if (key.toLower() != QStringLiteral("t")) return false;
+  const QDateTime now = platform::Date::Now().ToQDateTime();
+  const QString text = column == 0 ? SharedLibrary::ShortDateText(now.date()) : SharedLibrary::ShortTimeText(now.time());
+  IDHolderListBox* list = ui->lstTimeLog;
+  if (auto* editor = qobject_cast<QLineEdit*>(list->indexWidget(list->Model().index(row, column)))) {
+    editor->setText(text);
+  } else {
+    list->SetCell(row, column, text);
+  }
+  return true;
+}
+
+// Ending a cell's editing checks nothing: the row is checked when it is left.
+void EntryWindow::lstTimeLog_CellLostFocus(int row, int column) {
+  Q_UNUSED(row);
+  Q_UNUSED(column);
+}
+
+// "+": a log that starts now, at the head of the entry's logs, its row added and selected.
+void EntryWindow::btnRecordTime_Action() {
+  if (!Ent) return;
+  Busy busy(*this);
+  IDHolderListBox* list = ui->lstTimeLog;
+  list->CommitEdit();
+  auto log = std::make_unique<EntryTimeLog>();
+  // An identifier of 0 means the counter could not be read (already reported): such logs
+  // would share one row key, so nothing is recorded.
+  const int id = log->GetNextSequence();
+  if (id <= 0) return;
+  log->Created = true;
+  log->EntryTimeLogID = id;
+  log->StartDateTime = platform::Date::Now();
+  log->EntryID = Ent->EntryID;
+  const platform::Date start = *log->StartDateTime;
+  log->NextPtr = std::move(Ent->TimeLogPtr);
+  Ent->TimeLogPtr = std::move(log);
+
+  list->Add(ShortDate(start), id);
+  const int row = list->LastIndex();
+  list->SetCell(row, 1, ShortTime(start));
+  list->SetListIndex(row);
+}
+
+// "-": the selected log is marked deleted and its row removed; no row is checked meanwhile.
+void EntryWindow::btnDeleteTime_Action() {
+  if (!Ent) return;
+  Busy busy(*this);
+  IDHolderListBox* list = ui->lstTimeLog;
+  list->CommitEdit();
+  const int row = list->ListIndex();
+  if (row < 0) return;
+  const int id = int(list->GetID(row).IntegerValue());
+  bool gone = false;
+  EntryTimeLog* log = FindTimeLog(id, gone);
+  if (gone) return;
+  if (log) log->Deleted = true;
+
+  DeletingTimeLog = true;
+  list->Remove(row);
+  const int count = list->RowCount();
+  list->SetListIndex(count == 0 ? -1 : std::min(row, count - 1));
+  DeletingTimeLog = false;
+  SumTimeLogInfo();
+}
+
+// The complete, undeleted logs' total, when above nothing, replaces the hours and minutes.
+void EntryWindow::SumTimeLogInfo() {
+  if (!Ent) return;
+  Busy busy(*this);
+  QPointer<EntryWindow> self(this);
+  double total = 0;
+  bool any = false;
+  for (const EntryTimeLog* log = Ent->TimeLogPtr.get(); log; log = log->NextPtr.get()) {
+    platform::YieldToEventLoop();
+    if (!self) return;
+    any = true;
+    if (log->Deleted || !IsSet(log->StartDateTime) || !IsSet(log->EndDateTime)) continue;
+    total += std::abs(double(log->EndDateTime->TotalSeconds() - log->StartDateTime->TotalSeconds()));
+  }
+  if (any && total > 0) {
+    ui->txtHours->setEnabled(false);
+    ui->txtMinutes->setEnabled(false);
+    const QString text = SharedLibrary::SecondsToHHMM(total);
+    const QStringList parts = text.split(u':');
+    ui->txtHours->setText(QString::number(parts.value(0).toLongLong()));
+    ui->txtMinutes->setText(QString::number(parts.value(1).toLongLong()));
+    ui->lblTotalTime->setText(text);
+  } else {
+    ui->txtHours->setEnabled(true);
+    ui->txtMinutes->setEnabled(true);
+  }
+}
+
+void EntryWindow::btnLaunchTimer_Action() {
+  if (!Ent) return;
+  new EntryTimer(Ent->EntryID, this);
+}

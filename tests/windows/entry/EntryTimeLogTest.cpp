@@ -1,0 +1,385 @@
+// The time-log list of the Entry window: recording, checking and deleting logs through the
+// list's own cells and buttons, the total that drives the hours fields, and what the save
+// writes to entry_time_log.
+#include "tests/windows/entry/EntryWindowFixture.h"
+
+#include "records/EntryTimeLog.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+
+namespace {
+
+using testsupport::ScopedClock;
+
+class EntryTimeLogs : public EntryWindowTest {
+protected:
+  void SetUp() override {
+    EntryWindowTest::SetUp();
+    Sqlite("INSERT INTO entry(entry_id, customer_id, project_id, entry_date, hours, quantity, paid_flg, "
+           "payment_rcvd_flg) VALUES (7, 'C1', 0, '2026 03 05 00 00 00', 3.5, 1, 'N', 'N')");
+    Sqlite("INSERT OR REPLACE INTO sequence VALUES('entry_time_log', 50)");
+  }
+  void TearDown() override {
+    QLocale::setDefault(QLocale::c());
+    EntryWindowTest::TearDown();
+  }
+  // Stored logs of entry 7: {id, start, end} as stored date texts.
+  void Logs(std::initializer_list<std::tuple<int, const char*, const char*>> logs) {
+    for (const auto& [id, start, end] : logs)
+      Sqlite(QString("INSERT INTO entry_time_log(entry_time_log_id, entry_id, start_date_time, end_date_time) "
+                     "VALUES (%1, 7, '%2', '%3')")
+                 .arg(id)
+                 .arg(start, end));
+  }
+  static QString Day(int y, int m, int d) { return SharedLibrary::ShortDateText(QDate(y, m, d)); }
+  static QString Time(int h, int m, int s = 0) { return SharedLibrary::ShortTimeText(QTime(h, m, s)); }
+  static QStringList Row(EntryWindow* w, int row) {
+    return {w->lstTimeLog()->Cell(row, 0), w->lstTimeLog()->Cell(row, 1), w->lstTimeLog()->Cell(row, 2)};
+  }
+  static QLineEdit* Editor(EntryWindow* w, int row, int column) {
+    IDHolderListBox* list = w->lstTimeLog();
+    list->EditCell(row, column);
+    return qobject_cast<QLineEdit*>(list->indexWidget(list->Model().index(row, column)));
+  }
+  // Types into a cell's editor as the user does; the editor stays open.
+  static void Type(EntryWindow* w, int row, int column, const QString& text) {
+    QLineEdit* editor = Editor(w, row, column);
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+  }
+  static EntryTimeLog* LogOf(EntryWindow* w, int id) {
+    for (EntryTimeLog* log = w->Ent->TimeLogPtr.get(); log; log = log->NextPtr.get())
+      if (log->EntryTimeLogID == id) return log;
+    return nullptr;
+  }
+  static QString Stamp(const std::optional<platform::Date>& d) {
+    return d && d->TotalSeconds() > 0 ? d->ToQDateTime().toString("yyyy-MM-dd HH:mm:ss") : QString("unset");
+  }
+  static QStringList Totals(EntryWindow* w) {
+    return {w->lblTotalTime()->text(), w->txtHours()->text(), w->txtMinutes()->text(),
+            w->txtHours()->isEnabled() ? "enabled" : "disabled"};
+  }
+
+  ScopedClock clock{QDateTime(QDate(2026, 3, 5), QTime(14, 0, 27), Qt::UTC)};
+};
+
+// "+" on a new entry, "t" in its "End" cell, then "+" again at once: the running log takes the
+// typed end when its row is left, and the total takes over the hours fields.
+TEST_F(EntryTimeLogs, RecordingTimingAndLeavingARow) {
+  QPointer<EntryWindow> w = OpenNew();
+  ASSERT_TRUE(w);
+  w->tabAdditonal()->setCurrentIndex(0);
+  EXPECT_FALSE(w->btnDeleteTime()->isEnabled());
+  w->btnRecordTime()->click();
+
+  ASSERT_EQ(w->lstTimeLog()->RowCount(), 1);
+  EXPECT_EQ(Row(w, 0), QStringList({Day(2026, 3, 5), Time(14, 0, 27), ""}));
+  EXPECT_EQ(w->lstTimeLog()->ListIndex(), 0);
+  EXPECT_TRUE(w->btnDeleteTime()->isEnabled());
+  EntryTimeLog* first = w->Ent->TimeLogPtr.get();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->EntryTimeLogID, 51);
+  EXPECT_EQ(first->EntryID, w->Ent->EntryID);
+  EXPECT_TRUE(first->Created);
+  EXPECT_EQ(Stamp(first->StartDateTime), "2026-03-05 14:00:27");  // to the second
+  EXPECT_EQ(Stamp(first->EndDateTime), "unset");
+  EXPECT_EQ(Totals(w), QStringList({"00:00", "", "", "enabled"}));
+  EXPECT_EQ(Sqlite("SELECT count(*) FROM entry_time_log"), "0");
+
+  clock->Set(QDateTime(QDate(2026, 3, 5), QTime(15, 30, 40), Qt::UTC));
+  QLineEdit* editor = Editor(w, 0, 2);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_T);
+  EXPECT_EQ(editor->text(), Time(15, 30, 40));  // the key itself is not typed
+  w->btnRecordTime()->click();              // the open editor is committed first
+
+  ASSERT_EQ(w->lstTimeLog()->RowCount(), 2);
+  EXPECT_EQ(w->lstTimeLog()->ListIndex(), 1);
+  EXPECT_EQ(w->Ent->TimeLogPtr->EntryTimeLogID, 52);  // the newest log heads the list
+  EXPECT_TRUE(first->Changed);
+  // The check keeps what the cells show: seconds only where the short form has them.
+  const bool seconds = Time(14, 0, 27) != Time(14, 0);
+  EXPECT_EQ(Stamp(first->StartDateTime), seconds ? "2026-03-05 14:00:27" : "2026-03-05 14:00:00");
+  EXPECT_EQ(Stamp(first->EndDateTime), seconds ? "2026-03-05 15:30:40" : "2026-03-05 15:30:00");
+  EXPECT_EQ(Row(w, 0), QStringList({Day(2026, 3, 5), Time(14, 0, 27), Time(15, 30, 40)}));
+  EXPECT_EQ(Totals(w), QStringList({"01:30", "1", "30", "disabled"}));
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join(" / ").toStdString();
+
+  // "t" in the date column gives today's date; other keys are typed as usual.
+  QLineEdit* dateEditor = Editor(w, 1, 0);
+  ASSERT_NE(dateEditor, nullptr);
+  dateEditor->clear();
+  QTest::keyClicks(dateEditor, "x");
+  QTest::keyClick(dateEditor, Qt::Key_T);
+  EXPECT_EQ(dateEditor->text(), Day(2026, 3, 5));
+}
+
+// Without an identifier from the counter, "+" records nothing: logs with identifier 0 would
+// share one row key.
+TEST_F(EntryTimeLogs, NoLogWithoutAnIdentifier) {
+  QPointer<EntryWindow> w = OpenNew();
+  ASSERT_TRUE(w);
+  const auto sequences = GlobalVariables::Sequences;
+  GlobalVariables::Sequences.reset();
+  w->btnRecordTime()->click();
+  GlobalVariables::Sequences = sequences;
+  EXPECT_EQ(w->lstTimeLog()->RowCount(), 0);
+  EXPECT_EQ(w->Ent->TimeLogPtr, nullptr);
+  w->btnRecordTime()->click();
+  EXPECT_EQ(w->lstTimeLog()->RowCount(), 1);
+}
+
+struct TotalCase {
+  const char* name;
+  std::vector<std::tuple<int, const char*, const char*>> logs;
+  QStringList totals;  // label, hours, minutes, hours fields
+};
+
+TEST_F(EntryTimeLogs, OpeningTotalsTheCompleteLogs) {
+  const TotalCase cases[] = {
+      {"two logs",
+       {{1, "2026 03 05 09 00 00", "2026 03 05 10 30 00"}, {2, "2026 03 05 13 00 00", "2026 03 05 13 45 00"}},
+       {"02:15", "2", "15", "disabled"}},
+      {"59 min 30 s carries into the hour", {{1, "2026 03 05 09 00 00", "2026 03 05 09 59 30"}}, {"01:00", "1", "0", "disabled"}},
+      {"end before start counts its length", {{1, "2026 03 05 10 00 00", "2026 03 05 09 15 00"}}, {"00:45", "0", "45", "disabled"}},
+      {"equal times count nothing", {{1, "2026 03 05 09 00 00", "2026 03 05 09 00 00"}}, {"00:00", "3", "30", "enabled"}},
+      {"a running log counts nothing",
+       {{1, "2026 03 05 09 00 00", ""}, {2, "2026 03 05 11 00 00", "2026 03 05 11 20 00"}},
+       {"00:20", "0", "20", "disabled"}},
+  };
+  for (const TotalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sqlite("DELETE FROM entry_time_log");
+    for (const auto& [id, start, end] : c.logs) Logs({{id, start, end}});
+    QPointer<EntryWindow> w = OpenEdit(7);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->lstTimeLog()->RowCount(), int(c.logs.size()));
+    EXPECT_EQ(Totals(w), c.totals);
+    w->close();
+    QApplication::processEvents();
+  }
+}
+
+struct CheckCase {
+  const char* name;
+  int column;
+  QString typed;
+  QStringList messages;
+  QString start, end;  // the log afterwards
+  QStringList row;     // the row afterwards
+};
+
+// Row 0 holds 09:00 to 10:30 on 5 March; it is edited and left for row 1 at 14:00.
+TEST_F(EntryTimeLogs, LeavingARowChecksItsCells) {
+  // Two-line messages show with an empty line between the lines.
+  const QString nl = SharedLibrary::EndOfLine + SharedLibrary::EndOfLine;
+  const QString used = nl + "Current time used instead";
+  const CheckCase cases[] = {
+      {"unedited: marked changed, nothing moves", -1, "", {}, "2026-03-05 09:00:00", "2026-03-05 10:30:00",
+       {Day(2026, 3, 5), Time(9, 0), Time(10, 30)}},
+      {"midnight start is a time", 1, Time(0, 0), {}, "2026-03-05 00:00:00", "2026-03-05 10:30:00",
+       {Day(2026, 3, 5), Time(0, 0), Time(10, 30)}},
+      {"free-form time", 2, "11.15a", {}, "2026-03-05 09:00:00", "2026-03-05 11:15:00",
+       {Day(2026, 3, 5), Time(9, 0), Time(11, 15)}},
+      {"another date moves both times", 0, Day(2026, 3, 2), {}, "2026-03-02 09:00:00", "2026-03-02 10:30:00",
+       {Day(2026, 3, 2), Time(9, 0), Time(10, 30)}},
+      {"unreadable start: now, then after the end", 1, "abc",
+       {"Invalid Start Time Entered" + used, "Start time cannot be greater then ending time" + used},
+       "2026-03-05 14:00:00", "2026-03-05 14:00:00", {Day(2026, 3, 5), Time(14, 0), Time(14, 0)}},
+      {"end read as midnight", 2, "12am", {"Invalid End Time Entered" + used}, "2026-03-05 09:00:00",
+       "2026-03-05 14:00:00", {Day(2026, 3, 5), Time(9, 0), Time(14, 0)}},
+      {"end before start", 2, Time(8, 0), {"Start time cannot be greater then ending time" + used},
+       "2026-03-05 09:00:00", "2026-03-05 14:00:00", {Day(2026, 3, 5), Time(9, 0), Time(14, 0)}},
+      {"cleared start", 1, "", {}, "unset", "2026-03-05 10:30:00", {Day(2026, 3, 5), "", Time(10, 30)}},
+      {"cleared end", 2, "", {}, "2026-03-05 09:00:00", "unset", {Day(2026, 3, 5), Time(9, 0), ""}},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sqlite("DELETE FROM entry_time_log");
+    Logs({{1, "2026 03 05 09 00 00", "2026 03 05 10 30 00"}, {2, "2026 03 06 08 00 00", "2026 03 06 08 30 00"}});
+    messages->shown.clear();
+    QPointer<EntryWindow> w = OpenEdit(7);
+    ASSERT_TRUE(w);
+    w->lstTimeLog()->SetListIndex(0);
+    if (c.column >= 0) Type(w, 0, c.column, c.typed);
+    w->lstTimeLog()->CommitEdit();
+    w->lstTimeLog()->SetListIndex(1);
+    EXPECT_EQ(messages->Texts(), c.messages);
+    EntryTimeLog* log = LogOf(w, 1);
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->Changed);
+    EXPECT_FALSE(LogOf(w, 2)->Changed);
+    EXPECT_EQ(Stamp(log->StartDateTime), c.start);
+    EXPECT_EQ(Stamp(log->EndDateTime), c.end);
+    EXPECT_EQ(Row(w, 0), c.row);
+    w->close();
+    QApplication::processEvents();
+  }
+}
+
+// An unreadable date leaves the log and the typed cells alone, every time the row is left.
+TEST_F(EntryTimeLogs, AnInvalidDateIsReportedEachTimeAndChangesNothing) {
+  Logs({{1, "2026 03 05 09 00 00", "2026 03 05 10 30 00"}, {2, "2026 03 06 08 00 00", "2026 03 06 08 30 00"}});
+  QPointer<EntryWindow> w = OpenEdit(7);
+  ASSERT_TRUE(w);
+  w->lstTimeLog()->SetListIndex(0);
+  Type(w, 0, 0, "");
+  w->lstTimeLog()->CommitEdit();
+  Type(w, 0, 2, Time(11, 0));
+  w->lstTimeLog()->SetListIndex(1);
+  w->lstTimeLog()->SetListIndex(0);
+  w->lstTimeLog()->SetListIndex(1);
+  const QString message = "Invalid Date entered. Please correct and try again";
+  EXPECT_EQ(messages->Texts(), QStringList({message, message}));
+  EntryTimeLog* log = LogOf(w, 1);
+  EXPECT_FALSE(log->Changed);
+  EXPECT_EQ(Stamp(log->EndDateTime), "2026-03-05 10:30:00");
+  EXPECT_EQ(Row(w, 0), QStringList({"", Time(9, 0), Time(11, 0)}));
+}
+
+// With a 12-hour form, a row that shows midnight or a morning time keeps them when it is left
+// in the afternoon.
+TEST_F(EntryTimeLogs, ShownTimesReadBackUnchangedInA12HourForm) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  Logs({{1, "2026 03 05 00 00 00", "2026 03 05 09 00 00"}, {2, "2026 03 06 08 00 00", "2026 03 06 08 30 00"}});
+  QPointer<EntryWindow> w = OpenEdit(7);
+  ASSERT_TRUE(w);
+  w->lstTimeLog()->SetListIndex(0);
+  w->lstTimeLog()->SetListIndex(1);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join(" / ").toStdString();
+  EXPECT_EQ(Stamp(LogOf(w, 1)->StartDateTime), "2026-03-05 00:00:00");
+  EXPECT_EQ(Stamp(LogOf(w, 1)->EndDateTime), "2026-03-05 09:00:00");
+  EXPECT_EQ(w->lblTotalTime()->text(), "09:30");  // with log 2's half hour
+}
+
+// A row whose identifier has no log is reported; the logs are totalled all the same.
+TEST_F(EntryTimeLogs, ARowWithoutItsLogIsReported) {
+  Logs({{1, "2026 03 05 09 00 00", "2026 03 05 10 00 00"}});
+  QPointer<EntryWindow> w = OpenEdit(7);
+  ASSERT_TRUE(w);
+  w->lstTimeLog()->Add(Day(2026, 3, 5), 999);
+  w->lstTimeLog()->SetListIndex(1);
+  w->txtHours()->setText("5");
+  w->lstTimeLog()->SetListIndex(0);
+  EXPECT_EQ(messages->Texts(), QStringList({"Could not locate record to modify"}));
+  EXPECT_FALSE(LogOf(w, 1)->Changed);
+  EXPECT_EQ(w->txtHours()->text(), "1");  // totalled again
+}
+
+// A header sort moves the selected row without checking it; a later check of a moved row
+// changes that row's log only.
+TEST_F(EntryTimeLogs, SortingKeepsRowsTiedToTheirLogs) {
+  Logs({{1, "2026 03 06 09 00 00", "2026 03 06 10 00 00"}, {2, "2026 03 05 13 00 00", "2026 03 05 14 00 00"}});
+  QPointer<EntryWindow> w = OpenEdit(7);
+  ASSERT_TRUE(w);
+  IDHolderListBox* list = w->lstTimeLog();
+  ASSERT_EQ(list->GetID(0).IntegerValue(), 2);
+  list->SetListIndex(0);
+  Type(w, 0, 2, Time(14, 30));
+  // A click on the "Start" heading sorts as text: 09:00 before 13:00.
+  QHeaderView* header = list->horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+  ASSERT_EQ(list->GetID(0).IntegerValue(), 1);
+  EXPECT_EQ(list->ListIndex(), 1);
+  EXPECT_EQ(list->PrevListIndex, 1);
+  EXPECT_FALSE(LogOf(w, 1)->Changed);
+  EXPECT_FALSE(LogOf(w, 2)->Changed);
+  EXPECT_EQ(list->Cell(1, 2), Time(14, 30));  // the open editor was kept
+
+  list->SetListIndex(0);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join(" / ").toStdString();
+  EXPECT_TRUE(LogOf(w, 2)->Changed);
+  EXPECT_EQ(Stamp(LogOf(w, 2)->EndDateTime), "2026-03-05 14:30:00");
+  EXPECT_FALSE(LogOf(w, 1)->Changed);
+  EXPECT_EQ(Stamp(LogOf(w, 1)->EndDateTime), "2026-03-06 10:00:00");
+}
+
+struct DeleteCase {
+  const char* name;
+  int logs;
+  int row;
+  int selectedAfter;
+  std::vector<int> idsAfter;
+};
+
+TEST_F(EntryTimeLogs, DeletingMarksTheLogAndMovesTheSelectionWithoutAChecking) {
+  const DeleteCase cases[] = {
+      {"the only row", 1, 0, -1, {}},
+      {"the last row", 3, 2, 1, {1, 2}},
+      {"a middle row", 3, 1, 1, {1, 3}},
+  };
+  for (const DeleteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sqlite("DELETE FROM entry_time_log");
+    Logs({{1, "2026 03 05 08 00 00", "2026 03 05 09 00 00"}});
+    if (c.logs > 1) Logs({{2, "2026 03 05 10 00 00", "2026 03 05 10 30 00"}, {3, "2026 03 05 11 00 00", ""}});
+    messages->shown.clear();
+    QPointer<EntryWindow> w = OpenEdit(7);
+    ASSERT_TRUE(w);
+    IDHolderListBox* list = w->lstTimeLog();
+    list->SetListIndex(c.row);
+    Type(w, c.row, 2, "typed and dropped");
+    w->btnDeleteTime()->click();
+    EXPECT_EQ(list->ListIndex(), c.selectedAfter);
+    std::vector<int> ids;
+    for (int r = 0; r < list->RowCount(); ++r) ids.push_back(list->GetID(r).IntegerValue());
+    EXPECT_EQ(ids, c.idsAfter);
+    EntryTimeLog* deleted = LogOf(w, c.row + 1);
+    ASSERT_NE(deleted, nullptr);  // kept in the entry's list for the save
+    EXPECT_TRUE(deleted->Deleted);
+    for (EntryTimeLog* log = w->Ent->TimeLogPtr.get(); log; log = log->NextPtr.get()) EXPECT_FALSE(log->Changed);
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join(" / ").toStdString();
+    EXPECT_EQ(w->btnDeleteTime()->isEnabled(), c.selectedAfter >= 0);
+    w->close();
+    QApplication::processEvents();
+  }
+}
+
+// The only complete log deleted: the hours fields open again and keep the last total.
+TEST_F(EntryTimeLogs, DeletingTheLastCompleteLogKeepsTheLastTotal) {
+  Logs({{1, "2026 03 05 08 00 00", "2026 03 05 09 15 00"}});
+  QPointer<EntryWindow> w = OpenEdit(7);
+  ASSERT_TRUE(w);
+  w->lstTimeLog()->SetListIndex(0);
+  w->btnDeleteTime()->click();
+  EXPECT_EQ(Totals(w), QStringList({"01:15", "1", "15", "enabled"}));
+}
+
+// What the save writes: edited, deleted and added logs by their marks, nothing for a log added
+// and deleted again, and a report for a stored log whose row went away meanwhile.
+TEST_F(EntryTimeLogs, SavingWritesTheLogsByTheirMarks) {
+  Logs({{1, "2026 03 05 08 00 00", "2026 03 05 09 00 00"},
+        {2, "2026 03 05 10 00 00", "2026 03 05 10 30 00"},
+        {3, "2026 03 05 11 00 00", "2026 03 05 11 30 00"},
+        {4, "2026 03 05 12 00 00", "2026 03 05 12 30 00"}});
+  QPointer<EntryWindow> w = OpenEdit(7);
+  ASSERT_TRUE(w);
+  IDHolderListBox* list = w->lstTimeLog();
+  list->SetListIndex(1);
+  w->btnDeleteTime()->click();  // log 2; row 1 now log 3
+  w->btnDeleteTime()->click();  // log 3
+  list->SetListIndex(0);
+  Type(w, 0, 2, Time(9, 45));   // log 1, checked as "+" selects the new row
+  w->btnRecordTime()->click();  // log 51, running; checked by the save
+  w->btnRecordTime()->click();  // log 52
+  w->btnDeleteTime()->click();  // log 52 again
+  Sqlite("DELETE FROM entry_time_log WHERE entry_time_log_id = 3");  // behind the window's back
+  w->btnAction()->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(w.isNull());
+  EXPECT_EQ(messages->Texts(),
+            QStringList({"Could not delete time log: " + Day(2026, 3, 5) + ", " + Time(11, 0) + " to " + Time(11, 30)}));
+  const QString second = Time(0, 0, 27) != Time(0, 0) ? "27" : "00";  // as the short time form shows it
+  EXPECT_EQ(Sqlite("SELECT entry_time_log_id, entry_id, start_date_time, end_date_time FROM entry_time_log "
+                   "ORDER BY entry_time_log_id"),
+            "1|7|2026 03 05 08 00 00|2026 03 05 09 45 00\n"
+            "4|7|2026 03 05 12 00 00|2026 03 05 12 30 00\n"
+            "51|7|2026 03 05 14 00 " + second + "|1904 01 01 00 00 00");  // the records' stored form of "no end"
+  // 08:00 to 09:45 and 12:00 to 12:30 make the entry's hours.
+  EXPECT_EQ(Sqlite("SELECT hours FROM entry WHERE entry_id = 7"), "2.25");
+}
+
+}  // namespace
