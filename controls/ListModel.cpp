@@ -148,6 +148,13 @@ void ListModel::RemoveRow(int row) {
   endRemoveRows();
 }
 
+void ListModel::RemoveRows(int row, int count) {
+  if (row < 0 || count <= 0 || row + count > int(rows_.size())) return;
+  beginRemoveRows({}, row, row + count - 1);
+  rows_.erase(rows_.begin() + row, rows_.begin() + row + count);
+  endRemoveRows();
+}
+
 void ListModel::RemoveAllRows() {
   if (rows_.empty()) return;
   beginRemoveRows({}, 0, int(rows_.size()) - 1);

@@ -63,6 +63,8 @@ public:
   // Appends a row whose first cell holds the text; answers its index.
   int AddRow(const QString& firstCell);
   void RemoveRow(int row);
+  // Removes count rows from row on, in one step.
+  void RemoveRows(int row, int count);
   void RemoveAllRows();
 
   // Cell access; reading outside the rows or past a row's cells gives an empty cell.

@@ -67,6 +67,8 @@ public:
   int AddRow(const QString& firstCell);
   int LastIndex() const { return lastIndex_; }
   void RemoveRow(int row);
+  // Removes every selected row in one pass; the others keep their order.
+  void RemoveSelectedRows();
   void DeleteAllRows();
   QString Cell(int row, int column) const { return model_->CellAt(row, column).text; }
   void SetCell(int row, int column, const QString& text) { model_->SetCellText(row, column, text); }
