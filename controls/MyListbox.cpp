@@ -126,6 +126,12 @@ int MyListbox::AddRow(const QString& firstCell) {
   return lastIndex_;
 }
 
+void MyListbox::AddRows(const std::vector<QStringList>& rows) {
+  if (rows.empty()) return;
+  model_->AddRows(rows);
+  lastIndex_ = RowCount() - 1;
+}
+
 void MyListbox::RemoveRow(int row) {
   SelectionBatch batch(*this);
   model_->RemoveRow(row);

@@ -5,7 +5,11 @@
 #include "records/Entry.h"
 #include "records/Invoice.h"
 #include "windows/frame/ViewerBase.h"
+#include "windows/frame/WindowList.h"
 #include "windows/templatelibrary/TemplateFolderList.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 TABRIX_REGISTER_WINDOW(Openers::GenerateInvoices, GenerateInvoices);
 
@@ -39,6 +43,11 @@ GenerateInvoices::GenerateInvoices(Openers::Caller viewer) : MyWindow(true, 0) {
 GenerateInvoices::~GenerateInvoices() = default;
 
 bool GenerateInvoices::SetUp() {
+  // Centred on the screen of the window it was opened from, as the other editors open.
+  const MyWindow* front = WindowList::Front();
+  if (QScreen* screen = front ? front->screen() : QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  }
   // The filter's change runs the filter, which reads the calling viewer and RegenInvoice.
   const Prefs* prefs = SharedLibrary::Pref.get();
   ui.popShowCustomers->SetListIndex(prefs ? prefs->GetPreferenceInteger(QStringLiteral("gi customer filter")) : 0);

@@ -165,7 +165,9 @@ void GenerateInvoices::popShowCustomers_Change() {
   }
   conn2.Close();
 
+  std::vector<QStringList> rows;
   if (customers) {
+    rows.reserve(customers->RecordCount());
     for (customers->MoveFirst(); !customers->AtEnd(); customers->MoveNext()) {
       const QString id = customers->IdxField(4).StringValue();
       const bool projects = customers->IdxField(5).StringValue().compare(QStringLiteral("PROJECTS"), Qt::CaseInsensitive) == 0;
@@ -180,12 +182,11 @@ void GenerateInvoices::popShowCustomers_Change() {
         listed = sum == projectSums.cend() || amount > 0;
       }
       if (!listed) continue;
-      const int row = available.AddRow(customers->IdxField(1).StringValue());
-      available.SetCell(row, 1, customers->IdxField(2).StringValue());
-      available.SetCell(row, 2, SharedLibrary::FormatAsCurrency(amount, QString()));
-      available.SetCell(row, kKeyColumn, id);
+      rows.push_back({customers->IdxField(1).StringValue(), customers->IdxField(2).StringValue(),
+                      SharedLibrary::FormatAsCurrency(amount, QString()), id});
     }
   }
+  available.AddRows(rows);
   if (available.RowCount() > 0) available.SetListIndex(0);
   SharedLibrary::MethodLeave(kFilterRun);
 }
@@ -196,17 +197,22 @@ void GenerateInvoices::MoveRows(MyListbox* source, MyListbox* target, bool all) 
   QHash<QString, int> keys;
   keys.reserve(target->RowCount() + source->RowCount());
   for (int row = 0; row < target->RowCount(); ++row) keys.insert(target->Cell(row, kKeyColumn).toLower(), row);
+  std::vector<QStringList> added;
+  int current = -1;
   for (int row = 0; row < source->RowCount(); ++row) {
     if (!source->Selected(row)) continue;
     const QString key = source->Cell(row, kKeyColumn).toLower();
     if (const auto found = keys.constFind(key); found != keys.cend()) {
-      target->SetListIndex(*found);
+      current = *found;
       continue;
     }
-    const int added = target->AddRow(source->Cell(row, 0));
-    for (int column = 1; column <= kKeyColumn; ++column) target->SetCell(added, column, source->Cell(row, column));
-    keys.insert(key, added);
+    keys.insert(key, target->RowCount() + int(added.size()));
+    added.push_back({source->Cell(row, 0), source->Cell(row, 1), source->Cell(row, 2), source->Cell(row, kKeyColumn)});
   }
+  // New rows go in at once; of the customers the target held already, the last one met
+  // ends as its current row, as copying one row after the other leaves it.
+  target->AddRows(added);
+  if (current >= 0) target->SetListIndex(current);
   DeleteSelectedRows(source);
 }
 

@@ -79,17 +79,28 @@ TEST_F(GenerateInvoicesCustomers, CurrentSelectedCustomerIsTheViewersWhateverIts
   EXPECT_EQ(w->lstCustomersAvailable()->RowCount(), 0);
 }
 
-TEST_F(GenerateInvoicesCustomers, AFailedProjectSumLeavesTheListEmptyWithTheEnginesMessage) {
+// A failed statement is reported with the engine's message and leaves the list empty.
+TEST_F(GenerateInvoicesCustomers, AFailedQueryLeavesTheListEmptyWithTheEnginesMessage) {
+  struct Case {
+    const char* sql;
+    QString message;
+  };
   AddCustomer("Ann", "A1", 10);
-  Sqlite("DROP TABLE project");
-  GenerateInvoices* w = Open();
-  ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->lstCustomersAvailable()->RowCount(), 0);
-  ASSERT_EQ(messages->shown.size(), 1u);
-  const QString text = messages->shown[0].text;
-  EXPECT_TRUE(text.startsWith("Error checking for project balances\n")) << text.toStdString();
-  EXPECT_TRUE(text.contains("project")) << text.toStdString();
-  EXPECT_GT(text.size(), QString("Error checking for project balances\n").size());
+  for (const Case& c : std::vector<Case>{{"DROP TABLE project", "Error checking for project balances"},
+                                        {"DROP TABLE customer", "Error connecting to database to display Customers"}}) {
+    Sqlite(c.sql);
+    messages->shown.clear();
+    GenerateInvoices* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lstCustomersAvailable()->RowCount(), 0);
+    ASSERT_EQ(Shown().size(), 1u) << c.sql;
+    const QStringList lines = Shown().first().split(u'\n');
+    EXPECT_EQ(lines.first(), c.message);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].contains("no such table")) << lines[1].toStdString();
+    w->close();
+    QApplication::processEvents();
+  }
 }
 
 class CustomerMoves : public GenerateInvoicesTest {
@@ -280,14 +291,16 @@ TEST_F(GenerateInvoicesCustomers, TenThousandCustomersFilterAndMoveQuickly) {
   GenerateInvoices* w = Open();
   ASSERT_NE(w, nullptr);
   QElapsedTimer timer;
-  timer.start();
-  {
+  qint64 bare = 0;
+  for (int warm = 0; warm < 2; ++warm) {  // the second run, with the file in the cache
+    timer.start();
     Connection conn(QStringLiteral("bare select"));
     conn.Query(QStringLiteral("SELECT customer_name, preferred_billing, current_balance, customer_id, entry_mode FROM "
                               "customer WHERE active_flg = 'Y' ORDER BY customer_name"));
     ASSERT_FALSE(conn.Error());
+    conn.Close();
+    bare = timer.restart();
   }
-  const qint64 bare = timer.restart();
   w->popShowCustomers()->SetListIndex(2);
   const qint64 filter = timer.restart();
   ASSERT_EQ(w->lstCustomersAvailable()->RowCount(), 10000);
