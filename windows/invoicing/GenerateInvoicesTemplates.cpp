@@ -34,7 +34,7 @@ void GenerateInvoices::btnAddTemplate_Action() { templates_->Import(); }
 
 void GenerateInvoices::btnEditTemplate_Action() {
   const QString file = templates_->SelectedFile();
-  if (file.isEmpty()) return;
+  if (file.isEmpty() || !WindowFactory::IsRegistered(Openers::TemplateEditor)) return;
   WindowFactory::OpenNamed(Openers::TemplateEditor, file, Openers::Caller(this));
 }
 

@@ -199,6 +199,12 @@ TEST_F(CustomerMoves, ACustomerAlreadyInTheTargetIsSelectedThereNotAddedAgain) {
 }
 
 TEST_F(CustomerMoves, ClearAndResetRefillOnlyThroughTheFilter) {
+  // Rows apart in the selection move together; the rest keep their order.
+  w->lstCustomersAvailable()->SetListIndex(0);
+  w->lstCustomersAvailable()->SetSelected(2, true);
+  w->btnMoveRight()->click();
+  EXPECT_EQ(Names(w->lstCustomersToPrint()), QStringList({"Ann", "Cy"}));
+  EXPECT_EQ(Names(w->lstCustomersAvailable()), QStringList({"Bob"}));
   w->btnMoveAllRight()->click();
   w->ClearCustomersToPrint()->click();
   EXPECT_EQ(w->lstCustomersToPrint()->RowCount(), 0);

@@ -112,6 +112,28 @@ TEST_F(TemplateLibrary, TheRememberedTemplateIsSelectedIgnoringCaseElseTheFirst)
   EXPECT_EQ(Pref("gi last used invoice template"), "first");
 }
 
+TEST_F(TemplateLibrary, EditOpensTheTemplateEditorOnceThereIsOne) {
+  WriteTemplate(InvoiceFolder(), "std", "Standard", "std");
+  QString openedFile;
+  Openers::Caller openedBy;
+  WindowFactory::Register(Openers::TemplateEditor,
+                          std::function<MyWindow*(QString, Openers::Caller)>([&](QString file, Openers::Caller caller) {
+                            openedFile = file;
+                            openedBy = caller;
+                            return nullptr;
+                          }));
+  GenerateInvoices* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->btnEditTemplate()->isEnabled());
+  w->btnEditTemplate()->click();
+  // Other tests see no editor again.
+  WindowFactory::Register(Openers::TemplateEditor, std::function<MyWindow*(QString, Openers::Caller)>());
+  EXPECT_EQ(openedFile, InvoiceFolder() + "/std/template.xml");
+  EXPECT_EQ(openedBy.data(), w);
+  w->lstTemplates()->SetListIndex(-1);
+  EXPECT_FALSE(w->btnEditTemplate()->isEnabled());
+}
+
 TEST_F(TemplateLibrary, ImportMovesAFolderInAndRefusesWhatCannotBeATemplate) {
   WriteTemplate(InvoiceFolder(), "std", "Standard", "std");
   const QString desktop = home.Desktop();
