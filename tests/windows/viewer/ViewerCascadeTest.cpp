@@ -15,45 +15,13 @@ using namespace viewertest;
 
 namespace {
 
-QList<int> Ids(const IDHolderListBox& list) {
-  QList<int> ids;
-  for (int row = 0; row < list.RowCount(); ++row) ids << list.GetID(row).IntegerValue();
-  return ids;
-}
-int RowOf(const IDHolderListBox& list, int id) { return Ids(list).indexOf(id); }
-int RowOf(CustomerList& list, const QString& number) {
-  for (int row = 0; row < list.RowCount(); ++row) {
-    if (list.GetCustomerID(row) == number) return row;
-  }
-  return -1;
-}
-
 class ViewerCascade : public ViewerTest {
 protected:
   void SetUp() override {
     ViewerTest::SetUp();
-    Sqlite("delete from customer");
-    AddCustomer("C1", "Adams", "PROJECTS");
-    p1 = AddProject("C1", "Website");
-    p2 = AddProject("C1", "Brochure");
-    e1 = AddEntry("C1", p1, 10);
-    e2 = AddEntry("C1", p1, 20);
-    e3 = AddEntry("C1", p2, 30);
-    e4 = AddEntry("C1", 0, 40);  // belongs to no project
-    Sqlite(QString("update customer set last_child_id_selected = %1 where customer_id = 'C1'").arg(p1));
-    Sqlite(QString("update project set last_child_id_selected = %1 where project_id = %2").arg(e2).arg(p1));
-    AddCustomer("C2", "Baker", "CREDITDEBIT");
-    e5 = AddEntry("C2", 0, 50);
-    e6 = AddEntry("C2", 0, 60);
-    Sqlite(QString("update customer set last_child_id_selected = %1 where customer_id = 'C2'").arg(e6));
-    AddCustomer("C3", "Carter", "CHECKMARKS");
-    e7 = AddEntry("C3", 0, 70);
+    AddThreeCustomers();
     v = FreshViewer();
     ASSERT_TRUE(v);
-  }
-  void Choose(const QString& number) {
-    v->lstCustomers()->SetListIndex(RowOf(*v->lstCustomers(), number));
-    Settle();
   }
   QString Remembered(const QString& table, const QString& key) {
     return Sqlite(QString("select last_child_id_selected from %1 where %1_id = %2").arg(table, key));
@@ -66,9 +34,6 @@ protected:
     }
     return shown;
   }
-
-  Viewer* v = nullptr;
-  int p1 = 0, p2 = 0, e1 = 0, e2 = 0, e3 = 0, e4 = 0, e5 = 0, e6 = 0, e7 = 0;
 };
 
 TEST_F(ViewerCascade, EachModeShowsItsListsWithTheRememberedRowsSelected) {

@@ -1,6 +1,8 @@
 #include "tests/windows/viewer/ViewerFixture.h"
 
 #include "app/DateText.h"
+#include "controls/CustomerList.h"
+#include "controls/IDHolderListBox.h"
 #include "controls/MyListbox.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
@@ -109,6 +111,45 @@ void ViewerTest::Reactivate(Viewer* viewer) {
   Settle();
   WindowList::BringToFront(viewer);
   Settle();
+}
+
+void ViewerTest::AddThreeCustomers() {
+  Sqlite("delete from customer");
+  AddCustomer("C1", "Adams", "PROJECTS");
+  p1 = AddProject("C1", "Website");
+  p2 = AddProject("C1", "Brochure");
+  e1 = AddEntry("C1", p1, 10);
+  e2 = AddEntry("C1", p1, 20);
+  e3 = AddEntry("C1", p2, 30);
+  e4 = AddEntry("C1", 0, 40);
+  Sqlite(QString("update customer set last_child_id_selected = %1 where customer_id = 'C1'").arg(p1));
+  Sqlite(QString("update project set last_child_id_selected = %1 where project_id = %2").arg(e2).arg(p1));
+  AddCustomer("C2", "Baker", "CREDITDEBIT");
+  e5 = AddEntry("C2", 0, 50);
+  e6 = AddEntry("C2", 0, 60);
+  Sqlite(QString("update customer set last_child_id_selected = %1 where customer_id = 'C2'").arg(e6));
+  AddCustomer("C3", "Carter", "CHECKMARKS");
+  e7 = AddEntry("C3", 0, 70);
+}
+
+void ViewerTest::Choose(const QString& number) {
+  v->lstCustomers()->SetListIndex(RowOf(*v->lstCustomers(), number));
+  Settle();
+}
+
+QList<int> ViewerTest::Ids(const IDHolderListBox& list) {
+  QList<int> ids;
+  for (int row = 0; row < list.RowCount(); ++row) ids << list.GetID(row).IntegerValue();
+  return ids;
+}
+
+int ViewerTest::RowOf(const IDHolderListBox& list, int id) { return int(Ids(list).indexOf(id)); }
+
+int ViewerTest::RowOf(CustomerList& list, const QString& number) {
+  for (int row = 0; row < list.RowCount(); ++row) {
+    if (list.GetCustomerID(row) == number) return row;
+  }
+  return -1;
 }
 
 QStringList ViewerTest::Column(const MyListbox& list, int column) {

@@ -21,6 +21,8 @@
 #include <tuple>
 #include <vector>
 
+class CustomerList;
+class IDHolderListBox;
 class MyListbox;
 
 namespace viewertest {
@@ -83,8 +85,21 @@ protected:
   void Reactivate(Viewer* viewer);
   static void Settle();
 
+  // Adams (C1, projects: Website p1 with e1, e2 and remembered e2; Brochure p2 with e3; e4
+  // without project; remembered p1), Baker (C2, credit/debit: e5, e6, remembered e6) and
+  // Carter (C3, check marks: e7, nothing remembered); no other customer.
+  void AddThreeCustomers();
+  // Selects the customer with that number in the viewer v.
+  void Choose(const QString& number);
+
+  static QList<int> Ids(const IDHolderListBox& list);
+  static int RowOf(const IDHolderListBox& list, int id);
+  static int RowOf(CustomerList& list, const QString& number);
   static QStringList Column(const MyListbox& list, int column);
   static QString Selected(const MyListbox& list);  // "row,row" of the selected rows
+
+  Viewer* v = nullptr;
+  int p1 = 0, p2 = 0, e1 = 0, e2 = 0, e3 = 0, e4 = 0, e5 = 0, e6 = 0, e7 = 0;
 
   testsupport::TempHome home;
   testsupport::ScopedMessages messages;
