@@ -127,7 +127,19 @@ int MyListbox::AddRow(const QString& firstCell) {
 
 void MyListbox::RemoveRow(int row) {
   SelectionBatch batch(*this);
+  std::vector<int> kept;
+  for (int selected : SelectedRows()) {
+    if (selected != row) kept.push_back(selected > row ? selected - 1 : selected);
+  }
   model_->RemoveRow(row);
+  // The view moves its current row off a removed one, which selects the neighbour in a
+  // single-selection list; removing a row selects no other.
+  if (SelectedRows() != kept) {
+    selectionModel()->clearSelection();
+    for (int selected : kept) {
+      selectionModel()->select(model_->index(selected, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+  }
 }
 
 void MyListbox::DeleteAllRows() {

@@ -31,6 +31,7 @@ namespace viewertest {
 template <class... Args>
 class FakeOpener {
 public:
+  using Call = std::tuple<Args...>;
   explicit FakeOpener(WindowFactory::Key<Args...> key, std::function<MyWindow*(Args...)> open = {})
       : name_(QString::fromLatin1(key.name)) {
     if (const std::any* slot = WindowFactory::detail::Find(name_)) saved_ = *slot;
