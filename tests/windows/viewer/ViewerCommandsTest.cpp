@@ -231,11 +231,10 @@ TEST_F(ViewerCommands, DeletesReselectTheRowThatMovesUp) {
   // Projects: the last row leaves no project selected.
   const int last = v->lstProjects()->RowCount() - 1;
   const int lastId = v->lstProjects()->GetID(last).IntegerValue();
+  ASSERT_NE(lastId, UnassociatedProjectID);
   v->lstProjects()->SetListIndex(last);
-  if (lastId != UnassociatedProjectID) {
-    Click(v->btnDeleteProject());
-    EXPECT_EQ(v->lstProjects()->SelCount(), 0);
-  }
+  Click(v->btnDeleteProject());
+  EXPECT_EQ(v->lstProjects()->SelCount(), 0);
   // Customers: the middle one hands its row on; the last one the first row; the only one none.
   Choose("C2");
   Click(v->btnDeleteCustomer());
