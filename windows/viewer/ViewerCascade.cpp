@@ -51,9 +51,10 @@ bool Viewer::YieldScan() {
 }
 
 void Viewer::lstCustomers_Change() {
-  // A refresh arriving while a scan of this viewer lets the event loop run (the recurring
-  // check's) would empty the lists under the running cascade: it is applied when that ends.
-  if (yielding_ > 0) {
+  // A refresh arriving while this viewer lets the event loop run (the recurring check's,
+  // during a scan or a list's load) would empty the lists under the running cascade: it is
+  // applied when that ends. The viewer's own code changes the customer row only outside one.
+  if (yielding_ > 0 || cascadeDepth_ > 0) {
     refreshPending_ = true;
     return;
   }
