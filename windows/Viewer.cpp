@@ -87,16 +87,12 @@ void Viewer::ConnectEvents() {
   connect(txtSearch_, &MyEditField::TextChange, this, &Viewer::txtSearch_TextChange);
   connect(lstCustomers_, &MyListbox::Change, this, &Viewer::lstCustomers_Change);
   connect(lstCustomers_, &MyListbox::DoubleClick, this, &Viewer::EditCustomer);
-  connect(lstProjects_, &MyListbox::MouseExit, this,
-          [this] { StoreColumnWidths(QStringLiteral("column widths project"), lstProjects_->ColumnWidths()); });
-  connect(lstProjects_, &MyListbox::Close, this,
-          [this] { StoreColumnWidths(QStringLiteral("column widths project"), lstProjects_->ColumnWidths()); });
+  connect(lstProjects_, &MyListbox::MouseExit, this, [this] { StoreColumnWidths(lstProjects_, QStringLiteral("column widths project")); });
+  connect(lstProjects_, &MyListbox::Close, this, [this] { StoreColumnWidths(lstProjects_, QStringLiteral("column widths project")); });
   connect(lstProjects_, &MyListbox::Change, this, &Viewer::lstProjects_Change);
   connect(lstProjects_, &MyListbox::DoubleClick, this, &Viewer::EditProject);
-  connect(lstEntries_, &MyListbox::MouseExit, this,
-          [this] { StoreColumnWidths(QStringLiteral("column widths entry"), lstEntries_->ColumnWidths()); });
-  connect(lstEntries_, &MyListbox::Close, this,
-          [this] { StoreColumnWidths(QStringLiteral("column widths entry"), lstEntries_->ColumnWidths()); });
+  connect(lstEntries_, &MyListbox::MouseExit, this, [this] { StoreColumnWidths(lstEntries_, QStringLiteral("column widths entry")); });
+  connect(lstEntries_, &MyListbox::Close, this, [this] { StoreColumnWidths(lstEntries_, QStringLiteral("column widths entry")); });
   connect(lstEntries_, &MyListbox::Change, this, &Viewer::lstEntries_Change);
   connect(lstEntries_, &MyListbox::DoubleClick, this, &Viewer::EditEntry);
   connect(splitProjEntry_, &DirodAzezovoz::Open, this, &Viewer::SetUpSplitProjEntry);
@@ -116,6 +112,7 @@ void Viewer::ConnectEvents() {
   // The banner and the balance label are decided once, as the window is built.
   ShowPreReleaseBanner();
   lblCurrentBalance_->setText(QString());
+  EnableToolbar();
   tmrViewerUpdate_->start();
 }
 
@@ -251,6 +248,15 @@ void Viewer::changeEvent(QEvent* event) {
 }
 
 void Viewer::Event_Deactivate() { update(); }
+
+void Viewer::EnableToolbar() {
+  // An icon whose window no issue has registered yet stays unavailable.
+  toolReport_->setEnabled(WindowFactory::IsRegistered(Openers::Report));
+  toolInvoice_->setEnabled(WindowFactory::IsRegistered(Openers::GenerateInvoices));
+  toolPrefs_->setEnabled(WindowFactory::IsRegistered(Openers::NewPreferences));
+  toolReceive_->setEnabled(WindowFactory::IsRegistered(QStringLiteral("menuReceiveInvoices")));
+  toolTrash_->setEnabled(WindowFactory::IsRegistered(Openers::Trash));
+}
 
 void Viewer::Open() {}
 

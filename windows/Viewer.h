@@ -22,6 +22,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
+class RecordColumnList;
 class SearchResult;
 class ToolbarIcon;
 
@@ -118,13 +119,14 @@ private:
   // Window events.
   void Event_Activate();
   void Event_Deactivate();
+  void EnableToolbar();
   void ApplyEdgeLocksNow();
 
   // The selection cascade.
   void lstCustomers_Change();
   void lstProjects_Change();
   void lstEntries_Change();
-  void StoreColumnWidths(const QString& key, const QString& widths);
+  void StoreColumnWidths(RecordColumnList* list, const QString& key);
   void RememberChild(const QString& table, int id, const QString& operation);
   // Runs a customer change that arrived from outside while a scan yielded.
   void ApplyPendingRefresh();

@@ -17,6 +17,7 @@ void Viewer::Event_Activate() {
   if (activating_) return;
   QPointer<Viewer> self(this);
   activating_ = true;
+  EnableToolbar();
   ApplyPendingSelection();
   if (!self) return;
   activating_ = false;

@@ -200,6 +200,10 @@ void Viewer::RememberChild(const QString& table, int id, const QString& operatio
   conn.Close();
 }
 
-void Viewer::StoreColumnWidths(const QString& key, const QString& widths) {
-  if (SharedLibrary::Pref) SharedLibrary::Pref->UpdatePreference(key, widths);
+void Viewer::StoreColumnWidths(RecordColumnList* list, const QString& key) {
+  // A list that never showed its columns (no customer of its kind chosen yet) would store the
+  // widths of its blank stand-in column over the user's.
+  const int shown = int(list->ShownHeadings().size());
+  if (shown == 0 || shown != list->ColumnCount()) return;
+  if (SharedLibrary::Pref) SharedLibrary::Pref->UpdatePreference(key, list->ColumnWidths());
 }

@@ -131,6 +131,30 @@ TEST_F(ViewerCascade, ChoicesOfChildRowsAreRememberedWhereTheyBelong) {
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
 }
 
+TEST_F(ViewerCascade, ColumnWidthsAreStoredWhenTheMouseLeavesAndOnClosing) {
+  Choose("C1");
+  v->lstEntries()->setColumnWidth(0, 200);
+  emit v->lstEntries()->MouseExit();
+  const QString entryWidths = Setting("column widths entry");
+  EXPECT_NE(entryWidths, "1*,2*,1*,1*");
+  EXPECT_EQ(entryWidths, v->lstEntries()->ColumnWidths());
+  v->lstProjects()->setColumnWidth(1, 150);
+  const QString projectWidths = v->lstProjects()->ColumnWidths();
+  // A viewer whose project list never showed its columns leaves the stored widths alone.
+  Choose("C2");
+  v = FreshViewer();  // closes the first viewer, storing its widths
+  ASSERT_TRUE(v);
+  EXPECT_EQ(Setting("column widths project"), projectWidths);
+  Sqlite("update customer set entry_mode = 'CREDITDEBIT'");
+  Choose("C2");
+  Reactivate(v);
+  App::Instance()->CreateNewViewer();
+  Settle();
+  v->close();
+  Settle();
+  EXPECT_EQ(Setting("column widths project"), projectWidths);
+}
+
 TEST_F(ViewerCascade, ACustomerOrProjectThatCannotBeLoadedIsReported) {
   Sqlite("delete from customer where customer_id = 'C2'");
   Choose("C2");

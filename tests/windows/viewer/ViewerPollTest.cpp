@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include "controls/ToolbarIcon.h"
 #include <QTest>
 
 using namespace viewertest;
@@ -143,6 +144,16 @@ TEST_F(ViewerPoll, TheBalanceFollowsTheCurrentCustomerAndTheCurrency) {
 TEST_F(ViewerPoll, ACommandWithoutItsWindowStaysDisabled) {
   NoOpener noProjects(Openers::ProjectWindow.name);
   NoOpener noEntries(Openers::EntryWindow.name);
+  NoOpener noReports(Openers::Report.name);
+  {
+    FakeOpener<Openers::Caller> generator{Openers::GenerateInvoices};
+    Reactivate(v);
+    EXPECT_FALSE(v->toolReport()->isEnabled());
+    EXPECT_TRUE(v->toolInvoice()->isEnabled());
+    MainMenu::Instance().EnableMenus();
+    EXPECT_FALSE(Viewer::MenuItem("FilePrint")->isEnabled());
+    EXPECT_TRUE(Viewer::MenuItem("menuGenerateInvoices")->isEnabled());
+  }
   Choose("C1");
   v->lstProjects()->SetListIndex(RowOf(*v->lstProjects(), p1));
   v->lstEntries()->SetListIndex(0);
