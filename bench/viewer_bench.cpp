@@ -16,7 +16,10 @@
 #include "controls/ProjectList.h"
 #include "db/ConnectionController.h"
 #include "db/SequenceController.h"
+#include "records/Customer.h"
+#include "records/EntrySearch.h"
 #include "records/ProjectEntryLinks.h"
+#include "db/SearchResult.h"
 #include "windows/Viewer.h"
 #include "windows/frame/WindowList.h"
 
@@ -68,7 +71,7 @@ void Close(Viewer* v) {
 }
 
 void LaunchToFilledViewer(benchmark::State& state) {
-  // The remembered customer: the fifth row by name ("Customer 1000"...), one with projects.
+  // The remembered customer: the fifth row by name ("Customer 10000"), one with projects.
   SharedLibrary::Pref->UpdatePreference(QStringLiteral("selected customer"), UnevenBusiness::kBigCustomers);
   for (auto _ : state) {
     Viewer* v = NewViewer();
@@ -114,6 +117,19 @@ void SearchKeystroke(benchmark::State& state) {
   Close(v);
 }
 
+// The three record searches alone, without the list: what the viewer adds to them.
+void SearchesAlone(benchmark::State& state) {
+  const QString text = state.range(0) == 0 ? QStringLiteral("Customer 1") : QStringLiteral("a");
+  for (auto _ : state) {
+    Customer customer;
+    auto c = customer.Search(text);
+    auto p = SearchProjects(text);
+    auto e = SearchEntries(text);
+    benchmark::DoNotOptimize(c.get());
+    benchmark::DoNotOptimize(e.get());
+  }
+}
+
 void IdleViewersCpu(benchmark::State& state) {
   std::vector<Viewer*> viewers = {NewViewer(), NewViewer(), NewViewer()};
   for (auto _ : state) {
@@ -134,6 +150,7 @@ BENCHMARK(LaunchToFilledViewer)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ActivationUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChooseCustomer)->Arg(20)->Arg(6000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SearchesAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(IdleViewersCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {

@@ -15,6 +15,8 @@
 #include "records/Project.h"
 #include "windows/frame/Openers.h"
 
+#include <QScopeGuard>
+
 void Viewer::SetUpSearchResults() {
   lstSearchResults_->SetColumnCount(3);
   lstSearchResults_->SetHasHeading(true);
@@ -46,6 +48,11 @@ void Viewer::txtSearch_TextChange() {
   }
   lstSearchResults_->DeleteAllRecords();
   if (t.isEmpty()) return;
+  // The list is drawn once the rows are in, not after each of them.
+  lstSearchResults_->setUpdatesEnabled(false);
+  const auto redraw = qScopeGuard([list = QPointer<IDHolderListBox>(lstSearchResults_)] {
+    if (list) list->setUpdatesEnabled(true);
+  });
   if (lstSearchResults_->ColumnCount() != 3) SetUpSearchResults();  // a window not shown yet
   QPointer<Viewer> self(this);
   // Each search binds the text; one that fails shows its message and the others still run.
