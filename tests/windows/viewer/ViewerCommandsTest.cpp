@@ -297,3 +297,19 @@ TEST_F(ViewerCommands, MenuItemsAndIconsOpenTheirWindowsAndKeysClearTheSearch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewerCommands, TheHiddenDebugButtonSwitchesDebugModeOnAndLogsTheSettings) {
+  SharedLibrary::TestMode = false;
+  SetSetting("business name", "Debugged Books");
+  v->btnDebug()->click();
+  Settle();
+  EXPECT_TRUE(SharedLibrary::TestMode);
+  const QString log = testsupport::ReadTextFile(SharedLibrary::DebugLogPath());
+  EXPECT_TRUE(log.contains("***** BEGIN PREFERENCES **********"));
+  EXPECT_TRUE(log.contains("business name = Debugged Books"));
+  SharedLibrary::TestMode = false;
+}
+
+}  // namespace
