@@ -134,12 +134,23 @@ void MyListbox::AddRows(const std::vector<QStringList>& rows) {
 
 void MyListbox::RemoveRow(int row) {
   SelectionBatch batch(*this);
+  std::vector<int> kept;
+  for (int selected : SelectedRows()) {
+    if (selected != row) kept.push_back(selected > row ? selected - 1 : selected);
+  }
   // A single-selection view would hand the removed current row's selection to a neighbour;
   // here the selection goes with its row, so the window hears that nothing is selected.
   if (const QModelIndex current = currentIndex(); current.isValid() && current.row() == row) {
     selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
   }
   model_->RemoveRow(row);
+  // The other selected rows stay selected, and no row is selected in place of the removed one.
+  if (SelectedRows() != kept) {
+    selectionModel()->clearSelection();
+    for (int selected : kept) {
+      selectionModel()->select(model_->index(selected, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+  }
 }
 
 void MyListbox::RemoveSelectedRows() {

@@ -163,7 +163,11 @@ TEST_F(AppFrame, AdditionalBackup) {
 
 TEST_F(AppFrame, ViewersCascadeFromTheRememberedRectangle) {
   ASSERT_TRUE(Open());
-  auto geometry = [] { return WindowList::Front()->geometry(); };
+  // The position of the window and the size of its content area, below the menu bar.
+  auto geometry = [] {
+    MyWindow* w = WindowList::Front();
+    return QRect(w->geometry().topLeft(), w->Content()->size());
+  };
   EXPECT_EQ(geometry(), QRect(10, 50, 715, 515));
   App::Instance()->CreateNewViewer();
   EXPECT_EQ(geometry(), QRect(30, 70, 715, 515));
@@ -215,7 +219,7 @@ TEST_F(AppFrame, ScreenshotOfTheFirstWindow) {
 namespace {
 
 // A viewer whose customer list records what the refresh does to it.
-class ListViewer : public Viewer {
+class ListViewer : public ViewerBase {
 public:
   struct List : ViewerCustomerList {
     int selected = -1;
@@ -229,7 +233,7 @@ public:
     bool HasCurrentCust() const override { return !current.isEmpty(); }
     QString CurrentCustomerID() const override { return current; }
   };
-  ListViewer(int selected, int count, const QString& current) : Viewer("0,0,100,100") {
+  ListViewer(int selected, int count, const QString& current) {
     list.selected = selected;
     list.count = count;
     list.current = current;

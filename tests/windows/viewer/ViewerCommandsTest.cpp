@@ -1,0 +1,315 @@
+// The record commands, menu items, toolbar icons and keys, with recording stand-ins for the
+// windows they open; deletes observed in the database.
+#include "tests/windows/viewer/ViewerFixture.h"
+
+#include "controls/EntryList.h"
+#include "controls/MyEditField.h"
+#include "controls/ProjectList.h"
+#include "controls/ToolbarIcon.h"
+#include "records/Customer.h"
+#include "records/Entry.h"
+#include "records/Project.h"
+#include "windows/frame/MainMenu.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using namespace viewertest;
+
+namespace {
+
+using EntryArgs = FakeOpener<QString, std::shared_ptr<Entry>, QString, int, Openers::Caller>;
+
+class ViewerCommands : public ViewerTest {
+protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    AddThreeCustomers();
+    v = FreshViewer();
+    ASSERT_TRUE(v);
+    WindowFactory::Register(QStringLiteral("menuReceiveInvoices"), [this] { ++receives; });
+  }
+  void TearDown() override {
+    WindowFactory::Register(QStringLiteral("menuReceiveInvoices"), std::function<void()>());
+    ViewerTest::TearDown();
+  }
+  void ChooseProject(int id) {
+    Choose("C1");
+    v->lstProjects()->SetListIndex(RowOf(*v->lstProjects(), id));
+    Settle();
+  }
+  void Click(QWidget* w) {
+    QTest::qWait(70);  // the poll enables the buttons
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+      ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+      b->click();
+    } else {
+      QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    Settle();
+  }
+
+  FakeOpener<QString, std::shared_ptr<Customer>, Openers::Caller> customers{Openers::CustomerWindow};
+  FakeOpener<QString, std::shared_ptr<Project>, QString, Openers::Caller> projects{Openers::ProjectWindow};
+  EntryArgs entries{Openers::EntryWindow};
+  EntryArgs payments{Openers::PaymentRcvdWindow};
+  FakeOpener<Openers::Caller> mover{Openers::MoveEntries};
+  FakeOpener<Openers::Caller> generator{Openers::GenerateInvoices};
+  FakeOpener<Openers::Caller> reports{Openers::Report};
+  FakeOpener<> preferences{Openers::NewPreferences};
+  FakeOpener<> trash{Openers::Trash};
+  int receives = 0;
+};
+
+TEST_F(ViewerCommands, NewAndEditOpenTheEditorsWithTheirArguments) {
+  Choose("C1");
+  Click(v->btnNewCustomer());
+  Click(v->btnEditCustomer());
+  emit v->lstCustomers()->DoubleClick();
+  ASSERT_EQ(customers.calls.size(), 3u);
+  EXPECT_EQ(std::get<0>(customers.calls[0]), "NEW");
+  EXPECT_FALSE(std::get<1>(customers.calls[0]));
+  EXPECT_EQ(std::get<2>(customers.calls[0]).data(), v);
+  EXPECT_EQ(std::get<0>(customers.calls[1]), "EDIT");
+  EXPECT_EQ(std::get<1>(customers.calls[1]), v->lstCustomers()->CurrentCust) << "the list's own customer";
+  EXPECT_EQ(std::get<0>(customers.calls[2]), "EDIT");
+
+  ChooseProject(p1);
+  Click(v->btnNewProject());
+  Click(v->btnEditProject());
+  MainMenu::Instance().Dispatch("FileNewProject", 0);
+  ASSERT_EQ(projects.calls.size(), 3u);
+  EXPECT_EQ(std::get<0>(projects.calls[0]), "NEW");
+  EXPECT_FALSE(std::get<1>(projects.calls[0]));
+  EXPECT_EQ(std::get<2>(projects.calls[0]), "C1");
+  EXPECT_EQ(std::get<0>(projects.calls[1]), "EDIT");
+  EXPECT_EQ(std::get<1>(projects.calls[1]), v->lstProjects()->CurrentProj) << "the list's own project";
+  EXPECT_EQ(std::get<0>(projects.calls[2]), "NEW");
+
+  // Entries: new for the project; edit with an entry of its own; a payment goes to its window.
+  const int paid = AddEntry("C1", p1, -5, "cheque", true);
+  Choose("C2");
+  ChooseProject(p1);
+  Click(v->btnNewEntry());
+  v->lstEntries()->SetListIndex(RowOf(*v->lstEntries(), e1));
+  Click(v->btnEditEntry());
+  v->lstEntries()->SetListIndex(RowOf(*v->lstEntries(), paid));
+  emit v->lstEntries()->DoubleClick();
+  Click(v->btnPaymentReceived());
+  ASSERT_EQ(entries.calls.size(), 2u);
+  EXPECT_EQ(entries.calls[0], EntryArgs::Call("NEW", nullptr, "C1", p1, v));
+  EXPECT_EQ(std::get<0>(entries.calls[1]), "EDIT");
+  EXPECT_EQ(std::get<1>(entries.calls[1])->EntryID, e1);
+  EXPECT_EQ(std::get<2>(entries.calls[1]), "C1");
+  EXPECT_EQ(std::get<3>(entries.calls[1]), p1);
+  ASSERT_EQ(payments.calls.size(), 2u);
+  EXPECT_EQ(std::get<1>(payments.calls[0])->EntryID, paid) << "\"y\" marks a payment as \"Y\" does";
+  EXPECT_EQ(payments.calls[1], EntryArgs::Call("NEW", nullptr, "C1", p1, v));
+  // Without projects the project number is 0; two entries selected edit nothing.
+  Choose("C2");
+  Click(v->btnNewEntry());
+  Click(v->btnPaymentReceived());
+  v->lstEntries()->SelectAll();
+  emit v->lstEntries()->DoubleClick();
+  EXPECT_EQ(entries.calls.back(), EntryArgs::Call("NEW", nullptr, "C2", 0, v));
+  EXPECT_EQ(payments.calls.back(), EntryArgs::Call("NEW", nullptr, "C2", 0, v));
+  EXPECT_EQ(entries.calls.size() + payments.calls.size(), 6u);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+}
+
+TEST_F(ViewerCommands, TheUnassociatedEntriesCannotBeEditedDeletedOrAddedTo) {
+  ChooseProject(UnassociatedProjectID);
+  const QString cannotCreate =
+      "Cannot create new entry\nThis project was created automatically can cannot be added to. It only exists to show "
+      "unassociated entries.";
+  struct Case {
+    QWidget* control;
+    QString message;
+  };
+  const std::vector<Case> cases = {
+      {v->btnNewEntry(), cannotCreate},
+      {v->btnPaymentReceived(), cannotCreate},
+      {v->btnEditProject(),
+       "Cannot edit this project\nThis project was created automatically since entries were found which were not "
+       "associated with a project.\nYou may move these entries into a new or existing project by using the 'Move "
+       "Entry...' option."},
+      {v->btnDeleteProject(),
+       "Cannot delete default project\nThis project was created automatically and cannot be deleted. To remove this "
+       "project, move or delete the entries below"},
+  };
+  for (const Case& c : cases) {
+    messages->shown.clear();
+    Click(c.control);
+    // A message box shows its lines with an empty line between them.
+    EXPECT_EQ(messages->Texts(), QStringList{QString(c.message).replace("\n", "\n\n")})
+        << c.control->objectName().toStdString();
+  }
+  EXPECT_TRUE(entries.calls.empty() && payments.calls.empty() && projects.calls.empty());
+  EXPECT_EQ(Sqlite("select count(*) from entry where customer_id = 'C1'"), "4");
+}
+
+TEST_F(ViewerCommands, DoubleClicksWithoutASelectionDoNothingButOnTheCustomers) {
+  Choose("C1");
+  v->lstProjects()->SetListIndex(-1);
+  Settle();
+  emit v->lstProjects()->DoubleClick();
+  emit v->lstEntries()->DoubleClick();
+  EXPECT_TRUE(projects.calls.empty() && entries.calls.empty());
+  EXPECT_TRUE(messages->shown.empty());
+  v->lstCustomers()->SetListIndex(-1);
+  Settle();
+  emit v->lstCustomers()->DoubleClick();
+  EXPECT_TRUE(customers.calls.empty());
+  EXPECT_EQ(messages->Texts(), QStringList{"Customer information was not loaded correctly.\n\nCustomer Edit cannot be "
+                                           "displayed at this time."});
+}
+
+TEST_F(ViewerCommands, DeletesAskUnlessAltIsHeldOrConfirmingIsOff) {
+  struct Case {
+    const char* confirm;
+    bool alt;
+    std::deque<bool> answers;
+    bool asked;
+    bool deleted;
+  };
+  const std::vector<Case> cases = {
+      {"TRUE", false, {false}, true, false},
+      {"TRUE", false, {true}, true, true},
+      {"TRUE", true, {}, false, true},
+      {"FALSE", false, {}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString("%1 %2 %3").arg(c.confirm).arg(c.alt).arg(c.answers.size()).toStdString());
+    Sqlite("delete from entry; delete from project; delete from customer");
+    AddThreeCustomers();
+    Reactivate(v);
+    SetSetting("confirm deletes", c.confirm);
+    keyboard->option = c.alt;
+    messages->shown.clear();
+    messages->answers = c.answers;
+    // An entry of a customer without projects.
+    Choose("C2");
+    v->lstEntries()->SetListIndex(RowOf(*v->lstEntries(), e5));
+    Click(v->btnDeleteEntry());
+    EXPECT_EQ(messages->shown.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(messages->shown[0].text, "Confirm");
+      EXPECT_EQ(messages->shown[0].explanation, "\nDelete this entry?");
+    }
+    EXPECT_EQ(Sqlite(QString("select count(*) from entry where entry_id = %1").arg(e5)), c.deleted ? "0" : "1");
+    EXPECT_EQ(RowOf(*v->lstEntries(), e5) < 0, c.deleted);
+    // A project.
+    messages->answers = c.answers;
+    ChooseProject(p2);
+    Click(v->btnDeleteProject());
+    EXPECT_EQ(Sqlite(QString("select count(*) from project where project_id = %1").arg(p2)), c.deleted ? "0" : "1");
+    // A customer.
+    messages->answers = c.answers;
+    Choose("C3");
+    Click(v->btnDeleteCustomer());
+    EXPECT_EQ(Sqlite("select count(*) from customer where customer_id = 'C3'"), c.deleted ? "0" : "1");
+  }
+  keyboard->option = false;
+}
+
+TEST_F(ViewerCommands, DeletesReselectTheRowThatMovesUp) {
+  SetSetting("confirm deletes", "FALSE");
+  // Entries: two selected at once go, the row that moves up is selected, the balance is reloaded.
+  Choose("C1");
+  v->lstProjects()->SetListIndex(RowOf(*v->lstProjects(), p1));
+  v->lstEntries()->SelectAll();
+  SetSetting("confirm deletes", "TRUE");
+  messages->answers = {true};
+  Click(v->btnDeleteEntry());
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].explanation, "\nDelete these entries?");
+  EXPECT_EQ(Sqlite(QString("select count(*) from entry where project_id = %1").arg(p1)), "0");
+  EXPECT_EQ(v->lstEntries()->RowCount(), 0);
+  EXPECT_DOUBLE_EQ(v->lstCustomers()->CurrentCust->CurrentBalance, 70.0);
+  SetSetting("confirm deletes", "FALSE");
+
+  // Projects: the last row leaves no project selected.
+  const int last = v->lstProjects()->RowCount() - 1;
+  const int lastId = v->lstProjects()->GetID(last).IntegerValue();
+  ASSERT_NE(lastId, UnassociatedProjectID);
+  v->lstProjects()->SetListIndex(last);
+  Click(v->btnDeleteProject());
+  EXPECT_EQ(v->lstProjects()->SelCount(), 0);
+  // Customers: the middle one hands its row on; the last one the first row; the only one none.
+  Choose("C2");
+  Click(v->btnDeleteCustomer());
+  EXPECT_EQ(v->lstCustomers()->GetCustomerID(v->lstCustomers()->ListIndex()), "C3");
+  Click(v->btnDeleteCustomer());
+  EXPECT_EQ(v->lstCustomers()->GetCustomerID(v->lstCustomers()->ListIndex()), "C1");
+  Click(v->btnDeleteCustomer());
+  EXPECT_EQ(v->lstCustomers()->RowCount(), 0);
+  EXPECT_EQ(Sqlite("select count(*) from customer"), "0");
+  EXPECT_TRUE(messages->Texts().size() == 1) << messages->Texts().join("|").toStdString();
+}
+
+TEST_F(ViewerCommands, MenuItemsAndIconsOpenTheirWindowsAndKeysClearTheSearch) {
+  Choose("C1");
+  v->lstProjects()->SetListIndex(RowOf(*v->lstProjects(), p1));
+  v->lstEntries()->SetListIndex(0);
+  Settle();
+  for (const char* item : {"FilePrint", "menuGenerateInvoices", "ToolsMoveEntries", "FileNewEntry"}) {
+    MainMenu::Instance().Dispatch(item, 0);
+  }
+  for (ToolbarIcon* icon : {v->toolReport(), v->toolInvoice(), v->toolPrefs(), v->toolReceive(), v->toolTrash()}) {
+    emit icon->Action();
+  }
+  EXPECT_EQ(reports.calls.size(), 2u);
+  EXPECT_EQ(std::get<0>(reports.calls[0]).data(), v);
+  EXPECT_EQ(generator.calls.size(), 2u);
+  EXPECT_EQ(mover.calls.size(), 1u);
+  EXPECT_EQ(entries.calls.size(), 1u);
+  EXPECT_EQ(preferences.calls.size(), 1u);
+  EXPECT_EQ(trash.calls.size(), 1u);
+  EXPECT_EQ(receives, 1);
+
+  // Escape and Ctrl+"." empty the search field; the viewer stays open.
+  for (bool ctrlPeriod : {false, true}) {
+    v->txtSearch()->setText("Adams");
+    Settle();
+    ASSERT_FALSE(v->lstSearchResults()->isHidden());
+    keyboard->command = ctrlPeriod;
+    if (ctrlPeriod) {
+      QTest::keyClick(v->txtSearch(), Qt::Key_Period, Qt::ControlModifier);
+    } else {
+      QTest::keyClick(v->txtSearch(), Qt::Key_Escape);
+    }
+    keyboard->command = false;
+    Settle();
+    EXPECT_EQ(v->txtSearch()->text(), "");
+    EXPECT_TRUE(v->lstSearchResults()->isHidden());
+    EXPECT_TRUE(v->isVisible());
+  }
+  // Ctrl+W closes this viewer only.
+  App::Instance()->CreateNewViewer();
+  Settle();
+  auto* second = qobject_cast<Viewer*>(WindowList::Front());
+  ASSERT_NE(second, v);
+  QPointer<Viewer> first(v);
+  MainMenu::Instance().Dispatch("FileCloseWindow", 0);
+  Settle();
+  EXPECT_TRUE(first);
+  EXPECT_EQ(WindowList::WindowCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewerCommands, TheHiddenDebugButtonSwitchesDebugModeOnAndLogsTheSettings) {
+  SharedLibrary::TestMode = false;
+  SetSetting("business name", "Debugged Books");
+  v->btnDebug()->click();
+  Settle();
+  EXPECT_TRUE(SharedLibrary::TestMode);
+  const QString log = testsupport::ReadTextFile(SharedLibrary::DebugLogPath());
+  EXPECT_TRUE(log.contains("***** BEGIN PREFERENCES **********"));
+  EXPECT_TRUE(log.contains("business name = Debugged Books"));
+  SharedLibrary::TestMode = false;
+}
+
+}  // namespace

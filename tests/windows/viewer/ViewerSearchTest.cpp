@@ -1,0 +1,130 @@
+// Searching lays the hits over the record lists; a double-click opens the found record.
+#include "tests/windows/viewer/ViewerFixture.h"
+
+#include "controls/EntryList.h"
+#include "controls/IDHolderListBox.h"
+#include "controls/MyEditField.h"
+#include "controls/ProjectList.h"
+#include "controls/ToolbarIcon.h"
+#include "controls/splitter/DirodAzezovoz.h"
+#include "records/Customer.h"
+#include "records/Entry.h"
+#include "records/Project.h"
+
+#include <QTest>
+
+using namespace viewertest;
+
+namespace {
+
+using EntryArgs = FakeOpener<QString, std::shared_ptr<Entry>, QString, int, Openers::Caller>;
+
+class ViewerSearch : public ViewerTest {
+protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    AddThreeCustomers();
+    // Baker has two addresses and a custom field, each holding the name.
+    Sqlite("insert into contact (contact_id, customer_id, contact_name, address) values "
+           "(9001, 'C2', 'Bakery office', 'Baker Street 1'), (9002, 'C2', 'Bakery shop', 'Baker Street 2');"
+           "insert into cust_custom_field (customer_id, field_name, field_value) values ('C2', 'Baker code', 'B')");
+    paid = AddEntry("C1", p2, -30, "Baker cheque", true);
+    Sqlite(QString("update entry set entry_desc = 'Baker design' where entry_id = %1").arg(e1));
+    Sqlite(QString("update project set project_name = 'Baker site' where project_id = %1").arg(p1));
+    v = FreshViewer();
+    ASSERT_TRUE(v);
+  }
+  void Type(const QString& text) {
+    v->txtSearch()->setText(text);
+    Settle();
+  }
+  QStringList Tags() {
+    QStringList tags;
+    for (int row = 0; row < v->lstSearchResults()->RowCount(); ++row) tags << v->lstSearchResults()->GetID(row).StringValue();
+    return tags;
+  }
+  void Open(const QString& tag) {
+    const int row = int(Tags().indexOf(tag));
+    ASSERT_GE(row, 0) << tag.toStdString();
+    v->lstSearchResults()->SetListIndex(row);
+    emit v->lstSearchResults()->DoubleClick();
+    Settle();
+  }
+  std::vector<QWidget*> Browsing() {
+    return {v->splitCustEntry(), v->splitProjEntry(), v->lstCustomers(), v->lstProjects(), v->lstEntries()};
+  }
+
+  int paid = 0;
+  FakeOpener<QString, std::shared_ptr<Customer>, Openers::Caller> customers{Openers::CustomerWindow};
+  FakeOpener<QString, std::shared_ptr<Project>, QString, Openers::Caller> projects{Openers::ProjectWindow};
+  EntryArgs entries{Openers::EntryWindow};
+  EntryArgs payments{Openers::PaymentRcvdWindow};
+};
+
+TEST_F(ViewerSearch, HitsCoverTheListsOncePerRecordAndBlanksBringTheListsBack) {
+  Choose("C2");  // the project area hidden
+  Type("bak");
+  IDHolderListBox* results = v->lstSearchResults();
+  EXPECT_TRUE(results->isVisible());
+  EXPECT_EQ(QRect(results->pos(), results->size()), QRect(0, 64, 715, 515));
+  for (QWidget* w : Browsing()) EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+  EXPECT_EQ(Tags(), (QStringList{"Customer:C2", QString("Project:%1").arg(p1), QString("Entry:%1").arg(e1),
+                                 QString("Entry:%1").arg(paid)}));
+  EXPECT_EQ(results->Heading(0), "Type");
+  EXPECT_EQ(results->Heading(1), "Result");
+  EXPECT_EQ(results->Heading(2), "Rank");
+  EXPECT_EQ(results->Cell(1, 0), "Project");
+  EXPECT_EQ(results->Cell(1, 1), "Baker site");
+  EXPECT_EQ(results->Cell(1, 2), "30%");
+  EXPECT_TRUE(messages->shown.empty()) << "a customer found three times is listed once, silently";
+
+  // More text replaces the rows without moving the list; an apostrophe is only a character.
+  Type("baker s");
+  EXPECT_EQ(Tags(), (QStringList{"Customer:C2", QString("Project:%1").arg(p1)}));
+  Type("O'Neil");
+  EXPECT_TRUE(Tags().isEmpty());
+  EXPECT_TRUE(results->isVisible());
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+
+  // Blanks end the search: the lists come back as the customer left them.
+  Type("   ");
+  EXPECT_TRUE(results->isHidden());
+  EXPECT_EQ(QRect(results->pos(), results->size()), QRect(0, 0, 10, 10));
+  EXPECT_EQ(results->RowCount(), 0);
+  EXPECT_TRUE(v->lstCustomers()->isVisible() && v->lstEntries()->isVisible() && v->splitCustEntry()->isVisible());
+  EXPECT_FALSE(v->lstProjects()->isVisible());
+  Choose("C1");
+  Type("x");
+  Type("");
+  EXPECT_TRUE(v->lstProjects()->isVisible());
+  // The clear icon empties the field.
+  Type("bak");
+  emit v->toolClearSearch()->Action();
+  Settle();
+  EXPECT_EQ(v->txtSearch()->text(), "");
+  EXPECT_TRUE(results->isHidden());
+}
+
+TEST_F(ViewerSearch, ADoubleClickOpensTheHitByItsKind) {
+  Type("bak");
+  Open("Customer:C2");
+  Open(QString("Project:%1").arg(p1));
+  Open(QString("Entry:%1").arg(e1));
+  Open(QString("Entry:%1").arg(paid));
+  ASSERT_EQ(customers.calls.size(), 1u);
+  EXPECT_EQ(std::get<0>(customers.calls[0]), "EDIT");
+  EXPECT_EQ(std::get<1>(customers.calls[0])->CustomerName, "Baker");
+  ASSERT_EQ(projects.calls.size(), 1u);
+  EXPECT_EQ(std::get<1>(projects.calls[0])->ProjectID, p1);
+  EXPECT_EQ(std::get<2>(projects.calls[0]), "C1");
+  ASSERT_EQ(entries.calls.size(), 1u);
+  EXPECT_EQ(std::get<1>(entries.calls[0])->EntryID, e1);
+  EXPECT_EQ(std::get<2>(entries.calls[0]), "C1");
+  EXPECT_EQ(std::get<3>(entries.calls[0]), p1);
+  ASSERT_EQ(payments.calls.size(), 1u);
+  EXPECT_EQ(std::get<1>(payments.calls[0])->EntryID, paid);
+  EXPECT_EQ(std::get<3>(payments.calls[0]), p2);
+  EXPECT_EQ(std::get<4>(payments.calls[0]).data(), v);
+}
+
+}  // namespace
