@@ -16,9 +16,14 @@
 
 class Entry;
 class Invoice;
+class PaperReportTemplate;
 class QMenu;
 class TemplateFolderList;
 class ViewerBase;
+namespace platform {
+class Graphics;
+class PrinterSetup;
+}  // namespace platform
 
 class GenerateInvoices : public MyWindow {
   Q_OBJECT
@@ -37,6 +42,18 @@ public:
   // What the current run or preview built, in the order built.
   std::vector<std::shared_ptr<Invoice>> NewInvoices;
   std::vector<std::shared_ptr<Entry>> NewEntries;
+
+  // Printing after a run. The credit-card payment report lists the run's auto-billed invoices
+  // with their card data, on the paper invoices' surface and page setup when given (the report
+  // then continues that job on a new page), else as a job of its own; TemplateCreditReport
+  // holds its renderer until the run ends and clears it. Envelopes and address labels go to
+  // the customers of lstCustomersToPrint.
+  std::shared_ptr<PaperReportTemplate> TemplateCreditReport;
+  virtual void CreateInvoiceCreditReport(std::shared_ptr<platform::Graphics> graphics,
+                                         std::shared_ptr<platform::PrinterSetup> pageSetup);
+  void PrepareTemplateCreditReport();
+  virtual void PrintEnvelopes();
+  virtual void PrintLabels();
 
   // Rebuilds the template list from the disk and selects the template with that id.
   void LoadInvoiceTemplates(const QString& templateID);

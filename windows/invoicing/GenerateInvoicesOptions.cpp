@@ -98,6 +98,16 @@ void GenerateInvoices::btnPageSetup_Action() {
   if (platform::PageSetupService::Current().ShowPageSetup(setup)) StoreText("invoice page setup", setup.SetupString());
 }
 
-// The envelope and label page setups belong to the printing after the run, which fills these in.
-void GenerateInvoices::btnEnvelopePageSetup_Action() {}
-void GenerateInvoices::btnLabelPageSetup_Action() {}
+// The envelope and label page setups are chosen ahead of the run: the dialog starts from the
+// stored setup and only a confirmed dialog replaces it.
+static void ChangeStoredPageSetup(const QString& setting) {
+  platform::PrinterSetup setup;
+  const QString stored = SharedLibrary::Pref ? SharedLibrary::Pref->GetPreferenceString(setting) : QString();
+  if (!stored.isEmpty()) setup.SetSetupString(stored);
+  if (platform::PageSetupService::Current().ShowPageSetup(setup) && SharedLibrary::Pref) {
+    SharedLibrary::Pref->UpdatePreference(setting, setup.SetupString());
+  }
+}
+
+void GenerateInvoices::btnEnvelopePageSetup_Action() { ChangeStoredPageSetup(QStringLiteral("envelope page setup")); }
+void GenerateInvoices::btnLabelPageSetup_Action() { ChangeStoredPageSetup(QStringLiteral("label page setup")); }
