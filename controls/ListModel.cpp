@@ -141,10 +141,31 @@ int ListModel::AddRow(const QString& firstCell) {
   return row;
 }
 
+void ListModel::AddRows(const std::vector<QStringList>& rows) {
+  if (rows.empty()) return;
+  const int first = int(rows_.size());
+  beginInsertRows({}, first, first + int(rows.size()) - 1);
+  rows_.reserve(rows_.size() + rows.size());
+  for (const QStringList& texts : rows) {
+    Row added;
+    added.cells.resize(std::max<qsizetype>(1, texts.size()));
+    for (qsizetype column = 0; column < texts.size(); ++column) added.cells[column].text = texts[column];
+    rows_.push_back(std::move(added));
+  }
+  endInsertRows();
+}
+
 void ListModel::RemoveRow(int row) {
   if (row < 0 || row >= int(rows_.size())) return;
   beginRemoveRows({}, row, row);
   rows_.erase(rows_.begin() + row);
+  endRemoveRows();
+}
+
+void ListModel::RemoveRows(int row, int count) {
+  if (row < 0 || count <= 0 || row + count > int(rows_.size())) return;
+  beginRemoveRows({}, row, row + count - 1);
+  rows_.erase(rows_.begin() + row, rows_.begin() + row + count);
   endRemoveRows();
 }
 

@@ -62,7 +62,11 @@ public:
 
   // Appends a row whose first cell holds the text; answers its index.
   int AddRow(const QString& firstCell);
+  // Appends rows whose cells hold the texts, in one step.
+  void AddRows(const std::vector<QStringList>& rows);
   void RemoveRow(int row);
+  // Removes count rows from row on, in one step.
+  void RemoveRows(int row, int count);
   void RemoveAllRows();
 
   // Cell access; reading outside the rows or past a row's cells gives an empty cell.

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <algorithm>
+#include <iterator>
 #include <exception>
 
 MyListbox::MyListbox(QWidget* parent)
@@ -125,9 +126,27 @@ int MyListbox::AddRow(const QString& firstCell) {
   return lastIndex_;
 }
 
+void MyListbox::AddRows(const std::vector<QStringList>& rows) {
+  if (rows.empty()) return;
+  model_->AddRows(rows);
+  lastIndex_ = RowCount() - 1;
+}
+
 void MyListbox::RemoveRow(int row) {
   SelectionBatch batch(*this);
   model_->RemoveRow(row);
+}
+
+void MyListbox::RemoveSelectedRows() {
+  SelectionBatch batch(*this);
+  const std::vector<int> rows = SelectedRows();
+  // Contiguous runs from the end, so the indexes of the runs still to go stay valid.
+  for (auto last = rows.rbegin(); last != rows.rend();) {
+    auto first = last;
+    while (std::next(first) != rows.rend() && *std::next(first) == *first - 1) ++first;
+    model_->RemoveRows(*first, *last - *first + 1);
+    last = std::next(first);
+  }
 }
 
 void MyListbox::DeleteAllRows() {

@@ -65,8 +65,12 @@ public:
   QString Heading(int column) const { return model_->Heading(column); }
   void SetHeading(int column, const QString& text) { model_->SetHeading(column, text); }
   int AddRow(const QString& firstCell);
+  // Appends rows of cell texts (hidden cells too) in one step; many rows go in at once.
+  void AddRows(const std::vector<QStringList>& rows);
   int LastIndex() const { return lastIndex_; }
   void RemoveRow(int row);
+  // Removes every selected row in one pass; the others keep their order.
+  void RemoveSelectedRows();
   void DeleteAllRows();
   QString Cell(int row, int column) const { return model_->CellAt(row, column).text; }
   void SetCell(int row, int column, const QString& text) { model_->SetCellText(row, column, text); }

@@ -1,0 +1,319 @@
+// The choice of customers: the three filters over balances and projects, the moves between
+// the two lists by every trigger, Clear, Reset and the billing method of the run.
+#include "db/Connection.h"
+#include "tests/windows/invoicing/GenerateInvoicesFixture.h"
+
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+using GenerateInvoicesCustomers = GenerateInvoicesTest;
+
+TEST_F(GenerateInvoicesCustomers, FiltersListCustomersWithTheirPendingAmounts) {
+  AddCustomer("Alpha", "C1", 100);                       // credit/debit: projects never count
+  AddProject(1, "C1", 30, "INVOICED");
+  AddCustomer("Beta", "P1", 100, "PROJECTS");            // fully covered by invoiced + cancelled
+  AddProject(2, "P1", 60, "INVOICED");
+  AddProject(3, "P1", 40, "CANCELLED");
+  AddCustomer("Gamma", "P2", 150, "projects");           // 100 invoiced leaves 50
+  AddProject(4, "P2", 100, "INVOICED");
+  AddCustomer("Delta", "I1", 20, "CREDITDEBIT", "N");    // inactive
+  AddCustomer("Epsilon", "Z1", 0);
+  AddCustomer("Foxtrot", "N1", -5, "CREDITDEBIT", "Y", "EMAIL");
+  AddCustomer("Golf", "O1", 1250, "PROJECTS");           // open and closed projects only
+  AddProject(5, "O1", 1000, "OPEN");
+  AddProject(6, "O1", 200, "CLOSED");
+
+  struct Case {
+    int filter;
+    QStringList rows;
+  };
+  const std::vector<Case> cases = {
+      {0,
+       {"Alpha|PAPER|100.00|C1", "Delta|PAPER|20.00|I1", "Gamma|PAPER|50.00|P2", "Golf|PAPER|1,250.00|O1"}},
+      {2,
+       {"Alpha|PAPER|100.00|C1", "Beta|PAPER|0.00|P1", "Epsilon|PAPER|0.00|Z1", "Foxtrot|EMAIL|-5.00|N1",
+        "Gamma|PAPER|50.00|P2", "Golf|PAPER|1,250.00|O1"}},
+      {1, {}},  // no calling viewer
+      {-1, {}}};
+  for (const Case& c : cases) {
+    prefs->UpdatePreference(QStringLiteral("gi customer filter"), c.filter);
+    GenerateInvoices* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Rows(w->lstCustomersAvailable()), c.rows) << "filter " << c.filter;
+    EXPECT_EQ(w->lstCustomersAvailable()->ListIndex(), c.rows.isEmpty() ? -1 : 0);
+    EXPECT_EQ(w->btnMoveRight()->isEnabled(), !c.rows.isEmpty());
+    EXPECT_TRUE(w->lstCustomersToPrint()->RowCount() == 0);
+    w->close();
+    QApplication::processEvents();
+  }
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(GenerateInvoicesCustomers, CurrentSelectedCustomerIsTheViewersWhateverItsState) {
+  AddCustomer("Ann", "A1", 10);
+  AddCustomer("O'Neil", "O'N1", 7, "CREDITDEBIT", "N");
+  auto* viewer = new ListViewer;
+  viewer->show();
+  prefs->UpdatePreference(QStringLiteral("gi customer filter"), 1);
+
+  // No customer selected in the viewer: nothing listed.
+  GenerateInvoices* w = Open(viewer);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->lstCustomersAvailable()->RowCount(), 0);
+
+  viewer->list->SetListIndex(1);
+  ASSERT_EQ(viewer->list->GetCustomerID(1), "O'N1");
+  w->btnResetAvailable()->click();
+  EXPECT_EQ(Rows(w->lstCustomersAvailable()), QStringList{"O'Neil|PAPER|7.00|O'N1"});
+  EXPECT_TRUE(messages->shown.empty());
+
+  // A viewer closed meanwhile counts as none.
+  viewer->close();
+  QApplication::processEvents();
+  w->btnResetAvailable()->click();
+  EXPECT_EQ(w->lstCustomersAvailable()->RowCount(), 0);
+}
+
+// A failed statement is reported with the engine's message and leaves the list empty.
+TEST_F(GenerateInvoicesCustomers, AFailedQueryLeavesTheListEmptyWithTheEnginesMessage) {
+  struct Case {
+    const char* sql;
+    QString message;
+  };
+  AddCustomer("Ann", "A1", 10);
+  for (const Case& c : std::vector<Case>{{"DROP TABLE project", "Error checking for project balances"},
+                                        {"DROP TABLE customer", "Error connecting to database to display Customers"}}) {
+    Sqlite(c.sql);
+    messages->shown.clear();
+    GenerateInvoices* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lstCustomersAvailable()->RowCount(), 0);
+    ASSERT_EQ(Shown().size(), 1u) << c.sql;
+    const QStringList lines = Shown().first().split(u'\n');
+    EXPECT_EQ(lines.first(), c.message);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].contains("no such table")) << lines[1].toStdString();
+    w->close();
+    QApplication::processEvents();
+  }
+}
+
+class CustomerMoves : public GenerateInvoicesTest {
+protected:
+  void SetUp() override {
+    GenerateInvoicesTest::SetUp();
+    AddCustomer("Ann", "A1", 10);
+    AddCustomer("Bob", "B1", 20);
+    AddCustomer("Cy", "C1", 30);
+    prefs->UpdatePreference(QStringLiteral("gi customer filter"), 2);
+    w = Open();
+    ASSERT_NE(w, nullptr);
+  }
+  static void DoubleClickRow(MyListbox* list, int row) {
+    const QRect cell = list->visualRect(list->Model().index(row, 0));
+    // A double click: the first click, then the second, which the toolkit reports as double.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+  GenerateInvoices* w = nullptr;
+};
+
+// Every trigger moves the selection (or everything) and leaves the source without a selection.
+TEST_F(CustomerMoves, EveryTriggerMovesRowsBetweenTheLists) {
+  struct Case {
+    const char* name;
+    bool right;
+    std::function<void(GenerateInvoices*, MyListbox* source)> trigger;
+    QStringList moved;  // in the target, in order
+  };
+  const std::vector<Case> cases = {
+      {"move >", true, [](GenerateInvoices* w, MyListbox*) { w->btnMoveRight()->click(); }, {"Bob"}},
+      {"move all >", true, [](GenerateInvoices* w, MyListbox*) { w->btnMoveAllRight()->click(); }, {"Ann", "Bob", "Cy"}},
+      {"double-click left", true, [](GenerateInvoices*, MyListbox* s) { DoubleClickRow(s, 1); }, {"Bob"}},
+      {"Right Arrow", true, [](GenerateInvoices*, MyListbox* s) { QTest::keyClick(s, Qt::Key_Right); }, {"Bob"}},
+      {"< move", false, [](GenerateInvoices* w, MyListbox*) { w->btnMoveLeft()->click(); }, {"Bob"}},
+      {"< move all", false, [](GenerateInvoices* w, MyListbox*) { w->btnMoveAllLeft()->click(); }, {"Ann", "Bob", "Cy"}},
+      {"double-click right", false, [](GenerateInvoices*, MyListbox* s) { DoubleClickRow(s, 1); }, {"Bob"}},
+      {"Left Arrow", false, [](GenerateInvoices*, MyListbox* s) { QTest::keyClick(s, Qt::Key_Left); }, {"Bob"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w->ClearCustomersToPrint()->click();
+    w->btnResetAvailable()->click();
+    MyListbox* source = w->lstCustomersAvailable();
+    MyListbox* target = w->lstCustomersToPrint();
+    if (!c.right) {
+      w->btnMoveAllRight()->click();
+      std::swap(source, target);
+    }
+    ASSERT_EQ(Names(source), QStringList({"Ann", "Bob", "Cy"}));
+    ASSERT_EQ(target->RowCount(), 0);
+    source->setFocus();
+    source->SetListIndex(1);
+    c.trigger(w, source);
+    QApplication::processEvents();
+
+    EXPECT_EQ(Names(target), c.moved);
+    QStringList left = {"Ann", "Bob", "Cy"};
+    for (const QString& name : c.moved) left.removeAll(name);
+    EXPECT_EQ(Names(source), left);
+    EXPECT_EQ(source->SelCount(), 0);
+    EXPECT_EQ(target->SelCount(), 0);
+    EXPECT_FALSE(w->btnMoveRight()->isEnabled());
+    EXPECT_FALSE(w->btnMoveLeft()->isEnabled());
+    // Cells go whole, the hidden number included.
+    ASSERT_FALSE(c.moved.isEmpty() || target->RowCount() == 0);
+    EXPECT_EQ(Rows(target).first(), c.moved.first() == "Bob" ? "Bob|PAPER|20.00|B1" : "Ann|PAPER|10.00|A1");
+  }
+}
+
+TEST_F(CustomerMoves, ACustomerAlreadyInTheTargetIsSelectedThereNotAddedAgain) {
+  AddCustomer("Cy again", "c1", 5);  // the same number in other letters
+  w->btnResetAvailable()->click();
+  ASSERT_EQ(Names(w->lstCustomersAvailable()), QStringList({"Ann", "Bob", "Cy", "Cy again"}));
+  w->lstCustomersAvailable()->SetListIndex(2);
+  w->btnMoveRight()->click();
+  w->lstCustomersAvailable()->SetListIndex(0);
+  w->btnMoveRight()->click();
+  ASSERT_EQ(Names(w->lstCustomersToPrint()), QStringList({"Cy", "Ann"}));
+  EXPECT_FALSE(w->btnMoveLeft()->isEnabled());
+
+  // "Cy again" leaves the left list, and the right list's "Cy" becomes its current row.
+  w->lstCustomersAvailable()->SetListIndex(1);
+  w->btnMoveRight()->click();
+  EXPECT_EQ(Names(w->lstCustomersToPrint()), QStringList({"Cy", "Ann"}));
+  EXPECT_EQ(Names(w->lstCustomersAvailable()), QStringList({"Bob"}));
+  EXPECT_EQ(w->lstCustomersToPrint()->ListIndex(), 0);
+  EXPECT_TRUE(w->btnMoveLeft()->isEnabled());
+
+  // A filter run after moves lists them again on the left; moving all again adds none twice.
+  w->btnResetAvailable()->click();
+  w->btnMoveAllRight()->click();
+  EXPECT_EQ(Names(w->lstCustomersToPrint()), QStringList({"Cy", "Ann", "Bob"}));
+  EXPECT_EQ(w->lstCustomersAvailable()->RowCount(), 0);
+}
+
+TEST_F(CustomerMoves, ClearAndResetRefillOnlyThroughTheFilter) {
+  w->btnMoveAllRight()->click();
+  w->ClearCustomersToPrint()->click();
+  EXPECT_EQ(w->lstCustomersToPrint()->RowCount(), 0);
+  EXPECT_EQ(w->lstCustomersAvailable()->RowCount(), 0);  // nothing goes back
+  w->btnResetAvailable()->click();
+  EXPECT_EQ(Names(w->lstCustomersAvailable()), QStringList({"Ann", "Bob", "Cy"}));
+  EXPECT_EQ(w->popShowCustomers()->ListIndex(), 2);
+
+  // Moved back rows stand at the end until the next filter run puts the list in name order.
+  w->lstCustomersAvailable()->SetListIndex(0);
+  w->btnMoveRight()->click();
+  w->btnMoveAllLeft()->click();
+  EXPECT_EQ(Names(w->lstCustomersAvailable()), QStringList({"Bob", "Cy", "Ann"}));
+  w->btnResetAvailable()->click();
+  EXPECT_EQ(Names(w->lstCustomersAvailable()), QStringList({"Ann", "Bob", "Cy"}));
+
+  // With no filter chosen, Reset changes nothing.
+  w->popShowCustomers()->SetListIndex(-1);
+  EXPECT_EQ(w->lstCustomersAvailable()->RowCount(), 0);
+  w->lstCustomersToPrint()->DeleteAllRows();
+  w->btnResetAvailable()->click();
+  EXPECT_EQ(w->popShowCustomers()->ListIndex(), -1);
+  EXPECT_EQ(w->lstCustomersAvailable()->RowCount(), 0);
+}
+
+TEST_F(CustomerMoves, BillingChangesLastOnTheRightAndAreLostOnTheLeftByAFilterRun) {
+  const auto chooseFromMenu = [](MyListbox* list, int row, const QString& item) {
+    // The menu runs its own loop: a timer finds it once it shows and chooses the item.
+    QStringList items;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, &items, item] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      poll.stop();
+      for (QAction* action : menu->actions()) items << action->text();
+      for (QAction* action : menu->actions()) {
+        if (action->text() == item) menu->setActiveAction(action);
+      }
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    poll.start();
+    list->setFocus();
+    QApplication::processEvents();
+    const QPoint at = list->visualRect(list->Model().index(row, 0)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &event);
+    QApplication::processEvents();
+    EXPECT_EQ(items, QStringList({"Set billing method to PAPER", "Set billing method to EMAIL"}));
+  };
+
+  MyListbox* left = w->lstCustomersAvailable();
+  MyListbox* right = w->lstCustomersToPrint();
+  left->SetListIndex(0);
+  left->SetSelected(2, true);
+  chooseFromMenu(left, 0, "Set billing method to EMAIL");
+  EXPECT_EQ(Rows(left), QStringList({"Ann|EMAIL|10.00|A1", "Bob|PAPER|20.00|B1", "Cy|EMAIL|30.00|C1"}));
+  EXPECT_EQ(w->FocusListBox(), left);
+
+  // The changed method moves with its row; a filter run reads the left list afresh.
+  left->SetListIndex(2);
+  w->btnMoveRight()->click();
+  w->btnResetAvailable()->click();
+  EXPECT_EQ(Rows(left).first(), "Ann|PAPER|10.00|A1");
+  EXPECT_EQ(Rows(right), QStringList{"Cy|EMAIL|30.00|C1"});
+  right->SetListIndex(0);
+  chooseFromMenu(right, 0, "Set billing method to PAPER");
+  EXPECT_EQ(Rows(right), QStringList{"Cy|PAPER|30.00|C1"});
+  w->btnResetAvailable()->click();
+  EXPECT_EQ(Rows(right), QStringList{"Cy|PAPER|30.00|C1"});
+
+  // An item naming neither method, or no list focused yet, changes nothing.
+  EXPECT_TRUE(w->ContextualMenuAction("Something else"));
+  EXPECT_EQ(Rows(right), QStringList{"Cy|PAPER|30.00|C1"});
+  // Nothing is written to the customer records.
+  EXPECT_EQ(Sqlite("SELECT group_concat(preferred_billing) FROM customer"), "PAPER,PAPER,PAPER");
+}
+
+// Timings of a large business, printed for the record; the bound catches a list gone quadratic
+// (the aims are 300 ms and within twice the bare query).
+TEST_F(GenerateInvoicesCustomers, TenThousandCustomersFilterAndMoveQuickly) {
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+         "INSERT INTO customer(customer_id, customer_name, current_balance, entry_mode, active_flg, preferred_billing) "
+         "SELECT 'K' || i, printf('Customer %05d', i), i / 4.0, CASE i % 3 WHEN 0 THEN 'PROJECTS' ELSE 'CREDITDEBIT' END, "
+         "'Y', 'PAPER' FROM n");
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+         "INSERT INTO project(project_id, customer_id, project_name, current_balance, status) "
+         "SELECT i, 'K' || (i * 3), 'P', 1, 'INVOICED' FROM n");
+  prefs->UpdatePreference(QStringLiteral("gi customer filter"), 1);
+  GenerateInvoices* w = Open();
+  ASSERT_NE(w, nullptr);
+  QElapsedTimer timer;
+  qint64 bare = 0;
+  for (int warm = 0; warm < 2; ++warm) {  // the second run, with the file in the cache
+    timer.start();
+    Connection conn(QStringLiteral("bare select"));
+    conn.Query(QStringLiteral("SELECT customer_name, preferred_billing, current_balance, customer_id, entry_mode FROM "
+                              "customer WHERE active_flg = 'Y' ORDER BY customer_name"));
+    ASSERT_FALSE(conn.Error());
+    conn.Close();
+    bare = timer.restart();
+  }
+  w->popShowCustomers()->SetListIndex(2);
+  const qint64 filter = timer.restart();
+  ASSERT_EQ(w->lstCustomersAvailable()->RowCount(), 10000);
+  w->btnMoveAllRight()->click();
+  const qint64 moveAll = timer.restart();
+  EXPECT_EQ(w->lstCustomersToPrint()->RowCount(), 10000);
+  EXPECT_EQ(w->lstCustomersAvailable()->RowCount(), 0);
+  w->btnMoveAllLeft()->click();
+  const qint64 moveBack = timer.restart();
+  std::printf("10,000 customers: bare query %lld ms, All Customers %lld ms, move all > %lld ms, < move all %lld ms\n",
+              bare, filter, moveAll, moveBack);
+  EXPECT_LT(filter, 3000);
+  EXPECT_LT(moveAll, 3000);
+}
+
+}  // namespace

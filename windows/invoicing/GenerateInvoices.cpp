@@ -1,0 +1,94 @@
+#include "windows/invoicing/GenerateInvoices.h"
+
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "records/Entry.h"
+#include "records/Invoice.h"
+#include "windows/frame/ViewerBase.h"
+#include "windows/frame/WindowList.h"
+#include "windows/templatelibrary/TemplateFolderList.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+TABRIX_REGISTER_WINDOW(Openers::GenerateInvoices, GenerateInvoices);
+
+GenerateInvoices::GenerateInvoices(Openers::Caller viewer) : MyWindow(true, 0) {
+  setWindowTitle(QStringLiteral("Generate Invoices"));
+  // A document window with close and minimise boxes, no zoom box, not resizable.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowMinimizeButtonHint);
+  ui.setupUi(Content());
+  AdoptDesign();
+  setFixedSize(size());
+  // Opens on the customer choice, whatever tab showed when the window was designed.
+  ui.tabGenerateInvoices->setCurrentIndex(0);
+  ui.pageStatus->setCurrentIndex(0);
+  SetDefaultButton(ui.btnAction);
+  // The run and the preview come with the invoice generation; until then they cannot start.
+  ui.btnAction->setEnabled(false);
+  ui.btnPreview->setEnabled(false);
+
+  connect(ui.btnCancel, &QPushButton::clicked, this, &GenerateInvoices::btnCancel_Action);
+  connect(ui.btnAction, &QPushButton::clicked, this, &GenerateInvoices::btnAction_Action);
+  connect(ui.btnPreview, &QPushButton::clicked, this, &GenerateInvoices::btnPreview_Action);
+  ConnectCustomerControls();
+  ConnectTemplateControls();
+  ConnectOptionControls();
+
+  CallingViewer = qobject_cast<ViewerBase*>(viewer.data());
+  RegenInvoice.reset();
+}
+
+GenerateInvoices::~GenerateInvoices() = default;
+
+bool GenerateInvoices::SetUp() {
+  // Centred on the screen of the window it was opened from, as the other editors open.
+  const MyWindow* front = WindowList::Front();
+  if (QScreen* screen = front ? front->screen() : QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  }
+  // The filter's change runs the filter, which reads the calling viewer and RegenInvoice.
+  const Prefs* prefs = SharedLibrary::Pref.get();
+  ui.popShowCustomers->SetListIndex(prefs ? prefs->GetPreferenceInteger(QStringLiteral("gi customer filter")) : 0);
+  ui.btnAction->setText(QStringLiteral("Generate"));
+  LoadInvoiceTemplates(prefs ? prefs->GetPreferenceString(QStringLiteral("gi last used invoice template")) : QString());
+  SetOptions();
+  return true;
+}
+
+QLabel* GenerateInvoices::lblLabels(int index) {
+  switch (index) {
+    case 0: return ui.lblLabels_0;
+    case 1: return ui.lblLabels_1;
+    case 2: return ui.lblLabels_2;
+    case 3: return ui.lblLabels_3;
+    case 4: return ui.lblLabels_4;
+    case 8: return ui.lblLabels_8;
+    case 9: return ui.lblLabels_9;
+    case 10: return ui.lblLabels_10;
+    default: return nullptr;
+  }
+}
+
+MyRadioButton* GenerateInvoices::rdoAfterPrinting(int index) {
+  switch (index) {
+    case 0: return ui.rdoAfterPrinting_0;
+    case 1: return ui.rdoAfterPrinting_1;
+    case 2: return ui.rdoAfterPrinting_2;
+    default: return nullptr;
+  }
+}
+
+void GenerateInvoices::btnCancel_Action() { close(); }
+
+// The run and the preview belong to the invoice generation, which fills these in.
+void GenerateInvoices::btnAction_Action() {}
+void GenerateInvoices::btnPreview_Action() {}
+
+void GenerateInvoices::Close() {
+  // Of the customer choice only the filter outlives the window.
+  if (SharedLibrary::Pref) {
+    SharedLibrary::Pref->UpdatePreference(QStringLiteral("gi customer filter"), ui.popShowCustomers->ListIndex());
+  }
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The Generate Invoices window: on its first tab the customers to bill (a filter fills the
+// available list, the user moves customers into the list to bill and may switch their billing
+// method for this run), on its second the options of the run, each stored in the settings the
+// moment it changes, on its third the library of invoice templates. A status page below the
+// tabs holds the page setup and preview buttons, and the progress of a run.
+#include "ui_GenerateInvoices.h"
+
+#include "windows/frame/MyWindow.h"
+#include "windows/frame/Openers.h"
+
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class Entry;
+class Invoice;
+class QMenu;
+class TemplateFolderList;
+class ViewerBase;
+
+class GenerateInvoices : public MyWindow {
+  Q_OBJECT
+public:
+  // The window the viewer opens: the customer filter from "gi customer filter", the caption
+  // "Generate", the remembered template and the options are applied by SetUp.
+  explicit GenerateInvoices(Openers::Caller viewer);
+  ~GenerateInvoices() override;
+
+  bool SetUp() override;
+
+  // The viewer that opened the window; none once that viewer has closed.
+  QPointer<ViewerBase> CallingViewer;
+  // The stored invoice being printed again; none for a normal run.
+  std::shared_ptr<Invoice> RegenInvoice;
+  // What the current run or preview built, in the order built.
+  std::vector<std::shared_ptr<Invoice>> NewInvoices;
+  std::vector<std::shared_ptr<Entry>> NewEntries;
+
+  // Rebuilds the template list from the disk and selects the template with that id.
+  void LoadInvoiceTemplates(const QString& templateID);
+  // Fills the option controls from the settings.
+  void SetOptions();
+  // Removes every selected row of the list.
+  void DeleteSelectedRows(MyListbox* list);
+
+  // Controls.
+  QTabWidget* tabGenerateInvoices() { return ui.tabGenerateInvoices; }
+  QPushButton* btnAction() { return ui.btnAction; }
+  QPushButton* btnCancel() { return ui.btnCancel; }
+  QStackedWidget* pageStatus() { return ui.pageStatus; }
+  QPushButton* btnPageSetup() { return ui.btnPageSetup; }
+  QPushButton* btnPreview() { return ui.btnPreview; }
+  QLabel* lblStatus() { return ui.lblStatus; }
+  QProgressBar* barStatus() { return ui.barStatus; }
+  MyPopupMenu* popShowCustomers() { return ui.popShowCustomers; }
+  MyListbox* lstCustomersAvailable() { return ui.lstCustomersAvailable; }
+  MyListbox* lstCustomersToPrint() { return ui.lstCustomersToPrint; }
+  QPushButton* btnMoveRight() { return ui.btnMoveRight; }
+  QPushButton* btnMoveAllRight() { return ui.btnMoveAllRight; }
+  QPushButton* btnResetAvailable() { return ui.btnResetAvailable; }
+  QPushButton* btnMoveLeft() { return ui.btnMoveLeft; }
+  QPushButton* btnMoveAllLeft() { return ui.btnMoveAllLeft; }
+  QPushButton* ClearCustomersToPrint() { return ui.ClearCustomersToPrint; }
+  MyCheckbox* chkPrintEntriesDateRange() { return ui.chkPrintEntriesDateRange; }
+  QLabel* lblFrom() { return ui.lblFrom; }
+  QLabel* lblTo() { return ui.lblTo; }
+  DateEditField* txtFromDate() { return ui.txtFromDate; }
+  DateEditField* txtToDate() { return ui.txtToDate; }
+  CalendarButton* btnFromDate() { return ui.btnFromDate; }
+  CalendarButton* btnToDate() { return ui.btnToDate; }
+  MyCheckbox* chkCalcPrevBalance() { return ui.chkCalcPrevBalance; }
+  MyCheckbox* chkPrintZeroBalance() { return ui.chkPrintZeroBalance; }
+  MyCheckbox* chkPrintInvoiceMsg() { return ui.chkPrintInvoiceMsg; }
+  MyEditFieldMultiline* txtInvoiceMessage() { return ui.txtInvoiceMessage; }
+  MyCheckbox* chkPrintSender() { return ui.chkPrintSender; }
+  QPushButton* btnEnvelopePageSetup() { return ui.btnEnvelopePageSetup; }
+  QPushButton* btnLabelPageSetup() { return ui.btnLabelPageSetup; }
+  IDHolderListBox* lstTemplates() { return ui.lstTemplates; }
+  TemplateThumbnail* canTemplatePreview() { return ui.canTemplatePreview; }
+  QPushButton* btnAddTemplate() { return ui.btnAddTemplate; }
+  QPushButton* btnDeleteTemplate() { return ui.btnDeleteTemplate; }
+  QPushButton* btnEditTemplate() { return ui.btnEditTemplate; }
+  QPushButton* btnDupTemplate() { return ui.btnDupTemplate; }
+  // The arrays: lblLabels 0 to 4 and 8 to 10, rdoAfterPrinting 0 to 2; none for other indexes.
+  QLabel* lblLabels(int index);
+  MyRadioButton* rdoAfterPrinting(int index);
+  // The template library behind lstTemplates.
+  TemplateFolderList& Templates() { return *templates_; }
+
+  // Event handlers, named after their control and event.
+  void btnCancel_Action();
+  void btnAction_Action();
+  void btnPreview_Action();
+  void popShowCustomers_Change();
+  void btnMoveRight_Action();
+  void btnMoveAllRight_Action();
+  void btnMoveLeft_Action();
+  void btnMoveAllLeft_Action();
+  void ClearCustomersToPrint_Action();
+  void btnResetAvailable_Action();
+  // The two items of the customer lists' context menu, appended to the menu.
+  void ConstructContextualMenu(QMenu& menu);
+  // A chosen context-menu item: the billing method of the selected rows of FocusListBox.
+  bool ContextualMenuAction(const QString& itemText);
+  MyListbox* FocusListBox() const { return focusListBox_; }
+  void lstTemplates_Change();
+  void btnAddTemplate_Action();
+  void btnEditTemplate_Action();
+  void btnDeleteTemplate_Action();
+  void btnDupTemplate_Action();
+  void rdoAfterPrinting_Action(int index);
+  void btnPageSetup_Action();
+  void btnEnvelopePageSetup_Action();
+  void btnLabelPageSetup_Action();
+
+protected:
+  void Close() override;
+  // Draws the sample page of the selected template beside the list; the blank page until the
+  // sample rendering exists.
+  virtual void DrawTemplateSample();
+
+private:
+  void ConnectCustomerControls();
+  void ConnectTemplateControls();
+  void ConnectOptionControls();
+  void MoveRows(MyListbox* source, MyListbox* target, bool all);
+  void ShowContextMenu(MyListbox* list, const QPoint& position);
+  void ApplyAfterPrintingEnabling(int index);
+  void StoreText(const char* setting, const QString& text);
+  void StoreFlag(const char* setting, bool on);
+
+  Ui::GenerateInvoices ui;
+  TemplateFolderList* templates_ = nullptr;
+  QPointer<MyListbox> focusListBox_;
+};

@@ -1,0 +1,260 @@
+// The "Select Customers" tab: the filter that fills the available customers, the moves
+// between the two lists and the billing method of this run.
+#include "windows/invoicing/GenerateInvoices.h"
+
+#include "app/SharedLibrary.h"
+#include "controls/CustomerList.h"
+#include "db/Connection.h"
+#include "platform/RecordSet.h"
+#include "windows/frame/ViewerBase.h"
+
+#include <QHash>
+#include <QMenu>
+
+namespace {
+
+const QString kFilterRun = QStringLiteral("GenerateInvoices.popShowCustomers.Change");
+const QString kPaper = QStringLiteral("Set billing method to PAPER");
+const QString kEmail = QStringLiteral("Set billing method to EMAIL");
+constexpr int kKeyColumn = 3;  // the customer number, never shown
+
+void PrepareCustomerList(MyListbox& list) {
+  list.SetColumnCount(3);
+  list.SetHasHeading(true);
+  // The headings are set as the list opens, all three from one tab-separated text.
+  QObject::connect(&list, &MyListbox::Open, &list, [&list] {
+    const QStringList headings = QStringLiteral("Customer\tType\tAmount").split(u'\t');
+    for (int column = 0; column < headings.size(); ++column) list.SetHeading(column, headings[column]);
+  });
+  list.SetColumnWidths(QStringLiteral("2*,1*,1*"));
+  list.SetColumnsResizable(true);
+  list.SetSingleSelection(false);
+}
+
+// The customer number of the viewer's current customer row; none without a viewer or a selection.
+QString ViewerCustomerID(ViewerBase* viewer) {
+  ViewerCustomerList* customers = viewer ? viewer->lstCustomers() : nullptr;
+  if (!customers || customers->SelCount() < 1) return {};
+  if (auto* list = dynamic_cast<CustomerList*>(customers)) return list->GetCustomerID(list->ListIndex());
+  return customers->CurrentCustomerID();
+}
+
+}  // namespace
+
+void GenerateInvoices::ConnectCustomerControls() {
+  for (const char* item : {"Customers with Pending Balance", "Current Selected Customer", "All Customers"}) {
+    ui.popShowCustomers->AddRow(QString::fromLatin1(item));
+  }
+  PrepareCustomerList(*ui.lstCustomersAvailable);
+  PrepareCustomerList(*ui.lstCustomersToPrint);
+  ui.lstCustomersAvailable->AddEnablerBinding(ui.btnMoveRight);
+  ui.lstCustomersToPrint->AddEnablerBinding(ui.btnMoveLeft);
+
+  connect(ui.popShowCustomers, &MyPopupMenu::Change, this, &GenerateInvoices::popShowCustomers_Change);
+  connect(ui.btnMoveRight, &QPushButton::clicked, this, &GenerateInvoices::btnMoveRight_Action);
+  connect(ui.btnMoveAllRight, &QPushButton::clicked, this, &GenerateInvoices::btnMoveAllRight_Action);
+  connect(ui.btnMoveLeft, &QPushButton::clicked, this, &GenerateInvoices::btnMoveLeft_Action);
+  connect(ui.btnMoveAllLeft, &QPushButton::clicked, this, &GenerateInvoices::btnMoveAllLeft_Action);
+  connect(ui.ClearCustomersToPrint, &QPushButton::clicked, this, &GenerateInvoices::ClearCustomersToPrint_Action);
+  connect(ui.btnResetAvailable, &QPushButton::clicked, this, &GenerateInvoices::btnResetAvailable_Action);
+
+  MyListbox* available = ui.lstCustomersAvailable;
+  MyListbox* toPrint = ui.lstCustomersToPrint;
+  connect(available, &MyListbox::DoubleClick, this, [this, available, toPrint] { MoveRows(available, toPrint, false); });
+  connect(toPrint, &MyListbox::DoubleClick, this, [this, available, toPrint] { MoveRows(toPrint, available, false); });
+  // Right Arrow moves right out of the available list, Left Arrow left out of the list to
+  // bill. The key is taken, so the list does not select a row again under the moved ones.
+  available->KeyDown = [this, available, toPrint](const QString& key) {
+    if (key != QString(QChar(29))) return false;
+    MoveRows(available, toPrint, false);
+    return true;
+  };
+  toPrint->KeyDown = [this, available, toPrint](const QString& key) {
+    if (key != QString(QChar(28))) return false;
+    MoveRows(toPrint, available, false);
+    return true;
+  };
+  for (MyListbox* list : {available, toPrint}) {
+    connect(list, &MyListbox::GotFocus, this, [this, list] { focusListBox_ = list; });
+    connect(list, &MyListbox::ContextMenu, this, [this, list](const QPoint& at) { ShowContextMenu(list, at); });
+  }
+}
+
+void GenerateInvoices::popShowCustomers_Change() {
+  SharedLibrary::MethodEnter(kFilterRun);
+  MyListbox& available = *ui.lstCustomersAvailable;
+  available.DeleteAllRows();
+  if (RegenInvoice) {
+    SharedLibrary::MethodLeave(kFilterRun);
+    return;
+  }
+
+  QString code;
+  QString condition;
+  Connection::Params params;
+  switch (ui.popShowCustomers->ListIndex()) {
+    case -1:
+      code = QStringLiteral("NONE");
+      condition = QStringLiteral("WHERE  1 = 0 ");
+      break;
+    case 0:
+      code = QStringLiteral("BALANCE");
+      condition = QStringLiteral("WHERE  customer.current_balance > 0 ");
+      break;
+    case 1:
+      if (const QString id = ViewerCustomerID(CallingViewer); !id.isNull()) {
+        code = QStringLiteral("SELECTED");
+        condition = QStringLiteral("WHERE  customer.customer_id = ? ");
+        params.push_back(id);
+      } else {
+        code = QStringLiteral("NONE");
+        condition = QStringLiteral("WHERE  1 = 0 ");
+      }
+      break;
+    case 2:
+      code = QStringLiteral("ALL");
+      condition = QStringLiteral("WHERE  customer.active_flg = 'Y' ");
+      break;
+    default:
+      SharedLibrary::MyMsgBox(
+          QStringLiteral("Unknown filter method selected.  Please inform Orlam Software Support of this error"));
+      break;
+  }
+
+  Connection conn(kFilterRun);
+  if (!conn.Open()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to display Customers"));
+    return;
+  }
+  conn.Query(QStringLiteral("SELECT customer.customer_name, "
+                            "       customer.preferred_billing, "
+                            "       customer.current_balance, "
+                            "       customer.customer_id, "
+                            "       customer.entry_mode "
+                            "FROM   customer ") +
+                 condition + QStringLiteral("ORDER BY customer.customer_name"),
+             params);
+  if (conn.Error()) {
+    const QString error = conn.GetErrorMessage();
+    conn.Close();
+    SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to display Customers") +
+                            SharedLibrary::EndOfLine + error);
+    return;
+  }
+  std::unique_ptr<platform::RecordSet> customers;
+  if (conn.HasResults()) customers = std::move(conn.results);
+  conn.Close();
+
+  Connection conn2(kFilterRun + QStringLiteral("(conn2)"));
+  if (!conn2.Open()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Error checking for project balances"));
+    return;
+  }
+  conn2.Query(QStringLiteral("SELECT project.customer_id, SUM(project.current_balance) project_sum FROM project where "
+                             "project.status IN ('INVOICED','CANCELLED') GROUP BY project.customer_id"));
+  if (conn2.Error() || !conn2.results) {
+    const QString error = conn2.GetErrorMessage();
+    conn2.Close();
+    SharedLibrary::MyMsgBox(QStringLiteral("Error checking for project balances") + SharedLibrary::EndOfLine + error);
+    return;
+  }
+  QHash<QString, double> projectSums;
+  platform::RecordSet& sums = *conn2.results;
+  for (sums.MoveFirst(); !sums.AtEnd(); sums.MoveNext()) {
+    projectSums.insert(sums.IdxField(1).StringValue(), sums.IdxField(2).DoubleValue());
+  }
+  conn2.Close();
+
+  std::vector<QStringList> rows;
+  if (customers) {
+    rows.reserve(customers->RecordCount());
+    for (customers->MoveFirst(); !customers->AtEnd(); customers->MoveNext()) {
+      const QString id = customers->IdxField(4).StringValue();
+      const bool projects = customers->IdxField(5).StringValue().compare(QStringLiteral("PROJECTS"), Qt::CaseInsensitive) == 0;
+      const auto sum = projectSums.constFind(id);
+      const double amount = customers->IdxField(3).DoubleValue() - (projects && sum != projectSums.cend() ? *sum : 0.0);
+      bool listed;
+      if (code == QStringLiteral("ALL") || code == QStringLiteral("SELECTED")) {
+        listed = true;
+      } else if (code == QStringLiteral("NONE")) {
+        listed = false;
+      } else {
+        listed = sum == projectSums.cend() || amount > 0;
+      }
+      if (!listed) continue;
+      rows.push_back({customers->IdxField(1).StringValue(), customers->IdxField(2).StringValue(),
+                      SharedLibrary::FormatAsCurrency(amount, QString()), id});
+    }
+  }
+  available.AddRows(rows);
+  if (available.RowCount() > 0) available.SetListIndex(0);
+  SharedLibrary::MethodLeave(kFilterRun);
+}
+
+void GenerateInvoices::MoveRows(MyListbox* source, MyListbox* target, bool all) {
+  if (all) source->SelectAll();
+  // The target's keys, letter case ignored; a key already there makes its row current.
+  QHash<QString, int> keys;
+  keys.reserve(target->RowCount() + source->RowCount());
+  for (int row = 0; row < target->RowCount(); ++row) keys.insert(target->Cell(row, kKeyColumn).toLower(), row);
+  std::vector<QStringList> added;
+  int current = -1;
+  for (int row = 0; row < source->RowCount(); ++row) {
+    if (!source->Selected(row)) continue;
+    const QString key = source->Cell(row, kKeyColumn).toLower();
+    if (const auto found = keys.constFind(key); found != keys.cend()) {
+      current = *found;
+      continue;
+    }
+    keys.insert(key, target->RowCount() + int(added.size()));
+    added.push_back({source->Cell(row, 0), source->Cell(row, 1), source->Cell(row, 2), source->Cell(row, kKeyColumn)});
+  }
+  // New rows go in at once; of the customers the target held already, the last one met
+  // ends as its current row, as copying one row after the other leaves it.
+  target->AddRows(added);
+  if (current >= 0) target->SetListIndex(current);
+  DeleteSelectedRows(source);
+}
+
+void GenerateInvoices::DeleteSelectedRows(MyListbox* list) { list->RemoveSelectedRows(); }
+
+void GenerateInvoices::btnMoveRight_Action() { MoveRows(ui.lstCustomersAvailable, ui.lstCustomersToPrint, false); }
+void GenerateInvoices::btnMoveAllRight_Action() { MoveRows(ui.lstCustomersAvailable, ui.lstCustomersToPrint, true); }
+void GenerateInvoices::btnMoveLeft_Action() { MoveRows(ui.lstCustomersToPrint, ui.lstCustomersAvailable, false); }
+void GenerateInvoices::btnMoveAllLeft_Action() { MoveRows(ui.lstCustomersToPrint, ui.lstCustomersAvailable, true); }
+
+void GenerateInvoices::ClearCustomersToPrint_Action() { ui.lstCustomersToPrint->DeleteAllRows(); }
+
+void GenerateInvoices::btnResetAvailable_Action() {
+  const int index = ui.popShowCustomers->ListIndex();
+  if (index < 0) return;
+  ui.popShowCustomers->SetListIndex(-1);
+  ui.popShowCustomers->SetListIndex(index);
+}
+
+void GenerateInvoices::ConstructContextualMenu(QMenu& menu) {
+  menu.addAction(kPaper);
+  menu.addAction(kEmail);
+}
+
+bool GenerateInvoices::ContextualMenuAction(const QString& itemText) {
+  QString billing;
+  if (itemText.contains(QStringLiteral("PAPER"))) {
+    billing = QStringLiteral("PAPER");
+  } else if (itemText.contains(QStringLiteral("EMAIL"))) {
+    billing = QStringLiteral("EMAIL");
+  }
+  if (billing.isEmpty() || !focusListBox_) return true;
+  for (int row = 0; row < focusListBox_->RowCount(); ++row) {
+    if (focusListBox_->Selected(row)) focusListBox_->SetCell(row, 1, billing);
+  }
+  return true;
+}
+
+void GenerateInvoices::ShowContextMenu(MyListbox* list, const QPoint& position) {
+  // Offered on a row only.
+  if (!list->indexAt(position).isValid()) return;
+  QMenu menu(list);
+  ConstructContextualMenu(menu);
+  if (const QAction* chosen = menu.exec(list->viewport()->mapToGlobal(position))) ContextualMenuAction(chosen->text());
+}
