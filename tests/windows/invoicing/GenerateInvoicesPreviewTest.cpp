@@ -206,7 +206,8 @@ TEST_F(TemplateSample, Screenshots) {
   QTest::qWait(200);
   EXPECT_TRUE(w->grab().save(dir + "/generate-invoices-sample.png"));
   w->tabGenerateInvoices()->setCurrentIndex(0);
-  AddRow(w, "A1", "PAPER");
+  w->lstCustomersAvailable()->SetListIndex(0);
+  w->btnMoveRight()->click();
   bool saved = false;
   QTimer::singleShot(0, w, [&] {
     QTest::qWait(100);
