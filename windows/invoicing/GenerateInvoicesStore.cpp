@@ -1,10 +1,11 @@
-// Storing what a run built: each invoice is one transaction with its project's INVOICED status
-// and its card payment entry, so no payment is kept without its invoice, nor an invoice without
-// its payment, and a project becomes INVOICED only with the invoice that billed it.
+// Storing what a run built: each invoice is stored whole with its project's INVOICED status and
+// its card payment entry, so no payment is kept without its invoice, nor an invoice without its
+// payment, and a project becomes INVOICED only with the invoice that billed it. The invoices
+// nest in one transaction for the whole step (a commit per invoice would cost a disk sync
+// each); the failures are shown once it has ended.
 #include "windows/invoicing/GenerateInvoices.h"
 
 #include "app/SharedLibrary.h"
-#include "platform/EventLoop.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Invoice.h"
@@ -12,11 +13,11 @@
 #include "records/RecordOperation.h"
 
 void GenerateInvoices::StoreNewInvoices() {
-  for (const std::shared_ptr<Invoice>& invoice : NewInvoices) {
-    StoreInvoice(invoice);
-    // Between invoices only: nothing yields while a transaction is pending.
-    platform::YieldToEventLoop();
-  }
+  RecordOperation step(QStringLiteral("GenerateInvoices.SaveInvoices"));
+  step.conn.Begin();
+  for (const std::shared_ptr<Invoice>& invoice : NewInvoices) StoreInvoice(invoice);
+  step.conn.Commit();
+  if (step.Failed()) step.Report(QStringLiteral("The invoices of this run could not be saved in the database"));
 }
 
 bool GenerateInvoices::StoreInvoice(const std::shared_ptr<Invoice>& invoice) {
@@ -55,7 +56,7 @@ bool GenerateInvoices::StoreInvoice(const std::shared_ptr<Invoice>& invoice) {
       op.conn.RollBack();
     }
   }
-  // After the roll-back, behind the record's own message.
+  // Behind the record's own message; both wait for the step's transaction to end.
   if (!failure.isEmpty()) SharedLibrary::MyMsgBox(failure);
   return failure.isEmpty();
 }
