@@ -33,6 +33,7 @@ using SharedLibrary::EndOfLine;
 using SharedLibrary::MyMsgBox;
 
 const QString App::SupportAddress = QStringLiteral("support@orlamsoftware.example");
+const QString App::WebAddress = QStringLiteral("http://www.orlamsoftware.example");
 
 namespace {
 App* theApp = nullptr;

@@ -47,6 +47,8 @@ public:
 
   // The support address shown when e-mail is not set up.
   static const QString SupportAddress;
+  // The maker's web site, named where templates are to be downloaded.
+  static const QString WebAddress;
 
 private:
   bool CheckForDataFolder();

@@ -25,9 +25,8 @@ GenerateInvoices::GenerateInvoices(Openers::Caller viewer) : MyWindow(true, 0) {
   ui.tabGenerateInvoices->setCurrentIndex(0);
   ui.pageStatus->setCurrentIndex(0);
   SetDefaultButton(ui.btnAction);
-  // The run and the preview come with the invoice generation; until then they cannot start.
-  ui.btnAction->setEnabled(false);
-  ui.btnPreview->setEnabled(false);
+  // The preview shows its pages in the page preview window: usable once that window exists.
+  ui.btnPreview->setEnabled(WindowFactory::IsRegistered(Openers::PagePreview));
 
   connect(ui.btnCancel, &QPushButton::clicked, this, &GenerateInvoices::btnCancel_Action);
   connect(ui.btnAction, &QPushButton::clicked, this, &GenerateInvoices::btnAction_Action);
@@ -48,6 +47,7 @@ bool GenerateInvoices::SetUp() {
   if (QScreen* screen = front ? front->screen() : QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   }
+  if (RegenInvoice) return SetUpRegenerate();
   // The filter's change runs the filter, which reads the calling viewer and RegenInvoice.
   const Prefs* prefs = SharedLibrary::Pref.get();
   ui.popShowCustomers->SetListIndex(prefs ? prefs->GetPreferenceInteger(QStringLiteral("gi customer filter")) : 0);
@@ -81,10 +81,6 @@ MyRadioButton* GenerateInvoices::rdoAfterPrinting(int index) {
 }
 
 void GenerateInvoices::btnCancel_Action() { close(); }
-
-// The run and the preview belong to the invoice generation, which fills these in.
-void GenerateInvoices::btnAction_Action() {}
-void GenerateInvoices::btnPreview_Action() {}
 
 void GenerateInvoices::Close() {
   // Of the customer choice only the filter outlives the window.

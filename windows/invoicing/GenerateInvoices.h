@@ -14,9 +14,15 @@
 #include <memory>
 #include <vector>
 
+class Customer;
+class EmailInvoiceTemplate;
 class Entry;
 class Invoice;
+class InvoiceTemplate;
+class PaperInvoiceTemplate;
 class PaperReportTemplate;
+class PreviewInvoiceTemplate;
+class Project;
 class QMenu;
 class TemplateFolderList;
 class ViewerBase;
@@ -31,6 +37,9 @@ public:
   // The window the viewer opens: the customer filter from "gi customer filter", the caption
   // "Generate", the remembered template and the options are applied by SetUp.
   explicit GenerateInvoices(Openers::Caller viewer);
+  // Regenerate mode: the stored invoice with that number, printed or mailed again under its
+  // own number; SetUp loads it (a window whose invoice is gone is never shown).
+  explicit GenerateInvoices(int invoiceNumber);
   ~GenerateInvoices() override;
 
   bool SetUp() override;
@@ -42,6 +51,26 @@ public:
   // What the current run or preview built, in the order built.
   std::vector<std::shared_ptr<Invoice>> NewInvoices;
   std::vector<std::shared_ptr<Entry>> NewEntries;
+
+  // The run's template per destination, each from its preparation to the end of its job.
+  std::shared_ptr<PaperInvoiceTemplate> TemplatePaper;
+  std::shared_ptr<EmailInvoiceTemplate> TemplateEmail;
+  std::shared_ptr<PreviewInvoiceTemplate> TemplatePreview;
+
+  // The run: the checks before a run or preview, with their own messages.
+  bool PreformChecks();
+  // Loads the selected template file for one destination, or shows why not.
+  void PrepareTemplatePaper();
+  void PrepareTemplateEmail();
+  void PrepareTemplatePreview();
+  // One step of the status page.
+  void UpdateProgress(const QString& text);
+  // Builds and renders the invoices of one destination ("PAPER", "EMAIL", or "PREVIEW" for
+  // every row); false once the template refused an invoice.
+  bool CreateInvoices(const QString& outputType, InvoiceTemplate* invoiceTemplate);
+  // Records the invoice for storing, settles an auto-billed one by card, skips a zero total
+  // when asked and renders the customer's copies; false when the template refused it.
+  bool ProcessInvoice(const std::shared_ptr<Invoice>& invoice, InvoiceTemplate* invoiceTemplate);
 
   // Printing after a run. The credit-card payment report lists the run's auto-billed invoices
   // with their card data, on the paper invoices' surface and page setup when given (the report
@@ -134,11 +163,23 @@ public:
 
 protected:
   void Close() override;
+  // Refused while a run or preview is under way.
+  bool CanClose(bool quitting) override;
   // Draws the sample page of the selected template beside the list; the blank page until the
   // sample rendering exists.
   virtual void DrawTemplateSample();
 
 private:
+  bool SetUpRegenerate();
+  void PrepareTemplate(const QString& destination);
+  void StopPass();
+  void StoreNewInvoices();
+  bool StoreInvoice(const std::shared_ptr<Invoice>& invoice);
+  std::shared_ptr<Invoice> BuildInvoice(const std::shared_ptr<Customer>& customer, std::unique_ptr<Entry> entries,
+                                        const std::shared_ptr<Project>& project, bool drawNumber, double previous);
+  bool running_ = false;
+  int regenNumber_ = 0;
+
   void ConnectCustomerControls();
   void ConnectTemplateControls();
   void ConnectOptionControls();

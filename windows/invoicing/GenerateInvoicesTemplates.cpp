@@ -28,8 +28,6 @@ void GenerateInvoices::LoadInvoiceTemplates(const QString& templateID) { templat
 // The library stores the choice itself; the sample page follows it.
 void GenerateInvoices::lstTemplates_Change() { DrawTemplateSample(); }
 
-void GenerateInvoices::DrawTemplateSample() { ui.canTemplatePreview->SetPicture(QImage()); }
-
 void GenerateInvoices::btnAddTemplate_Action() { templates_->Import(); }
 
 void GenerateInvoices::btnEditTemplate_Action() {

@@ -38,9 +38,9 @@ TEST_F(GenerateInvoicesWindow, OpensWithItsControlsAsDesigned) {
   EXPECT_EQ(w->canTemplatePreview()->size(), QSize(242, 313));
   EXPECT_TRUE(w->canTemplatePreview()->Picture().isNull());
 
-  // caption, enabled; the run, the preview and the editor are not there yet
+  // caption, enabled; the preview and the editor wait for their windows
   const std::vector<std::tuple<QAbstractButton*, QString, bool>> buttons = {
-      {w->btnAction(), "Generate", false},           {w->btnCancel(), "Cancel", true},
+      {w->btnAction(), "Generate", true},            {w->btnCancel(), "Cancel", true},
       {w->btnPageSetup(), "Page Setup", true},       {w->btnPreview(), "Preview", false},
       {w->btnMoveRight(), "move >", false},           {w->btnMoveAllRight(), "move all >", true},
       {w->btnResetAvailable(), "Reset", true},       {w->btnMoveLeft(), "< move", false},

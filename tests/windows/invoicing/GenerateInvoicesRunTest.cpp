@@ -1,0 +1,271 @@
+// The invoice generation run: paper and e-mail passes into real outputs, the storing of the
+// invoices with their links, payments and project states, stopped and cancelled runs, and the
+// checks and template preparation messages.
+#include "app/FieldCipherText.h"
+#include "tests/windows/invoicing/GenerateInvoicesRunFixture.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+using GenerateRun = GenerateRunTest;
+
+const QString kInvalid = "Could not load the template file, it seems to be invalid.";
+
+TEST_F(GenerateRun, ChecksRefuseToStart) {
+  struct Case {
+    QString billing;  // "" = no row
+    bool emailSetUp;
+    QString message;
+  };
+  const std::vector<Case> cases = {
+      {"", true,
+       "No customers set to have invoices generated\nMove customers into the list on the right to set them to print."},
+      {"email", false,
+       "Cannot generate email invoices\nPlease check the preferences to ensure an email address and server are setup"},
+  };
+  AddCustomer("Ann", "A1", 10);
+  for (const Case& c : cases) {
+    for (const bool preview : {false, true}) {
+      SCOPED_TRACE((c.billing + (preview ? " preview" : " run")).toStdString());
+      messages->shown.clear();
+      prefs->UpdatePreference("email", c.emailSetUp ? QString("me@example.com") : QString());
+      prefs->UpdatePreference("email server", c.emailSetUp ? QString("127.0.0.1") : QString());
+      GenerateInvoices* w = Open();
+      if (!c.billing.isEmpty()) AddRow(w, "A1", c.billing);
+      Press(preview ? w->btnPreview() : w->btnAction());
+      EXPECT_EQ(Shown(), QStringList{c.message});
+      EXPECT_EQ(w->pageStatus()->currentIndex(), 0);
+      EXPECT_TRUE(w->isVisible());
+      w->close();
+    }
+  }
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "0");
+}
+
+// Paper and e-mail customers of every kind in one run: what is printed, mailed and stored.
+TEST_F(GenerateRun, PaperAndEmailRunPrintsMailsAndStoresEachInvoiceWithItsEntries) {
+  mailtest::SmtpServer server;
+  UseMailServer(server);
+
+  AddCustomer("Credit Three Copies", "C3", 30);
+  SetCustomer("C3", "invoice_copies", "3");
+  AddEntry(1, "C3", "2026 01 02", 10);
+  AddEntry(2, "C3", "2026 01 03", 20);
+  AddCustomer("Project Person", "PJ", 60, "PROJECTS");
+  AddOpenProject(11, "PJ", "2026 03 01", 30);  // started last: billed last
+  AddOpenProject(12, "PJ", "2026 01 01", 10);
+  AddOpenProject(13, "PJ", "2026 02 01", 20);
+  AddEntry(3, "PJ", "2026 01 04", 30, 11);
+  AddEntry(4, "PJ", "2026 01 04", 10, 12);
+  AddEntry(5, "PJ", "2026 01 04", 20, 13);
+  AddCustomer("Auto Billed", "AB", 40);
+  SetCustomer("AB", "auto_bill_credit", "Y");
+  AddEntry(6, "AB", "2026 01 05", 40);
+  SetCustomer("AB", "credit_card_nbr", SharedLibrary::Encrypt("4111222233334444"));
+  AddCustomer("Zero Total", "ZT", 0);
+  AddCustomer("Check Marks", "CK", 5, "CHECKMARKS");
+  AddCustomer("Mail Zero Copies", "EM", 25, "CREDITDEBIT", "Y", "EMAIL");
+  SetCustomer("EM", "invoice_copies", "0");
+  AddEntry(7, "EM", "2026 01 06", 25);
+  AddEmailContact("EM", "em@customer.example");
+  prefs->UpdatePreference("gi print zero balance", false);
+  const int counterBefore = InvoiceCounter().toInt();
+
+  QPointer<GenerateInvoices> w = Open();
+  // The e-mail row first: the paper pass still comes first.
+  for (const auto& [id, billing] : std::vector<std::pair<QString, QString>>{
+           {"EM", "EMAIL"}, {"C3", "PAPER"}, {"PJ", "PAPER"}, {"AB", "PAPER"}, {"ZT", "PAPER"}, {"CK", "PAPER"}}) {
+    AddRow(w, id, billing);
+  }
+  Press(w->btnAction());
+  EXPECT_TRUE(w.isNull() || !w->isVisible()) << "the window closes after the run";
+  EXPECT_EQ(Shown(), QStringList{"Unable to generate invoice\nUnknown Customer Entry Mode for customer 'Check Marks'"});
+
+  // Numbers: C3, PJ x3, AB, ZT on paper, then EM.
+  QStringList numbers;
+  for (int n = counterBefore + 1; n <= counterBefore + 7; ++n) numbers << QString::number(n);
+  const QStringList stored = Q("SELECT invoice_id || ':' || customer_id || ':' || ifnull(project_id, 0) || ':' || total_final "
+                               "FROM invoice ORDER BY invoice_id")
+                                 .split('\n');
+  const QStringList expected = {numbers[0] + ":C3:0:30.0", numbers[1] + ":PJ:12:10.0", numbers[2] + ":PJ:13:20.0",
+                                numbers[3] + ":PJ:11:30.0", numbers[4] + ":AB:0:0.0", numbers[5] + ":ZT:0:0.0",
+                                numbers[6] + ":EM:0:25.0"};
+  EXPECT_EQ(stored, expected);
+
+  // Printed: three copies of C3, the three projects; nothing for the card and zero customers.
+  EXPECT_TRUE(Run("qpdf", {"--check", printed}).contains("No syntax or stream encoding errors"));
+  EXPECT_EQ(PrintedPages(), 6);
+
+  // One message for the customer whose copies are 0, its PDF a valid document with its number;
+  // no file left behind.
+  const QJsonArray mails = server.Messages();
+  ASSERT_EQ(mails.size(), 1);
+  EXPECT_TRUE(mails[0].toObject()["to"].toVariant().toStringList().join(",").contains("em@customer.example"));
+  const QString mailed = SaveAttachment(mails[0].toObject(), "mailed.pdf");
+  EXPECT_TRUE(Run("qpdf", {"--check", mailed}).contains("No syntax or stream encoding errors"));
+  EXPECT_EQ(NumbersIn(mailed), QList<int>{numbers[6].toInt()});
+  EXPECT_EQ(QDir(GlobalVariables::TempPDFInvoices).entryList(QDir::Files), QStringList{});
+
+  // One link per listed entry, the card payment included; its description masked.
+  EXPECT_EQ(Q("SELECT i.customer_id || ':' || COUNT(l.entry_id) FROM invoice i LEFT JOIN entry_invoice l "
+              "ON l.invoice_id = i.invoice_id GROUP BY i.invoice_id ORDER BY i.invoice_id")
+                .split('\n'),
+            (QStringList{"C3:2", "PJ:1", "PJ:1", "PJ:1", "AB:2", "ZT:0", "EM:1"}));
+  EXPECT_EQ(Q("SELECT entry_desc || ':' || payment_rcvd_amt FROM entry WHERE customer_id = 'AB' AND "
+              "payment_rcvd_flg = 'Y'"),
+            "Credit Card Payment Received - XXXXXXXXXXXX4444:-40.0");
+  EXPECT_EQ(Q("SELECT current_balance FROM customer WHERE customer_id = 'AB'"), "0.0");
+  EXPECT_EQ(Q("SELECT group_concat(status) FROM (SELECT status FROM project ORDER BY project_id)"),
+            "INVOICED,INVOICED,INVOICED");
+}
+
+TEST_F(GenerateRun, AFailedInvoiceIsRolledBackWithItsPaymentAndProjectAndTheRestIsStored) {
+  AddCustomer("First", "C1", 10);
+  AddEntry(1, "C1", "2026 01 02", 10);
+  AddCustomer("Card Project", "AB", 20, "PROJECTS");
+  SetCustomer("AB", "auto_bill_credit", "y");
+  AddOpenProject(21, "AB", "2026 01 01", 20);
+  AddEntry(2, "AB", "2026 01 03", 20, 21);
+  AddCustomer("Third", "C2", 30);
+  AddEntry(3, "C2", "2026 01 04", 30);
+  Sqlite("CREATE TRIGGER refuse BEFORE INSERT ON invoice WHEN NEW.customer_id = 'AB' "
+         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+  const int first = InvoiceCounter().toInt() + 1;
+
+  GenerateInvoices* w = Open();
+  AddRow(w, "C1", "PAPER");
+  AddRow(w, "AB", "PAPER");
+  AddRow(w, "C2", "PAPER");
+  Press(w->btnAction());
+
+  const QStringList shown = Shown();
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_EQ(shown.last(), QString("An error occured when creating an invoice.\nThe invoice %1 for Card Project could "
+                                  "not be saved in the database")
+                              .arg(first + 1));
+  EXPECT_EQ(Q("SELECT group_concat(invoice_id) FROM invoice"), QString("%1,%2").arg(first).arg(first + 2));
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry_invoice WHERE invoice_id = " + QString::number(first + 1)), "0");
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry WHERE payment_rcvd_flg = 'Y'"), "0");
+  EXPECT_EQ(Q("SELECT status FROM project WHERE project_id = 21"), "OPEN");
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry_invoice"), "2");
+}
+
+TEST_F(GenerateRun, CtrlPeriodCancelsTheStoringAndTheWindowRefusesToCloseMeanwhile) {
+  AddCustomer("Project Person", "PJ", 10, "PROJECTS");
+  AddOpenProject(31, "PJ", "2026 01 01", 10);
+  AddEntry(1, "PJ", "2026 01 02", 10, 31);
+  AddCustomer("Auto Billed", "AB", 40);
+  SetCustomer("AB", "auto_bill_credit", "Y");
+  AddEntry(2, "AB", "2026 01 05", 40);
+
+  QPointer<GenerateInvoices> w = Open();
+  AddRow(w, "PJ", "PAPER");
+  AddRow(w, "AB", "PAPER");
+  bool stayedOpen = false;
+  int statusPage = -1;
+  // Runs at the run's first turn of the event loop.
+  QTimer::singleShot(0, w, [&] {
+    statusPage = w->pageStatus()->currentIndex();
+    QTest::keyClick(w, Qt::Key_Escape);
+    w->close();
+    stayedOpen = w->isVisible();
+    QTest::keyClick(w, Qt::Key_Period, Qt::ControlModifier);
+  });
+  Press(w->btnAction());
+  EXPECT_EQ(statusPage, 1);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_TRUE(w.isNull() || !w->isVisible()) << "the run still ends by closing";
+  EXPECT_EQ(PrintedPages(), 1) << "the passes went on";
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "0");
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry"), "2");
+  EXPECT_EQ(Q("SELECT status FROM project"), "OPEN");
+}
+
+TEST_F(GenerateRun, PrinterDialogCancelledReturnsToTheFirstPageAndASecondRunStartsClean) {
+  mailtest::SmtpServer server;
+  UseMailServer(server);
+  AddCustomer("Project Person", "PJ", 10, "PROJECTS");
+  AddOpenProject(41, "PJ", "2026 01 01", 10);
+  AddEntry(1, "PJ", "2026 01 02", 10, 41);
+  AddCustomer("Second", "C2", 20);
+  AddEntry(2, "C2", "2026 01 02", 20);
+  AddCustomer("Mailed", "EM", 5, "CREDITDEBIT", "Y", "EMAIL");
+  AddEntry(3, "EM", "2026 01 02", 5);
+  AddEmailContact("EM", "em@customer.example");
+
+  QPointer<GenerateInvoices> w = Open();
+  AddRow(w, "PJ", "PAPER");
+  AddRow(w, "C2", "PAPER");
+  AddRow(w, "EM", "EMAIL");
+  printer->Cancel = true;
+  Press(w->btnAction());
+  ASSERT_FALSE(w.isNull());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->pageStatus()->currentIndex(), 0);
+  EXPECT_TRUE(w->btnAction()->isEnabled());
+  EXPECT_TRUE(w->btnCancel()->isEnabled());
+  EXPECT_EQ(w->barStatus()->maximum(), 8) << "4 + 2 paper rows + 2 per e-mail row";
+  EXPECT_FALSE(QFile::exists(printed));
+  EXPECT_EQ(server.Messages().size(), 0);
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "0");
+  EXPECT_EQ(Q("SELECT status FROM project"), "OPEN");
+
+  printer->Cancel = false;
+  Press(w->btnAction());
+  EXPECT_TRUE(w.isNull() || !w->isVisible());
+  EXPECT_EQ(Q("SELECT group_concat(customer_id) FROM (SELECT customer_id FROM invoice ORDER BY invoice_id)"),
+            "PJ,C2,EM");
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry_invoice"), "3");
+  EXPECT_EQ(Q("SELECT status FROM project"), "INVOICED");
+  EXPECT_EQ(server.Messages().size(), 1);
+}
+
+// A destination whose template cannot be used is left out of the run, its message once per
+// row; the run still ends and stores what the other destination built.
+TEST_F(GenerateRun, UnusableTemplatesLeaveTheirPassOut) {
+  prefs->UpdatePreference("email", QString("billing@business.example"));
+  prefs->UpdatePreference("email server", QString("127.0.0.1"));
+  for (const QString& id : QStringList{"P1", "P2", "P3"}) {
+    AddCustomer(id, id, 10);
+    AddEntry(id.mid(1).toInt(), id, "2026 01 02", 10);
+  }
+  AddCustomer("E1", "E1", 10, "CREDITDEBIT", "Y", "EMAIL");
+  const QString noSelection = "An invoice template is required to generate invoices.\nPlease select an invoice "
+                              "template in the Templates tab of this window.";
+  const QString notFound = "Could not find the template file to load.\nYou can close this window and open it again "
+                           "to refresh the available templates.";
+  const QString noPaper = "Paper based customer invoices will not be printed in this run.";
+  const QString noEmail = "Email based customer invoices will not be sent in this run.";
+  struct Case {
+    const char* name;
+    std::function<void(GenerateInvoices*)> spoil;
+    QStringList shown;  // for the rows P1, P2, E1, P3
+  };
+  const std::vector<Case> cases = {
+      {"none selected", [](GenerateInvoices* w) { w->lstTemplates()->SelectNone(); },
+       {noSelection, noSelection, noSelection, noSelection}},
+      {"made invalid after listing",
+       [this](GenerateInvoices*) { WriteFile(templateFile, QByteArray("<invoicetemplate")); },
+       {kInvalid, noPaper, kInvalid, noPaper, kInvalid, noEmail, kInvalid, noPaper}},
+      {"removed after listing", [this](GenerateInvoices*) { QFile::remove(templateFile); },
+       {notFound, noPaper, notFound, noPaper, notFound, noEmail, notFound, noPaper}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(templateFile, QByteArray(kTemplate));
+    QPointer<GenerateInvoices> w = Open();
+    for (const QString& id : QStringList{"P1", "P2", "E1", "P3"}) AddRow(w, id, id == "E1" ? "EMAIL" : "PAPER");
+    c.spoil(w);
+    messages->shown.clear();
+    Press(w->btnAction());
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "0");
+    EXPECT_FALSE(QFile::exists(printed));
+  }
+}
+
+}  // namespace

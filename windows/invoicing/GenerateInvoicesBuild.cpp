@@ -1,0 +1,125 @@
+// Invoice building per customer: the rows of one destination become invoices by the
+// customer's entry mode (or the stored invoice again when regenerating), and each invoice is
+// recorded, settled by card, skipped for a zero total, or rendered in the customer's copies.
+#include "windows/invoicing/GenerateInvoices.h"
+
+#include "app/DateText.h"
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "platform/EventLoop.h"
+#include "records/Customer.h"
+#include "records/Entry.h"
+#include "records/Invoice.h"
+#include "records/Project.h"
+#include "templates/InvoiceTemplate.h"
+#include "templates/outputs/PreviewInvoiceTemplate.h"
+
+#include <algorithm>
+
+namespace {
+
+bool SameText(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+bool PrefOn(const char* name) {
+  return SharedLibrary::Pref && SharedLibrary::Pref->GetPreferenceBoolean(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+std::shared_ptr<Invoice> GenerateInvoices::BuildInvoice(const std::shared_ptr<Customer>& customer,
+                                                        std::unique_ptr<Entry> entries,
+                                                        const std::shared_ptr<Project>& project, bool drawNumber,
+                                                        double previous) {
+  auto invoice = std::make_shared<Invoice>();
+  if (project) {
+    invoice->CalculateNewInvoice(std::move(entries), customer, project, drawNumber, previous);
+  } else {
+    invoice->CalculateNewInvoice(std::move(entries), customer, drawNumber, previous);
+  }
+  return invoice;
+}
+
+bool GenerateInvoices::CreateInvoices(const QString& outputType, InvoiceTemplate* invoiceTemplate) {
+  const bool everyRow = SameText(outputType, "PREVIEW");
+  const bool drawNumbers = dynamic_cast<PreviewInvoiceTemplate*>(invoiceTemplate) == nullptr && !RegenInvoice;
+  const MyListbox* rows = ui.lstCustomersToPrint;
+  for (int row = 0; row < rows->RowCount(); ++row) {
+    if (!everyRow && rows->Cell(row, 1).compare(outputType, Qt::CaseInsensitive) != 0) {
+      platform::YieldToEventLoop();
+      continue;
+    }
+    auto customer = std::make_shared<Customer>();
+    if (!customer->Load(rows->Cell(row, 3), false)) {
+      platform::YieldToEventLoop();
+      continue;
+    }
+    UpdateProgress(QStringLiteral("Invoicing: ") + customer->CustomerName);
+
+    if (RegenInvoice) {
+      // Rebuilt from the entries linked to it, with its number and previous balance; an
+      // invoice of a project is computed with that project, so its project fields print again.
+      std::shared_ptr<Project> project = RegenInvoice->ProjectID > 0 ? RegenInvoice->Proj : nullptr;
+      auto invoice = BuildInvoice(customer, Entry().GetAllByInvoice(RegenInvoice->InvoiceID), project, false,
+                                  RegenInvoice->TotalPrevious);
+      invoice->InvoiceID = RegenInvoice->InvoiceID;
+      if (!ProcessInvoice(invoice, invoiceTemplate)) return false;
+    } else if (SameText(customer->EntryMode, kEntryModeProjects)) {
+      // Each project's INVOICED status is stored with its invoice, so a run that stops or is
+      // cancelled leaves the project open to be billed again.
+      std::unique_ptr<Project> next = Project().GetAllByOpenProjects(customer->CustomerID);
+      while (next) {
+        std::unique_ptr<Project> after = std::move(next->NextPtr);
+        std::shared_ptr<Project> project(std::move(next));
+        next = std::move(after);
+        auto invoice =
+            BuildInvoice(customer, Entry().GetAllByProject(project->ProjectID), project, drawNumbers, 0);
+        if (!ProcessInvoice(invoice, invoiceTemplate)) return false;
+        platform::YieldToEventLoop();
+      }
+    } else if (SameText(customer->EntryMode, kEntryModeCreditDebit)) {
+      QString from = QStringLiteral("0000 00 00 00 00 00");
+      QString to = QStringLiteral("9999 99 99 99 99 99");
+      if (ui.chkPrintEntriesDateRange->isChecked()) {
+        from = SharedLibrary::DateToText(SharedLibrary::ParseDate(ui.txtFromDate->text()));
+        to = SharedLibrary::DateToText(SharedLibrary::ParseDate(ui.txtToDate->text()));
+      }
+      double previous = 0;
+      if (PrefOn("gi calculate previous balance")) {
+        previous = Entry().CalculateSumByPreviousDate(customer->CustomerID, from);
+      }
+      auto invoice = BuildInvoice(customer, Entry().GetAllByDate(customer->CustomerID, from, to), nullptr,
+                                  drawNumbers, previous);
+      if (!ProcessInvoice(invoice, invoiceTemplate)) return false;
+    } else {
+      SharedLibrary::MyMsgBox(QStringLiteral("Unable to generate invoice") + SharedLibrary::EndOfLine +
+                              QStringLiteral("Unknown Customer Entry Mode for customer '") + customer->CustomerName +
+                              QStringLiteral("'"));
+    }
+    platform::YieldToEventLoop();
+  }
+  return true;
+}
+
+bool GenerateInvoices::ProcessInvoice(const std::shared_ptr<Invoice>& invoice, InvoiceTemplate* invoiceTemplate) {
+  NewInvoices.push_back(invoice);
+  const Customer* customer = invoice->Cust.get();
+  if (customer && SameText(customer->AutoBillCredit, "Y")) {
+    Entry* payment = invoice->AddCreditCardPaymentReceived(static_cast<int>(NewEntries.size()));
+    // The payment belongs to its invoice's entry list; this reference keeps that invoice alive.
+    NewEntries.push_back(std::shared_ptr<Entry>(invoice, payment));
+    return true;
+  }
+  if (invoice->TotalFinal == 0 && !PrefOn("gi print zero balance")) {
+    SharedLibrary::WriteDebug(QStringLiteral("Skipping invoice ") + QString::number(invoice->InvoiceID) +
+                              QStringLiteral(" since it has a zero balance"));
+    return true;
+  }
+  const int copies = std::max(customer ? customer->InvoiceCopies : 1, 1);
+  for (int copy = 0; copy < copies; ++copy) {
+    if (!invoiceTemplate || !invoiceTemplate->NewInvoice(invoice)) return false;
+    invoiceTemplate->Print();
+    invoiceTemplate->EndInvoice();
+    platform::YieldToEventLoop();
+  }
+  return true;
+}

@@ -1,0 +1,277 @@
+// The invoice generation run and the preview: the checks, one template per destination, the
+// paper and e-mail passes, the end of the jobs, the storing, and the status page meanwhile.
+#include "windows/invoicing/GenerateInvoices.h"
+
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "platform/EventLoop.h"
+#include "platform/PrinterSetup.h"
+#include "records/Entry.h"
+#include "records/Invoice.h"
+#include "templates/outputs/EmailInvoiceTemplate.h"
+#include "templates/outputs/PaperInvoiceTemplate.h"
+#include "templates/outputs/PaperReportTemplate.h"
+#include "templates/outputs/PreviewInvoiceTemplate.h"
+#include "windows/frame/App.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool SameText(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+// While a run or preview works, the window refuses to close and Escape or Ctrl+"." do not
+// close it (Ctrl+"." is the cancel request, which the run's cancel watcher records).
+class RunScope {
+public:
+  RunScope(bool& running, bool& keyLogic) : running_(running), keyLogic_(keyLogic), oldKeyLogic_(keyLogic) {
+    running_ = true;
+    keyLogic_ = false;
+  }
+  ~RunScope() {
+    running_ = false;
+    keyLogic_ = oldKeyLogic_;
+  }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+
+private:
+  bool& running_;
+  bool& keyLogic_;
+  bool oldKeyLogic_;
+};
+
+}  // namespace
+
+bool GenerateInvoices::CanClose(bool quitting) {
+  Q_UNUSED(quitting);
+  return !running_;
+}
+
+bool GenerateInvoices::PreformChecks() {
+  const MyListbox* rows = ui.lstCustomersToPrint;
+  if (rows->RowCount() == 0) {
+    SharedLibrary::MyMsgBox(QStringLiteral("No customers set to have invoices generated") + SharedLibrary::EndOfLine +
+                            QStringLiteral("Move customers into the list on the right to set them to print."));
+    return false;
+  }
+  for (int row = 0; row < rows->RowCount(); ++row) {
+    if (SameText(rows->Cell(row, 1), "EMAIL") && !SharedLibrary::EmailConfigured()) {
+      SharedLibrary::MyMsgBox(
+          QStringLiteral("Cannot generate email invoices") + SharedLibrary::EndOfLine +
+          QStringLiteral("Please check the preferences to ensure an email address and server are setup"));
+      return false;
+    }
+  }
+  return true;
+}
+
+void GenerateInvoices::PrepareTemplatePaper() { PrepareTemplate(QStringLiteral("PAPER")); }
+void GenerateInvoices::PrepareTemplateEmail() { PrepareTemplate(QStringLiteral("EMAIL")); }
+void GenerateInvoices::PrepareTemplatePreview() { PrepareTemplate(QStringLiteral("PREVIEW")); }
+
+void GenerateInvoices::PrepareTemplate(const QString& destination) {
+  const bool preview = destination == QStringLiteral("PREVIEW");
+  const QString required = preview ? QStringLiteral("An invoice template is required to preview invoices.")
+                                   : QStringLiteral("An invoice template is required to generate invoices.");
+  QString notRun = QStringLiteral("Preview could not be performed");
+  if (destination == QStringLiteral("PAPER")) {
+    notRun = QStringLiteral("Paper based customer invoices will not be printed in this run.");
+  } else if (destination == QStringLiteral("EMAIL")) {
+    notRun = QStringLiteral("Email based customer invoices will not be sent in this run.");
+  }
+
+  const IDHolderListBox* list = ui.lstTemplates;
+  if (list->RowCount() == 0) {
+    SharedLibrary::MyMsgBox(required + SharedLibrary::EndOfLine +
+                            QStringLiteral("Please download and install at least one from ") + App::WebAddress +
+                            QStringLiteral(" before generating invoices."));
+    return;
+  }
+  if (list->SelCount() == 0 || list->ListIndex() < 0) {
+    SharedLibrary::MyMsgBox(required + SharedLibrary::EndOfLine +
+                            QStringLiteral("Please select an invoice template in the Templates tab of this window."));
+    return;
+  }
+  const QString file = list->Cell(list->ListIndex(), 1);
+  if (!QFileInfo(file).isFile()) {
+    SharedLibrary::MyMsgBox(
+        QStringLiteral("Could not find the template file to load.") + SharedLibrary::EndOfLine +
+        QStringLiteral("You can close this window and open it again to refresh the available templates."));
+    SharedLibrary::MyMsgBox(notRun);
+    return;
+  }
+
+  std::shared_ptr<InvoiceTemplate> loaded;
+  if (preview) {
+    loaded = std::make_shared<PreviewInvoiceTemplate>();
+  } else if (destination == QStringLiteral("PAPER")) {
+    loaded = std::make_shared<PaperInvoiceTemplate>();
+  } else {
+    loaded = std::make_shared<EmailInvoiceTemplate>();
+  }
+  // A template that does not load leaves its destination unprepared: rendering on an empty
+  // template would send blank invoices.
+  if (!loaded->Load(file)) {
+    SharedLibrary::MyMsgBox(notRun);
+    return;
+  }
+  if (!preview) {
+    loaded->SetStatusLabelField(ui.lblStatus);
+    loaded->SetStatusProgressBar(ui.barStatus);
+  }
+  if (preview) {
+    TemplatePreview = std::static_pointer_cast<PreviewInvoiceTemplate>(loaded);
+  } else if (destination == QStringLiteral("PAPER")) {
+    TemplatePaper = std::static_pointer_cast<PaperInvoiceTemplate>(loaded);
+  } else {
+    TemplateEmail = std::static_pointer_cast<EmailInvoiceTemplate>(loaded);
+  }
+}
+
+void GenerateInvoices::UpdateProgress(const QString& text) {
+  QProgressBar* bar = ui.barStatus;
+  if (bar->value() < bar->maximum()) {
+    bar->setValue(bar->value() + 1);
+    bar->repaint();
+  }
+  ui.lblStatus->setText(text);
+  ui.lblStatus->repaint();
+  SharedLibrary::WriteDebug(QStringLiteral("GenerateInvoices.UpdateProgress: ") + text);
+}
+
+void GenerateInvoices::StopPass() {
+  // Nothing of a stopped run may print: the paper job is dropped, not ended.
+  if (TemplatePaper) TemplatePaper->AbortJob();
+  TemplatePaper.reset();
+  TemplateEmail.reset();
+  TemplateCreditReport.reset();
+  ui.pageStatus->setCurrentIndex(0);
+  ui.pageStatus->repaint();
+  ui.btnCancel->setEnabled(true);
+  ui.btnAction->setEnabled(true);
+}
+
+void GenerateInvoices::btnAction_Action() {
+  if (running_ || !PreformChecks()) return;
+  {
+    RunScope scope(running_, DoKeyDownLogic);
+    // Ctrl+"." during the run is recorded here; the storing and the e-mail sending ask it.
+    platform::CancelWatcher cancelWatcher;
+
+    QProgressBar* bar = ui.barStatus;
+    bar->setValue(0);
+    bar->setMaximum(4);
+    ui.pageStatus->setCurrentIndex(1);
+    ui.pageStatus->repaint();
+    ui.btnCancel->setEnabled(false);
+    ui.btnAction->setEnabled(false);
+    TemplatePaper.reset();
+    TemplateEmail.reset();
+    NewInvoices.clear();
+    NewEntries.clear();
+
+    const MyListbox* rows = ui.lstCustomersToPrint;
+    for (int row = 0; row < rows->RowCount(); ++row) {
+      const QString method = rows->Cell(row, 1);
+      if (SameText(method, "PAPER")) {
+        bar->setMaximum(bar->maximum() + 1);
+        if (!TemplatePaper) PrepareTemplatePaper();
+      } else if (SameText(method, "EMAIL")) {
+        bar->setMaximum(bar->maximum() + 2);
+        if (!TemplateEmail) PrepareTemplateEmail();
+      }
+      platform::YieldToEventLoop();
+    }
+
+    if (TemplatePaper) {
+      UpdateProgress(QStringLiteral("Creating paper invoices..."));
+      TemplatePaper->NewJob();
+      if (!CreateInvoices(QStringLiteral("PAPER"), TemplatePaper.get())) {
+        StopPass();
+        return;
+      }
+    }
+    if (TemplateEmail) {
+      UpdateProgress(QStringLiteral("Creating email invoices..."));
+      TemplateEmail->NewJob();
+      if (!CreateInvoices(QStringLiteral("EMAIL"), TemplateEmail.get())) {
+        StopPass();
+        return;
+      }
+    }
+
+    if (TemplatePaper) {
+      UpdateProgress(QStringLiteral("Creating credit report..."));
+      CreateInvoiceCreditReport(TemplatePaper->GetGraphics(), TemplatePaper->GetPageSetup());
+    } else {
+      CreateInvoiceCreditReport(nullptr, nullptr);
+    }
+
+    if (TemplatePaper) {
+      TemplatePaper->EndJob();
+      TemplatePaper.reset();
+    }
+    if (TemplateCreditReport) {
+      TemplateCreditReport->EndJob();
+      TemplateCreditReport.reset();
+    }
+    if (TemplateEmail) {
+      TemplateEmail->EndJob();
+      TemplateEmail.reset();
+    }
+
+    if (!platform::UserCancelled() && !RegenInvoice) {
+      UpdateProgress(QStringLiteral("Saving invoice data..."));
+      StoreNewInvoices();
+    }
+
+    // The payment entries belong to their invoices' entry lists: released first.
+    while (!NewEntries.empty()) {
+      NewEntries.pop_back();
+      platform::YieldToEventLoop();
+    }
+    while (!NewInvoices.empty()) {
+      NewInvoices.pop_back();
+      platform::YieldToEventLoop();
+    }
+
+    UpdateProgress(QStringLiteral("Complete"));
+
+    const QString afterPrint = SharedLibrary::Pref
+                                   ? SharedLibrary::Pref->GetPreferenceString(QStringLiteral("gi after invoicing print"))
+                                   : QString();
+    if (afterPrint.toLower() == QStringLiteral("envelopes")) {
+      PrintEnvelopes();
+    } else if (afterPrint.toLower() == QStringLiteral("labels")) {
+      PrintLabels();
+    }
+    if (App* app = App::Instance()) app->RefreshViewers(QString());
+  }
+  close();
+}
+
+void GenerateInvoices::btnPreview_Action() {
+  if (running_ || !PreformChecks()) return;
+  RunScope scope(running_, DoKeyDownLogic);
+  NewInvoices.clear();
+  NewEntries.clear();
+  TemplatePreview.reset();
+  PrepareTemplatePreview();
+  if (!TemplatePreview) return;
+  if (!CreateInvoices(QStringLiteral("PREVIEW"), TemplatePreview.get())) return;
+
+  // Ending the job finishes the last picture.
+  TemplatePreview->EndJob();
+  const std::vector<QImage>& pages = TemplatePreview->GetPages();
+  if (pages.empty()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("No invoices were able to be created for preview"));
+  } else {
+    const std::shared_ptr<platform::PrinterSetup> setup = TemplatePreview->GetPageSetup();
+    WindowFactory::OpenNamed(Openers::PagePreview, Openers::Caller(this), QList<QImage>(pages.begin(), pages.end()),
+                             setup ? setup->SetupString() : QString());
+  }
+  NewInvoices.clear();
+  NewEntries.clear();
+  TemplatePreview.reset();
+}
