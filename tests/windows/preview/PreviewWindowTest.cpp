@@ -1,0 +1,231 @@
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "windows/frame/Openers.h"
+#include "windows/frame/WindowList.h"
+#include "windows/preview/Preview.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A letter page, white, with a number written large and a red square in its bottom-right corner.
+QImage Page(int number, QSize size = {612, 792}) {
+  QImage page(size, QImage::Format_RGB16);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  painter.setFont(QFont(QStringLiteral("Liberation Sans"), 120));
+  painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, QString::number(number));
+  painter.fillRect(size.width() - 20, size.height() - 20, 20, 20, Qt::red);
+  return page;
+}
+
+class PreviewWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    prefs = std::make_shared<Prefs>();
+    prefs->SetDefaultPreferences();
+    SharedLibrary::Pref = prefs;
+  }
+  void TearDown() override {
+    for (int guard = 0; WindowList::Front() && guard < 20; ++guard) WindowList::Front()->close();
+    QApplication::processEvents();
+    SharedLibrary::Pref.reset();
+  }
+
+  Preview* Open(MyWindow* caller, QList<QImage> pages) {
+    auto* window = qobject_cast<Preview*>(
+        WindowFactory::OpenNamed(Openers::PagePreview, Openers::Caller(caller), std::move(pages), QString()));
+    QApplication::processEvents();
+    return window;
+  }
+  Preview* Open(int pageCount = 1) {
+    QList<QImage> pages;
+    for (int i = 1; i <= pageCount; ++i) pages << Page(i);
+    return Open(nullptr, pages);
+  }
+  QString Pref(const char* name) const { return prefs->GetPreferenceString(QString::fromLatin1(name)); }
+  static QColor CanvasPixel(Preview* w, QPoint at) { return w->canPreview()->grab().toImage().pixelColor(at); }
+
+  std::shared_ptr<Prefs> prefs;
+};
+
+TEST_F(PreviewWindow, ZoomTextsGiveTheirScales) {
+  Preview* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->canPreview()->size(), QSize(328, 403));
+  const double fit = 403.0 / 792.0;
+  struct Case {
+    QString zoom;
+    double width, height;
+  };
+  const std::vector<Case> cases = {
+      {"Fit", fit, fit},          {"FIT", fit, fit},       {"fit", fit, fit},
+      {"Stretch", 328.0 / 612.0, fit}, {"STRETCH", 328.0 / 612.0, fit},
+      {"0", 1, 1},                {"abc", 1, 1},           {"", 1, 1},
+      {"100", 1, 1},              {"150", 1.5, 1.5},       {"5", 0.05, 0.05},
+      {"50", 0.5, 0.5},           {"1000", 10, 10},        {"1001", 10, 10},
+      {"5000", 10, 10},           {"-50", 1, 1},
+  };
+  for (const Case& c : cases) {
+    w->cmbZoom()->setCurrentText(c.zoom);
+    EXPECT_DOUBLE_EQ(w->ScaleWidth, c.width) << c.zoom.toStdString();
+    EXPECT_DOUBLE_EQ(w->ScaleHeight, c.height) << c.zoom.toStdString();
+    EXPECT_EQ(Pref("preview zoom"), c.zoom);
+  }
+  // Typed into the box, as a user does.
+  w->cmbZoom()->lineEdit()->selectAll();
+  QTest::keyClicks(w->cmbZoom()->lineEdit(), QStringLiteral("200"));
+  EXPECT_DOUBLE_EQ(w->ScaleWidth, 2.0);
+  EXPECT_EQ(Pref("preview zoom"), "200");
+}
+
+TEST_F(PreviewWindow, FirstOpeningHidesTheCallerAndPagesThrough) {
+  auto* caller = new MyWindow;
+  caller->show();
+  Preview* w = Open(caller, {Page(1), Page(2), Page(3)});
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(caller->isVisible());
+  EXPECT_EQ(w->windowTitle(), "Preview");
+  EXPECT_EQ(w->cmbZoom()->currentText(), "100");
+  EXPECT_EQ(w->ScaleWidth, 1.0);
+  EXPECT_EQ(w->pos(), QPoint(50, 50));
+  EXPECT_EQ(w->Content()->size(), QSize(386, 514));
+  EXPECT_EQ(w->lblPageCount()->text(), "1 of 3");
+
+  const std::vector<std::pair<QPushButton*, QString>> presses = {
+      {w->btnPrevious(), "1 of 3"}, {w->btnNext(), "2 of 3"}, {w->btnNext(), "3 of 3"},
+      {w->btnNext(), "3 of 3"},     {w->btnPrevious(), "2 of 3"}};
+  for (const auto& [button, label] : presses) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(w->lblPageCount()->text(), label);
+  }
+  EXPECT_EQ(w->CurrPage, 2);
+
+  QTest::mouseClick(w->btnClose(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(caller->isVisible());
+  caller->close();
+}
+
+TEST_F(PreviewWindow, AClosedCallerIsNotShownAgain) {
+  auto* caller = new MyWindow;
+  caller->show();
+  Preview* w = Open(caller, {Page(1)});
+  ASSERT_NE(w, nullptr);
+  caller->close();  // deletes itself, as the report window does after a run
+  QApplication::processEvents();
+  EXPECT_EQ(w->CallingWindow, nullptr);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_EQ(WindowList::Front(), nullptr);
+}
+
+TEST_F(PreviewWindow, TheRectangleIsRestoredAndStored) {
+  struct Case {
+    QString stored;
+    QRect expected;  // left, top and the content area's size
+  };
+  const std::vector<Case> cases = {
+      {"50,50,386,514", {50, 50, 386, 514}},
+      {"10,20", {10, 20, 386, 514}},           // missing fields read as 0, the minimum applies
+      {"abc", {0, 0, 386, 514}},
+      {"40,30,x,1e", {40, 30, 386, 514}},
+      {"30,40,600,700", {30, 40, 600, 700}},
+      {"30,40,99999,100", {30, 40, 32000, 514}},
+  };
+  for (const Case& c : cases) {
+    prefs->UpdatePreference(QStringLiteral("preview window size and pos"), c.stored);
+    Preview* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(QRect(w->pos(), w->Content()->size()), c.expected) << c.stored.toStdString();
+    w->close();
+    QApplication::processEvents();
+  }
+
+  prefs->UpdatePreference(QStringLiteral("preview window size and pos"), QStringLiteral("50,50,386,514"));
+  Preview* w = Open();
+  w->move(100, 80);
+  QApplication::processEvents();
+  EXPECT_EQ(Pref("preview window size and pos"), "100,80,386,514");
+  w->resize(500, w->height() + 100);
+  QApplication::processEvents();
+  EXPECT_EQ(Pref("preview window size and pos"), "100,80,500,614");
+  // The canvas grew with the window, and a fitted page follows it.
+  EXPECT_EQ(w->canPreview()->size(), QSize(442, 503));
+  w->cmbZoom()->setCurrentText(QStringLiteral("Fit"));
+  EXPECT_DOUBLE_EQ(w->ScaleWidth, 503.0 / 792.0);
+  w->cmbZoom()->setCurrentText(QStringLiteral("Stretch"));
+  EXPECT_DOUBLE_EQ(w->ScaleWidth, 442.0 / 612.0);
+}
+
+TEST_F(PreviewWindow, TheStoredZoomAppliesAtOpeningEvenWhenItIsTheLayoutsOwn) {
+  prefs->UpdatePreference(QStringLiteral("preview zoom"), QStringLiteral("Fit"));
+  Preview* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_DOUBLE_EQ(w->ScaleWidth, 403.0 / 792.0);
+  EXPECT_EQ(w->PageRect(), QRect(0, 0, int(612 * 403.0 / 792.0), 403));
+}
+
+TEST_F(PreviewWindow, TheWholeZoomedPageIsReachableAndASmallPageStaysTopLeft) {
+  Preview* w = Open(2);
+  ASSERT_NE(w, nullptr);
+  const QColor ground(100, 100, 100);
+  // At zoom 50 the page fits: drawn at the top-left whatever the scroll bars say.
+  w->cmbZoom()->setCurrentText(QStringLiteral("50"));
+  EXPECT_EQ(w->scrollHorizontal()->maximum(), 0);
+  EXPECT_EQ(w->scrollVertical()->maximum(), 0);
+  EXPECT_EQ(w->PageRect(), QRect(0, 0, 306, 396));
+  EXPECT_EQ(CanvasPixel(w, {2, 2}), QColor(Qt::white));
+  EXPECT_EQ(CanvasPixel(w, {320, 2}), ground);
+  EXPECT_EQ(CanvasPixel(w, {300, 390}), QColor(Qt::red));
+
+  // At zoom 200 the scroll bars reach the page's bottom-right corner, without a resize first.
+  w->cmbZoom()->setCurrentText(QStringLiteral("200"));
+  EXPECT_EQ(w->scrollHorizontal()->maximum(), 1224 - 328);
+  EXPECT_EQ(w->scrollVertical()->maximum(), 1584 - 403);
+  w->scrollHorizontal()->setValue(w->scrollHorizontal()->maximum());
+  w->scrollVertical()->setValue(w->scrollVertical()->maximum());
+  EXPECT_EQ(w->PageRect().bottomRight(), QPoint(327, 402));
+  EXPECT_EQ(CanvasPixel(w, {327, 402}), QColor(Qt::red));
+  EXPECT_EQ(CanvasPixel(w, {0, 0}), QColor(Qt::white));
+  // Paging keeps the offset but not past the new page's range.
+  w->btnNext()->click();
+  EXPECT_EQ(w->lblPageCount()->text(), "2 of 2");
+  EXPECT_EQ(CanvasPixel(w, {327, 402}), QColor(Qt::red));
+}
+
+TEST_F(PreviewWindow, AnEmptyPageOrNoPageDrawsOnlyTheGround) {
+  for (const QList<QImage>& pages : {QList<QImage>{}, QList<QImage>{QImage()}, QList<QImage>{QImage(0, 50, QImage::Format_RGB16)}}) {
+    Preview* w = Open(nullptr, pages);
+    ASSERT_NE(w, nullptr);
+    for (const QString& zoom : {QStringLiteral("Fit"), QStringLiteral("Stretch"), QStringLiteral("100")}) {
+      w->cmbZoom()->setCurrentText(zoom);
+      EXPECT_TRUE(std::isfinite(w->ScaleWidth) && std::isfinite(w->ScaleHeight));
+      EXPECT_EQ(CanvasPixel(w, {5, 5}), QColor(100, 100, 100));
+      EXPECT_EQ(w->scrollVertical()->maximum(), 0);
+    }
+    w->btnNext()->click();
+    w->btnPrevious()->click();
+    EXPECT_EQ(w->CurrPage, 1);
+    w->close();
+    QApplication::processEvents();
+  }
+}
+
+TEST_F(PreviewWindow, Screenshot) {
+  const QString dir = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "taken under Xvfb only";
+  prefs->UpdatePreference(QStringLiteral("preview zoom"), QStringLiteral("Fit"));
+  Preview* w = Open(3);
+  ASSERT_NE(w, nullptr);
+  w->btnNext()->click();
+  QTest::qWait(300);
+  EXPECT_TRUE(w->grab().save(dir + QStringLiteral("/preview-fit.png")));
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+#include "tests/windows/reports/ReportWindowFixture.h"
+
+#include "app/LocaleText.h"
+#include "db/Record.h"
+#include "templates/outputs/PreviewReportTemplate.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using ReportRun = ReportWindowTest;
+
+// Records what the window hands to the engine.
+class SpyReport : public PreviewReportTemplate {
+public:
+  void AddParameter(const QString& name, const platform::Variant& value, const QString& type) override {
+    handed << name + "=" + value.StringValue() + ":" + type;
+    PreviewReportTemplate::AddParameter(name, value, type);
+  }
+  bool NewReport(std::unique_ptr<Record> rows) override {
+    for (const Record* row = rows.get(); row; row = row->NextPtr.get()) names << row->GetFieldValue("custname").StringValue();
+    return PreviewReportTemplate::NewReport(std::move(rows));
+  }
+  using PreviewReportTemplate::NewReport;
+  QStringList handed;
+  QStringList names;  // the report's rows
+};
+
+const char* kParameters =
+    "<parameter name=\"start_date\" type=\"date\" default=\"1/2/2026\"/>"
+    "<parameter name=\"Min AMOUNT\" type=\"Number\" default=\"12.5\"/>"
+    "<parameter name=\"note\" default=\"x\"/>"
+    "<other name=\"ignored\"/>"
+    "<parameter name=\"\" type=\"string\" default=\"all\"/>"
+    "<parameter name=\"city\" type=\"string\"/>";
+
+TEST_F(ReportRun, NamesTurnIntoDisplayAndEngineForms) {
+  const std::vector<std::array<QString, 3>> cases = {
+      {"start_date", "Start Date", "start_date"},
+      {"greater_than_balance", "Greater Than Balance", "greater_than_balance"},
+      {"Start Date", "Start Date", "start_date"},
+      {"CUSTOMER_name", "Customer Name", "customer_name"},
+      {"", "", ""},
+  };
+  for (const auto& [name, display, engine] : cases) {
+    EXPECT_EQ(PrintWindow::DisplayName(name), display);
+    EXPECT_EQ(PrintWindow::EngineName(display), engine);
+  }
+}
+
+TEST_F(ReportRun, ParametersAreListedValidatedAndHandedToTheEngine) {
+  WriteTemplate("p", "Params", "p", kParameters);
+  PrintWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Parameters(w), QStringList({"Start Date|1/2/2026|date", "Min Amount|12.5|Number", "Note|x|", "|all|string",
+                                        "City||string"}));
+  EXPECT_EQ(w->lstParameters()->Heading(0), "Parameter Name");
+  EXPECT_EQ(w->lstParameters()->Heading(1), "Value");
+  EXPECT_FALSE(w->lstParameters()->HasHeading());
+
+  struct Case {
+    QString date, amount;
+    QString message;  // empty: valid
+  };
+  const QString date = SharedLibrary::ShortDateText(QDate(2026, 1, 2));
+  const std::vector<Case> cases = {
+      {date, "12.5", ""},
+      {date, "abc", "The value entered for Min Amount should be a number value"},
+      {date, "", "The value entered for Min Amount should be a number value"},
+      {"not a date", "abc", "The value entered for Start Date should be a date"},  // the first failure only
+      {"", "1", "The value entered for Start Date should be a date"},
+  };
+  for (const Case& c : cases) {
+    w->lstParameters()->SetCell(0, 1, c.date);
+    w->lstParameters()->SetCell(1, 1, c.amount);
+    EXPECT_EQ(w->ValidateParameters(), c.message.isEmpty());
+    EXPECT_EQ(Shown(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+  }
+
+  // A value typed into its cell is what the run reads.
+  w->lstParameters()->SetCell(0, 1, date);
+  w->lstParameters()->EditCell(1, 1);
+  auto* editor = w->lstParameters()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "7");
+  w->lstParameters()->CommitEdit();
+  SpyReport spy;
+  ASSERT_TRUE(spy.Load(w->lstTemplates()->Cell(0, 1)));
+  EXPECT_TRUE(w->CreateReport("screen", &spy));
+  // The unnamed parameter never reaches the engine: its marker would be every "#".
+  EXPECT_EQ(spy.handed, QStringList({"start_date=" + date + ":date", "min_amount=7:Number", "note=x:", "city=:string"}));
+  EXPECT_EQ(spy.GetPages().size(), 1u);
+  EXPECT_FALSE(w->CreateReport("screen", nullptr));
+}
+
+TEST_F(ReportRun, AnUnreadableTemplateKeepsTheOldThumbnailAndRunsNothing) {
+  AddCustomer("Ann Arbor Bakery", "A1", 10);
+  WriteTemplate("a", "Good", "a");
+  WriteTemplate("b", "Broken", "b");
+  PrintWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const QImage good = w->Thumbnail();
+  // Dark pixels where page 1 has its title.
+  int dark = 0;
+  for (int y = 1; y < 40; ++y) {
+    for (int x = 1; x < 200; ++x) dark += qGray(good.pixel(x, y)) < 128;
+  }
+  EXPECT_GT(dark, 20);
+  EXPECT_EQ(good.pixelColor(0, 100), QColor(102, 102, 102));
+
+  WriteFile(ReportFolder() + "/b/template.xml", "<reporttemplate");
+  w->lstTemplates()->SetListIndex(1);
+  EXPECT_EQ(Shown(), QStringList({"Could not read the templates to load the parameters",
+                                  "Could not load the template file, it seems to be invalid."}));
+  EXPECT_EQ(w->Thumbnail(), good);
+  EXPECT_EQ(w->TheTemplate, nullptr);
+
+  QFile::remove(ReportFolder() + "/b/template.xml");
+  w->btnAction()->click();
+  EXPECT_EQ(Shown(), QStringList({"Could not find the template file to load.\nYou can close this window and open it "
+                                  "again to refresh the available templates."}));
+  EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(ReportRun, DestinationsOtherThanScreenAndPaperAreRefused) {
+  WriteTemplate("a", "Good", "a");
+  PrintWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  Shown();
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"EMAIL", "Email report destination not yet supported"},
+      {"file", "File report destination not yet supported"},
+      {"", "Unknown destination type for the report"},
+      {"fax", "Unknown destination type for the report"},
+  };
+  for (const auto& [code, message] : cases) {
+    w->PrepareTemplate(code);
+    EXPECT_EQ(w->TheTemplate, nullptr);
+    EXPECT_EQ(Shown(), QStringList{message});
+  }
+  w->PrepareTemplate("Paper");
+  EXPECT_NE(w->TheTemplate, nullptr);
+  // No row selected: the missing file's message.
+  w->lstTemplates()->SetListIndex(-1);
+  w->PrepareTemplate("screen");
+  EXPECT_EQ(w->TheTemplate, nullptr);
+  EXPECT_TRUE(Shown().value(0).startsWith("Could not find the template file to load."));
+}
+
+class BuiltInReports : public ReportWindowTest {
+protected:
+  void SetUp() override {
+    ReportWindowTest::SetUp();
+    BuiltInTemplates::InstallTemplates(GlobalVariables::TabrixDataFolder);
+    AddCustomer("Ann Arbor Bakery", "A1", 1250);
+    AddCustomer("O'Brien Tools", "B1", 99.5);
+    AddCustomer("Cy Young", "C1", 12);
+    AddCustomer("Dora Paid", "D1", 0);
+  }
+  PrintWindow* OpenOn(const QString& id, int destination) {
+    prefs->UpdatePreference(QStringLiteral("reporting last used report template"), id);
+    prefs->UpdatePreference(QStringLiteral("reporting output destination"), QString::number(destination));
+    PrintWindow* w = Open();
+    if (w) Shown();
+    return w;
+  }
+  void SetParameter(PrintWindow* w, const QString& display, const QString& value) {
+    for (int r = 0; r < w->lstParameters()->RowCount(); ++r) {
+      if (w->lstParameters()->Cell(r, 0) == display) w->lstParameters()->SetCell(r, 1, value);
+    }
+  }
+};
+
+TEST_F(BuiltInReports, AScreenRunOpensThePreviewAndTheWindowGoes) {
+  PrintWindow* w = OpenOn("com.orlam.report.accountreceivable", 0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Parameters(w), QStringList({"Customer Name||string", "Greater Than Balance|0|number"}));
+  QPointer<PrintWindow> report(w);
+  QTest::mouseClick(w->btnAction(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(report.isNull());
+  auto* preview = qobject_cast<Preview*>(WindowList::Front());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->pages.size(), 1);
+  EXPECT_EQ(preview->pages[0].size(), QSize(576 + 36, 720 + 72));
+  EXPECT_EQ(preview->lblPageCount()->text(), "1 of 1");
+  EXPECT_TRUE(Shown().isEmpty());
+}
+
+TEST_F(BuiltInReports, TheValuesChooseTheRowsAndStringsStayLiteral) {
+  struct Case {
+    QString name, balance;
+    QStringList rows;
+  };
+  const std::vector<Case> cases = {
+      {"", "0", {"Ann Arbor Bakery", "O'Brien Tools", "Cy Young"}},
+      {"", "100", {"Ann Arbor Bakery"}},  // "Greater Than Balance" reaches the query as greater_than_balance
+      {"O'Brien", "0", {"O'Brien Tools"}},
+      {"x' OR '1'='1", "0", {}},
+  };
+  PrintWindow* w = OpenOn("com.orlam.report.accountreceivable", 0);
+  ASSERT_NE(w, nullptr);
+  for (const Case& c : cases) {
+    SetParameter(w, "Customer Name", c.name);
+    SetParameter(w, "Greater Than Balance", c.balance);
+    ASSERT_TRUE(w->ValidateParameters());
+    SpyReport spy;
+    ASSERT_TRUE(spy.Load(w->lstTemplates()->Cell(w->lstTemplates()->ListIndex(), 1)));
+    EXPECT_TRUE(w->CreateReport("screen", &spy));
+    EXPECT_EQ(spy.names, c.rows) << c.name.toStdString();
+  }
+  EXPECT_TRUE(Shown().isEmpty());
+}
+
+TEST_F(BuiltInReports, APaperRunPrintsAndTheWindowGoes) {
+  for (int i = 0; i < 120; ++i) AddCustomer("Customer " + QString::number(i), "X" + QString::number(i), 1000 + i);
+  PrintWindow* w = OpenOn("com.orlam.report.accountreceivable", 1);
+  ASSERT_NE(w, nullptr);
+  QPointer<PrintWindow> report(w);
+  w->btnAction()->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(report.isNull());
+  testsupport::RunTool("qpdf", {"--check", pdf});
+  // 123 rows of 18 points on pages of 720 less header and footer: more than one sheet.
+  EXPECT_TRUE(testsupport::RunTool("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+[34]\\n")));
+  // The empty page setup was asked for first, confirmed, stored and saved with the settings.
+  EXPECT_EQ(pageSetup->Shown, 1);
+  EXPECT_EQ(printer->Opened, 1);
+  ASSERT_TRUE(prefs->SavePreferences(ctrl));
+  EXPECT_TRUE(Sqlite("SELECT preference_value FROM preference WHERE preference_name = 'report page setup'")
+                  .startsWith("tabrix-page-setup"));
+  EXPECT_TRUE(Shown().isEmpty());
+}
+
+TEST_F(BuiltInReports, CancelledDialogsKeepTheWindowOpen) {
+  PrintWindow* w = OpenOn("com.orlam.report.accountreceivable", 1);
+  ASSERT_NE(w, nullptr);
+  // The page setup cancelled: the run goes on with the default setup, and the next run asks again.
+  pageSetup->Confirm = false;
+  printer->Cancel = true;
+  w->btnAction()->click();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+  EXPECT_EQ(printer->Opened, 1);
+  w->btnAction()->click();
+  EXPECT_EQ(pageSetup->Shown, 2);
+  EXPECT_EQ(Pref("report page setup"), "");
+  EXPECT_TRUE(Shown().isEmpty());
+}
+
+TEST_F(BuiltInReports, ABadValueStopsTheRunBeforeAnyDialog) {
+  PrintWindow* w = OpenOn("com.orlam.report.accountreceivable", 1);
+  ASSERT_NE(w, nullptr);
+  SetParameter(w, "Greater Than Balance", "lots");
+  w->btnAction()->click();
+  EXPECT_EQ(Shown(), QStringList({"The value entered for Greater Than Balance should be a number value"}));
+  EXPECT_EQ(pageSetup->Shown, 0);
+  EXPECT_EQ(printer->Opened, 0);
+  EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(ReportRun, Screenshot) {
+  const QString dir = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "taken under Xvfb only";
+  BuiltInTemplates::InstallTemplates(GlobalVariables::TabrixDataFolder);
+  AddCustomer("Ann Arbor Bakery", "A1", 1250);
+  AddCustomer("Bob's Garage", "B1", 99.5);
+  PrintWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  QTest::qWait(300);
+  EXPECT_TRUE(w->grab().save(dir + QStringLiteral("/report-window.png")));
+}
+
+}  // namespace

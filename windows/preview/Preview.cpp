@@ -1,0 +1,214 @@
+#include "windows/preview/Preview.h"
+
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "platform/Variant.h"
+#include "windows/frame/ViewerBase.h"
+
+#include <QMoveEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
+
+TABRIX_REGISTER_WINDOW(Openers::PagePreview, Preview);
+
+namespace {
+const QString kRectSetting = QStringLiteral("preview window size and pos");
+const QString kZoomSetting = QStringLiteral("preview zoom");
+constexpr int kMinWidth = 386;
+constexpr int kMinHeight = 514;
+constexpr int kMaxExtent = 32000;
+
+// A scaled extent as a whole number of pixels; scales here are always finite.
+int Scaled(int extent, double scale) { return static_cast<int>(extent * scale); }
+}  // namespace
+
+Preview::Preview(Openers::Caller caller, QList<QImage> pagesIn, QString pageSetup)
+    : MyWindow(true, 0), CallingWindow(std::move(caller)), pages(std::move(pagesIn)), PageSetup(std::move(pageSetup)) {
+  setWindowTitle(QStringLiteral("Preview"));
+  // A document window with close and zoom boxes and no minimise box; resizable.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowMaximizeButtonHint);
+  ui.setupUi(Content());
+  AdoptDesign();
+  chrome_ = height() - kMinHeight;
+  setMinimumSize(kMinWidth, kMinHeight + chrome_);
+  setMaximumSize(kMaxExtent, kMaxExtent + chrome_);
+
+  ui.cmbZoom->setCompleter(nullptr);
+  // The canvas is a plain surface the window paints itself; it is erased before each drawing.
+  ui.canPreview->installEventFilter(this);
+
+  connect(ui.btnClose, &QPushButton::clicked, this, &Preview::btnClose_Action);
+  connect(ui.btnPrevious, &QPushButton::clicked, this, &Preview::btnPrevious_Action);
+  connect(ui.btnNext, &QPushButton::clicked, this, &Preview::btnNext_Action);
+  connect(ui.scrollHorizontal, &QScrollBar::valueChanged, ui.canPreview, qOverload<>(&QWidget::update));
+  connect(ui.scrollVertical, &QScrollBar::valueChanged, ui.canPreview, qOverload<>(&QWidget::update));
+  connect(ui.cmbZoom, &QComboBox::currentTextChanged, this, &Preview::cmbZoom_TextChanged);
+}
+
+bool Preview::SetUp() {
+  if (CallingWindow) CallingWindow->hide();
+  // The stored rectangle is the window's top-left corner and its content area's size; a missing
+  // or unreadable field counts as 0 and the window's limits apply.
+  const Prefs* prefs = SharedLibrary::Pref.get();
+  const QList<int> rect = ViewerBase::RectFields(prefs ? prefs->GetPreferenceString(kRectSetting) : QString());
+  const int width = std::clamp(rect[2], kMinWidth, kMaxExtent);
+  const int height = std::clamp(rect[3], kMinHeight, kMaxExtent);
+  move(rect[0], rect[1]);
+  resize(width, height + chrome_);
+
+  // Restoring the zoom counts as a change even when the text is already the one shown.
+  const QString zoom = prefs ? prefs->GetPreferenceString(kZoomSetting) : QStringLiteral("100");
+  if (ui.cmbZoom->currentText() == zoom) {
+    cmbZoom_TextChanged();
+  } else {
+    ui.cmbZoom->setCurrentText(zoom);
+  }
+  return true;
+}
+
+void Preview::Open() {
+  CurrPage = 1;
+  opened_ = true;
+  SetScaleValues();
+  ui.scrollHorizontal->setValue(0);
+  ui.scrollVertical->setValue(0);
+  SetScrollMaxima();
+  if (!pages.isEmpty()) DrawPage();
+  StoreRectangle();
+}
+
+void Preview::Close() {
+  if (CallingWindow) CallingWindow->show();
+}
+
+const QImage* Preview::Page() const {
+  if (CurrPage < 1 || CurrPage > pages.size()) return nullptr;
+  const QImage& page = pages[CurrPage - 1];
+  return page.width() > 0 && page.height() > 0 ? &page : nullptr;
+}
+
+void Preview::SetScaleValues() {
+  const QImage* page = Page();
+  if (!page) {
+    ScaleWidth = ScaleHeight = 1.0;
+    return;
+  }
+  const QSize canvas = ui.canPreview->size();
+  ScaleWidth = double(canvas.width()) / page->width();
+  ScaleHeight = double(canvas.height()) / page->height();
+  const QString zoom = ui.cmbZoom->currentText().toLower();
+  if (zoom == QLatin1String("fit")) {
+    ScaleWidth = ScaleHeight = std::min(ScaleWidth, ScaleHeight);
+  } else if (zoom == QLatin1String("stretch")) {
+    // Both ratios stay: the page fills the canvas, distorted.
+  } else {
+    const double v = platform::LeadingNumber(zoom);
+    // 0 (no number) and a negative number draw the page at its own size.
+    double scale = v / 100.0;
+    if (v <= 0 || v == 100) scale = 1.0;
+    else if (v > 1000) scale = 10.0;
+    ScaleWidth = ScaleHeight = scale;
+  }
+}
+
+void Preview::SetScrollMaxima() {
+  const QImage* page = Page();
+  const QSize canvas = ui.canPreview->size();
+  const int vertical = page ? Scaled(page->height(), ScaleHeight) - canvas.height() : 0;
+  const int horizontal = page ? Scaled(page->width(), ScaleWidth) - canvas.width() : 0;
+  ui.scrollVertical->setMaximum(std::max(0, vertical));
+  ui.scrollHorizontal->setMaximum(std::max(0, horizontal));
+}
+
+void Preview::DrawPage() {
+  ui.lblPageCount->setText(QString::number(CurrPage) + QStringLiteral(" of ") + QString::number(pages.size()));
+  // Pages of one job may differ in size; the scroll bars follow the page shown.
+  SetScaleValues();
+  SetScrollMaxima();
+  ui.canPreview->update();
+}
+
+QRect Preview::PageRect() const {
+  const QImage* page = Page();
+  if (!page) return {};
+  const QSize canvas = ui.canPreview->size();
+  const int width = Scaled(page->width(), ScaleWidth);
+  const int height = Scaled(page->height(), ScaleHeight);
+  const int x = page->width() * ScaleWidth > canvas.width() ? -ui.scrollHorizontal->value() : 0;
+  const int y = page->height() * ScaleHeight > canvas.height() ? -ui.scrollVertical->value() : 0;
+  return {x, y, width, height};
+}
+
+void Preview::canPreview_Paint(QPainter& painter) {
+  const QRect target = PageRect();
+  SharedLibrary::WriteDebug(QStringLiteral("PREVIEW ZOOM:   ScaleWidth = ") + QString::number(ScaleWidth) +
+                            QStringLiteral(", ScaleHeight = ") + QString::number(ScaleHeight));
+  SharedLibrary::WriteDebug(QStringLiteral("PREVIEW SCROLL: Horizontal = ") + QString::number(target.x()));
+  SharedLibrary::WriteDebug(QStringLiteral("PREVIEW SCROLL: Vertical   = ") + QString::number(target.y()));
+  painter.fillRect(ui.canPreview->rect(), QColor(100, 100, 100));
+  if (const QImage* page = Page(); page && !target.isEmpty()) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(target, *page);
+  }
+}
+
+bool Preview::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui.canPreview) {
+    if (event->type() == QEvent::Paint) {
+      QPainter painter(ui.canPreview);
+      canPreview_Paint(painter);
+      return true;
+    }
+    // The canvas follows the window by its locks; the scale and scroll range follow the canvas.
+    if (event->type() == QEvent::Resize && opened_) {
+      SetScaleValues();
+      SetScrollMaxima();
+    }
+  }
+  return MyWindow::eventFilter(watched, event);
+}
+
+void Preview::btnClose_Action() { close(); }
+
+void Preview::btnPrevious_Action() {
+  if (pages.isEmpty() || CurrPage <= 1) return;
+  --CurrPage;
+  DrawPage();
+}
+
+void Preview::btnNext_Action() {
+  if (pages.isEmpty() || CurrPage >= pages.size()) return;
+  ++CurrPage;
+  DrawPage();
+}
+
+void Preview::cmbZoom_TextChanged() {
+  SetScaleValues();
+  // Unlike a plain text change, the range follows the new scale, so all of a zoomed page is reachable.
+  SetScrollMaxima();
+  if (SharedLibrary::Pref) SharedLibrary::Pref->UpdatePreference(kZoomSetting, ui.cmbZoom->currentText());
+  ui.canPreview->update();
+}
+
+void Preview::StoreRectangle() {
+  if (!opened_ || !SharedLibrary::Pref) return;
+  const QPoint corner = pos();
+  SharedLibrary::Pref->UpdatePreference(
+      kRectSetting, QStringLiteral("%1,%2,%3,%4").arg(corner.x()).arg(corner.y()).arg(width()).arg(height() - chrome_));
+}
+
+void Preview::moveEvent(QMoveEvent* event) {
+  MyWindow::moveEvent(event);
+  StoreRectangle();
+}
+
+void Preview::resizeEvent(QResizeEvent* event) {
+  MyWindow::resizeEvent(event);
+  if (!opened_) return;
+  SetScaleValues();
+  SetScrollMaxima();
+  StoreRectangle();
+}

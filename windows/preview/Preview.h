@@ -1,0 +1,71 @@
+#pragma once
+// The page preview: rendered page pictures shown one at a time on a grey ground, with a zoom
+// choice, scroll bars and previous/next buttons. The window that opened it stays hidden while
+// the preview is open. It stores nothing but its own rectangle and zoom choice.
+#include "ui_Preview.h"
+
+#include "windows/frame/MyWindow.h"
+#include "windows/frame/Openers.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+class Preview : public MyWindow {
+  Q_OBJECT
+public:
+  // caller: hidden while the preview is open (none allowed); pages: page 1 first, shared with
+  // the caller but kept by the preview, since a report window is gone right after opening it;
+  // pageSetup: the renderer's page setup text, kept but not read.
+  Preview(Openers::Caller caller, QList<QImage> pages, QString pageSetup = {});
+
+  bool SetUp() override;
+
+  Openers::Caller CallingWindow;
+  QList<QImage> pages;
+  int CurrPage = 1;
+  QString PageSetup;
+  double ScaleWidth = 1.0;
+  double ScaleHeight = 1.0;
+
+  // Shows page CurrPage: the page count label, then a repaint.
+  void DrawPage();
+  // The scales from the zoom text, the canvas size and the size of the current page.
+  void SetScaleValues();
+
+  QPushButton* btnClose() { return ui.btnClose; }
+  QPushButton* btnPrevious() { return ui.btnPrevious; }
+  QPushButton* btnNext() { return ui.btnNext; }
+  QLabel* lblPageCount() { return ui.lblPageCount; }
+  QWidget* canPreview() { return ui.canPreview; }
+  QScrollBar* scrollVertical() { return ui.scrollVertical; }
+  QScrollBar* scrollHorizontal() { return ui.scrollHorizontal; }
+  QComboBox* cmbZoom() { return ui.cmbZoom; }
+
+  void btnClose_Action();
+  void btnPrevious_Action();
+  void btnNext_Action();
+  void cmbZoom_TextChanged();
+
+  // The offset and size at which the current page is drawn (empty when nothing is drawn).
+  QRect PageRect() const;
+
+protected:
+  void Open() override;
+  void Close() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void canPreview_Paint(QPainter& painter);
+  // The scroll maxima from the page at its current scale; never below 0.
+  void SetScrollMaxima();
+  void StoreRectangle();
+  const QImage* Page() const;
+
+  Ui::Preview ui;
+  // Height the menu bar adds to the content area.
+  int chrome_ = 0;
+  bool opened_ = false;
+};

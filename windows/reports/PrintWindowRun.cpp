@@ -1,0 +1,158 @@
+// The report window's parameters and its run: listing and checking the values, making the
+// renderer for a destination, and one job of one report.
+#include "windows/reports/PrintWindow.h"
+
+#include "app/DateParse.h"
+#include "app/NumberText.h"
+#include "app/SharedLibrary.h"
+#include "controls/ListModel.h"
+#include "platform/EventLoop.h"
+#include "platform/PrinterSetup.h"
+#include "platform/XmlDocument.h"
+#include "templates/outputs/PaperReportTemplate.h"
+#include "templates/outputs/PreviewReportTemplate.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+
+namespace {
+// The hidden third cell of a parameter row.
+constexpr int kTypeCell = 2;
+}  // namespace
+
+void PrintWindow::lstParameters_Open() {
+  MyListbox* list = ui.lstParameters;
+  list->SetColumnCount(3);
+  list->setColumnHidden(kTypeCell, true);
+  list->SetHeading(0, QStringLiteral("Parameter Name"));
+  list->SetHeading(1, QStringLiteral("Value"));
+  list->SetHasHeading(false);
+  list->SetSingleSelection(true);
+  list->SetColumnWidths(QStringLiteral("1.5*,1*"));
+  list->SetColumnType(1, ListModel::TypeTextField);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+QString PrintWindow::DisplayName(const QString& name) {
+  QString display = QString(name).replace(u'_', u' ').toLower();
+  bool wordStart = true;
+  for (QChar& c : display) {
+    if (wordStart && c.isLetter()) c = c.toUpper();
+    wordStart = c == u' ';
+  }
+  return display;
+}
+
+QString PrintWindow::EngineName(const QString& displayName) { return QString(displayName).replace(u' ', u'_').toLower(); }
+
+void PrintWindow::PopulateParameters(const QString& path) {
+  platform::XmlDocument document;
+  const auto result = document.LoadFile(path);
+  // A file that cannot be read at all is reported by the preparation that follows.
+  if (result == platform::XmlDocument::LoadResult::Unreadable) return;
+  if (result != platform::XmlDocument::LoadResult::Loaded || !document.Root()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Could not read the templates to load the parameters"));
+    return;
+  }
+  QPointer<PrintWindow> alive(this);
+  for (const auto& child : document.Root()->Children()) {
+    if (child->IsText() || child->Name().compare(QLatin1String("parameter"), Qt::CaseInsensitive) != 0) continue;
+    const int row = ui.lstParameters->AddRow(DisplayName(child->GetAttribute(QStringLiteral("name"))));
+    ui.lstParameters->SetCell(row, 1, child->GetAttribute(QStringLiteral("default")));
+    ui.lstParameters->SetCell(row, kTypeCell, child->GetAttribute(QStringLiteral("type")));
+    platform::YieldToEventLoop();
+    if (!alive) return;
+  }
+}
+
+bool PrintWindow::ValidateParameters() {
+  ui.lstParameters->CommitEdit();
+  for (int row = 0; row < ui.lstParameters->RowCount(); ++row) {
+    const QString name = ui.lstParameters->Cell(row, 0);
+    const QString value = ui.lstParameters->Cell(row, 1);
+    const QString type = ui.lstParameters->Cell(row, kTypeCell).toLower();
+    if (type == QLatin1String("number")) {
+      // The reading the engine uses when it puts the number into the query; empty is no number.
+      bool ok = false;
+      NumberText::Read(value, &ok);
+      if (!ok || value.trimmed().isEmpty()) {
+        SharedLibrary::MyMsgBox(QStringLiteral("The value entered for ") + name +
+                                QStringLiteral(" should be a number value"));
+        return false;
+      }
+    } else if (type == QLatin1String("date")) {
+      if (!SharedLibrary::TryParseDate(value)) {
+        SharedLibrary::MyMsgBox(QStringLiteral("The value entered for ") + name + QStringLiteral(" should be a date"));
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void PrintWindow::PrepareTemplate(const QString& destination) {
+  TheTemplate.reset();
+  const int row = ui.lstTemplates->ListIndex();
+  const QString path = row < 0 ? QString() : ui.lstTemplates->Cell(row, 1);
+  if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Could not find the template file to load.") + SharedLibrary::EndOfLine +
+                            QStringLiteral("You can close this window and open it again to refresh the available "
+                                           "templates."));
+    return;
+  }
+  const QString code = destination.toLower();
+  if (code == QLatin1String("paper")) {
+    TheTemplate = std::make_unique<PaperReportTemplate>();
+  } else if (code == QLatin1String("screen") || code == QLatin1String("sample")) {
+    TheTemplate = std::make_unique<PreviewReportTemplate>();
+  } else if (code == QLatin1String("email")) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Email report destination not yet supported"));
+    return;
+  } else if (code == QLatin1String("file")) {
+    SharedLibrary::MyMsgBox(QStringLiteral("File report destination not yet supported"));
+    return;
+  } else {
+    SharedLibrary::MyMsgBox(QStringLiteral("Unknown destination type for the report"));
+    return;
+  }
+  if (!TheTemplate->Load(path)) TheTemplate.reset();
+}
+
+bool PrintWindow::CreateReport(const QString& destination, ReportTemplate* report) {
+  Q_UNUSED(destination);
+  if (!report) return false;
+  QPointer<PrintWindow> alive(this);
+  for (int row = 0; row < ui.lstParameters->RowCount(); ++row) {
+    const QString name = EngineName(ui.lstParameters->Cell(row, 0));
+    // An unnamed parameter's marker would be "#" alone, which would overwrite every marker.
+    if (!name.isEmpty()) {
+      report->AddParameter(name, platform::Variant(ui.lstParameters->Cell(row, 1)),
+                           ui.lstParameters->Cell(row, kTypeCell));
+    }
+    platform::YieldToEventLoop();
+    if (!alive) return false;
+  }
+  report->NewJob();
+  if (!report->NewReport()) return false;
+  report->Print();
+  report->EndReport();
+  report->EndJob();
+  return true;
+}
+
+void PrintWindow::btnAction_Action() {
+  const QString destination = ui.popReportDestination->ListIndex() < 0 ? QString() : ui.popReportDestination->Text().toLower();
+  if (!ValidateParameters()) return;
+  TheTemplate.reset();
+  PrepareTemplate(destination);
+  if (!TheTemplate) return;
+  if (!CreateReport(destination, TheTemplate.get())) return;
+  if (destination == QLatin1String("screen")) {
+    const std::vector<QImage>& rendered = TheTemplate->GetPages();
+    const auto setup = TheTemplate->GetPageSetup();
+    // The preview keeps its own list: this window and its renderer go right after.
+    WindowFactory::OpenNamed(Openers::PagePreview, Openers::Caller(this), QList<QImage>(rendered.begin(), rendered.end()),
+                             setup ? setup->SetupString() : QString());
+  }
+  close();
+}
