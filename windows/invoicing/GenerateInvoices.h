@@ -84,8 +84,9 @@ public:
   virtual void PrintEnvelopes();
   virtual void PrintLabels();
 
-  // Rebuilds the template list from the disk and selects the template with that id.
-  void LoadInvoiceTemplates(const QString& templateID);
+  // Rebuilds the template list from the disk and selects the template with that id (the
+  // template editor calls it by name when it closes).
+  Q_INVOKABLE void LoadInvoiceTemplates(const QString& templateID);
   // Fills the option controls from the settings.
   void SetOptions();
   // Removes every selected row of the list.

@@ -97,8 +97,7 @@ TEST_F(TemplateLibrary, TheRememberedTemplateIsSelectedIgnoringCaseElseTheFirst)
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(Selected(w->lstTemplates()), "com.orlam.invoice.1");
   EXPECT_EQ(Pref("gi last used invoice template"), "com.orlam.invoice.1");
-  for (QPushButton* b : {w->btnDeleteTemplate(), w->btnDupTemplate()}) EXPECT_TRUE(b->isEnabled());
-  EXPECT_FALSE(w->btnEditTemplate()->isEnabled());  // no template editor in this program yet
+  for (QPushButton* b : {w->btnDeleteTemplate(), w->btnDupTemplate(), w->btnEditTemplate()}) EXPECT_TRUE(b->isEnabled());
 
   // Every change of the selection is remembered.
   w->lstTemplates()->SetListIndex(0);
@@ -130,6 +129,8 @@ TEST_F(TemplateLibrary, EditOpensTheTemplateEditorOnceThereIsOne) {
   WindowFactory::Register(Openers::TemplateEditor, std::function<MyWindow*(QString, Openers::Caller)>());
   EXPECT_EQ(openedFile, InvoiceFolder() + "/std/template.xml");
   EXPECT_EQ(openedBy.data(), w);
+  // The editor reloads its caller's list by name when it closes, without knowing this window.
+  EXPECT_TRUE(QMetaObject::invokeMethod(w, "LoadInvoiceTemplates", Q_ARG(QString, QStringLiteral("std"))));
   w->lstTemplates()->SetListIndex(-1);
   EXPECT_FALSE(w->btnEditTemplate()->isEnabled());
 }
