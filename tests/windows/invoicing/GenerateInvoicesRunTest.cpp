@@ -82,7 +82,13 @@ TEST_F(GenerateRun, PaperAndEmailRunPrintsMailsAndStoresEachInvoiceWithItsEntrie
   }
   Press(w->btnAction());
   EXPECT_TRUE(w.isNull() || !w->isVisible()) << "the window closes after the run";
-  EXPECT_EQ(Shown(), QStringList{"Unable to generate invoice\nUnknown Customer Entry Mode for customer 'Check Marks'"});
+  // This business has no credit-card report template, so the auto-billed invoice's report is
+  // announced as missing and the run goes on.
+  EXPECT_EQ(Shown(), (QStringList{"Unable to generate invoice\nUnknown Customer Entry Mode for customer 'Check Marks'",
+                                  "Could not find the template file to load.\nPlease re-install the credit report "
+                                  "template at: " + GlobalVariables::TabrixDataFolder +
+                                      "/Templates/Other/Credit Report/template.xml",
+                                  "Credit report could not be generated in this run."}));
 
   // Numbers: C3, PJ x3, AB, ZT on paper, then EM.
   QStringList numbers;

@@ -41,7 +41,7 @@ TEST_F(GenerateInvoicesWindow, OpensWithItsControlsAsDesigned) {
   // caption, enabled; the preview and the editor wait for their windows
   const std::vector<std::tuple<QAbstractButton*, QString, bool>> buttons = {
       {w->btnAction(), "Generate", true},            {w->btnCancel(), "Cancel", true},
-      {w->btnPageSetup(), "Page Setup", true},       {w->btnPreview(), "Preview", false},
+      {w->btnPageSetup(), "Page Setup", true},       {w->btnPreview(), "Preview", true},
       {w->btnMoveRight(), "move >", false},           {w->btnMoveAllRight(), "move all >", true},
       {w->btnResetAvailable(), "Reset", true},       {w->btnMoveLeft(), "< move", false},
       {w->btnMoveAllLeft(), "< move all", true},     {w->ClearCustomersToPrint(), "Clear", true},

@@ -227,6 +227,7 @@ TEST_F(ProjectInvoices, ListedNewestFirstWithTheSelectedOnesDetail) {
 }
 
 TEST_F(ProjectInvoices, RegenerateStaysOffWithoutTheGenerationWindow) {
+  WindowFactory::Register(Openers::RegenerateInvoice, std::function<MyWindow*(int)>());
   QPointer<ProjectWindow> w = EditProject(7);
   ASSERT_TRUE(w);
   w->lstResults()->SetListIndex(0);
