@@ -324,6 +324,11 @@ void MyListbox::Event_CellGotFocus(int row, int column, QWidget* editor) {
   PerformBindings();
 }
 
+QString MyListbox::CellEditText(int row, int column) const {
+  if (const auto* editor = qobject_cast<QLineEdit*>(indexWidget(model_->index(row, column)))) return editor->text();
+  return Cell(row, column);
+}
+
 void MyListbox::Event_CellLostFocus(int row, int column) {
   emit CellLostFocus(row, column);
   PerformBindings();

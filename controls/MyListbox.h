@@ -102,6 +102,9 @@ public:
   // Ends an open cell editor keeping its text (before a save, a sort or any other action).
   void CommitEdit();
   bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+  // The text of the cell as the user sees it: its open editor's while one is open (the
+  // editor's text reaches the cell only when editing ends), else the cell's own.
+  QString CellEditText(int row, int column) const;
 
   // Column types (ListModel::CellType) and per-cell overrides: a click on an editable cell of
   // the selected row, or Return, opens its editor; a click on a check-box cell toggles it.

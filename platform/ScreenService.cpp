@@ -27,16 +27,22 @@ bool ScreenService::Fits(const QSize& size) const {
   return size.width() <= screen.width() && size.height() <= screen.height();
 }
 
-QList<QRect> SystemScreenService::AvailableGeometries() const {
+namespace {
+QList<QRect> ScreenRects(QRect (QScreen::*rect)() const) {
   QList<QRect> screens;
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    if (QScreen* primary = QGuiApplication::primaryScreen()) screens << primary->availableGeometry();
+    if (QScreen* primary = QGuiApplication::primaryScreen()) screens << (primary->*rect)();
     for (QScreen* screen : QGuiApplication::screens()) {
-      if (screen != QGuiApplication::primaryScreen()) screens << screen->availableGeometry();
+      if (screen != QGuiApplication::primaryScreen()) screens << (screen->*rect)();
     }
   }
   if (screens.isEmpty()) screens << QRect(0, 0, 1024, 768);
   return screens;
 }
+}  // namespace
+
+QList<QRect> SystemScreenService::AvailableGeometries() const { return ScreenRects(&QScreen::availableGeometry); }
+
+QList<QRect> SystemScreenService::Geometries() const { return ScreenRects(&QScreen::geometry); }
 
 }  // namespace platform

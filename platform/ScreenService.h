@@ -13,6 +13,9 @@ public:
   virtual ~ScreenService() = default;
   // The main screen first; never empty.
   virtual QList<QRect> AvailableGeometries() const = 0;
+  // The screens' whole rectangles, panels and docks included, in the same order; where a
+  // service knows no more, its available rectangles.
+  virtual QList<QRect> Geometries() const { return AvailableGeometries(); }
 
   QRect MainScreen() const { return AvailableGeometries().value(0); }
   // The top left that centres a frame of that size on the main screen.
@@ -29,6 +32,7 @@ public:
 class SystemScreenService : public ScreenService {
 public:
   QList<QRect> AvailableGeometries() const override;
+  QList<QRect> Geometries() const override;
 };
 
 class FixedScreenService : public ScreenService {

@@ -21,6 +21,11 @@ public:
     if (const V* held = const_cast<OrderedDictionary*>(this)->Find(key)) return *held;
     throw platform::KeyNotFoundException(QStringLiteral("Key not found: ") + key);
   }
+  // The value in place, for changing it there.
+  V& Value(const QString& key) {
+    if (V* held = Find(key)) return *held;
+    throw platform::KeyNotFoundException(QStringLiteral("Key not found: ") + key);
+  }
   bool HasKey(const QString& key) const { return const_cast<OrderedDictionary*>(this)->Find(key) != nullptr; }
   int Count() const { return static_cast<int>(entries_.size()); }
   // Entries in key order of first addition.

@@ -40,6 +40,8 @@ TEST(WindowToolkit, ControlsSitAtTheirContentAreaRectangles) {
   ToolkitTestWindow window;
   ShowAndSettle(window);
   EXPECT_EQ(window.Content()->size(), QSize(420, 310));
+  // grpKind, locked right on the page in front, stands at its design width: the page's empty
+  // size before Qt laid it out does not count as a resize.
   const std::vector<Placed> placed = {
       {"txtName", {100, 18, 300, 22}},   {"tabPanel", {20, 52, 380, 150}}, {"chkActive", {36, 92, 150, 20}},
       {"grpKind", {36, 118, 340, 64}},   {"rdoPerson", {52, 146, 120, 20}}, {"rdoCompany", {200, 146, 120, 20}},

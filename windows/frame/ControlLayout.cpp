@@ -197,6 +197,10 @@ bool ControlLayout::eventFilter(QObject* watched, QEvent* event) {
       for (const Item& item : items_) {
         if (item.control && item.control->parentWidget() == parent) Place(item);
       }
+      // A page that Qt lays out may hear of an empty size before its owner has laid it out:
+      // its controls are placed, but only its first real size is the one they were designed
+      // for, so that one places them again rather than stretching them.
+      if (parent->size().isEmpty()) lastSize_[parent] = QSize();
     } else if (last != parent->size()) {
       Anchor(parent, parent->size() - last);
     }

@@ -1,0 +1,189 @@
+#include "windows/templateeditor/TemplateEditorWindow.h"
+
+#include "ui_TemplateEditorWindow.h"
+
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "platform/ScreenService.h"
+#include "templates/Template.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QResizeEvent>
+#include <algorithm>
+
+namespace {
+
+[[maybe_unused]] const bool registered = [] {
+  WindowFactory::Register(Openers::TemplateEditor,
+                          std::function<MyWindow*(QString, Openers::Caller)>(&TemplateEditorWindow::OpenEditor));
+  return true;
+}();
+
+// The calling window reloads its template list when it can: the invoice generation window's
+// LoadInvoiceTemplates (an invokable taking the template ID to select). The editor does not
+// include that window; it finds the method by name.
+const char* const kReloadTemplates = "LoadInvoiceTemplates(QString)";
+
+}  // namespace
+
+MyWindow* TemplateEditorWindow::OpenEditor(const QString& templateFile, Openers::Caller callingWindow) {
+  if (!ScreenLargeEnough()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Sorry") + SharedLibrary::EndOfLine +
+                            QStringLiteral("A minimum screen resolution of 1024x768 is required to edit templates"));
+    return nullptr;
+  }
+  if (templateFile.isEmpty() || !QFileInfo(templateFile).isFile()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("An error has occured") + SharedLibrary::EndOfLine +
+                            QStringLiteral("No template file was available to be edited."));
+    return nullptr;
+  }
+  return WindowFactory::Open<TemplateEditorWindow>(templateFile, callingWindow);
+}
+
+bool TemplateEditorWindow::ScreenLargeEnough() {
+  // Each screen on its own: a wide screen and a high one do not add up.
+  const QList<QRect> screens = platform::ScreenService::Current().Geometries();
+  return std::any_of(screens.begin(), screens.end(),
+                     [](const QRect& screen) { return screen.width() >= 1024 && screen.height() >= 768; });
+}
+
+TemplateEditorWindow::TemplateEditorWindow(const QString& templateFile, Openers::Caller callingWindow)
+    : TemplateFile(templateFile), CallingWindow(std::move(callingWindow)), ui(std::make_unique<Ui::TemplateEditorWindow>()) {
+  // Built before the window so that the variable menus find their table when they open.
+  LoadVariableFields();
+
+  setWindowTitle(QStringLiteral("Template Editor"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+  ui->setupUi(Content());
+  AdoptDesign();
+  // The design size is the smallest the window may be.
+  setMinimumSize(size());
+  setMaximumSize(32000, 32000);
+  ui->ExamplesTabPanel->setCurrentIndex(0);
+  for (QPushButton* hidden : {ui->btnNewSection, ui->btnDeleteSection, ui->btnFixValues, ui->btnCheckValues}) hidden->hide();
+  ui->btnDeleteSection->setEnabled(false);
+  lstSectionSettings_Open();
+  BindHandlers();
+
+  // Centred over the window it was opened from.
+  if (CallingWindow) {
+    move(CallingWindow->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+  } else {
+    move(platform::ScreenService::Current().CentredTopLeft(size()));
+  }
+}
+
+TemplateEditorWindow::~TemplateEditorWindow() = default;
+
+void TemplateEditorWindow::BindHandlers() {
+  connect(ui->CustomShapesCanvas, &VectorCanvas::SelectionChanged, this, &TemplateEditorWindow::CustomShapesCanvas_SelectionChanged);
+  connect(ui->CustomShapesCanvas, &VectorCanvas::SelectionMoved, this, &TemplateEditorWindow::CustomShapesCanvas_SelectionMoved);
+  connect(ui->popSection, &MyPopupMenu::Change, this, &TemplateEditorWindow::popSection_Change);
+  connect(ui->txtTemplateName, &MyEditField::TextChange, this, &TemplateEditorWindow::txtTemplateName_TextChange);
+  connect(ui->txtUniqueID, &MyEditField::TextChange, this, &TemplateEditorWindow::txtUniqueID_TextChange);
+  ui->txtUniqueID->KeyDown = [this](const QString& key) { return txtUniqueID_KeyDown(key); };
+  const auto pageField = [this](MyEditField* field, int Template::*attribute) {
+    connect(field, &MyEditField::TextChange, this, [this, field, attribute] {
+      if (TheTemplate) PageField_TextChange(field, (*TheTemplate).*attribute);
+    });
+  };
+  pageField(ui->txtPageWidth, &Template::attWidth);
+  pageField(ui->txtPageHeight, &Template::attHeight);
+  pageField(ui->txtTopMargin, &Template::attTopMargin);
+  pageField(ui->txtBottomMargin, &Template::attBottomMargin);
+  pageField(ui->txtLeftMargin, &Template::attLeftMargin);
+  pageField(ui->txtRightMargin, &Template::attRightMargin);
+  connect(ui->btnGetPrinterDefaults, &QPushButton::clicked, this, &TemplateEditorWindow::btnGetPrinterDefaults_Action);
+  connect(ui->lstSectionSettings, &MyListbox::CellTextChange, this, &TemplateEditorWindow::lstSectionSettings_CellTextChange);
+  connect(ui->lstSectionSettings, &MyListbox::CellLostFocus, this, &TemplateEditorWindow::lstSectionSettings_CellLostFocus);
+  // Editing ended by Return, Tab or code closes the cell editor without a lost focus.
+  connect(ui->lstSectionSettings, &MyListbox::CellAction, this, &TemplateEditorWindow::lstSectionSettings_CellLostFocus);
+}
+
+void TemplateEditorWindow::Open() {
+  FollowHiddenPages();
+  if (CallingWindow) CallingWindow->hide();
+  LoadTemplateSettings();
+}
+
+bool TemplateEditorWindow::CanClose(bool quitting) {
+  if (!SomethingChanged) return true;
+  const QString verb = quitting ? QStringLiteral("quit") : QStringLiteral("close");
+  return SharedLibrary::MyMsgBox(QStringLiteral("Are you sure you want to ") + verb + QStringLiteral(" without saving changes?"), true);
+}
+
+void TemplateEditorWindow::Close() {
+  // A caller closed meanwhile (quit and log-out close windows in any order) is skipped.
+  MyWindow* caller = CallingWindow.data();
+  if (!caller) return;
+  if (caller->metaObject()->indexOfMethod(kReloadTemplates) >= 0 && SharedLibrary::Pref) {
+    QMetaObject::invokeMethod(caller, "LoadInvoiceTemplates",
+                              Q_ARG(QString, SharedLibrary::Pref->GetPreferenceString(QStringLiteral("gi last used invoice template"))));
+  }
+  if (CallingWindow) CallingWindow->show();
+}
+
+void TemplateEditorWindow::resizeEvent(QResizeEvent* event) {
+  MyWindow::resizeEvent(event);
+  FollowHiddenPages();
+  ui->CustomShapesCanvas->update();
+}
+
+void TemplateEditorWindow::FollowHiddenPages() {
+  QWidget* shown = ui->ExamplesTabPanel->currentWidget();
+  if (!shown || !shown->isVisible()) return;
+  for (int i = 0; i < ui->ExamplesTabPanel->count(); ++i) {
+    QWidget* page = ui->ExamplesTabPanel->widget(i);
+    if (page == shown || page->geometry() == shown->geometry()) continue;
+    const QSize before = page->size();
+    page->setGeometry(shown->geometry());
+    // A hidden widget hears of its new size only when shown; its controls follow it now.
+    if (!page->isVisible() && before != page->size()) {
+      QResizeEvent resized(page->size(), before);
+      QCoreApplication::sendEvent(page, &resized);
+    }
+  }
+}
+
+void TemplateEditorWindow::UpdateVectorGraphicsSelectionBox() {
+  dontUpdateSelection = true;
+  if (ui->CustomShapesCanvas->Selection()) NoteChange();
+  dontUpdateSelection = false;
+}
+
+void TemplateEditorWindow::NoteChange() {
+  if (!initialLoad) SomethingChanged = true;
+}
+
+void TemplateEditorWindow::LoadVariableFields() {
+  // The variable menus' table (menu label to variable key) is theirs to fill.
+}
+
+// ---- Accessors ----
+
+QTabWidget* TemplateEditorWindow::ExamplesTabPanel() { return ui->ExamplesTabPanel; }
+VectorCanvas* TemplateEditorWindow::CustomShapesCanvas() { return ui->CustomShapesCanvas; }
+MyPopupMenu* TemplateEditorWindow::popSection() { return ui->popSection; }
+QLabel* TemplateEditorWindow::lblLabels(int index) { return findChild<QLabel*>(QStringLiteral("lblLabels_%1").arg(index)); }
+QPushButton* TemplateEditorWindow::btnAddElement(int index) {
+  return findChild<QPushButton*>(QStringLiteral("btnAddElement_%1").arg(index));
+}
+MyEditField* TemplateEditorWindow::txtTemplateName() { return ui->txtTemplateName; }
+MyEditField* TemplateEditorWindow::txtUniqueID() { return ui->txtUniqueID; }
+QGroupBox* TemplateEditorWindow::grpPageSettings() { return ui->grpPageSettings; }
+MyEditField* TemplateEditorWindow::txtPageWidth() { return ui->txtPageWidth; }
+MyEditField* TemplateEditorWindow::txtPageHeight() { return ui->txtPageHeight; }
+MyEditField* TemplateEditorWindow::txtTopMargin() { return ui->txtTopMargin; }
+MyEditField* TemplateEditorWindow::txtBottomMargin() { return ui->txtBottomMargin; }
+MyEditField* TemplateEditorWindow::txtLeftMargin() { return ui->txtLeftMargin; }
+MyEditField* TemplateEditorWindow::txtRightMargin() { return ui->txtRightMargin; }
+QPushButton* TemplateEditorWindow::btnGetPrinterDefaults() { return ui->btnGetPrinterDefaults; }
+QGroupBox* TemplateEditorWindow::grpSectionSettings() { return ui->grpSectionSettings; }
+MyListbox* TemplateEditorWindow::lstSectionSettings() { return ui->lstSectionSettings; }
+QPushButton* TemplateEditorWindow::btnNewSection() { return ui->btnNewSection; }
+QPushButton* TemplateEditorWindow::btnDeleteSection() { return ui->btnDeleteSection; }
+QPushButton* TemplateEditorWindow::btnFixValues() { return ui->btnFixValues; }
+QPushButton* TemplateEditorWindow::btnCheckValues() { return ui->btnCheckValues; }
