@@ -200,3 +200,19 @@ TEST_F(TemplateEditorSaveTest, TheSampleDrawsTheUnsavedTemplateAndLeavesNoFile) 
   EXPECT_GE(dark, 250);
   TemplateEditorWindow::SamplePreview() = preview;
 }
+
+TEST_F(TemplateEditorSaveTest, ASampleThatCannotBeDrawnShowsNothingAndLeavesNoFile) {
+  int previews = 0;
+  const TemplateEditorWindow::PreviewOpener preview = TemplateEditorWindow::SamplePreview();
+  TemplateEditorWindow::SamplePreview() = [&](MyWindow*, const QList<QImage>&) { ++previews; };
+  // A page far too large for a page picture.
+  TheTemplate(editor).attWidth = 400000;
+  TheTemplate(editor).attHeight = 400000;
+  QTest::mouseClick(editor->btnSample(), Qt::LeftButton);
+  TemplateEditorWindow::SamplePreview() = preview;
+  EXPECT_EQ(previews, 0);
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_TRUE(messages->shown.back().text.startsWith(QStringLiteral("Insufficient Memory Available")));
+  EXPECT_EQ(QDir(kind + QStringLiteral("/A")).entryList(QDir::Files, QDir::Name),
+            (QStringList{QStringLiteral("pic.png"), QStringLiteral("solo.png"), QStringLiteral("template.xml")}));
+}
