@@ -42,7 +42,8 @@ TEST_F(TemplateEditorTest, TheElementPanelStandsWhereTheLayoutPutsIt) {
       {w->lblLabels(25), {722, 341, 173, 12}},    {w->txtFieldValue(), {722, 274, 173, 22}},
       {w->popFieldVariables(), {791, 299, 104, 20}}, {w->chkFieldOneLine(), {722, 467, 173, 20}},
       {w->txtLineThickness(), {722, 275, 50, 22}}, {w->txtBarcodeValue(), {722, 367, 173, 22}},
-      {w->btnOpenImage(), {722, 265, 116, 20}},
+      {w->btnOpenImage(), {722, 265, 116, 20}},  {w->txtFieldFontSize(), {722, 386, 85, 22}},
+      {w->lblLabels(21), {722, 259, 173, 12}},    {w->lblLabels(4), {722, 260, 70, 12}},
   };
   // Nothing selected at first.
   EXPECT_EQ(w->pageElementOptions()->currentIndex(), 4);
