@@ -67,6 +67,7 @@ TemplateEditorWindow::TemplateEditorWindow(const QString& templateFile, Openers:
   ui->btnDeleteSection->setEnabled(false);
   lstSectionSettings_Open();
   BindHandlers();
+  BindElementHandlers();
 
   // Centred over the window it was opened from.
   if (CallingWindow) {
@@ -148,18 +149,8 @@ void TemplateEditorWindow::FollowHiddenPages() {
   }
 }
 
-void TemplateEditorWindow::UpdateVectorGraphicsSelectionBox() {
-  dontUpdateSelection = true;
-  if (ui->CustomShapesCanvas->Selection()) NoteChange();
-  dontUpdateSelection = false;
-}
-
 void TemplateEditorWindow::NoteChange() {
   if (!initialLoad) SomethingChanged = true;
-}
-
-void TemplateEditorWindow::LoadVariableFields() {
-  // The variable menus' table (menu label to variable key) is theirs to fill.
 }
 
 // ---- Accessors ----
@@ -187,3 +178,29 @@ QPushButton* TemplateEditorWindow::btnNewSection() { return ui->btnNewSection; }
 QPushButton* TemplateEditorWindow::btnDeleteSection() { return ui->btnDeleteSection; }
 QPushButton* TemplateEditorWindow::btnFixValues() { return ui->btnFixValues; }
 QPushButton* TemplateEditorWindow::btnCheckValues() { return ui->btnCheckValues; }
+QStackedWidget* TemplateEditorWindow::pageElementOptions() { return ui->pageElementOptions; }
+MyEditField* TemplateEditorWindow::txtLeft() { return ui->txtLeft; }
+MyEditField* TemplateEditorWindow::txtTop() { return ui->txtTop; }
+MyEditField* TemplateEditorWindow::txtWidth() { return ui->txtWidth; }
+MyEditField* TemplateEditorWindow::txtHeight() { return ui->txtHeight; }
+ColorBox* TemplateEditorWindow::clrColor() { return ui->clrColor; }
+MyEditField* TemplateEditorWindow::txtFieldValue() { return ui->txtFieldValue; }
+MyPopupMenu* TemplateEditorWindow::popFieldVariables() { return ui->popFieldVariables; }
+FontPopup* TemplateEditorWindow::popFieldFonts() { return ui->popFieldFonts; }
+MyEditField* TemplateEditorWindow::txtFieldFontSize() { return ui->txtFieldFontSize; }
+MyCheckbox* TemplateEditorWindow::chkFieldBold() { return ui->chkFieldBold; }
+MyCheckbox* TemplateEditorWindow::chkFieldItalic() { return ui->chkFieldItalic; }
+MyCheckbox* TemplateEditorWindow::chkFieldUnderline() { return ui->chkFieldUnderline; }
+MyPopupMenu* TemplateEditorWindow::popFieldAlign() { return ui->popFieldAlign; }
+MyCheckbox* TemplateEditorWindow::chkFieldOneLine() { return ui->chkFieldOneLine; }
+MyEditField* TemplateEditorWindow::txtLineThickness() { return ui->txtLineThickness; }
+MyCheckbox* TemplateEditorWindow::chkLineFullWidth() { return ui->chkLineFullWidth; }
+MyCheckbox* TemplateEditorWindow::chkLineFullHeight() { return ui->chkLineFullHeight; }
+MyPopupMenu* TemplateEditorWindow::popBarcodeType() { return ui->popBarcodeType; }
+MyPopupMenu* TemplateEditorWindow::popBarcodeAlign() { return ui->popBarcodeAlign; }
+MyEditField* TemplateEditorWindow::txtBarcodeValue() { return ui->txtBarcodeValue; }
+MyPopupMenu* TemplateEditorWindow::popBarcodeVariables() { return ui->popBarcodeVariables; }
+QPushButton* TemplateEditorWindow::btnOpenImage() { return ui->btnOpenImage; }
+QPushButton* TemplateEditorWindow::btnSample() { return ui->btnSample; }
+QPushButton* TemplateEditorWindow::btnCancel() { return ui->btnCancel; }
+QPushButton* TemplateEditorWindow::btnSave() { return ui->btnSave; }

@@ -8,6 +8,9 @@
 //
 // Layout in TemplateEditorWindow.ui; opening and closing here, loading in
 // TemplateEditorLoading.cpp, the page settings in TemplateEditorSettings.cpp.
+#include "controls/ColorBox.h"
+#include "controls/FontPopup.h"
+#include "controls/MyCheckbox.h"
 #include "controls/MyEditField.h"
 #include "controls/MyListbox.h"
 #include "controls/MyPopupMenu.h"
@@ -18,10 +21,14 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QImage>
+#include <functional>
 #include <QTabWidget>
 #include <memory>
 
 class Template;
+class TemplateElement;
 
 namespace Ui {
 class TemplateEditorWindow;
@@ -72,6 +79,37 @@ public:
   QPushButton* btnFixValues();
   QPushButton* btnCheckValues();
 
+  QStackedWidget* pageElementOptions();
+  MyEditField* txtLeft();
+  MyEditField* txtTop();
+  MyEditField* txtWidth();
+  MyEditField* txtHeight();
+  ColorBox* clrColor();
+  MyEditField* txtFieldValue();
+  MyPopupMenu* popFieldVariables();
+  FontPopup* popFieldFonts();
+  MyEditField* txtFieldFontSize();
+  MyCheckbox* chkFieldBold();
+  MyCheckbox* chkFieldItalic();
+  MyCheckbox* chkFieldUnderline();
+  MyPopupMenu* popFieldAlign();
+  MyCheckbox* chkFieldOneLine();
+  MyEditField* txtLineThickness();
+  MyCheckbox* chkLineFullWidth();
+  MyCheckbox* chkLineFullHeight();
+  MyPopupMenu* popBarcodeType();
+  MyPopupMenu* popBarcodeAlign();
+  MyEditField* txtBarcodeValue();
+  MyPopupMenu* popBarcodeVariables();
+  QPushButton* btnOpenImage();
+  QPushButton* btnSample();
+  QPushButton* btnCancel();
+  QPushButton* btnSave();
+
+  // Where View Sample sends its pages: the preview window by default; tests take them.
+  using PreviewOpener = std::function<void(MyWindow* caller, const QList<QImage>& pages)>;
+  static PreviewOpener& SamplePreview();
+
   // The unique ID's key filter: true swallows the key.
   bool txtUniqueID_KeyDown(const QString& key);
   void btnGetPrinterDefaults_Action();
@@ -97,6 +135,32 @@ protected:
   void CustomShapesCanvas_SelectionChanged() { UpdateVectorGraphicsSelectionBox(); }
   void CustomShapesCanvas_SelectionMoved() { UpdateVectorGraphicsSelectionBox(); }
 
+  // Elements (TemplateEditorElements.cpp): adding, the panel filled from the selection,
+  // deleting, and the panel's edits written back into the selected element.
+  void btnAddElement_Action(int index);
+  void UpdateFieldElementFields(const class TemplateFieldElement& element);
+  void UpdateLineElementFields(const class TemplateLineElement& element);
+  void UpdateBarcodeElementFields(const class TemplateBarcodeElement& element);
+  bool KeyDown(const QString& key) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void UpdateElement(const std::shared_ptr<platform::Object2D>& shape);
+  enum class Edge { Left, Top, Width, Height };
+  void GeometryField_TextChange(MyEditField* field, Edge edge);
+  void clrColor_Changed();
+  void chkLineFull_Action(bool fullWidth);
+  // Asks for a picture, copies it beside the template file and reads it from the copy;
+  // false when nothing usable was chosen (file and picture then stay as given).
+  bool GetImage(QString& file, QImage& picture);
+  void popFieldFonts_Open();
+  // Variables (TemplateEditorVariables.cpp).
+  void FillVariableMenu(MyPopupMenu* menu);
+  void VariableMenu_Change(MyPopupMenu* menu, MyEditField* field);
+  // Save and View Sample (TemplateEditorSaving.cpp).
+  void btnSave_Action();
+  void btnSample_Action();
+  // The window's own controls: handlers bound and open steps run.
+  void BindElementHandlers();
+
   // Page settings (TemplateEditorSettings.cpp).
   void txtTemplateName_TextChange();
   void txtUniqueID_TextChange();
@@ -112,7 +176,10 @@ protected:
   bool initialLoad = true;
   bool dontUpdateSelection = false;
   // Template-variable menu label to variable key, built before the controls.
-  QMap<QString, QString> VariableFields;
+  // In table order (labels are unique; lookups by label).
+  QList<std::pair<QString, QString>> VariableFields;
+  // Image files of deleted elements: removed at a successful Save unless still named.
+  QStringList deletedImageFiles;
   void LoadVariableFields();
 
 private:

@@ -1,0 +1,218 @@
+// Save (the folder named by the unique ID, the file rewritten, conflicts and unusable IDs
+// refused, failures reported) and View Sample (the unsaved template drawn, no file left).
+#include "tests/windows/templateeditor/TemplateEditorFixture.h"
+
+#include "templates/Template.h"
+#include "templates/TemplateImageElement.h"
+#include "templates/TemplateLineElement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString kSections = QStringLiteral(
+    "<header left=\"0\" width=\"576\" height=\"144\">"
+    "<image top=\"0\" left=\"0\" width=\"10\" height=\"10\" value=\"pic.png\" color=\"0,0,0\"/>"
+    "<image top=\"20\" left=\"0\" width=\"10\" height=\"10\" value=\"pic.png\" color=\"0,0,0\"/>"
+    "<image top=\"40\" left=\"0\" width=\"10\" height=\"10\" value=\"solo.png\" color=\"0,0,0\"/>"
+    "</header>"
+    "<body left=\"0\" width=\"576\"><entry width=\"576\" height=\"18\"/></body>");
+
+}  // namespace
+
+class TemplateEditorSaveTest : public TemplateEditorTest {
+protected:
+  void SetUp() override {
+    TemplateEditorTest::SetUp();
+    kind = QDir(home.Path()).filePath(QStringLiteral("Templates/Invoice"));
+    file = WriteTemplate(TemplateText(QStringLiteral("name=\"A\" id=\"A\" width=\"576\" height=\"720\""), kSections),
+                         QStringLiteral("Templates/Invoice/A"));
+    WriteTemplate(TemplateText(QStringLiteral("name=\"B\" id=\"B\""), QString()), QStringLiteral("Templates/Invoice/B"));
+    QImage white(4, 4, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    for (const char* name : {"pic.png", "solo.png"}) white.save(QDir(kind).filePath(QStringLiteral("A/") + name));
+    editor = Open(file);
+    ASSERT_TRUE(editor);
+    before = Read(file);
+  }
+  void SetID(const QString& id) { editor->txtUniqueID()->setText(id); }
+  QStringList Entries() { return QDir(kind).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name); }
+
+  QString kind, file;
+  QByteArray before;
+  QPointer<TemplateEditorWindow> editor;
+};
+
+TEST_F(TemplateEditorSaveTest, SavingKeepsOrRenamesTheFolderAndRewritesTheFile) {
+  SetID(QStringLiteral("a"));  // a change of case only
+  QTest::mouseClick(editor->btnSave(), Qt::LeftButton);
+  Settle();
+  EXPECT_FALSE(editor);
+  EXPECT_TRUE(messages->shown.empty());  // no question about unsaved changes
+  EXPECT_EQ(Entries(), (QStringList{QStringLiteral("B"), QStringLiteral("a")}));
+  const QString saved = QDir(kind).filePath(QStringLiteral("a/template.xml"));
+  EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), saved}), 0);
+  Template reloaded;
+  ASSERT_TRUE(reloaded.Load(saved));
+  EXPECT_EQ(reloaded.attID, QStringLiteral("a"));
+  EXPECT_EQ(reloaded.attWidth, 576);
+  EXPECT_EQ(reloaded.SectionElements.Value(QStringLiteral("Header"))->Count(), 3);
+
+  // A new ID moves the folder with its pictures.
+  editor = Open(saved);
+  ASSERT_TRUE(editor);
+  editor->txtUniqueID()->setText(QStringLiteral("com.new"));
+  QTest::mouseClick(editor->btnSave(), Qt::LeftButton);
+  Settle();
+  EXPECT_FALSE(editor);
+  EXPECT_EQ(Entries(), (QStringList{QStringLiteral("B"), QStringLiteral("com.new")}));
+  EXPECT_EQ(QDir(kind + QStringLiteral("/com.new")).entryList(QDir::Files, QDir::Name),
+            (QStringList{QStringLiteral("pic.png"), QStringLiteral("solo.png"), QStringLiteral("template.xml")}));
+  EXPECT_TRUE(Read(QDir(kind).filePath(QStringLiteral("com.new/template.xml"))).contains("id=\"com.new\""));
+}
+
+TEST_F(TemplateEditorSaveTest, ATakenOrUnusableIDChangesNothing) {
+  QFile plain(QDir(kind).filePath(QStringLiteral("notes")));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  struct Case {
+    QString id;
+    QString message;
+  };
+  const std::vector<Case> cases = {
+      {QStringLiteral("b"), QStringLiteral("Template ID Conflict")},
+      {QStringLiteral("NOTES"), QStringLiteral("Template ID Conflict")},
+      {QString(), QStringLiteral("Invalid Template ID")},
+      {QStringLiteral(".."), QStringLiteral("Invalid Template ID")},
+      {QStringLiteral(".hidden"), QStringLiteral("Invalid Template ID")},
+      {QStringLiteral("../Report/x"), QStringLiteral("Invalid Template ID")},
+      {QStringLiteral("a\\b"), QStringLiteral("Invalid Template ID")},
+      {QStringLiteral("a") + QChar(0), QStringLiteral("Invalid Template ID")},
+  };
+  editor->activateWindow();
+  for (const Case& c : cases) {
+    messages->shown.clear();
+    SetID(c.id);
+    editor->txtTemplateName()->setFocus();
+    QTest::mouseClick(editor->btnSave(), Qt::LeftButton);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(messages->shown.size(), 1u) << c.id.toStdString();
+    EXPECT_EQ(messages->shown[0].text.section(SharedLibrary::EndOfLine, 0, 0), c.message);
+    if (c.message.startsWith(QStringLiteral("Template")))
+      EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("'") + c.id + QStringLiteral("' already exists")));
+    EXPECT_EQ(QApplication::focusWidget(), editor->txtUniqueID());
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("notes")}));
+    EXPECT_EQ(Read(file), before);
+    EXPECT_TRUE(editor->HasUnsavedChanges());
+  }
+}
+
+TEST_F(TemplateEditorSaveTest, AFailedWriteKeepsTheWindowItsEditsAndTheFolderName) {
+  // A folder where the file should be: no write succeeds there, not even for root.
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QDir().mkdir(file));
+  SetID(QStringLiteral("C"));
+  QTest::mouseClick(editor->btnSave(), Qt::LeftButton);
+  Settle();
+  ASSERT_TRUE(editor);
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_TRUE(messages->shown.back().text.startsWith(QStringLiteral("Could not save the template")));
+  EXPECT_TRUE(editor->HasUnsavedChanges());
+  EXPECT_EQ(Entries(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+  EXPECT_EQ(editor->TemplateFile, file);
+}
+
+TEST_F(TemplateEditorSaveTest, DeletedPicturesGoAtSaveOnlyWhenNoElementNamesThem) {
+  editor->ExamplesTabPanel()->setCurrentIndex(1);
+  VectorCanvas* canvas = editor->CustomShapesCanvas();
+  const auto remove = [&](int index) {
+    canvas->SetSelection(canvas->Shape(index));
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Delete);
+  };
+  remove(2);  // solo.png
+  remove(0);  // one of two that show pic.png
+  const QString folder = QDir(kind).filePath(QStringLiteral("A"));
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/solo.png")));
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/pic.png")));
+  QTest::mouseClick(editor->btnSave(), Qt::LeftButton);
+  Settle();
+  EXPECT_FALSE(editor);
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/solo.png")));
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/pic.png")));
+}
+
+TEST_F(TemplateEditorSaveTest, ClosingWithoutSavingKeepsADeletedElementsPicture) {
+  editor->ExamplesTabPanel()->setCurrentIndex(1);
+  VectorCanvas* canvas = editor->CustomShapesCanvas();
+  canvas->SetSelection(canvas->Shape(2));
+  canvas->setFocus();
+  QTest::keyClick(canvas, Qt::Key_Delete);
+  messages->answers.push_back(true);
+  QTest::mouseClick(editor->btnCancel(), Qt::LeftButton);
+  Settle();
+  EXPECT_FALSE(editor);
+  EXPECT_TRUE(QFileInfo::exists(QDir(kind).filePath(QStringLiteral("A/solo.png"))));
+  EXPECT_EQ(Read(file), before);
+}
+
+TEST_F(TemplateEditorSaveTest, TheSampleDrawsTheUnsavedTemplateAndLeavesNoFile) {
+  QList<QImage> received;
+  const TemplateEditorWindow::PreviewOpener preview = TemplateEditorWindow::SamplePreview();
+  TemplateEditorWindow::SamplePreview() = [&](MyWindow*, const QList<QImage>& pages) { received = pages; };
+  // An entry of the temporary file's name is not touched.
+  const QString existing = QDir(kind).filePath(QStringLiteral("A/tmp.template.xml"));
+  {
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("mine");
+  }
+  editor->ExamplesTabPanel()->setCurrentIndex(1);
+  QTest::mouseClick(editor->btnAddElement(1), Qt::LeftButton);
+  const bool changed = editor->HasUnsavedChanges();
+  QTest::mouseClick(editor->btnSample(), Qt::LeftButton);
+  ASSERT_FALSE(received.isEmpty());
+  EXPECT_EQ(Read(existing), QByteArray("mine"));
+  EXPECT_EQ(QDir(kind + QStringLiteral("/A")).entryList(QDir::Files, QDir::Name),
+            (QStringList{QStringLiteral("pic.png"), QStringLiteral("solo.png"), QStringLiteral("template.xml"),
+                         QStringLiteral("tmp.template.xml")}));
+  EXPECT_EQ(Read(file), before);
+  EXPECT_EQ(editor->HasUnsavedChanges(), changed);
+
+  // The added line (288 wide at the header's middle, 1 high) is black on the first page.
+  const QImage page = received[0].convertToFormat(QImage::Format_RGB32);
+  int dark = 0;
+  for (int y = 0; y < page.height(); ++y) {
+    int run = 0;
+    for (int x = 0; x < page.width(); ++x) {
+      run = qGray(page.pixel(x, y)) < 100 ? run + 1 : 0;
+      dark = std::max(dark, run);
+    }
+  }
+  EXPECT_GE(dark, 250);
+  TemplateEditorWindow::SamplePreview() = preview;
+}
+
+TEST_F(TemplateEditorSaveTest, ASampleThatCannotBeDrawnShowsNothingAndLeavesNoFile) {
+  int previews = 0;
+  const TemplateEditorWindow::PreviewOpener preview = TemplateEditorWindow::SamplePreview();
+  TemplateEditorWindow::SamplePreview() = [&](MyWindow*, const QList<QImage>&) { ++previews; };
+  // A page far too large for a page picture.
+  TheTemplate(editor).attWidth = 400000;
+  TheTemplate(editor).attHeight = 400000;
+  QTest::mouseClick(editor->btnSample(), Qt::LeftButton);
+  TemplateEditorWindow::SamplePreview() = preview;
+  EXPECT_EQ(previews, 0);
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_TRUE(messages->shown.back().text.startsWith(QStringLiteral("Insufficient Memory Available")));
+  EXPECT_EQ(QDir(kind + QStringLiteral("/A")).entryList(QDir::Files, QDir::Name),
+            (QStringList{QStringLiteral("pic.png"), QStringLiteral("solo.png"), QStringLiteral("template.xml")}));
+}
