@@ -1,6 +1,5 @@
 #include "windows/project/ViewerLists.h"
 
-#include "controls/EntryList.h"
 #include "windows/Viewer.h"
 
 namespace ViewerLists {
@@ -16,8 +15,7 @@ Lists ViewersOwn(MyWindow* window) {
   if (!viewer) return lists;
   lists.customers = viewer->lstCustomers();
   lists.projects = viewer->lstProjects();
-  // The viewer has one entry list.
-  lists.entries = viewer->findChild<EntryList*>();
+  lists.entries = viewer->lstEntries();
   return lists;
 }
 }  // namespace
