@@ -1,6 +1,6 @@
 // Starts Tabrix: the opening runs before the event loop, so a quit during it ends the run.
 #include "mail/MailWindows.h"
-#include "windows/frame/App.h"
+#include "frame/App.h"
 
 int main(int argc, char** argv) {
   App app(argc, argv);

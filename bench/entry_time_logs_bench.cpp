@@ -18,7 +18,7 @@
 #include "records/ProjectEntryLinks.h"
 #include "records/RecordOperation.h"
 #include "windows/entry/EntryWindow.h"
-#include "windows/frame/Openers.h"
+#include "frame/Openers.h"
 
 #include <QApplication>
 #include <QPointer>

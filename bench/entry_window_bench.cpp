@@ -23,7 +23,7 @@
 #include "records/Tax.h"
 #include "records/ProjectEntryLinks.h"
 #include "windows/entry/EntryWindow.h"
-#include "windows/frame/Openers.h"
+#include "frame/Openers.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

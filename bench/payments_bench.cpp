@@ -13,7 +13,7 @@
 #include "db/ConnectionController.h"
 #include "db/SequenceController.h"
 #include "records/ProjectEntryLinks.h"
-#include "windows/frame/WindowFactory.h"
+#include "frame/WindowFactory.h"
 #include "windows/payments/InvoiceLookup.h"
 #include "windows/payments/RecurringLookup.h"
 

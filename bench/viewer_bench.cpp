@@ -20,8 +20,8 @@
 #include "records/EntrySearch.h"
 #include "records/ProjectEntryLinks.h"
 #include "db/SearchResult.h"
-#include "windows/Viewer.h"
-#include "windows/frame/WindowList.h"
+#include "windows/viewer/Viewer.h"
+#include "frame/WindowList.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // cells 1 and 2. Three arrays mirror the rows; every activation refreshes them with one query
 // and rebuilds the rows only when they differ, re-selecting the customer that was selected.
 #include "controls/MyListbox.h"
-#include "windows/frame/ViewerBase.h"
+#include "frame/ViewerBase.h"
 
 #include <QStringList>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "controls/EditMenuHook.h"
 
-#include "windows/frame/MainMenu.h"
+#include "frame/MainMenu.h"
 
 #include <QWidget>
 

@@ -6,8 +6,8 @@
 #include "controls/ListCellDelegate.h"
 #include "platform/Clock.h"
 #include "platform/KeyboardState.h"
-#include "windows/frame/MainMenu.h"
-#include "windows/frame/MyWindow.h"
+#include "frame/MainMenu.h"
+#include "frame/MyWindow.h"
 
 #include <QApplication>
 #include <QClipboard>

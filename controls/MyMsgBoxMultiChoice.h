@@ -4,7 +4,7 @@
 // Built by the constructor, run by ShowModal; afterwards the caller reads the pressed
 // button's answer (no value when the box was closed without one) and the check box.
 #include "controls/MyMsgBoxActionHandler.h"
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "controls/TextFieldMenus.h"
 
 #include "controls/EditMenuHook.h"
-#include "windows/frame/MainMenu.h"
+#include "frame/MainMenu.h"
 
 #include <QAction>
 #include <QKeyEvent>

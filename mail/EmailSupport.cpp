@@ -6,8 +6,8 @@
 #include "app/VersionRecords.h"
 #include "controls/MyEditFieldMultiline.h"
 #include "mail/MailSettings.h"
-#include "windows/frame/App.h"
-#include "windows/frame/WindowList.h"
+#include "frame/App.h"
+#include "frame/WindowList.h"
 
 #include <QApplication>
 #include <QCheckBox>

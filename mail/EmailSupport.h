@@ -3,7 +3,7 @@
 // caught. The message carries the user's text, the system's information and, for a failure,
 // its message and stack; the business database may go along. It is sent at once with the
 // business's mail settings, and the window closes after any send.
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 class MyEditFieldMultiline;
 class QCheckBox;

@@ -3,7 +3,7 @@
 #include "controls/ControlFont.h"
 #include "controls/MyEditFieldMultiline.h"
 #include "mail/EmailSupport.h"
-#include "windows/frame/MainMenu.h"
+#include "frame/MainMenu.h"
 
 #include <QCheckBox>
 #include <QLabel>

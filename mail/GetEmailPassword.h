@@ -2,7 +2,7 @@
 // "Enter Password": the small modal prompt for the mail server's user name and password.
 // It reports nothing back: OK stores "email username" and the enciphered "email password"
 // in the settings, which the caller reads once the window has closed.
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <QPointer>
 

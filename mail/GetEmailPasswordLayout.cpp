@@ -3,7 +3,7 @@
 #include "controls/ControlFont.h"
 #include "controls/MyEditField.h"
 #include "mail/GetEmailPassword.h"
-#include "windows/frame/MainMenu.h"
+#include "frame/MainMenu.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "app/FailureHandler.h"
 #include "mail/EmailSupport.h"
-#include "windows/frame/WindowFactory.h"
+#include "frame/WindowFactory.h"
 
 void RegisterMailWindows() {
   WindowFactory::Register(QStringLiteral("EmailSupport"), [] { WindowFactory::Open<EmailSupport>(); });

@@ -5,7 +5,7 @@
 #include "controls/splitter/PositionedControl.h"
 #include "platform/MessageService.h"
 #include "platform/ScreenService.h"
-#include "windows/frame/ControlLayout.h"
+#include "frame/ControlLayout.h"
 
 #include <QPainter>
 

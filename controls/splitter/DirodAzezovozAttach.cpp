@@ -4,7 +4,7 @@
 #include "controls/splitter/PositionedControl.h"
 
 #include "platform/MessageService.h"
-#include "windows/frame/ControlLayout.h"
+#include "frame/ControlLayout.h"
 
 #include <cstdlib>
 

@@ -4,7 +4,7 @@
 #include "controls/splitter/DirodAzezovoz.h"
 #include "controls/splitter/PositionedControl.h"
 
-#include "windows/frame/ControlLayout.h"
+#include "frame/ControlLayout.h"
 
 using namespace PositionedControl;
 

@@ -3,7 +3,7 @@
 #include "controls/ToolbarIcon.h"
 #include "controls/splitter/CanvasDirodAzezovozDebugger.h"
 #include "controls/splitter/DirodAzezovoz.h"
-#include "windows/frame/ControlLayout.h"
+#include "frame/ControlLayout.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>

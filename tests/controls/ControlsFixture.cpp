@@ -1,6 +1,6 @@
 #include "tests/controls/ControlsFixture.h"
 
-#include "windows/frame/MainMenu.h"
+#include "frame/MainMenu.h"
 
 #include <QApplication>
 #include <QMenu>

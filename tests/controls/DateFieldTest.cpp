@@ -3,7 +3,7 @@
 #include "app/LocaleText.h"
 #include "tests/controls/ControlsFixture.h"
 #include "tests/support/TestSupport.h"
-#include "windows/frame/MainMenu.h"
+#include "frame/MainMenu.h"
 
 #include <QLocale>
 #include <QTest>

@@ -2,7 +2,7 @@
 
 #include "tests/controls/ControlsFixture.h"
 #include "tests/support/TestSupport.h"
-#include "windows/frame/MainMenu.h"
+#include "frame/MainMenu.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 // coordinates, as the window system would deliver it to the bar where it stands.
 #include "controls/splitter/DirodAzezovoz.h"
 #include "platform/MessageService.h"
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <QStringList>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "controls/MyEditFieldMultiline.h"
 
 #include "tests/controls/ControlsFixture.h"
-#include "windows/frame/MainMenu.h"
+#include "frame/MainMenu.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -11,9 +11,9 @@
 #include "platform/ModalRunner.h"
 #include "tests/mail/MailTestSupport.h"
 #include "tests/support/TestSupport.h"
-#include "windows/frame/App.h"
-#include "windows/frame/MainMenu.h"
-#include "windows/frame/MyWindow.h"
+#include "frame/App.h"
+#include "frame/MainMenu.h"
+#include "frame/MyWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

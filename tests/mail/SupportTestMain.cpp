@@ -1,7 +1,7 @@
 // main() of the support window tests: the real application object (menu commands, failure
 // handling), headless, with the mail windows registered as at start-up.
 #include "mail/MailWindows.h"
-#include "windows/frame/App.h"
+#include "frame/App.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 #include "platform/RandomSource.h"
 #include "records/RecurringCheckTimer.h"
 #include "tests/support/TestSupport.h"
-#include "windows/frame/App.h"
-#include "windows/frame/MainMenu.h"
-#include "windows/frame/MyWindow.h"
-#include "windows/frame/Openers.h"
-#include "windows/Viewer.h"
-#include "windows/frame/WindowList.h"
+#include "frame/App.h"
+#include "frame/MainMenu.h"
+#include "frame/MyWindow.h"
+#include "frame/Openers.h"
+#include "windows/viewer/Viewer.h"
+#include "frame/WindowList.h"
 
 #include <QDir>
 #include <QFile>

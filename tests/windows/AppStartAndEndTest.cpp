@@ -4,11 +4,11 @@
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "tests/support/TestSupport.h"
-#include "windows/frame/App.h"
-#include "windows/frame/MainMenu.h"
-#include "windows/frame/MyWindow.h"
-#include "windows/Viewer.h"
-#include "windows/frame/WindowList.h"
+#include "frame/App.h"
+#include "frame/MainMenu.h"
+#include "frame/MyWindow.h"
+#include "windows/viewer/Viewer.h"
+#include "frame/WindowList.h"
 
 #include <QDir>
 #include <QElapsedTimer>

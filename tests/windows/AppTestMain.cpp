@@ -1,5 +1,5 @@
 // main() of the application-frame tests: the real application object, headless.
-#include "windows/frame/App.h"
+#include "frame/App.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Keeps a new business's first-run windows (agreement, welcome) away for as long as it lives,
 // for tests about other windows that open viewers.
-#include "windows/frame/Openers.h"
-#include "windows/frame/WindowFactory.h"
+#include "frame/Openers.h"
+#include "frame/WindowFactory.h"
 
 #include <any>
 

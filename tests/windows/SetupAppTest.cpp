@@ -3,9 +3,9 @@
 #include "controls/IDHolderListBox.h"
 #include "controls/MyEditField.h"
 #include "tests/support/TestSupport.h"
-#include "windows/frame/App.h"
-#include "windows/frame/MainMenu.h"
-#include "windows/frame/WindowList.h"
+#include "frame/App.h"
+#include "frame/MainMenu.h"
+#include "frame/WindowList.h"
 #include "windows/setup/SetupWindows.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // A small window built only from the toolkit: its design file holds the controls at their
 // content-area coordinates with their edge locks; the class holds behaviour only.
 #include "ui_ToolkitTestWindow.h"
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 class ToolkitTestWindow : public MyWindow {
   Q_OBJECT

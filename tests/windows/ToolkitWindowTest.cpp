@@ -3,9 +3,9 @@
 #include "controls/MyListbox.h"
 #include "platform/EventLoop.h"
 #include "tests/support/TestSupport.h"
-#include "windows/frame/Openers.h"
-#include "windows/frame/WindowFactory.h"
-#include "windows/frame/WindowList.h"
+#include "frame/Openers.h"
+#include "frame/WindowFactory.h"
+#include "frame/WindowList.h"
 
 #include <QApplication>
 #include <QDir>

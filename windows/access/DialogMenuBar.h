@@ -2,8 +2,8 @@
 // The chooser and the login are modal dialogs that still carry the application's menu bar
 // (Quit and the text items stay at hand there). Call after AdoptDesign: the window grows by
 // the bar so that the content area keeps the design's size.
-#include "windows/frame/MainMenu.h"
-#include "windows/frame/MyWindow.h"
+#include "frame/MainMenu.h"
+#include "frame/MyWindow.h"
 
 #include <QMenuBar>
 

@@ -7,9 +7,9 @@
 #include "platform/ScreenService.h"
 #include "records/User.h"
 #include "windows/access/DialogMenuBar.h"
-#include "windows/frame/App.h"
-#include "windows/frame/WindowFactory.h"
-#include "windows/frame/WindowList.h"
+#include "frame/App.h"
+#include "frame/WindowFactory.h"
+#include "frame/WindowList.h"
 
 #include <QMouseEvent>
 

@@ -4,7 +4,7 @@
 // One login window exists at a time (Instance). Until it succeeds the application keeps every
 // command away from the business (App::ShowLogin); closing it without a login quits.
 #include "ui_Login.h"
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -12,9 +12,9 @@
 #include "platform/RandomSource.h"
 #include "platform/ScreenService.h"
 #include "windows/access/DialogMenuBar.h"
-#include "windows/frame/App.h"
-#include "windows/frame/MainMenu.h"
-#include "windows/frame/WindowFactory.h"
+#include "frame/App.h"
+#include "frame/MainMenu.h"
+#include "frame/WindowFactory.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // always made with a mode: "OPEN" (start-up; Cancel quits), "SETUP" (the Setup menu; nothing is
 // opened from here) or "SWITCH" and any other text (after the open business was closed).
 #include "ui_MultipleBusinesses.h"
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <QString>
 

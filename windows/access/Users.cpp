@@ -4,8 +4,8 @@
 #include "app/SharedLibrary.h"
 #include "controls/ControlFont.h"
 #include "platform/ScreenService.h"
-#include "windows/frame/WindowFactory.h"
-#include "windows/frame/WindowList.h"
+#include "frame/WindowFactory.h"
+#include "frame/WindowList.h"
 
 #include <QPointer>
 #include <QScreen>

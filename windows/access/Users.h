@@ -4,7 +4,7 @@
 // however it closes. One window exists at a time (Instance).
 #include "records/User.h"
 #include "ui_Users.h"
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <memory>
 

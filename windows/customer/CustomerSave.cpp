@@ -14,7 +14,7 @@
 #include "records/CustomField.h"
 #include "records/Customer.h"
 #include "records/Discount.h"
-#include "windows/frame/ViewerBase.h"
+#include "frame/ViewerBase.h"
 
 namespace {
 

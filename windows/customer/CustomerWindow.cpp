@@ -9,7 +9,7 @@
 #include "records/CustomField.h"
 #include "records/Customer.h"
 #include "records/Discount.h"
-#include "windows/frame/WindowList.h"
+#include "frame/WindowList.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -10,8 +10,8 @@
 #include "controls/MyEditField.h"
 #include "controls/MyEditFieldMultiline.h"
 #include "controls/MyPopupMenu.h"
-#include "windows/frame/MyWindow.h"
-#include "windows/frame/Openers.h"
+#include "frame/MyWindow.h"
+#include "frame/Openers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // A small window for one entry with a large time display and the buttons "Cancel", "Start"
 // and "Log". It times and stores nothing: the display stays at zero, "Start" does nothing,
 // "Cancel" and "Log" close it, and its one-second timer stays off.
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <QLabel>
 #include <QPushButton>

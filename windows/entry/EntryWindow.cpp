@@ -11,9 +11,9 @@
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Project.h"
-#include "windows/frame/Openers.h"
-#include "windows/frame/ViewerBase.h"
-#include "windows/frame/WindowList.h"
+#include "frame/Openers.h"
+#include "frame/ViewerBase.h"
+#include "frame/WindowList.h"
 
 #include <QGuiApplication>
 #include <QRegularExpressionValidator>

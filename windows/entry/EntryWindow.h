@@ -18,7 +18,7 @@
 #include "controls/MyEditFieldMultiline.h"
 #include "controls/MyPopupMenu.h"
 #include "controls/calendar/CalendarButton.h"
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <QFrame>
 #include <QLabel>

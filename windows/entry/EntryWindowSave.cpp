@@ -14,8 +14,8 @@
 #include "records/EntryTimeLog.h"
 #include "records/RecordOperation.h"
 #include "records/Recurring.h"
-#include "windows/frame/App.h"
-#include "windows/frame/ViewerBase.h"
+#include "frame/App.h"
+#include "frame/ViewerBase.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "platform/FileDialogService.h"
 #include "records/ImportRun.h"
 #include "records/WexlorInstallations.h"
-#include "windows/frame/App.h"
-#include "windows/frame/WindowFactory.h"
-#include "windows/frame/WindowList.h"
+#include "frame/App.h"
+#include "frame/WindowFactory.h"
+#include "frame/WindowList.h"
 
 #include <QGuiApplication>
 #include <QPointer>

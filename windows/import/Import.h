@@ -7,7 +7,7 @@
 #include "ui_Import.h"
 
 #include "records/InstallationSearch.h"
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,8 +4,8 @@
 #include "app/SharedLibrary.h"
 #include "records/Entry.h"
 #include "records/Invoice.h"
-#include "windows/frame/ViewerBase.h"
-#include "windows/frame/WindowList.h"
+#include "frame/ViewerBase.h"
+#include "frame/WindowList.h"
 #include "windows/templatelibrary/TemplateFolderList.h"
 
 #include <QGuiApplication>

@@ -6,8 +6,8 @@
 // tabs holds the page setup and preview buttons, and the progress of a run.
 #include "ui_GenerateInvoices.h"
 
-#include "windows/frame/MyWindow.h"
-#include "windows/frame/Openers.h"
+#include "frame/MyWindow.h"
+#include "frame/Openers.h"
 
 #include <QPointer>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "controls/CustomerList.h"
 #include "db/Connection.h"
 #include "platform/RecordSet.h"
-#include "windows/frame/ViewerBase.h"
+#include "frame/ViewerBase.h"
 
 #include <QHash>
 #include <QMenu>

@@ -12,7 +12,7 @@
 #include "templates/outputs/PaperInvoiceTemplate.h"
 #include "templates/outputs/PaperReportTemplate.h"
 #include "templates/outputs/PreviewInvoiceTemplate.h"
-#include "windows/frame/App.h"
+#include "frame/App.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 // The "Templates" tab: the invoice template library beside the sample page of the chosen one.
 #include "windows/invoicing/GenerateInvoices.h"
 
-#include "windows/frame/WindowFactory.h"
+#include "frame/WindowFactory.h"
 #include "windows/templatelibrary/TemplateFolderList.h"
 
 void GenerateInvoices::ConnectTemplateControls() {

@@ -7,7 +7,7 @@
 #include "db/Connection.h"
 #include "platform/EventLoop.h"
 #include "records/Invoice.h"
-#include "windows/frame/Openers.h"
+#include "frame/Openers.h"
 #include "windows/payments/HelpLine.h"
 #include "windows/welcome/Placement.h"
 

@@ -3,7 +3,7 @@
 // the print date; shows the chosen invoice's details and the entries printed on it, and
 // regenerates or deletes it. Every command opens another window.
 #include "ui_InvoiceLookup.h"
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 class InvoiceLookup : public MyWindow {
   Q_OBJECT

@@ -10,9 +10,9 @@
 #include "records/Entry.h"
 #include "records/PaymentEntry.h"
 #include "records/Project.h"
-#include "windows/frame/App.h"
-#include "windows/frame/Openers.h"
-#include "windows/frame/ViewerBase.h"
+#include "frame/App.h"
+#include "frame/Openers.h"
+#include "frame/ViewerBase.h"
 #include "windows/payments/HelpLine.h"
 #include "windows/welcome/Placement.h"
 

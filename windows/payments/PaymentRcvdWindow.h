@@ -3,7 +3,7 @@
 // projects): a new payment, or a correction of one recorded earlier. The payment is an entry
 // that stores itself; the window only fills it. Several may be open at once.
 #include "ui_PaymentRcvdWindow.h"
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <QPointer>
 #include <QString>

@@ -15,8 +15,8 @@
 #include "records/Invoice.h"
 #include "records/PaymentEntry.h"
 #include "records/Project.h"
-#include "windows/frame/App.h"
-#include "windows/frame/WindowFactory.h"
+#include "frame/App.h"
+#include "frame/WindowFactory.h"
 #include "windows/welcome/Placement.h"
 
 using SharedLibrary::EndOfLine;

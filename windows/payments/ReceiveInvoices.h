@@ -4,7 +4,7 @@
 // late-fee charge of the business's percentage of the invoice's total due. The window stays
 // open for the next invoice; every command opens another one.
 #include "ui_ReceiveInvoices.h"
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include "platform/Date.h"
 

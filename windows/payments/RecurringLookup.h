@@ -3,7 +3,7 @@
 // customer's name and of the description, opens an entry in the entry window or has a viewer
 // select it. At most one is open: the command brings it to the front.
 #include "ui_RecurringLookup.h"
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 class RecurringLookup : public MyWindow {
   Q_OBJECT

@@ -10,9 +10,9 @@
 #include "app/SharedLibrary.h"
 #include "db/SequenceController.h"
 #include "platform/Variant.h"
-#include "windows/frame/App.h"
-#include "windows/frame/Openers.h"
-#include "windows/frame/WindowList.h"
+#include "frame/App.h"
+#include "frame/Openers.h"
+#include "frame/WindowList.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 #include "controls/MyEditField.h"
 #include "controls/MyEditFieldMultiline.h"
 #include "controls/MyListbox.h"
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <QCheckBox>
 #include <QFrame>

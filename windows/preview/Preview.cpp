@@ -3,7 +3,7 @@
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "platform/Variant.h"
-#include "windows/frame/ViewerBase.h"
+#include "frame/ViewerBase.h"
 
 #include <QMoveEvent>
 #include <QPainter>

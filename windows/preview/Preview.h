@@ -4,8 +4,8 @@
 // the preview is open. It stores nothing but its own rectangle and zoom choice.
 #include "ui_Preview.h"
 
-#include "windows/frame/MyWindow.h"
-#include "windows/frame/Openers.h"
+#include "frame/MyWindow.h"
+#include "frame/Openers.h"
 
 #include <QImage>
 #include <QList>

@@ -9,8 +9,8 @@
 #include "records/EntryMove.h"
 #include "records/Project.h"
 #include "windows/access/DialogMenuBar.h"
-#include "windows/frame/App.h"
-#include "windows/frame/ViewerBase.h"
+#include "frame/App.h"
+#include "frame/ViewerBase.h"
 #include "windows/project/ViewerLists.h"
 
 namespace {

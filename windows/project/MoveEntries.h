@@ -2,8 +2,8 @@
 // Moves the entries selected in a viewer out of the viewer's current project into another
 // project of the same customer. A small modal dialog: the target is chosen from the customer's
 // other projects, Move moves and closes, Cancel (Escape, Ctrl+".") closes without moving.
-#include "windows/frame/MyWindow.h"
-#include "windows/frame/Openers.h"
+#include "frame/MyWindow.h"
+#include "frame/Openers.h"
 
 #include <memory>
 

@@ -16,7 +16,7 @@
 #include "controls/MyEditFieldMultiline.h"
 #include "records/Customer.h"
 #include "records/Project.h"
-#include "windows/frame/MainMenu.h"
+#include "frame/MainMenu.h"
 #include "windows/welcome/Placement.h"
 
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 // invoices printed for it, one of which can be regenerated. "EDIT" (any letter case) edits the
 // given project, any other mode creates one for the customer. Cancel and every other way of
 // closing store nothing; the action button stores the project and closes the window.
-#include "windows/frame/Openers.h"
-#include "windows/frame/MyWindow.h"
+#include "frame/Openers.h"
+#include "frame/MyWindow.h"
 #include "platform/Date.h"
 
 #include <memory>

@@ -11,8 +11,8 @@
 #include "db/Connection.h"
 #include "records/Customer.h"
 #include "records/Project.h"
-#include "windows/frame/ViewerBase.h"
-#include "windows/frame/WindowList.h"
+#include "frame/ViewerBase.h"
+#include "frame/WindowList.h"
 #include "windows/project/ViewerLists.h"
 
 #include <QPointer>

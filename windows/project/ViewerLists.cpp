@@ -1,6 +1,6 @@
 #include "windows/project/ViewerLists.h"
 
-#include "windows/Viewer.h"
+#include "windows/viewer/Viewer.h"
 
 namespace ViewerLists {
 namespace {

@@ -8,8 +8,8 @@
 #include "platform/PrinterSetup.h"
 #include "platform/Trash.h"
 #include "templates/ReportTemplate.h"
-#include "windows/frame/ViewerBase.h"
-#include "windows/frame/WindowList.h"
+#include "frame/ViewerBase.h"
+#include "frame/WindowList.h"
 #include "windows/templatelibrary/TemplateFolderList.h"
 
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 // default values, and a run to the screen (the page preview) or to the printer.
 #include "ui_PrintWindow.h"
 
-#include "windows/frame/MyWindow.h"
-#include "windows/frame/Openers.h"
+#include "frame/MyWindow.h"
+#include "frame/Openers.h"
 
 #include <QImage>
 #include <QPointer>

@@ -93,7 +93,7 @@ void CatalogueSetup::Build() {
         break;
       }
     }
-    control->setObjectName(QString::fromLatin1(spec.name));
+    control->setObjectName(spec.name);
     control->setGeometry(spec.rect);
     control->setProperty("textSize", textSize);
     if (control->focusPolicy() != Qt::NoFocus) tabOrder << control;

@@ -5,7 +5,7 @@
 // modifications and "make inactive" stay in the window's record list and are saved, record
 // by record, when the window closes. Each catalogue describes its controls, texts and
 // columns in a SetupDescriptor; CatalogueSetupOf<R> ties the window to the record class.
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <QRect>
 #include <QSize>
@@ -30,7 +30,7 @@ enum class SetupRole {
 
 struct SetupControl {
   SetupRole role;
-  const char* name;  // members of a control array carry their index: "lblLabels0"
+  QString name;      // members of a control array carry their index: "lblLabels0"
   QRect rect;        // in the content area
   QString caption;
 };

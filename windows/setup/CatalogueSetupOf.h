@@ -2,8 +2,8 @@
 // The catalogue setup window over one record class: the window's record list (HeadPtr and
 // each record's NextPtr, a created record first) and where each value lives in the record.
 #include "app/SharedLibrary.h"
-#include "windows/frame/WindowFactory.h"
-#include "windows/frame/WindowList.h"
+#include "frame/WindowFactory.h"
+#include "frame/WindowList.h"
 #include "windows/setup/CatalogueSetup.h"
 
 #include <memory>

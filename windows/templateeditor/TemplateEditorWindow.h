@@ -14,7 +14,7 @@
 #include "controls/MyEditField.h"
 #include "controls/MyListbox.h"
 #include "controls/MyPopupMenu.h"
-#include "windows/frame/Openers.h"
+#include "frame/Openers.h"
 #include "windows/templateeditor/VectorCanvas.h"
 
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // What the viewer selects when it becomes the active window: the customer it showed when the
 // business was last open (first activation only), then the customer, project and entry an
 // editor asked for; and showing a given entry at once.
-#include "windows/Viewer.h"
+#include "windows/viewer/Viewer.h"
 
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"

@@ -1,7 +1,7 @@
 // The selection cascade: a customer change loads the customer and its projects or its
 // entries, a project change its entries, and each choice of a child row is remembered in the
 // customer's or project's row of the database.
-#include "windows/Viewer.h"
+#include "windows/viewer/Viewer.h"
 
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"

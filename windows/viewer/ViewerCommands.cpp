@@ -1,7 +1,7 @@
 // The commands that create, edit and delete customers, projects and entries, and the payment
 // and debug buttons. Editors open through their registered openers and keep this viewer as
 // their caller; the viewer keeps no reference to them.
-#include "windows/Viewer.h"
+#include "windows/viewer/Viewer.h"
 
 #include "app/DebugMode.h"
 #include "app/Prefs.h"
@@ -12,8 +12,8 @@
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Project.h"
-#include "windows/frame/App.h"
-#include "windows/frame/Openers.h"
+#include "frame/App.h"
+#include "frame/Openers.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // The viewer's 31 controls at their content-area places, with their edge locks, captions,
 // help tags and looks, built once in a fixed order.
-#include "windows/Viewer.h"
+#include "windows/viewer/Viewer.h"
 
 #include "app/Pictures.h"
 #include "controls/ControlFont.h"
@@ -10,7 +10,7 @@
 #include "controls/ProjectList.h"
 #include "controls/ToolbarIcon.h"
 #include "controls/splitter/DirodAzezovoz.h"
-#include "windows/frame/MainMenu.h"
+#include "frame/MainMenu.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The 50 ms poll that keeps the balance and the record buttons current, and the enabling of
 // the viewer's menu items. The poll reads only memory: the lists, the loaded customer and the
 // settings store's copy.
-#include "windows/Viewer.h"
+#include "windows/viewer/Viewer.h"
 
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
@@ -10,9 +10,9 @@
 #include "db/Connection.h"
 #include "records/Customer.h"
 #include "records/User.h"
-#include "windows/frame/MainMenu.h"
-#include "windows/frame/Openers.h"
-#include "windows/frame/WindowList.h"
+#include "frame/MainMenu.h"
+#include "frame/Openers.h"
+#include "frame/WindowList.h"
 
 #include <QAction>
 #include <QLabel>

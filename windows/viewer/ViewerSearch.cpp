@@ -1,6 +1,6 @@
 // The search: every change of the search field's text searches customers, projects and
 // entries and lists the hits over the record lists; an empty field brings the lists back.
-#include "windows/Viewer.h"
+#include "windows/viewer/Viewer.h"
 
 #include "controls/EntryList.h"
 #include "controls/IDHolderListBox.h"
@@ -13,7 +13,7 @@
 #include "records/Entry.h"
 #include "records/EntrySearch.h"
 #include "records/Project.h"
-#include "windows/frame/Openers.h"
+#include "frame/Openers.h"
 
 #include <QScopeGuard>
 

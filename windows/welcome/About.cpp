@@ -4,8 +4,8 @@
 
 #include "db/Connection.h"
 #include "platform/FileLauncher.h"
-#include "windows/frame/App.h"
-#include "windows/frame/WindowFactory.h"
+#include "frame/App.h"
+#include "frame/WindowFactory.h"
 #include "windows/welcome/Placement.h"
 
 #include <QMouseEvent>

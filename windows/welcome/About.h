@@ -1,7 +1,7 @@
 #pragma once
 // The product's name with the version recorded in the open business, the maker's addresses and
 // the credits. A press on the logo opens the maker's web site; a press elsewhere closes it.
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <memory>
 

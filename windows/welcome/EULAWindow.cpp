@@ -2,7 +2,7 @@
 
 #include "ui_EULAWindow.h"
 
-#include "windows/frame/App.h"
+#include "frame/App.h"
 #include "windows/welcome/Placement.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // The end-user agreement, shown to every new viewer while the business is still being set up.
 // Accepting (or closing the window) only closes it; declining quits the application. Nothing is
 // recorded either way.
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // The first-run step of a new viewer: the agreement, then the welcome made at once behind it.
 // Neither waits: the agreement is modal, so it is answered before the welcome takes input.
-#include "windows/frame/Openers.h"
+#include "frame/Openers.h"
 #include "windows/welcome/EULAWindow.h"
 #include "windows/welcome/FirstTimeWelcome.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
-#include "windows/frame/Openers.h"
+#include "frame/Openers.h"
 #include "windows/welcome/Placement.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 // Greets the user of a new business and offers the preferences. Continue opens a new
 // Preferences window (whose Save turns "first time open" off); Skip turns the setting off;
 // Escape and Ctrl+"." close the window and leave it on, so the greeting comes again.
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "windows/welcome/Placement.h"
 
-#include "windows/frame/MyWindow.h"
-#include "windows/frame/WindowList.h"
+#include "frame/MyWindow.h"
+#include "frame/WindowList.h"
 
 #include <QGuiApplication>
 #include <QScreen>

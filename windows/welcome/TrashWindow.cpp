@@ -2,7 +2,7 @@
 
 #include "ui_TrashWindow.h"
 
-#include "windows/frame/Openers.h"
+#include "frame/Openers.h"
 
 TrashWindow::TrashWindow() : MyWindow(true, 0), ui(std::make_unique<Ui::TrashWindow>()) {
   setWindowTitle(QStringLiteral("Tabrix Trash"));

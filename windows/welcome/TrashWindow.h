@@ -1,7 +1,7 @@
 #pragma once
 // The window behind the viewer's (hidden) Trash button: a help line at its foot and a Close
 // button. A new window with every opening.
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <memory>
 

@@ -9,9 +9,9 @@
 #include "db/ConnectionController.h"
 #include "platform/RandomSource.h"
 #include "tests/support/TestSupport.h"
-#include "windows/frame/App.h"
-#include "windows/frame/MyWindow.h"
-#include "windows/frame/WindowList.h"
+#include "frame/App.h"
+#include "frame/MyWindow.h"
+#include "frame/WindowList.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "tests/app/ReadOnlyFolder.h"
 #include "tests/windows/access/AccessFixture.h"
-#include "windows/Viewer.h"
+#include "windows/viewer/Viewer.h"
 #include "windows/access/MultipleBusinesses.h"
-#include "windows/frame/MainMenu.h"
-#include "windows/frame/WindowFactory.h"
+#include "frame/MainMenu.h"
+#include "frame/WindowFactory.h"
 
 #include <QFile>
 #include <QTest>

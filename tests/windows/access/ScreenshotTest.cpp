@@ -3,7 +3,7 @@
 #include "windows/access/Login.h"
 #include "windows/access/MultipleBusinesses.h"
 #include "windows/access/Users.h"
-#include "windows/frame/MainMenu.h"
+#include "frame/MainMenu.h"
 
 #include <QTest>
 

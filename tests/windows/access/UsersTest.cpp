@@ -1,9 +1,9 @@
 #include "app/FieldCipherText.h"
 #include "tests/windows/access/AccessFixture.h"
-#include "windows/Viewer.h"
+#include "windows/viewer/Viewer.h"
 #include "windows/access/Login.h"
 #include "windows/access/Users.h"
-#include "windows/frame/MainMenu.h"
+#include "frame/MainMenu.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 #include "tests/windows/customer/CustomerWindowFixture.h"
 
 #include "records/Customer.h"
-#include "windows/frame/Openers.h"
-#include "windows/frame/WindowFactory.h"
-#include "windows/frame/WindowList.h"
+#include "frame/Openers.h"
+#include "frame/WindowFactory.h"
+#include "frame/WindowList.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "app/Prefs.h"
 #include "tests/records/RecordsFixture.h"
 #include "windows/customer/CustomerWindow.h"
-#include "windows/frame/ViewerBase.h"
+#include "frame/ViewerBase.h"
 
 #include <QPointer>
 #include <memory>

@@ -3,7 +3,7 @@
 
 #include "records/Contact.h"
 #include "records/Customer.h"
-#include "windows/frame/MainMenu.h"
+#include "frame/MainMenu.h"
 
 #include <QAbstractButton>
 #include <QApplication>

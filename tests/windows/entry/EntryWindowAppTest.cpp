@@ -8,10 +8,10 @@
 #include "tests/support/TestSupport.h"
 #include "tests/windows/NoFirstRun.h"
 #include "windows/entry/EntryWindow.h"
-#include "windows/frame/App.h"
-#include "windows/frame/Openers.h"
-#include "windows/frame/ViewerBase.h"
-#include "windows/frame/WindowList.h"
+#include "frame/App.h"
+#include "frame/Openers.h"
+#include "frame/ViewerBase.h"
+#include "frame/WindowList.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 #include "records/Tax.h"
 #include "tests/records/RecordsFixture.h"
 #include "windows/entry/EntryWindow.h"
-#include "windows/frame/Openers.h"
-#include "windows/frame/ViewerBase.h"
-#include "windows/frame/WindowList.h"
+#include "frame/Openers.h"
+#include "frame/ViewerBase.h"
+#include "frame/WindowList.h"
 
 #include <QApplication>
 #include <QSignalSpy>

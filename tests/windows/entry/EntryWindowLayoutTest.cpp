@@ -1,6 +1,6 @@
 #include "tests/windows/entry/EntryWindowFixture.h"
 
-#include "windows/frame/ControlLayout.h"
+#include "frame/ControlLayout.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

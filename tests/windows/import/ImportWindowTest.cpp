@@ -6,8 +6,8 @@
 #include "platform/ModalRunner.h"
 #include "tests/windows/access/AccessFixture.h"
 #include "windows/access/MultipleBusinesses.h"
-#include "windows/frame/MainMenu.h"
-#include "windows/frame/WindowFactory.h"
+#include "frame/MainMenu.h"
+#include "frame/WindowFactory.h"
 #include "windows/import/Import.h"
 
 #include <QCheckBox>

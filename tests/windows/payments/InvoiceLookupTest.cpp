@@ -1,5 +1,5 @@
 #include "tests/windows/payments/PaymentsFixture.h"
-#include "windows/frame/Openers.h"
+#include "frame/Openers.h"
 #include "windows/payments/InvoiceLookup.h"
 
 namespace {

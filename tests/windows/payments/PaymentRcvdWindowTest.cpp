@@ -1,8 +1,8 @@
 #include "app/Prefs.h"
 #include "records/Entry.h"
 #include "tests/windows/payments/PaymentsFixture.h"
-#include "windows/frame/MainMenu.h"
-#include "windows/frame/Openers.h"
+#include "frame/MainMenu.h"
+#include "frame/Openers.h"
 #include "windows/payments/PaymentRcvdWindow.h"
 
 #include <QLocale>

@@ -1,7 +1,7 @@
 // Sizes, control places and edge locks of the four windows, and their screenshots.
 #include "records/Entry.h"
 #include "tests/windows/payments/PaymentsFixture.h"
-#include "windows/frame/Openers.h"
+#include "frame/Openers.h"
 #include "windows/payments/InvoiceLookup.h"
 #include "windows/payments/PaymentRcvdWindow.h"
 #include "windows/payments/ReceiveInvoices.h"

@@ -1,7 +1,7 @@
 #include "tests/windows/payments/PaymentsFixture.h"
 
 #include "records/Entry.h"
-#include "windows/frame/WindowFactory.h"
+#include "frame/WindowFactory.h"
 
 #include <QLabel>
 

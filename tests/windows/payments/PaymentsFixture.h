@@ -4,9 +4,9 @@
 // the payment and lookup windows ask of it.
 #include "app/LocaleText.h"
 #include "tests/controls/RecordListsFixture.h"
-#include "windows/frame/ViewerBase.h"
-#include "windows/frame/WindowFactory.h"
-#include "windows/frame/WindowList.h"
+#include "frame/ViewerBase.h"
+#include "frame/WindowFactory.h"
+#include "frame/WindowList.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "records/Entry.h"
 #include "records/Invoice.h"
 #include "tests/windows/payments/PaymentsFixture.h"
-#include "windows/frame/WindowFactory.h"
+#include "frame/WindowFactory.h"
 #include "windows/payments/ReceiveInvoices.h"
 
 #include <optional>

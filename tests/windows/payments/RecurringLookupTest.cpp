@@ -1,6 +1,6 @@
 #include "records/Entry.h"
 #include "tests/windows/payments/PaymentsFixture.h"
-#include "windows/frame/Openers.h"
+#include "frame/Openers.h"
 #include "windows/payments/RecurringLookup.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "tests/windows/preferences/PreferencesFixture.h"
 #include "windows/access/Login.h"
 
-#include "windows/frame/App.h"
-#include "windows/frame/WindowFactory.h"
-#include "windows/frame/WindowList.h"
+#include "frame/App.h"
+#include "frame/WindowFactory.h"
+#include "frame/WindowList.h"
 
 #include <QApplication>
 #include <QTest>

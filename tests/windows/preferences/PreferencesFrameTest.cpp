@@ -1,9 +1,9 @@
 #include "tests/windows/preferences/PreferencesFixture.h"
 
-#include "windows/frame/MainMenu.h"
-#include "windows/frame/Openers.h"
-#include "windows/frame/WindowFactory.h"
-#include "windows/frame/WindowList.h"
+#include "frame/MainMenu.h"
+#include "frame/Openers.h"
+#include "frame/WindowFactory.h"
+#include "frame/WindowList.h"
 
 #include <QApplication>
 #include <QClipboard>

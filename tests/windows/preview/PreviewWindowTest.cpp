@@ -1,7 +1,7 @@
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
-#include "windows/frame/Openers.h"
-#include "windows/frame/WindowList.h"
+#include "frame/Openers.h"
+#include "frame/WindowList.h"
 #include "windows/preview/Preview.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "records/Customer.h"
 #include "records/Project.h"
-#include "windows/frame/WindowFactory.h"
-#include "windows/frame/WindowList.h"
+#include "frame/WindowFactory.h"
+#include "frame/WindowList.h"
 #include "windows/project/MoveEntries.h"
 #include "windows/project/ProjectWindow.h"
 #include "windows/project/ViewerLists.h"

@@ -6,8 +6,8 @@
 #include "controls/EntryList.h"
 #include "controls/ProjectList.h"
 #include "tests/records/RecordsFixture.h"
-#include "windows/frame/Openers.h"
-#include "windows/frame/ViewerBase.h"
+#include "frame/Openers.h"
+#include "frame/ViewerBase.h"
 
 #include <QPointer>
 #include <memory>

@@ -9,8 +9,8 @@
 #include "controls/calendar/CalendarButton.h"
 #include "records/Project.h"
 #include "tests/windows/project/ProjectFixture.h"
-#include "windows/frame/MainMenu.h"
-#include "windows/frame/WindowList.h"
+#include "frame/MainMenu.h"
+#include "frame/WindowList.h"
 #include "windows/project/ProjectWindow.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "app/LocaleText.h"
 #include "records/Project.h"
 #include "tests/windows/project/ProjectFixture.h"
-#include "windows/frame/WindowFactory.h"
+#include "frame/WindowFactory.h"
 #include "windows/project/MoveEntries.h"
 #include "windows/project/ProjectWindow.h"
 

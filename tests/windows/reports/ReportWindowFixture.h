@@ -10,8 +10,8 @@
 #include "platform/FileDialogService.h"
 #include "platform/PrintServices.h"
 #include "tests/records/RecordsFixture.h"
-#include "windows/frame/Openers.h"
-#include "windows/frame/WindowList.h"
+#include "frame/Openers.h"
+#include "frame/WindowList.h"
 #include "windows/preview/Preview.h"
 #include "windows/reports/PrintWindow.h"
 

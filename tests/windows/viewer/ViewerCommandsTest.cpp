@@ -9,7 +9,7 @@
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Project.h"
-#include "windows/frame/MainMenu.h"
+#include "frame/MainMenu.h"
 
 #include <QPushButton>
 #include <QTest>

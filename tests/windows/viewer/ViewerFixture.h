@@ -7,11 +7,11 @@
 #include "app/SharedLibrary.h"
 #include "tests/support/TestSupport.h"
 #include "tests/windows/NoFirstRun.h"
-#include "windows/Viewer.h"
-#include "windows/frame/App.h"
-#include "windows/frame/Openers.h"
-#include "windows/frame/WindowFactory.h"
-#include "windows/frame/WindowList.h"
+#include "windows/viewer/Viewer.h"
+#include "frame/App.h"
+#include "frame/Openers.h"
+#include "frame/WindowFactory.h"
+#include "frame/WindowList.h"
 
 #include <QApplication>
 #include <QStringList>

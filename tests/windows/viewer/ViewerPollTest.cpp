@@ -7,7 +7,7 @@
 #include "records/Customer.h"
 #include "records/Project.h"
 #include "records/User.h"
-#include "windows/frame/MainMenu.h"
+#include "frame/MainMenu.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "app/Pictures.h"
 #include "platform/FileLauncher.h"
-#include "windows/frame/Openers.h"
-#include "windows/frame/WindowFactory.h"
+#include "frame/Openers.h"
+#include "frame/WindowFactory.h"
 #include "windows/welcome/About.h"
 #include "windows/welcome/EULAWindow.h"
 #include "windows/welcome/FirstTimeWelcome.h"

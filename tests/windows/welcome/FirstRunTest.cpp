@@ -2,8 +2,8 @@
 
 #include "app/DataFolders.h"
 #include "controls/MyEditFieldMultiline.h"
-#include "windows/frame/Openers.h"
-#include "windows/frame/WindowFactory.h"
+#include "frame/Openers.h"
+#include "frame/WindowFactory.h"
 #include "windows/welcome/EULAWindow.h"
 #include "windows/welcome/FirstTimeWelcome.h"
 

@@ -5,9 +5,9 @@
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "tests/support/TestSupport.h"
-#include "windows/frame/App.h"
-#include "windows/frame/MyWindow.h"
-#include "windows/frame/WindowList.h"
+#include "frame/App.h"
+#include "frame/MyWindow.h"
+#include "frame/WindowList.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "windows/frame/Application.h"
+#include "frame/Application.h"
 
 #include "app/FailureHandler.h"
 

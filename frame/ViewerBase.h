@@ -1,7 +1,7 @@
 #pragma once
 // What the application object needs of a main viewer, so that the frame reaches the viewers
 // without depending on the windows built above the controls.
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include "app/SharedLibrary.h"
 #include "platform/KeyboardState.h"
-#include "windows/frame/MainMenu.h"
-#include "windows/frame/WindowList.h"
+#include "frame/MainMenu.h"
+#include "frame/WindowList.h"
 
 #include <QCloseEvent>
 #include <QEvent>

@@ -1,11 +1,11 @@
-#include "windows/Export.h"
+#include "windows/export/Export.h"
 
 #include "controls/ControlFont.h"
 #include "controls/MyEditField.h"
 #include "platform/Clock.h"
 #include "platform/FileDialogService.h"
 #include "records/ExportWriter.h"
-#include "windows/frame/WindowFactory.h"
+#include "frame/WindowFactory.h"
 
 #include <QCheckBox>
 #include <QDate>

@@ -1,7 +1,7 @@
 #pragma once
 // The application object: start-up, the opening and closing of a business, switching,
 // logging out, the viewers, and the application-level menu commands.
-#include "windows/frame/Application.h"
+#include "frame/Application.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "windows/frame/ViewerBase.h"
+#include "frame/ViewerBase.h"
 
 #include <QStringList>
 

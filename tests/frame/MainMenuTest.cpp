@@ -1,6 +1,6 @@
-#include "windows/frame/MainMenu.h"
-#include "windows/frame/MyWindow.h"
-#include "windows/frame/WindowList.h"
+#include "frame/MainMenu.h"
+#include "frame/MyWindow.h"
+#include "frame/WindowList.h"
 
 #include "tests/support/TestSupport.h"
 

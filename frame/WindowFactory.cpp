@@ -1,4 +1,4 @@
-#include "windows/frame/WindowFactory.h"
+#include "frame/WindowFactory.h"
 
 #include <map>
 

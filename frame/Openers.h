@@ -5,7 +5,7 @@
 // the command disabled while WindowFactory::IsRegistered(key) is false.
 // Editor modes are the texts "EDIT" (edit the given record) and anything else ("NEW").
 // Keys named like a menu item open from that item of the application menu.
-#include "windows/frame/WindowFactory.h"
+#include "frame/WindowFactory.h"
 
 #include <QImage>
 #include <QList>

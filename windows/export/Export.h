@@ -3,7 +3,7 @@
 // file, and which nested lines the delimited file holds; the Export button proposes a dated
 // file name, asks for the file and writes every customer of the open business to it. At
 // most one Export window exists at a time.
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 // stored a record ask the viewer that opened them to select it at its next activation.
 // Several viewers may be open at once, each with its own controls, timer and pending selection.
 #include "controls/CustomerList.h"
-#include "windows/frame/ViewerBase.h"
+#include "frame/ViewerBase.h"
 
 #include <QPointer>
 #include <QString>

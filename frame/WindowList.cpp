@@ -1,6 +1,6 @@
-#include "windows/frame/WindowList.h"
+#include "frame/WindowList.h"
 
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "windows/frame/App.h"
+#include "frame/App.h"
 
 #include "app/BuiltInTemplates.h"
 #include "app/DataFolders.h"
@@ -16,13 +16,13 @@
 #include "records/ProjectEntryLinks.h"
 #include "records/RecurringCheckTimer.h"
 #include "records/User.h"
-#include "windows/frame/MainMenu.h"
-#include "windows/frame/MyWindow.h"
-#include "windows/frame/Openers.h"
-#include "windows/frame/ViewerBase.h"
-#include "windows/frame/WindowFactory.h"
-#include "windows/frame/WindowList.h"
-#include "windows/frame/QuitRequests.h"
+#include "frame/MainMenu.h"
+#include "frame/MyWindow.h"
+#include "frame/Openers.h"
+#include "frame/ViewerBase.h"
+#include "frame/WindowFactory.h"
+#include "frame/WindowList.h"
+#include "frame/QuitRequests.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // Where the Export window's controls sit: content-area coordinates (below the menu bar),
 // one point to one logical pixel. Kept apart from the window's behaviour.
-#include "windows/Export.h"
+#include "windows/export/Export.h"
 
 #include <QGroupBox>
 #include <QLayout>

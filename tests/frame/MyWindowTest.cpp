@@ -1,5 +1,5 @@
-#include "windows/frame/MyWindow.h"
-#include "windows/frame/WindowList.h"
+#include "frame/MyWindow.h"
+#include "frame/WindowList.h"
 
 #include "app/SharedLibrary.h"
 #include "tests/support/TestSupport.h"

@@ -1,9 +1,9 @@
-#include "windows/Export.h"
+#include "windows/export/Export.h"
 
 #include "platform/FileDialogService.h"
 #include "tests/app/ReadOnlyFolder.h"
 #include "tests/records/RecordsFixture.h"
-#include "windows/frame/WindowFactory.h"
+#include "frame/WindowFactory.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "windows/Viewer.h"
+#include "windows/viewer/Viewer.h"
 
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
@@ -11,8 +11,8 @@
 #include "controls/splitter/DirodAzezovoz.h"
 #include "platform/EventLoop.h"
 #include "platform/KeyboardState.h"
-#include "windows/frame/Openers.h"
-#include "windows/frame/WindowList.h"
+#include "frame/Openers.h"
+#include "frame/WindowList.h"
 
 #include <QApplication>
 #include <QEvent>

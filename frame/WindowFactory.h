@@ -3,9 +3,9 @@
 // controls: no message, no modal loop), set up (MyWindow::SetUp: may show messages and may fail;
 // a window whose set-up failed is destroyed unseen), then shown.
 // Windows that commands or other windows open register an opener here under a typed key
-// (windows/frame/Openers.h); a command or caller whose opener is not registered stays disabled,
+// (frame/Openers.h); a command or caller whose opener is not registered stays disabled,
 // so windows reach each other through this registry, never by including each other.
-#include "windows/frame/MyWindow.h"
+#include "frame/MyWindow.h"
 
 #include <QDebug>
 #include <QString>

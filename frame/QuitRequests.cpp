@@ -1,4 +1,4 @@
-#include "windows/frame/QuitRequests.h"
+#include "frame/QuitRequests.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>

@@ -1,4 +1,4 @@
-#include "windows/frame/ControlLayout.h"
+#include "frame/ControlLayout.h"
 
 #include <QEvent>
 #include <QFont>

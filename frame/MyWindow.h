@@ -4,7 +4,7 @@
 // concrete windows hear of opening, closing, keys and menu enabling. Its controls sit at
 // fixed coordinates in the content area with edge locks (ControlLayout); Return presses its
 // default button, Escape its cancel button.
-#include "windows/frame/ControlLayout.h"
+#include "frame/ControlLayout.h"
 
 #include <QEvent>
 #include <QMainWindow>

@@ -4,8 +4,8 @@
 #include "controls/MyRadioButton.h"
 #include "db/Connection.h"
 #include "tests/records/RecordsFixture.h"
-#include "windows/frame/WindowFactory.h"
-#include "windows/frame/WindowList.h"
+#include "frame/WindowFactory.h"
+#include "frame/WindowList.h"
 #include "windows/setup/SetupWindows.h"
 
 #include <QAbstractButton>
