@@ -24,9 +24,10 @@ void SMTPSocketEvents<Base>::Error() {
   }
   SaveErrorID = code;
   SaveErrorMsg = QStringLiteral("Error: ") + QString::number(code);
-  // A bare number does not tell the user what to mend for these two.
-  if ((code == SMTPSocket::TLSFailed || code == SMTPSocket::InactivityTimeout) && !this->LastErrorReason.isEmpty())
-    SaveErrorMsg += QStringLiteral(" - ") + this->LastErrorReason;
+  // A bare number does not tell the user what to mend.
+  if (!this->LastErrorReason.isEmpty()) SaveErrorMsg += QStringLiteral(" - ") + this->LastErrorReason;
+  isConnectionFailed = true;
+  FailureReason = this->LastErrorReason.isEmpty() ? SaveErrorMsg : this->LastErrorReason;
 }
 
 template <class Base>
@@ -39,6 +40,7 @@ template <class Base>
 void SMTPSocketEvents<Base>::MessageSent(const std::shared_ptr<EmailMessage>& message) {
   const QString to = message ? message->ToAddress() : QString();
   Trace(QStringLiteral("MessageSent(") + to + ")");
+  if (message) SentMessages.push_back(message);
   UpdateProgress(QStringLiteral("Message sent: ") + to);
 }
 
@@ -55,6 +57,13 @@ void SMTPSocketEvents<Base>::ServerError(int code, const QString& text, const st
         (message ? message->ToAddress() : QStringLiteral("UNKNOWN")) + ")");
   SaveErrorID = code;
   SaveErrorMsg = text;
+  const QString reason = this->LastRefusalReason.isEmpty() ? text : this->LastRefusalReason;
+  if (message) {
+    RefusedMessages.emplace_back(message, reason);
+  } else {
+    isConnectionFailed = true;
+    FailureReason = reason;
+  }
 }
 
 template <class Base>

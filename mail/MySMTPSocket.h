@@ -1,6 +1,7 @@
 #pragma once
 // The SMTP client as the handler uses it: its events set the flags and the saved error that
-// the handler's wait loop reads, write the trace, and move the caller's progress controls.
+// the handler's wait loop reads, note what became of each message, write the trace, and move
+// the caller's progress controls.
 // The plain and the TLS client share this one implementation; only the class name that
 // begins each debug line differs.
 #include "mail/SMTPSocket.h"
@@ -8,6 +9,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <utility>
+#include <vector>
 
 template <class Base>
 class SMTPSocketEvents : public Base {
@@ -19,6 +22,12 @@ public:
   QString SaveErrorMsg;
   QPointer<QProgressBar> barStatus;
   QPointer<QLabel> lblStatus;
+  // What became of the messages: accepted, or refused with the reason in words.
+  std::vector<std::shared_ptr<EmailMessage>> SentMessages;
+  std::vector<std::pair<std::shared_ptr<EmailMessage>, QString>> RefusedMessages;
+  // The connection failed or the server refused to go on: the sending is over, for this reason.
+  bool isConnectionFailed = false;
+  QString FailureReason;
 
   void UpdateProgress(const QString& text);
 

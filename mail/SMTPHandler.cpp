@@ -4,6 +4,7 @@
 #include "platform/EventLoop.h"
 
 #include <QThread>
+#include <algorithm>
 
 using SharedLibrary::WriteDebug;
 
@@ -102,15 +103,32 @@ bool SMTPHandler::SendMail() {
     if (isConnectionOpened() && isConnectionFinished()) {
       WriteDebug(QStringLiteral("Connection was opened and finished"));
       goOn = false;
-    } else if (GetErrorID() > 0) {
+    } else if (WithSocket([](const auto& socket) { return socket.isConnectionFailed; })) {
       WriteDebug(QStringLiteral("Connection had an error occur"));
       goOn = false;
-    } else if (platform::UserCancelled()) {
+    } else if (!cancelled_ && platform::UserCancelled()) {
+      // The message under way is finished (the server may already hold it whole); no other starts.
       WriteDebug(QStringLiteral("Connection was canceled by user"));
-      DisconnectFromServer();
+      cancelled_ = true;
+      WithSocket([](auto& socket) { socket.StopAfterCurrentMessage(); });
+    } else if (!WithSocket([](const auto& socket) { return socket.IsActive(); })) {
       goOn = false;
     }
     QThread::yieldCurrentThread();
   }
+  // The conversation ends in order: the wait is over as soon as the server answers QUIT or closes.
+  while (WithSocket([](const auto& socket) { return socket.IsActive(); })) Poll();
   return GetErrorID() < 1;
+}
+
+QString SMTPHandler::NotSentReason(const std::shared_ptr<EmailMessage>& message) const {
+  return WithSocket([this, &message](const auto& socket) -> QString {
+    if (std::find(socket.SentMessages.begin(), socket.SentMessages.end(), message) != socket.SentMessages.end())
+      return {};
+    for (const auto& [refused, reason] : socket.RefusedMessages)
+      if (refused == message) return reason;
+    if (cancelled_) return QStringLiteral("the sending was cancelled");
+    if (!socket.FailureReason.isEmpty()) return socket.FailureReason;
+    return QStringLiteral("the message was not sent");
+  });
 }

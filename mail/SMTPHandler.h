@@ -1,7 +1,9 @@
 #pragma once
 // Sends a batch of messages over one SMTP connection and answers whether the batch went out
 // without a recorded error. Synchronous: SendMail polls the client until the conversation
-// has ended, an error was recorded or the user cancelled. One handler serves one sending.
+// has ended, the connection failed or the user cancelled; a message the server refuses does
+// not stop the others. One handler serves one sending; afterwards NotSentReason tells what
+// became of each message.
 #include "mail/MySMTPSocket.h"
 
 #include <memory>
@@ -29,6 +31,9 @@ public:
   void DisconnectFromServer();
   int GetErrorID() const;
   QString GetErrorMessage() const;
+  // Why the message did not go out, in words the user can act on; empty when the server
+  // accepted it.
+  QString NotSentReason(const std::shared_ptr<EmailMessage>& message) const;
 
 private:
   // Runs the operation on whichever socket the handler was made with.
@@ -41,4 +46,5 @@ private:
   std::unique_ptr<MySMTPSocket> SMTPSocketRegular;
   std::unique_ptr<MySMTPSecureSocket> SMTPSocketSecure;
   std::vector<std::shared_ptr<EmailMessage>> EmailMessages;
+  bool cancelled_ = false;
 };

@@ -1,5 +1,7 @@
 #include "mail/SMTPSocket.h"
 
+#include "platform/EventLoop.h"
+
 #include <QEventLoop>
 #include <QRegularExpression>
 #include <QSslConfiguration>
@@ -12,6 +14,9 @@ std::chrono::milliseconds inactivityTimeout{60000};
 
 // The longest Poll sleeps waiting for something to happen.
 constexpr int kPollWaitMs = 20;
+
+// The answer to QUIT is a courtesy: a server that does not give it is not waited for long.
+constexpr std::chrono::milliseconds kQuitWait{5000};
 
 // A line break or another control character, or an angle bracket, would let an address
 // change the SMTP conversation: such an address is never sent.
@@ -72,7 +77,11 @@ void SMTPSocket::SendMail() {
   replyLines_.clear();
   extensions_.clear();
   quitting_ = false;
+  stopAfterCurrent_ = false;
+  greeted_ = false;
+  current_.reset();
   sslReason_.clear();
+  LastErrorReason.clear();
   QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
   configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
   socket_.setSslConfiguration(configuration);
@@ -96,11 +105,15 @@ void SMTPSocket::Poll() {
     connect(&socket_, &QSslSocket::readyRead, &loop, &QEventLoop::quit);
     connect(&socket_, &QSslSocket::bytesWritten, &loop, &QEventLoop::quit);
     connect(&socket_, &QSslSocket::errorOccurred, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    connect(&socket_, &QSslSocket::disconnected, &loop, &QEventLoop::quit);
+    // Ctrl+"." must reach the user's cancel watcher while the server is awaited; the watcher
+    // holds every other input back.
+    loop.exec(platform::CancelWatcherActive() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
   }
-  if (Active() && sinceActivity_.elapsed() > inactivityTimeout.count()) {
+  const auto limit = step_ == Step::Quit ? std::min(inactivityTimeout, kQuitWait) : inactivityTimeout;
+  if (Active() && sinceActivity_.elapsed() > limit.count()) {
     if (step_ == Step::Quit) {
-      // The answer to QUIT is a courtesy: everything is said already.
+      // Everything is said already.
       step_ = Step::Closed;
       socket_.abort();
     } else {
@@ -121,6 +134,18 @@ void SMTPSocket::DisconnectFromServer() {
   socket_.write("QUIT\r\n");
   socket_.flush();
   step_ = Step::Quit;
+}
+
+void SMTPSocket::StopAfterCurrentMessage() {
+  if (!Active() || quitting_) return;
+  stopAfterCurrent_ = true;
+  if (!greeted_) {
+    // Nothing was said yet: there is nothing to end politely.
+    step_ = Step::Closed;
+    socket_.abort();
+  } else if (!current_ && step_ != Step::Reset) {
+    DisconnectFromServer();
+  }
 }
 
 void SMTPSocket::Raise(std::function<void()> event) { events_.push_back(std::move(event)); }
@@ -188,9 +213,11 @@ void SMTPSocket::OnSocketError(QAbstractSocket::SocketError error) {
   }
   const bool inHandshake = step_ == Step::Handshake || (ImplicitTLS() && !socket_.isEncrypted() &&
                                                         step_ == Step::Connecting);
+  const QString server = Address + QLatin1Char(':') + QString::number(Port == 0 ? 25 : Port);
+  const QString cannotConnect = QStringLiteral("could not connect to ") + server + QStringLiteral(": ");
   switch (error) {
     case QAbstractSocket::HostNotFoundError:
-      Fail(HostNotFound, QStringLiteral("host not found: ") + Address);
+      Fail(HostNotFound, cannotConnect + QStringLiteral("host not found"));
       break;
     case QAbstractSocket::SslHandshakeFailedError:
     case QAbstractSocket::SslInternalError:
@@ -200,12 +227,16 @@ void SMTPSocket::OnSocketError(QAbstractSocket::SocketError error) {
     case QAbstractSocket::RemoteHostClosedError:
       if (inHandshake) {
         Fail(TLSFailed, QStringLiteral("the server ended the connection during the TLS handshake"));
+      } else if (current_) {
+        Fail(ConnectionClosed, QStringLiteral("the connection was dropped while sending"));
       } else {
         Fail(ConnectionClosed, QStringLiteral("the server ended the connection"));
       }
       break;
     default:
-      Fail(NetworkError, socket_.errorString());
+      Fail(NetworkError, (greeted_ ? QStringLiteral("the connection to ") + server + QStringLiteral(" failed: ")
+                                   : cannotConnect) +
+                             socket_.errorString().toLower());
       break;
   }
 }
@@ -220,10 +251,27 @@ void SMTPSocket::Fail(int code, const QString& reason) {
 }
 
 void SMTPSocket::RefuseByServer(int code, const QString& line) {
-  const std::shared_ptr<EmailMessage> message = current_;
-  Raise([this, code, line, message] { ServerError(code, line, message); });
+  const QString reason = QStringLiteral("the server refused to go on: ") + line;
+  Raise([this, code, line, reason] {
+    LastRefusalReason = reason;
+    ServerError(code, line, nullptr);
+    LastRefusalReason.clear();
+  });
   current_.reset();
   SendQuit();
+}
+
+void SMTPSocket::RefuseMessage(int code, const QString& line, const QString& reason) {
+  // 421: the server is closing the connection, whatever the message.
+  if (code == 421) return RefuseByServer(code, line);
+  const std::shared_ptr<EmailMessage> message = std::exchange(current_, nullptr);
+  Raise([this, code, line, message, reason] {
+    LastRefusalReason = reason;
+    ServerError(code, line, message);
+    LastRefusalReason.clear();
+  });
+  // The refused message is forgotten by the server; the next one starts afresh.
+  SendCommand("RSET", Step::Reset);
 }
 
 void SMTPSocket::SendCommand(const QByteArray& command, Step next) {
@@ -242,6 +290,7 @@ void SMTPSocket::HandleReply(int code, const QStringList& lines) {
   switch (step_) {
     case Step::Greeting: {
       if (code != 220) return RefuseByServer(code, last);
+      greeted_ = true;
       if (Messages.empty()) return SendQuit();
       QStringList texts;
       for (const QString& line : lines) texts << line.mid(4);
@@ -270,13 +319,20 @@ void SMTPSocket::HandleReply(int code, const QStringList& lines) {
       if (code == 334) return SendCommand(Password.toUtf8().toBase64(), Step::AuthLoginPassword);
       return RefuseByServer(code, last);
     case Step::MailFrom:
+      if (code != 250)
+        return RefuseMessage(code, last, QStringLiteral("the server refused the sender ") + current_->FromAddress +
+                                             QStringLiteral(": ") + last);
+      [[fallthrough]];
     case Step::RcptTo:
-      if (code != 250 && !(step_ == Step::RcptTo && code == 251)) return RefuseByServer(code, last);
+      if (step_ == Step::RcptTo && code != 250 && code != 251)
+        return RefuseMessage(code, last, QStringLiteral("the server refused ") +
+                                             envelopeRecipients_.value(nextRecipient_ - 1) + QStringLiteral(": ") +
+                                             last);
       if (nextRecipient_ < envelopeRecipients_.size())
         return SendCommand("RCPT TO:<" + envelopeRecipients_[nextRecipient_++].toUtf8() + ">", Step::RcptTo);
       return SendCommand("DATA", Step::Data);
     case Step::Data: {
-      if (code != 354) return RefuseByServer(code, last);
+      if (code != 354) return RefuseMessage(code, last, RefusedMessageReason(last));
       const QByteArray data = DotStuffed(current_->Source()) + ".\r\n";
       dataTotal_ = dataLeft_ = data.size();
       step_ = Step::Body;
@@ -284,11 +340,14 @@ void SMTPSocket::HandleReply(int code, const QStringList& lines) {
       return;
     }
     case Step::Body: {
-      if (code != 250) return RefuseByServer(code, last);
+      if (code != 250) return RefuseMessage(code, last, RefusedMessageReason(last));
       const std::shared_ptr<EmailMessage> sent = std::exchange(current_, nullptr);
       Raise([this, sent] { MessageSent(sent); });
       return StartNextMessage();
     }
+    case Step::Reset:
+      if (code != 250) return RefuseByServer(code, last);
+      return StartNextMessage();
     case Step::Quit:
       step_ = Step::Closed;
       socket_.disconnectFromHost();
@@ -304,16 +363,22 @@ void SMTPSocket::AfterHello(const QStringList& extensionLines) {
     for (const QString& line : extensionLines) extensions_ << line.mid(4).toUpper();
   }
   if (Username.isEmpty()) return StartNextMessage();
-  // A password never travels in the clear where the server can take it encrypted.
-  if (!socket_.isEncrypted() && extensions_.contains(QStringLiteral("STARTTLS")))
-    return SendCommand("STARTTLS", Step::StartTLS);
+  // A password never travels in the clear: without encryption on offer (or with the offer
+  // stripped on the way) the sending ends before the login.
+  if (!socket_.isEncrypted()) {
+    if (extensions_.contains(QStringLiteral("STARTTLS"))) return SendCommand("STARTTLS", Step::StartTLS);
+    return Fail(NoEncryption, QStringLiteral("the server offers no encryption, so the password was not sent"));
+  }
   StartAuthentication();
 }
 
 void SMTPSocket::StartAuthentication() {
   QStringList mechanisms;
   for (const QString& extension : extensions_)
-    if (extension.startsWith(QStringLiteral("AUTH "))) mechanisms = extension.mid(5).split(QLatin1Char(' '));
+    if (extension.startsWith(QStringLiteral("AUTH ")) || extension.startsWith(QStringLiteral("AUTH=")))
+      mechanisms = extension.mid(5).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  // A server that takes no login is not given the password; it decides whether to take the mail.
+  if (mechanisms.isEmpty()) return StartNextMessage();
   if (mechanisms.contains(QStringLiteral("LOGIN")) && !mechanisms.contains(QStringLiteral("PLAIN")))
     return SendCommand("AUTH LOGIN", Step::AuthLogin);
   const QByteArray credentials = '\0' + Username.toUtf8() + '\0' + Password.toUtf8();
@@ -321,16 +386,34 @@ void SMTPSocket::StartAuthentication() {
 }
 
 void SMTPSocket::StartNextMessage() {
-  if (Messages.empty()) {
-    Raise([this] { MailSent(); });
-    return SendQuit();
+  for (;;) {
+    if (stopAfterCurrent_) return SendQuit();
+    if (Messages.empty()) {
+      Raise([this] { MailSent(); });
+      return SendQuit();
+    }
+    current_ = Messages.front();
+    Messages.pop_front();
+    envelopeRecipients_ = current_->Recipients + current_->BCCAddresses;
+    nextRecipient_ = 0;
+    QString unsafe;
+    for (const QString& address : QStringList{current_->FromAddress} + envelopeRecipients_) {
+      if (unsafe.isNull() && !IsSafeAddress(address)) unsafe = address;
+    }
+    if (unsafe.isNull()) return SendCommand("MAIL FROM:<" + current_->FromAddress.toUtf8() + ">", Step::MailFrom);
+    // Never sent, so nothing to reset: the next message follows at once.
+    const std::shared_ptr<EmailMessage> message = std::exchange(current_, nullptr);
+    const QString line = QStringLiteral("Invalid address: ") + unsafe;
+    const QString reason = QStringLiteral("the address is not valid: ") + unsafe.simplified();
+    Raise([this, line, message, reason] {
+      LastRefusalReason = reason;
+      ServerError(553, line, message);
+      LastRefusalReason.clear();
+    });
   }
-  current_ = Messages.front();
-  Messages.pop_front();
-  envelopeRecipients_ = current_->Recipients + current_->BCCAddresses;
-  nextRecipient_ = 0;
-  for (const QString& address : QStringList{current_->FromAddress} + envelopeRecipients_) {
-    if (!IsSafeAddress(address)) return RefuseByServer(553, QStringLiteral("Invalid address: ") + address);
-  }
-  SendCommand("MAIL FROM:<" + current_->FromAddress.toUtf8() + ">", Step::MailFrom);
+}
+
+QString SMTPSocket::RefusedMessageReason(const QString& line) const {
+  return QStringLiteral("the server refused the message to ") + (current_ ? current_->ToAddress() : QString()) +
+         QStringLiteral(": ") + line;
 }

@@ -2,9 +2,12 @@
 // Our SMTP client, driven by its owner's polling: SendMail connects and returns at once, and
 // every call of Poll does the pending network work (waiting at most about 20 ms, asleep) and
 // raises the events from inside Poll, on the caller's thread. It speaks EHLO (HELO when
-// refused), STARTTLS before a login on a plain connection whose server offers it, AUTH PLAIN
-// or LOGIN when a user name is set, then MAIL FROM, RCPT TO and DATA for each message, and
-// QUIT after the last. TLS peers are always verified: certificate chain and host name.
+// refused), STARTTLS before a login on a plain connection, AUTH PLAIN or LOGIN when a user
+// name is set and the server offers a login, then MAIL FROM, RCPT TO and DATA for each
+// message, and QUIT after the last. A password never travels unencrypted: a plain connection
+// whose server offers no STARTTLS ends before the login. A message the server refuses is
+// reset (RSET) and the next one goes; a failure of the connection ends the sending. TLS peers
+// are always verified: certificate chain and host name.
 #include "mail/EmailMessage.h"
 
 #include <QElapsedTimer>
@@ -27,6 +30,7 @@ public:
     ConnectionClosed = 102,    // the peer ended the connection before the conversation was over
     HostNotFound = 103,
     TLSFailed = 104,           // handshake, certificate or host name check failed
+    NoEncryption = 105,        // a login was due but the server offers no encryption
     InactivityTimeout = 110,   // the server stayed silent too long; the client disconnected
   };
 
@@ -40,13 +44,21 @@ public:
   // The messages still to go; each is taken out as its sending starts.
   std::deque<std::shared_ptr<EmailMessage>> Messages;
   int LastErrorCode = 0;
-  // Why the TLS check or the wait failed, in words the user can act on (codes 104 and 110).
+  // Why the connection failed, in words the user can act on ("could not connect to
+  // mail.example.com:587: connection refused").
   QString LastErrorReason;
+  // While ServerError runs: the refusal in words, naming what was refused ("the server refused
+  // jane@example.com: 550 No such user").
+  QString LastRefusalReason;
 
   void SendMail();
   void Poll();
   // Ends the conversation with QUIT without waiting for the reply.
   void DisconnectFromServer();
+  // Lets the message under way finish, then ends the conversation instead of starting the next.
+  void StopAfterCurrentMessage();
+  // Whether the conversation is still going on (QUIT sent but not yet answered counts).
+  bool IsActive() const { return Active(); }
 
   // Extends the process's default TLS configuration with more trusted authorities.
   static void AddTrustedAuthorities(const QList<QSslCertificate>& authorities);
@@ -65,6 +77,8 @@ protected:
     Q_UNUSED(bytesLeft);
     return false;
   }
+  // With a message: that message was refused and the sending goes on with the next one.
+  // Without: the server refused the conversation, which ends.
   virtual void ServerError(int code, const QString& line, const std::shared_ptr<EmailMessage>& message) {
     Q_UNUSED(code);
     Q_UNUSED(line);
@@ -77,7 +91,7 @@ protected:
 private:
   enum class Step {
     Idle, Connecting, Greeting, Ehlo, Helo, StartTLS, Handshake, AuthPlain, AuthLogin, AuthLoginUser,
-    AuthLoginPassword, MailFrom, RcptTo, Data, Body, Quit, Closed
+    AuthLoginPassword, MailFrom, RcptTo, Data, Body, Reset, Quit, Closed
   };
 
   void OnConnected();
@@ -95,6 +109,8 @@ private:
   void SendQuit();
   void Fail(int code, const QString& reason);
   void RefuseByServer(int code, const QString& line);
+  void RefuseMessage(int code, const QString& line, const QString& reason);
+  QString RefusedMessageReason(const QString& line) const;
   void Raise(std::function<void()> event);
   bool Active() const { return step_ != Step::Idle && step_ != Step::Closed; }
 
@@ -104,6 +120,8 @@ private:
   QStringList replyLines_;
   QStringList extensions_;
   bool quitting_ = false;  // QUIT sent: the server's close is expected now
+  bool stopAfterCurrent_ = false;
+  bool greeted_ = false;   // the server's greeting has come: later failures happen while sending
   std::shared_ptr<EmailMessage> current_;
   QStringList envelopeRecipients_;
   qsizetype nextRecipient_ = 0;

@@ -112,6 +112,8 @@ bool UserCancelled() {
   return std::any_of(watchers.begin(), watchers.end(), [](const CancelWatcher* w) { return w->Cancelled(); });
 }
 
+bool CancelWatcherActive() { return !Watchers().empty(); }
+
 void SetUserCancelledTest(std::function<bool()> test) {
   std::lock_guard lock(cancelMutex);
   CancelTest() = std::move(test);

@@ -42,6 +42,9 @@ private:
 // Whether the user asked to cancel the running operation: the test seam when one is set, else
 // whether a living CancelWatcher saw the request.
 bool UserCancelled();
+// Whether a CancelWatcher lives: a wait of its own may then take user input, which the watcher
+// holds back from the windows while it records the request to cancel.
+bool CancelWatcherActive();
 void SetUserCancelledTest(std::function<bool()> test);
 
 }  // namespace platform

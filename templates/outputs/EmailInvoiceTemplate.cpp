@@ -59,7 +59,7 @@ void EmailInvoiceTemplate::EndInvoice() {
     SharedLibrary::MyMsgBox(QStringLiteral("Error creating invoice file on local file system ") + EndOfLine +
                             QStringLiteral("Invoice: ") + number + EndOfLine + QStringLiteral("Customer: ") +
                             (CurrCust ? CurrCust->CustomerName : QString()));
-    return;
+    return NoteNotSent(QStringLiteral("its PDF file could not be made"));
   }
   // A folder that cannot be made shows up as the save failure below.
   QDir().mkpath(folder);
@@ -68,13 +68,13 @@ void EmailInvoiceTemplate::EndInvoice() {
   if (!p) {
     SharedLibrary::MyMsgBox(QStringLiteral("An Error has occured") + EndOfLine +
                             QStringLiteral("PDF is invalid and could not save invoice file to the local file system"));
-    return;
+    return NoteNotSent(QStringLiteral("its PDF file could not be made"));
   }
   if (!p->SavePDF(file)) {
     SharedLibrary::MyMsgBox(QStringLiteral("An Error has occured") + EndOfLine +
                             QStringLiteral("Could not save the PDF invoice file to the local file system") +
                             EndOfLine + QStringLiteral("Filename: ") + file);
-    return;
+    return NoteNotSent(QStringLiteral("its PDF file could not be saved"));
   }
   const QString from = Preference("email");
   // The first billing or shipping contact in list order that has an address; billing is not
@@ -93,10 +93,15 @@ void EmailInvoiceTemplate::EndInvoice() {
   if (to.compare(from, Qt::CaseInsensitive) == 0) subject = QStringLiteral("ERROR: ") + subject;
   const QString attachmentName = QStringLiteral("invoice ") + number + QStringLiteral(".pdf");
   const QString body = title + EndOfLine + QStringLiteral("Attached File: ") + attachmentName;
-  AppendEmailMessage(from, to, subject, body, file, attachmentName);
+  if (!AppendEmailMessage(from, to, subject, body, file, attachmentName))
+    NoteNotSent(QStringLiteral("no mail password was given"));
 }
 
-void EmailInvoiceTemplate::AppendEmailMessage(const QString& from, const QString& to, const QString& subject,
+void EmailInvoiceTemplate::NoteNotSent(const QString& reason) {
+  outcomes_.push_back({CurrInvoice ? CurrInvoice->InvoiceID : 0, CurrCust ? CurrCust->CustomerName : QString(), reason});
+}
+
+bool EmailInvoiceTemplate::AppendEmailMessage(const QString& from, const QString& to, const QString& subject,
                                               const QString& body, const QString& file,
                                               const QString& attachmentName) {
   auto message = std::make_shared<EmailMessage>();
@@ -119,19 +124,28 @@ void EmailInvoiceTemplate::AppendEmailMessage(const QString& from, const QString
   TempFilesCreated << file;
   const std::optional<MailSettings::Credentials> credentials =
       MailSettings::ObtainCredentials(to, subject, &SessionSavePassword);
-  if (!credentials) return;
+  if (!credentials) return false;
   if (!TheSMTPHandler) TheSMTPHandler = MailSettings::SetUpHandler(*credentials, barStatus, lblStatus);
+  // Until the sending tells otherwise, the message has not gone out.
+  queued_.emplace_back(message, outcomes_.size());
+  outcomes_.push_back({CurrInvoice ? CurrInvoice->InvoiceID : 0, CurrCust ? CurrCust->CustomerName : QString(),
+                       QStringLiteral("the message was not sent")});
   TheSMTPHandler->AddMessage(std::move(message));
+  return true;
 }
 
 void EmailInvoiceTemplate::EndJob() { SendEmails(); }
 
 void EmailInvoiceTemplate::SendEmails() {
   SharedLibrary::WriteDebug(QStringLiteral("Sending emails..."));
+  // The failures are the run's to report, once, per customer; the numbers stay in the log.
   if (TheSMTPHandler && !TheSMTPHandler->SendMail()) {
-    SharedLibrary::MyMsgBox(QStringLiteral("An email error has occured:") + EndOfLine + QStringLiteral("ErrorID: ") +
-                            QString::number(TheSMTPHandler->GetErrorID()) + EndOfLine +
-                            TheSMTPHandler->GetErrorMessage());
+    SharedLibrary::WriteDebug(QStringLiteral("An email error has occured: ErrorID: ") +
+                              QString::number(TheSMTPHandler->GetErrorID()) + QStringLiteral(" ") +
+                              TheSMTPHandler->GetErrorMessage());
+  }
+  if (TheSMTPHandler) {
+    for (const auto& [message, index] : queued_) outcomes_[index].reason = TheSMTPHandler->NotSentReason(message);
   }
   SharedLibrary::WriteDebug(QStringLiteral("Finished sending email"));
   for (const QString& file : TempFilesCreated) {

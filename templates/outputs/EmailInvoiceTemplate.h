@@ -2,13 +2,16 @@
 // Invoices mailed as PDF files: each invoice copy is drawn into its own PDF of the template's
 // paper, saved in the temporary PDF folder and queued as one message to the customer; EndJob
 // sends the whole run over one connection and deletes the files. One object serves one
-// generation run; no failure stops it (each is shown and the run goes on).
+// generation run; no failure stops it: what did not go out is kept in Outcomes, with the
+// reason in words, for the run's one summary.
 #include "templates/InvoiceTemplate.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
+class EmailMessage;
 class SMTPHandler;
 
 class EmailInvoiceTemplate : public InvoiceTemplate {
@@ -23,9 +26,19 @@ public:
   // Saves the copy's PDF and queues its message.
   void EndInvoice() override;
 
+  // One per invoice copy handed to EndInvoice, in order: sent when reason is empty.
+  struct Outcome {
+    int invoiceID = 0;
+    QString customerName;
+    QString reason;
+  };
+  const std::vector<Outcome>& Outcomes() const { return outcomes_; }
+
 private:
-  void AppendEmailMessage(const QString& from, const QString& to, const QString& subject, const QString& body,
+  // False when the message was dropped (no password given).
+  bool AppendEmailMessage(const QString& from, const QString& to, const QString& subject, const QString& body,
                           const QString& file, const QString& attachmentName);
+  void NoteNotSent(const QString& reason);
   void SendEmails();
 
   // The PDF of every message built, in order (also of one dropped at the password prompt).
@@ -34,4 +47,7 @@ private:
   QString SessionSavePassword;
   // Made at the first queued message, with the settings then in force.
   std::unique_ptr<SMTPHandler> TheSMTPHandler;
+  // The queued messages, parallel to the outcomes that wait for the sending.
+  std::vector<std::pair<std::shared_ptr<EmailMessage>, std::size_t>> queued_;
+  std::vector<Outcome> outcomes_;
 };

@@ -64,6 +64,8 @@ SmtpServer::SmtpServer(const Options& options) {
   QStringList args{TABRIX_SMTP_SERVER, "--mode", options.mode, "--out", dir_.path() + "/messages.json"};
   if (!options.cert.isEmpty()) args << "--cert" << options.cert << "--key" << options.key;
   if (!options.reject.isEmpty()) args << "--reject" << options.reject;
+  if (!options.dataReply.isEmpty()) args << "--data-reply" << options.dataReply;
+  args << "--at" << QString::number(options.at);
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process_.start(TABRIX_SYSTEM_PYTHON, args);
   if (!process_.waitForStarted(10000)) {
@@ -92,6 +94,11 @@ QJsonArray SmtpServer::Messages() const {
   QFile file(dir_.path() + "/messages.json");
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QJsonDocument::fromJson(file.readAll()).array();
+}
+
+QByteArray SmtpServer::Wire() const {
+  QFile file(dir_.path() + "/messages.json.wire");
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString HeaderOf(const QJsonObject& message, const QString& name) {

@@ -29,6 +29,8 @@ public:
     QString mode = QStringLiteral("plain");
     QString cert, key;
     QString reject;  // a recipient answered with 550
+    QString dataReply;  // "address=451 4.3.0 Later": that message answered so after its DATA
+    int at = 1;         // the message that close-data and stall act on
   };
   explicit SmtpServer(const Options& options);
   SmtpServer() : SmtpServer(Options{}) {}
@@ -38,6 +40,10 @@ public:
   // The messages the server accepted, parsed: from, to, tls, login, headers, body,
   // attachments (filename, type, data in Base64), longest_line.
   QJsonArray Messages() const;
+  // Every byte the server read from its clients (after any decryption).
+  QByteArray Wire() const;
+  // The folder of messages.json, which outlives a test process killed meanwhile.
+  QString WireFolder() const { return dir_.path(); }
 
 private:
   QTemporaryDir dir_;

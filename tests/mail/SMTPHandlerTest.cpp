@@ -58,15 +58,23 @@ TEST_F(Sending, OutcomesByServerAndSettings) {
     bool tls = false;
     bool cancel = false;
     bool closedPort = false;
+    bool anonymous = false;  // delivered without a login although a user name was set
   };
   auto badAddress = Message("customer@example.com\r\nRCPT TO:<other@example.com>");
   auto bccBad = Message();
   bccBad->AddBCCRecipient("x@example.com>");
   const std::vector<Case> cases = {
       {"plain", {}},
-      {"auth plain", {"auth"}, false, "127.0.0.1", "user", "secret"},
-      {"auth login", {"auth-login"}, false, "127.0.0.1", "user", "secret"},
-      {"wrong password", {"auth"}, false, "127.0.0.1", "user", "wrong", Message(), false, 535, "535 ", 0},
+      {"no STARTTLS offered: the password stays home", {"auth"}, false, "127.0.0.1", "user", "secret", Message(),
+       false, 105, "Error: 105 - the server offers no encryption, so the password was not sent", 0},
+      {"no STARTTLS offered on the secure client either", {"auth"}, true, "localhost", "user", "secret", Message(),
+       false, 104, "Error: 104", 0},
+      {"no AUTH advertised: sent without the password", {"no-auth", c.trustedCert, c.trustedKey}, false, "localhost",
+       "user", "secret", Message(), true, 0, "", 1, true, false, false, true},
+      {"auth login after STARTTLS", {"auth-login", c.trustedCert, c.trustedKey}, false, "localhost", "user", "secret",
+       Message(), true, 0, "", 1, true},
+      {"wrong password", {"starttls", c.trustedCert, c.trustedKey}, false, "localhost", "user", "wrong", Message(),
+       false, 535, "535 ", 0},
       {"unknown host", {}, false, "nosuchhost.invalid", "", "", Message(), false, 103, "Error: 103", 0},
       {"refused port", {}, false, "127.0.0.1", "", "", Message(), false, 100, "Error: 100", 0, false, false, true},
       {"tls", {"tls", c.trustedCert, c.trustedKey}, true, "localhost", "", "", Message(), true, 0, "", 1, true},
@@ -109,13 +117,22 @@ TEST_F(Sending, OutcomesByServerAndSettings) {
     } else {
       EXPECT_TRUE(handler.GetErrorMessage().startsWith(k.errorStart)) << handler.GetErrorMessage().toStdString();
     }
+    // The password reaches a server only after STARTTLS or over TLS, and only when it asks.
+    const QByteArray wire = server.Wire();
+    const bool passwordMayGo = k.server.mode == "starttls" || k.server.mode == "auth-login" || k.server.mode == "tls";
+    if (!k.password.isEmpty() && !passwordMayGo) {
+      EXPECT_FALSE(wire.contains(k.password.toUtf8()));
+      EXPECT_FALSE(wire.contains(("\0" + k.user + "\0" + k.password).toUtf8().toBase64()));
+      EXPECT_FALSE(wire.contains(k.password.toUtf8().toBase64()));
+      EXPECT_FALSE(wire.contains("AUTH"));
+    }
     const QJsonArray stored = server.Messages();
     if (k.stored >= 0) {
       ASSERT_EQ(stored.size(), k.stored);
     }
     if (k.stored == 1) {
       EXPECT_EQ(stored[0]["tls"].toBool(), k.tls);
-      EXPECT_EQ(stored[0]["login"].toString(), k.user);
+      EXPECT_EQ(stored[0]["login"].toString(), k.anonymous ? QString() : k.user);
       EXPECT_EQ(stored[0]["to"].toArray().at(0).toString(), "customer@example.com");
     }
   }
@@ -224,7 +241,8 @@ namespace {
 
 TEST_F(Sending, TraceInDebugModeNeverHoldsThePassword) {
   SharedLibrary::TestMode = true;
-  SmtpServer server({"auth"});
+  TrustTestCA();
+  SmtpServer server({"starttls", TestCertificates().trustedCert, TestCertificates().trustedKey});
   const QString pdf = home.Path() + "/invoice 7.pdf";
   {
     QFile file(pdf);
@@ -237,7 +255,7 @@ TEST_F(Sending, TraceInDebugModeNeverHoldsThePassword) {
   second->Attachments.push_back(attachment);
   {
     SMTPHandler handler(false);
-    handler.SetServer("127.0.0.1");
+    handler.SetServer("localhost");
     handler.SetPort(server.Port());
     handler.SetUserName("user");
     handler.SetPassword("secret");
@@ -258,7 +276,7 @@ TEST_F(Sending, TraceInDebugModeNeverHoldsThePassword) {
   EXPECT_TRUE(greeting[0].startsWith("MySMTPSocket: ConnectionEstablished(") && greeting[0].endsWith(")"));
   const QStringList expected = {
       "Using Regular SMTP",
-      "  Server:   127.0.0.1",
+      "  Server:   localhost",
       "  Username: user",
       "  Port:     " + QString::number(server.Port()),
       "  Email Message #1",

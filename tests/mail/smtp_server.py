@@ -4,10 +4,16 @@
 Prints "PORT <n>" once it listens, records every accepted message, parsed, as a JSON list
 in --out, and ends when its standard input closes.
 
-Modes: plain; auth (PLAIN and LOGIN over the plain connection); auth-login (LOGIN only);
+Modes: plain; auth (PLAIN and LOGIN over the plain connection, no STARTTLS); auth-login
+(LOGIN only, after STARTTLS when --cert is given);
 starttls (STARTTLS offered, login only after it); tls (TLS from the first byte);
-close-data (the connection closes at DATA); bye-after-data (221 and close right after the
-message's 250); helo-only (EHLO refused); slow (each message answered after 2 s); silent (a socket that never greets).
+close-data (the connection closes at the DATA of message --at, the first by default);
+stall (message --at is never answered); bye-after-data (221 and close right after the
+message's 250); helo-only (EHLO refused); slow (each message answered after 2 s); silent (a
+socket that never greets); no-auth (STARTTLS offered, no AUTH advertised).
+
+Every byte the server reads (after any decryption) is appended to --out + ".wire", so a test
+can tell what the client ever said, a password included.
 """
 import argparse
 import asyncio
@@ -32,6 +38,8 @@ def parse_args():
     p.add_argument("--user", default="user")
     p.add_argument("--password", default="secret")
     p.add_argument("--reject", default="", help="a recipient answered with 550")
+    p.add_argument("--data-reply", default="", help="ADDRESS=REPLY: the message to ADDRESS answered so after DATA")
+    p.add_argument("--at", type=int, default=1, help="the message that close-data or stall acts on")
     p.add_argument("--count-only", action="store_true", help="record only how many messages came")
     return p.parse_args()
 
@@ -57,6 +65,10 @@ class Recorder:
     async def handle_DATA(self, server, session, envelope):
         if self.args.mode == "slow":
             await asyncio.sleep(2)
+        if self.args.data_reply:
+            address, reply = self.args.data_reply.split("=", 1)
+            if address in envelope.rcpt_tos:
+                return reply
         if self.args.count_only:
             self.messages.append(len(envelope.original_content))
             if len(self.messages) % 50 == 0:
@@ -88,6 +100,18 @@ class Recorder:
 
 
 class TestSMTP(SMTP):
+    data_commands = 0
+
+    def data_received(self, data):
+        with open(self.event_handler.args.out + ".wire", "ab") as f:
+            f.write(data)
+        super().data_received(data)
+
+    async def push(self, status):
+        if self.event_handler.args.mode == "no-auth" and status.startswith("250-AUTH"):
+            return
+        await super().push(status)
+
     async def smtp_EHLO(self, hostname):
         if self.event_handler.args.mode == "helo-only":
             await self.push("502 5.5.1 Command not implemented")
@@ -95,8 +119,13 @@ class TestSMTP(SMTP):
         await super().smtp_EHLO(hostname)
 
     async def smtp_DATA(self, arg):
-        if self.event_handler.args.mode == "close-data":
+        TestSMTP.data_commands += 1
+        acts = TestSMTP.data_commands == self.event_handler.args.at
+        if self.event_handler.args.mode == "close-data" and acts:
             self.transport.close()
+            return
+        if self.event_handler.args.mode == "stall" and acts:
+            await asyncio.sleep(3600)
             return
         await super().smtp_DATA(arg)
         if self.event_handler.args.mode == "bye-after-data" and not self.transport.is_closing():
@@ -125,7 +154,9 @@ def main():
     server_ssl = None
     if args.mode == "auth-login":
         kwargs["auth_exclude_mechanism"] = ["PLAIN"]
-    elif args.mode == "starttls":
+        if context:
+            kwargs.update(tls_context=context, auth_require_tls=True)
+    elif args.mode in ("starttls", "no-auth"):
         kwargs.update(tls_context=context, auth_require_tls=True)
     elif args.mode == "tls":
         server_ssl = context

@@ -69,8 +69,15 @@ public:
   // every row); false once the template refused an invoice.
   bool CreateInvoices(const QString& outputType, InvoiceTemplate* invoiceTemplate);
   // Records the invoice for storing, settles an auto-billed one by card, skips a zero total
-  // when asked and renders the customer's copies; false when the template refused it.
+  // when asked and renders the customer's copies; false when the template refused it. In a
+  // run the rendering waits until the run's invoices are stored (see RenderInvoice).
   bool ProcessInvoice(const std::shared_ptr<Invoice>& invoice, InvoiceTemplate* invoiceTemplate);
+  // The customer's copies of the invoice on the template: the number of copies rendered, 0
+  // for a zero total left out, -1 when the template refused the invoice.
+  int RenderInvoice(const std::shared_ptr<Invoice>& invoice, InvoiceTemplate* invoiceTemplate);
+  // The destination of a billing method: "PAPER" (also the older stored "PRINT"), "EMAIL", or
+  // empty for any other value, which the run does not bill.
+  static QString Destination(const QString& billingMethod);
 
   // Printing after a run. The credit-card payment report lists the run's auto-billed invoices
   // with their card data, on the paper invoices' surface and page setup when given (the report
@@ -174,8 +181,25 @@ private:
   bool SetUpRegenerate();
   void PrepareTemplate(const QString& destination);
   void StopPass();
-  void StoreNewInvoices();
-  bool StoreInvoice(const std::shared_ptr<Invoice>& invoice);
+  // Draws the numbers and stores every invoice of the run in one transaction: all or none.
+  // False, with the reason, when nothing was stored.
+  bool StoreNewInvoices(QString* failure);
+  bool StoreInvoice(const std::shared_ptr<Invoice>& invoice, QString* failure);
+  // The print dialog of the paper job, before anything is stored; false when cancelled.
+  bool OpenPaperJob();
+  // Renders what the run owes after storing, stopping at Ctrl+"."; each undelivered invoice
+  // becomes a line of the summary.
+  void DeliverInvoices(int* printed, QStringList* undelivered);
+  void ShowRunSummary(int printed, int emailed, const QStringList& undelivered);
+  // A rendering the run owes once its invoices are stored: the invoice and its destination's template.
+  struct Delivery {
+    std::shared_ptr<Invoice> invoice;
+    InvoiceTemplate* output;
+  };
+  std::vector<Delivery> deliveries_;
+  bool deferRendering_ = false;
+  // Customers of the run whose billing method is neither paper nor e-mail.
+  QStringList notBilled_;
   std::shared_ptr<Invoice> BuildInvoice(const std::shared_ptr<Customer>& customer, std::unique_ptr<Entry> entries,
                                         const std::shared_ptr<Project>& project, bool drawNumber, double previous);
   bool running_ = false;

@@ -41,10 +41,12 @@ std::shared_ptr<Invoice> GenerateInvoices::BuildInvoice(const std::shared_ptr<Cu
 
 bool GenerateInvoices::CreateInvoices(const QString& outputType, InvoiceTemplate* invoiceTemplate) {
   const bool everyRow = SameText(outputType, "PREVIEW");
-  const bool drawNumbers = dynamic_cast<PreviewInvoiceTemplate*>(invoiceTemplate) == nullptr && !RegenInvoice;
+  // A run draws its numbers when it stores its invoices, in the order built (StoreNewInvoices).
+  const bool drawNumbers =
+      dynamic_cast<PreviewInvoiceTemplate*>(invoiceTemplate) == nullptr && !RegenInvoice && !deferRendering_;
   const MyListbox* rows = ui.lstCustomersToPrint;
   for (int row = 0; row < rows->RowCount(); ++row) {
-    if (!everyRow && rows->Cell(row, 1).compare(outputType, Qt::CaseInsensitive) != 0) {
+    if (!everyRow && Destination(rows->Cell(row, 1)) != outputType.toUpper()) {
       platform::YieldToEventLoop();
       continue;
     }
@@ -100,6 +102,12 @@ bool GenerateInvoices::CreateInvoices(const QString& outputType, InvoiceTemplate
   return true;
 }
 
+QString GenerateInvoices::Destination(const QString& billingMethod) {
+  if (SameText(billingMethod, "PAPER") || SameText(billingMethod, "PRINT")) return QStringLiteral("PAPER");
+  if (SameText(billingMethod, "EMAIL")) return QStringLiteral("EMAIL");
+  return {};
+}
+
 bool GenerateInvoices::ProcessInvoice(const std::shared_ptr<Invoice>& invoice, InvoiceTemplate* invoiceTemplate) {
   NewInvoices.push_back(invoice);
   const Customer* customer = invoice->Cust.get();
@@ -109,17 +117,27 @@ bool GenerateInvoices::ProcessInvoice(const std::shared_ptr<Invoice>& invoice, I
     NewEntries.push_back(std::shared_ptr<Entry>(invoice, payment));
     return true;
   }
+  if (deferRendering_) {
+    // Nothing leaves the business before its invoice is stored with the number printed on it.
+    deliveries_.push_back({invoice, invoiceTemplate});
+    return true;
+  }
+  return RenderInvoice(invoice, invoiceTemplate) >= 0;
+}
+
+int GenerateInvoices::RenderInvoice(const std::shared_ptr<Invoice>& invoice, InvoiceTemplate* invoiceTemplate) {
   if (invoice->TotalFinal == 0 && !PrefOn("gi print zero balance")) {
     SharedLibrary::WriteDebug(QStringLiteral("Skipping invoice ") + QString::number(invoice->InvoiceID) +
                               QStringLiteral(" since it has a zero balance"));
-    return true;
+    return 0;
   }
+  const Customer* customer = invoice->Cust.get();
   const int copies = std::max(customer ? customer->InvoiceCopies : 1, 1);
   for (int copy = 0; copy < copies; ++copy) {
-    if (!invoiceTemplate || !invoiceTemplate->NewInvoice(invoice)) return false;
+    if (!invoiceTemplate || !invoiceTemplate->NewInvoice(invoice)) return -1;
     invoiceTemplate->Print();
     invoiceTemplate->EndInvoice();
     platform::YieldToEventLoop();
   }
-  return true;
+  return copies;
 }

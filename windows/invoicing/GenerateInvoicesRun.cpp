@@ -1,5 +1,7 @@
-// The invoice generation run and the preview: the checks, one template per destination, the
-// paper and e-mail passes, the end of the jobs, the storing, and the status page meanwhile.
+// The invoice generation run and the preview: the checks, one template per destination, then
+// the run in the order that keeps the books whole: build every invoice, ask for the printer,
+// store the run (numbers drawn) in one transaction, and only then print and mail; what did not
+// go out is named per customer in one summary at the end.
 #include "windows/invoicing/GenerateInvoices.h"
 
 #include "app/Prefs.h"
@@ -8,13 +10,18 @@
 #include "platform/PrinterSetup.h"
 #include "records/Entry.h"
 #include "records/Invoice.h"
+#include "platform/PrintServices.h"
+#include "records/Customer.h"
 #include "templates/outputs/EmailInvoiceTemplate.h"
+#include "templates/outputs/OutputSurfaces.h"
 #include "templates/outputs/PaperInvoiceTemplate.h"
 #include "templates/outputs/PaperReportTemplate.h"
 #include "templates/outputs/PreviewInvoiceTemplate.h"
 #include "frame/App.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -156,7 +163,7 @@ void GenerateInvoices::btnAction_Action() {
   if (running_ || !PreformChecks()) return;
   {
     RunScope scope(running_, DoKeyDownLogic);
-    // Ctrl+"." during the run is recorded here; the storing and the e-mail sending ask it.
+    // Ctrl+"." during the run is recorded here; the delivery and the e-mail sending ask it.
     platform::CancelWatcher cancelWatcher;
 
     QProgressBar* bar = ui.barStatus;
@@ -170,37 +177,73 @@ void GenerateInvoices::btnAction_Action() {
     TemplateEmail.reset();
     NewInvoices.clear();
     NewEntries.clear();
+    deliveries_.clear();
+    notBilled_.clear();
 
     const MyListbox* rows = ui.lstCustomersToPrint;
     for (int row = 0; row < rows->RowCount(); ++row) {
       const QString method = rows->Cell(row, 1);
-      if (SameText(method, "PAPER")) {
+      const QString destination = Destination(method);
+      if (destination == QStringLiteral("PAPER")) {
         bar->setMaximum(bar->maximum() + 1);
         if (!TemplatePaper) PrepareTemplatePaper();
-      } else if (SameText(method, "EMAIL")) {
+      } else if (destination == QStringLiteral("EMAIL")) {
         bar->setMaximum(bar->maximum() + 2);
         if (!TemplateEmail) PrepareTemplateEmail();
+      } else {
+        // Not silently skipped: the summary names the customer and the method.
+        notBilled_ << rows->Cell(row, 0) + QStringLiteral(": not billed, its billing method \"") + method +
+                          QStringLiteral("\" is neither paper nor e-mail");
       }
       platform::YieldToEventLoop();
     }
 
+    // Building: the invoices are computed and their renderings noted, nothing leaves yet.
+    deferRendering_ = true;
     if (TemplatePaper) {
       UpdateProgress(QStringLiteral("Creating paper invoices..."));
       TemplatePaper->NewJob();
-      if (!CreateInvoices(QStringLiteral("PAPER"), TemplatePaper.get())) {
-        StopPass();
-        return;
-      }
+      CreateInvoices(QStringLiteral("PAPER"), TemplatePaper.get());
     }
     if (TemplateEmail) {
       UpdateProgress(QStringLiteral("Creating email invoices..."));
       TemplateEmail->NewJob();
-      if (!CreateInvoices(QStringLiteral("EMAIL"), TemplateEmail.get())) {
+      CreateInvoices(QStringLiteral("EMAIL"), TemplateEmail.get());
+    }
+    deferRendering_ = false;
+
+    // The print dialog comes before the storing, so that a cancelled dialog stores nothing.
+    if (TemplatePaper && !OpenPaperJob()) {
+      deliveries_.clear();
+      NewEntries.clear();
+      NewInvoices.clear();
+      StopPass();
+      return;
+    }
+
+    if (!RegenInvoice) {
+      UpdateProgress(QStringLiteral("Saving invoice data..."));
+      QString failure;
+      if (!StoreNewInvoices(&failure)) {
+        deliveries_.clear();
+        NewEntries.clear();
+        NewInvoices.clear();
         StopPass();
+        SharedLibrary::MyMsgBox(
+            QStringLiteral("The invoices of this run could not be saved in the database, so none was printed or "
+                           "sent and no invoice number was used.") +
+            SharedLibrary::EndOfLine + failure);
         return;
       }
     }
 
+    int printed = 0;
+    QStringList undelivered;
+    DeliverInvoices(&printed, &undelivered);
+
+    // A paper job that printed no invoice (all cancelled) is dropped rather than sent blank;
+    // the credit report then prints as a job of its own.
+    if (TemplatePaper && printed == 0) TemplatePaper->AbortJob();
     if (TemplatePaper) {
       UpdateProgress(QStringLiteral("Creating credit report..."));
       CreateInvoiceCreditReport(TemplatePaper->GetGraphics(), TemplatePaper->GetPageSetup());
@@ -216,15 +259,28 @@ void GenerateInvoices::btnAction_Action() {
       TemplateCreditReport->EndJob();
       TemplateCreditReport.reset();
     }
+    int emailed = 0;
     if (TemplateEmail) {
       TemplateEmail->EndJob();
+      // An invoice counts as e-mailed when each of its copies went; else it is listed once.
+      std::map<int, QString> failed;
+      std::vector<std::pair<int, QString>> order;
+      for (const EmailInvoiceTemplate::Outcome& outcome : TemplateEmail->Outcomes()) {
+        if (std::none_of(order.begin(), order.end(), [&](const auto& o) { return o.first == outcome.invoiceID; }))
+          order.emplace_back(outcome.invoiceID, outcome.customerName);
+        if (!outcome.reason.isEmpty() && !failed.contains(outcome.invoiceID)) failed[outcome.invoiceID] = outcome.reason;
+      }
+      for (const auto& [number, customer] : order) {
+        if (!failed.contains(number)) {
+          ++emailed;
+        } else {
+          undelivered << QStringLiteral("Invoice ") + QString::number(number) + QStringLiteral(" for ") + customer +
+                             QStringLiteral(": not e-mailed, ") + failed[number];
+        }
+      }
       TemplateEmail.reset();
     }
-
-    if (!platform::UserCancelled() && !RegenInvoice) {
-      UpdateProgress(QStringLiteral("Saving invoice data..."));
-      StoreNewInvoices();
-    }
+    deliveries_.clear();
 
     // The payment entries belong to their invoices' entry lists: released first.
     while (!NewEntries.empty()) {
@@ -237,6 +293,7 @@ void GenerateInvoices::btnAction_Action() {
     }
 
     UpdateProgress(QStringLiteral("Complete"));
+    if (!undelivered.isEmpty() || !notBilled_.isEmpty()) ShowRunSummary(printed, emailed, undelivered);
 
     const QString afterPrint = SharedLibrary::Pref
                                    ? SharedLibrary::Pref->GetPreferenceString(QStringLiteral("gi after invoicing print"))
@@ -249,6 +306,63 @@ void GenerateInvoices::btnAction_Action() {
     if (App* app = App::Instance()) app->RefreshViewers(QString());
   }
   close();
+}
+
+bool GenerateInvoices::OpenPaperJob() {
+  // Only a run that prints an invoice opens the printer; auto-billed and left-out zero
+  // invoices print nothing, and the credit report opens its own job then.
+  const bool printsZero =
+      SharedLibrary::Pref && SharedLibrary::Pref->GetPreferenceBoolean(QStringLiteral("gi print zero balance"));
+  const bool prints = std::any_of(deliveries_.begin(), deliveries_.end(), [&](const Delivery& d) {
+    return d.output == TemplatePaper.get() && (d.invoice->TotalFinal != 0 || printsZero);
+  });
+  if (!prints) return true;
+  std::shared_ptr<platform::PrinterSetup> setup = OutputSurfaces::JobPageSetup(
+      TemplatePaper->GetPageSetup(), OutputSurfaces::InvoicePageSetupKey, true);
+  TemplatePaper->SetPageSetup(setup);
+  std::shared_ptr<platform::PrinterGraphics> printer = platform::PrintService::Current().OpenPrinter(*setup);
+  if (!printer) return false;
+  TemplatePaper->SetGraphics(std::move(printer));
+  return true;
+}
+
+void GenerateInvoices::DeliverInvoices(int* printed, QStringList* undelivered) {
+  QPointer<GenerateInvoices> alive(this);
+  bool cancelled = false;
+  // By index: a yield may let a handler touch the list.
+  for (std::size_t i = 0; i < deliveries_.size(); ++i) {
+    const Delivery delivery = deliveries_[i];
+    const bool paper = delivery.output == TemplatePaper.get();
+    const QString line = QStringLiteral("Invoice ") + QString::number(delivery.invoice->InvoiceID) +
+                         QStringLiteral(" for ") + (delivery.invoice->Cust ? delivery.invoice->Cust->CustomerName : QString()) +
+                         (paper ? QStringLiteral(": not printed, ") : QStringLiteral(": not e-mailed, "));
+    // Ctrl+"." stops before the next page or message; the invoices are stored, so each one
+    // left is listed to be sent again by regeneration.
+    cancelled = cancelled || platform::UserCancelled();
+    if (cancelled) {
+      *undelivered << line + QStringLiteral("the run was cancelled");
+      continue;
+    }
+    const int rendered = RenderInvoice(delivery.invoice, delivery.output);
+    if (!alive) return;
+    if (rendered < 0) {
+      *undelivered << line + QStringLiteral("the invoice template refused it");
+    } else if (paper && rendered > 0) {
+      ++*printed;
+    }
+  }
+}
+
+void GenerateInvoices::ShowRunSummary(int printed, int emailed, const QStringList& undelivered) {
+  QString text = QStringLiteral("Invoices printed: ") + QString::number(printed) +
+                 QStringLiteral(", e-mailed: ") + QString::number(emailed) + QStringLiteral(".");
+  if (!undelivered.isEmpty()) {
+    text += SharedLibrary::EndOfLine + QStringLiteral("These invoices are stored but did not go out; regenerate them to "
+                                                      "send them again:");
+    for (const QString& line : undelivered) text += SharedLibrary::EndOfLine + line;
+  }
+  for (const QString& line : notBilled_) text += SharedLibrary::EndOfLine + line;
+  SharedLibrary::MyMsgBox(text);
 }
 
 void GenerateInvoices::btnPreview_Action() {

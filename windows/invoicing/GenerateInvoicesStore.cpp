@@ -1,62 +1,98 @@
-// Storing what a run built: each invoice is stored whole with its project's INVOICED status and
-// its card payment entry, so no payment is kept without its invoice, nor an invoice without its
-// payment, and a project becomes INVOICED only with the invoice that billed it. The invoices
-// nest in one transaction for the whole step (a commit per invoice would cost a disk sync
-// each); the failures are shown once it has ended.
+// Storing what a run built, before anything of it is printed or sent: each invoice draws its
+// number and is stored with its project's INVOICED status, its card payment entry and its
+// entry links. The whole run is one transaction (numbers drawn inside it cost no disk sync
+// each) and is all or nothing: a run that cannot be stored whole stores nothing, uses no
+// number and delivers nothing, so the books never lack an invoice that left the business and
+// a stopped storing never leaves a project INVOICED without its invoice.
 #include "windows/invoicing/GenerateInvoices.h"
 
 #include "app/SharedLibrary.h"
+#include "platform/MessageService.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Invoice.h"
 #include "records/Project.h"
 #include "records/RecordOperation.h"
 
-void GenerateInvoices::StoreNewInvoices() {
-  RecordOperation step(QStringLiteral("GenerateInvoices.SaveInvoices"));
-  step.conn.Begin();
-  for (const std::shared_ptr<Invoice>& invoice : NewInvoices) StoreInvoice(invoice);
-  step.conn.Commit();
-  if (step.Failed()) step.Report(QStringLiteral("The invoices of this run could not be saved in the database"));
+namespace {
+
+// The records' own failure messages while the run stores: they wait for the roll-back and
+// become the reason in the run's one message instead of a box each.
+class CollectedMessages : public platform::MessageService {
+public:
+  CollectedMessages() : previous_(Install(nullptr)) { Install(std::shared_ptr<MessageService>(this, [](auto*) {})); }
+  ~CollectedMessages() override { Install(previous_); }
+  void ShowMessage(const QString& text) override { texts << text; }
+  bool AskQuestion(const QString&, const QString&, const QString&, const QString&) override { return false; }
+  QStringList texts;
+
+private:
+  std::shared_ptr<MessageService> previous_;
+};
+
+}  // namespace
+
+bool GenerateInvoices::StoreNewInvoices(QString* failure) {
+  CollectedMessages collected;
+  QString why;
+  {
+    RecordOperation step(QStringLiteral("GenerateInvoices.SaveInvoices"));
+    if (!step.conn.Begin()) {
+      why = step.conn.GetErrorMessage();
+    } else {
+      for (const std::shared_ptr<Invoice>& invoice : NewInvoices) {
+        if (!StoreInvoice(invoice, &why)) break;
+      }
+      if (why.isEmpty()) {
+        step.conn.Commit();
+        if (step.Failed()) why = step.conn.GetErrorMessage();
+      }
+      if (!why.isEmpty()) step.conn.RollBack();
+    }
+  }
+  if (why.isEmpty()) return true;
+  // The numbers drawn went back with the roll-back.
+  for (const std::shared_ptr<Invoice>& invoice : NewInvoices) invoice->InvoiceID = 0;
+  for (const QString& text : collected.texts) {
+    if (!why.contains(text)) why += SharedLibrary::EndOfLine + text;
+  }
+  *failure = why;
+  return false;
 }
 
-bool GenerateInvoices::StoreInvoice(const std::shared_ptr<Invoice>& invoice) {
+bool GenerateInvoices::StoreInvoice(const std::shared_ptr<Invoice>& invoice, QString* failure) {
+  const QString name = invoice->Cust ? invoice->Cust->CustomerName : QString();
+  invoice->InvoiceID = invoice->GetNextSequence(true);
+  if (invoice->InvoiceID <= 0) {
+    *failure = QStringLiteral("No invoice number could be drawn for ") + name;
+    return false;
+  }
+  const QString number = QString::number(invoice->InvoiceID);
   // The invoice's card payment: the element of NewEntries that its invoice owns.
   Entry* payment = nullptr;
   for (const std::shared_ptr<Entry>& entry : NewEntries) {
     if (!entry.owner_before(invoice) && !invoice.owner_before(entry)) payment = entry.get();
   }
-  const QString number = QString::number(invoice->InvoiceID);
-  const QString name = invoice->Cust ? invoice->Cust->CustomerName : QString();
-
-  QString failure;
-  {
-    RecordOperation op(QStringLiteral("GenerateInvoices.SaveInvoice"));
-    op.conn.Begin();
-    if (invoice->Proj && invoice->ProjectID > 0) {
-      invoice->Proj->SetToInvoiced = true;
-      if (!invoice->Proj->Save()) {
-        failure = QStringLiteral("Could not update project '") + invoice->Proj->ProjectName +
-                  QStringLiteral("' to Invoiced Status");
-      }
-    }
-    if (failure.isEmpty() && payment && !payment->Create()) {
-      failure = QStringLiteral("An error occured when creating an automatic credit card payment received entry.") +
-                SharedLibrary::EndOfLine + QStringLiteral("The entry on invoice ") + number +
-                QStringLiteral(" for ") + name + QStringLiteral(" could not be saved in the database");
-    }
-    if (failure.isEmpty() && !invoice->Create()) {
-      failure = QStringLiteral("An error occured when creating an invoice.") + SharedLibrary::EndOfLine +
-                QStringLiteral("The invoice ") + number + QStringLiteral(" for ") + name +
-                QStringLiteral(" could not be saved in the database");
-    }
-    if (failure.isEmpty()) {
-      op.conn.Commit();
-    } else {
-      op.conn.RollBack();
+  if (invoice->Proj && invoice->ProjectID > 0) {
+    invoice->Proj->SetToInvoiced = true;
+    if (!invoice->Proj->Save()) {
+      invoice->Proj->SetToInvoiced = false;
+      *failure = QStringLiteral("Could not update project '") + invoice->Proj->ProjectName +
+                 QStringLiteral("' to Invoiced Status");
+      return false;
     }
   }
-  // Behind the record's own message; both wait for the step's transaction to end.
-  if (!failure.isEmpty()) SharedLibrary::MyMsgBox(failure);
-  return failure.isEmpty();
+  if (payment && !payment->Create()) {
+    *failure = QStringLiteral("An error occured when creating an automatic credit card payment received entry.") +
+               SharedLibrary::EndOfLine + QStringLiteral("The entry on invoice ") + number + QStringLiteral(" for ") +
+               name + QStringLiteral(" could not be saved in the database");
+    return false;
+  }
+  if (!invoice->Create()) {
+    *failure = QStringLiteral("An error occured when creating an invoice.") + SharedLibrary::EndOfLine +
+               QStringLiteral("The invoice ") + number + QStringLiteral(" for ") + name +
+               QStringLiteral(" could not be saved in the database");
+    return false;
+  }
+  return true;
 }

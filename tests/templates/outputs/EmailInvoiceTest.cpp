@@ -196,23 +196,37 @@ TEST_F(EmailInvoices, CopiesAreEqualMessagesAndBccStaysInTheEnvelope) {
   EXPECT_TRUE(messages->shown.empty());
 }
 
-TEST_F(EmailInvoices, AFailedSendIsShownOnceAndTheFilesStillGo) {
+// The failure is the run's to report once, per customer: each copy's outcome says why in words.
+TEST_F(EmailInvoices, AFailedSendIsNotedPerInvoiceAndTheFilesStillGo) {
   SmtpServer::Options refusing;
   refusing.mode = "close-data";
+  refusing.at = 2;
   SmtpServer server(refusing);
   UseServer(server);
-  Run({InvoiceFor(1, {}), InvoiceFor(2, {})});
-  ASSERT_EQ(messages->Texts().size(), 1);
-  EXPECT_TRUE(messages->Texts()[0].startsWith("An email error has occured:\n\nErrorID: "))
-      << messages->Texts()[0].toStdString();
+  EmailInvoiceTemplate email;
+  ASSERT_TRUE(email.Load(invoiceTemplate));
+  email.NewJob();
+  for (int number : {1, 2, 3}) {
+    ASSERT_TRUE(email.NewInvoice(InvoiceFor(number, {})));
+    email.Print();
+    email.EndInvoice();
+  }
+  email.EndJob();
+  EXPECT_TRUE(messages->Texts().isEmpty());
+  QStringList outcomes;
+  for (const auto& outcome : email.Outcomes())
+    outcomes << QString::number(outcome.invoiceID) + " " + outcome.customerName + ": " + outcome.reason;
+  EXPECT_EQ(outcomes, (QStringList{"1 Acme Ltd: ", "2 Acme Ltd: the connection was dropped while sending",
+                                   "3 Acme Ltd: the connection was dropped while sending"}));
+  EXPECT_EQ(server.Messages().size(), 1);
   EXPECT_TRUE(LeftInTempFolder().isEmpty());
 }
 
 TEST_F(EmailInvoices, APasswordGivenUpDropsOnlyThatInvoice) {
-  SmtpServer::Options auth;
-  auth.mode = "auth";
-  SmtpServer server(auth);
+  TrustTestCA();
+  SmtpServer server({"starttls", TestCertificates().trustedCert, TestCertificates().trustedKey});
   UseServer(server);
+  Set("email server", "localhost");
   Set("use email auth", "TRUE");
   Set("email username", "user");
   // Three cancels for the first invoice; the second asks again and the password serves the third.

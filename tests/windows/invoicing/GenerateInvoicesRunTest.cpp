@@ -128,38 +128,9 @@ TEST_F(GenerateRun, PaperAndEmailRunPrintsMailsAndStoresEachInvoiceWithItsEntrie
             "INVOICED,INVOICED,INVOICED");
 }
 
-TEST_F(GenerateRun, AFailedInvoiceIsRolledBackWithItsPaymentAndProjectAndTheRestIsStored) {
-  AddCustomer("First", "C1", 10);
-  AddEntry(1, "C1", "2026 01 02", 10);
-  AddCustomer("Card Project", "AB", 20, "PROJECTS");
-  SetCustomer("AB", "auto_bill_credit", "y");
-  AddOpenProject(21, "AB", "2026 01 01", 20);
-  AddEntry(2, "AB", "2026 01 03", 20, 21);
-  AddCustomer("Third", "C2", 30);
-  AddEntry(3, "C2", "2026 01 04", 30);
-  Sqlite("CREATE TRIGGER refuse BEFORE INSERT ON invoice WHEN NEW.customer_id = 'AB' "
-         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
-  const int first = InvoiceCounter().toInt() + 1;
-
-  GenerateInvoices* w = Open();
-  AddRow(w, "C1", "PAPER");
-  AddRow(w, "AB", "PAPER");
-  AddRow(w, "C2", "PAPER");
-  Press(w->btnAction());
-
-  const QStringList shown = Shown();
-  ASSERT_FALSE(shown.isEmpty());
-  EXPECT_EQ(shown.last(), QString("An error occured when creating an invoice.\nThe invoice %1 for Card Project could "
-                                  "not be saved in the database")
-                              .arg(first + 1));
-  EXPECT_EQ(Q("SELECT group_concat(invoice_id) FROM invoice"), QString("%1,%2").arg(first).arg(first + 2));
-  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry_invoice WHERE invoice_id = " + QString::number(first + 1)), "0");
-  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry WHERE payment_rcvd_flg = 'Y'"), "0");
-  EXPECT_EQ(Q("SELECT status FROM project WHERE project_id = 21"), "OPEN");
-  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry_invoice"), "2");
-}
-
-TEST_F(GenerateRun, CtrlPeriodCancelsTheStoringAndTheWindowRefusesToCloseMeanwhile) {
+// Ctrl+"." while the run builds: the invoices are stored (nothing had gone out yet, so the
+// books lose nothing), no page is printed, and the summary names the invoice left unprinted.
+TEST_F(GenerateRun, CtrlPeriodStopsThePrintingOfTheStoredInvoicesAndTheWindowRefusesToCloseMeanwhile) {
   AddCustomer("Project Person", "PJ", 10, "PROJECTS");
   AddOpenProject(31, "PJ", "2026 01 01", 10);
   AddEntry(1, "PJ", "2026 01 02", 10, 31);
@@ -184,10 +155,15 @@ TEST_F(GenerateRun, CtrlPeriodCancelsTheStoringAndTheWindowRefusesToCloseMeanwhi
   EXPECT_EQ(statusPage, 1);
   EXPECT_TRUE(stayedOpen);
   EXPECT_TRUE(w.isNull() || !w->isVisible()) << "the run still ends by closing";
-  EXPECT_EQ(PrintedPages(), 1) << "the passes went on";
-  EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "0");
-  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry"), "2");
-  EXPECT_EQ(Q("SELECT status FROM project"), "OPEN");
+  EXPECT_FALSE(QFile::exists(printed)) << "no page went to the printer";
+  EXPECT_EQ(Q("SELECT group_concat(customer_id) FROM (SELECT customer_id FROM invoice ORDER BY invoice_id)"), "PJ,AB");
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry WHERE payment_rcvd_flg = 'Y'"), "1");
+  EXPECT_EQ(Q("SELECT status FROM project"), "INVOICED");
+  const QString pj = Q("SELECT invoice_id FROM invoice WHERE customer_id = 'PJ'");
+  EXPECT_TRUE(Shown().contains("Invoices printed: 0, e-mailed: 0.\nThese invoices are stored but did not go out; "
+                               "regenerate them to send them again:\nInvoice " + pj +
+                               " for Project Person: not printed, the run was cancelled"))
+      << Shown().join("\n---\n").toStdString();
 }
 
 TEST_F(GenerateRun, PrinterDialogCancelledReturnsToTheFirstPageAndASecondRunStartsClean) {

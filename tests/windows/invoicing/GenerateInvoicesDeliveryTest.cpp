@@ -1,0 +1,325 @@
+// The run stores before it delivers: under a mail server that refuses, drops, stalls or cannot
+// be reached, under Ctrl+"." through the window system, on a full disk and after kill -9, the
+// books hold every invoice that went out, and one summary names each one that did not.
+#include "db/Connection.h"
+#include "mail/SMTPSocket.h"
+#include "tests/windows/invoicing/GenerateInvoicesRunFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+class GenerateDelivery : public GenerateRunTest {
+protected:
+  void TearDown() override {
+    SMTPSocket::SetInactivityTimeout(std::chrono::seconds(60));
+    GenerateRunTest::TearDown();
+  }
+  // E-mail customers E1.. En, each with one entry and a billing contact e<i>@customer.example.
+  void AddMailCustomers(int count) {
+    for (int i = 1; i <= count; ++i) {
+      const QString id = QString("E%1").arg(i);
+      AddCustomer(id, id, 10 * i, "CREDITDEBIT", "Y", "EMAIL");
+      AddEntry(i, id, "2026 01 02", 10 * i);
+      AddEmailContact(id, QString("e%1@customer.example").arg(i));
+    }
+  }
+  // The invoice numbers on the PDFs the server received, in the order received.
+  QList<int> ReceivedNumbers(const mailtest::SmtpServer& server) const {
+    QList<int> numbers;
+    const QJsonArray mails = server.Messages();
+    for (int i = 0; i < mails.size(); ++i) numbers << NumbersIn(SaveAttachment(mails[i].toObject(), QString("m%1.pdf").arg(i)));
+    return numbers;
+  }
+  QStringList StoredNumbers() const { return Q("SELECT invoice_id FROM invoice ORDER BY invoice_id").split('\n', Qt::SkipEmptyParts); }
+};
+
+// A port on which nobody listens.
+int ClosedPort() {
+  QTcpServer server;
+  server.listen(QHostAddress::LocalHost);
+  return server.serverPort();
+}
+
+TEST_F(GenerateDelivery, EveryEndingOfTheSendingAgreesWithTheBooksAndTheSummary) {
+  AddMailCustomers(3);
+  struct Case {
+    const char* name;
+    mailtest::SmtpServer::Options server;
+    bool closedPort = false;
+    QStringList received;  // the customers whose mail arrived
+    QStringList lines;     // the summary's lines after its first; "#2" stands for E2's invoice number
+  };
+  const QString header = "These invoices are stored but did not go out; regenerate them to send them again:";
+  const std::vector<Case> cases = {
+      {"one recipient refused", {"plain", "", "", "e2@customer.example"}, false, {"E1", "E3"},
+       {"Invoice #2 for E2: not e-mailed, the server refused e2@customer.example: 550 5.1.1 No such user"}},
+      {"451 to DATA", {"plain", "", "", "", "e2@customer.example=451 4.3.0 Try again later"}, false, {"E1", "E3"},
+       {"Invoice #2 for E2: not e-mailed, the server refused the message to e2@customer.example: 451 4.3.0 Try "
+        "again later"}},
+      {"554 to DATA", {"plain", "", "", "", "e1@customer.example=554 5.7.1 Message rejected"}, false, {"E2", "E3"},
+       {"Invoice #1 for E1: not e-mailed, the server refused the message to e1@customer.example: 554 5.7.1 Message "
+        "rejected"}},
+      {"dropped during the second message", {"close-data", "", "", "", "", 2}, false, {"E1"},
+       {"Invoice #2 for E2: not e-mailed, the connection was dropped while sending",
+        "Invoice #3 for E3: not e-mailed, the connection was dropped while sending"}},
+      {"stalled at the second message", {"stall", "", "", "", "", 2}, false, {"E1"},
+       {"Invoice #2 for E2: not e-mailed, the server did not reply for 0.5 seconds",
+        "Invoice #3 for E3: not e-mailed, the server did not reply for 0.5 seconds"}},
+      {"connection refused", {}, true, {},
+       {"Invoice #1 for E1: not e-mailed, could not connect to 127.0.0.1:PORT: connection refused",
+        "Invoice #2 for E2: not e-mailed, could not connect to 127.0.0.1:PORT: connection refused",
+        "Invoice #3 for E3: not e-mailed, could not connect to 127.0.0.1:PORT: connection refused"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mailtest::SmtpServer server(c.server);
+    UseMailServer(server);
+    const int port = c.closedPort ? ClosedPort() : server.Port();
+    prefs->UpdatePreference("email port number", QString::number(port));
+    SMTPSocket::SetInactivityTimeout(std::chrono::milliseconds(500));
+    const int first = InvoiceCounter().toInt() + 1;
+    messages->shown.clear();
+
+    QPointer<GenerateInvoices> w = Open();
+    for (const QString& id : {"E1", "E2", "E3"}) AddRow(w, id, "EMAIL");
+    Press(w->btnAction());
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+
+    // Every invoice of the run is stored, whatever became of its mail.
+    EXPECT_EQ(Q(QString("SELECT group_concat(customer_id) FROM (SELECT customer_id FROM invoice WHERE invoice_id >= %1 "
+                        "ORDER BY invoice_id)")
+                    .arg(first)),
+              "E1,E2,E3");
+    EXPECT_EQ(Q(QString("SELECT COUNT(*) FROM entry_invoice WHERE invoice_id >= %1").arg(first)), "3");
+    // What arrived carries the numbers stored for those customers.
+    QList<int> expectedNumbers;
+    for (const QString& customer : c.received) expectedNumbers << first + customer.mid(1).toInt() - 1;
+    EXPECT_EQ(ReceivedNumbers(server), expectedNumbers);
+
+    const int delivered = static_cast<int>(c.received.size());
+    QStringList expected{QString("Invoices printed: 0, e-mailed: %1.").arg(delivered), header};
+    for (QString line : c.lines) {
+      for (int i = 1; i <= 3; ++i) line.replace(QString("#%1").arg(i), QString::number(first + i - 1));
+      expected << line.replace("PORT", QString::number(port));
+    }
+    EXPECT_EQ(Shown(), QStringList{expected.join('\n')});
+  }
+}
+
+TEST_F(GenerateDelivery, PrintIsPaperAndAnyOtherMethodIsNamedAsNotBilled) {
+  AddCustomer("Old Print", "OP", 10, "CREDITDEBIT", "Y", "PRINT");
+  AddEntry(1, "OP", "2026 01 02", 10);
+  AddCustomer("Faxed", "FX", 20, "CREDITDEBIT", "Y", "FAX");
+  AddEntry(2, "FX", "2026 01 02", 20);
+  QPointer<GenerateInvoices> w = Open();
+  AddRow(w, "OP", "PRINT");
+  AddRow(w, "FX", "FAX");
+  Press(w->btnAction());
+  EXPECT_EQ(Q("SELECT group_concat(customer_id) FROM invoice"), "OP");
+  EXPECT_EQ(PrintedPages(), 1);
+  EXPECT_EQ(Shown(), QStringList{"Invoices printed: 1, e-mailed: 0.\nFX: not billed, its billing method \"FAX\" is "
+                                 "neither paper nor e-mail"});
+}
+
+// SQLite's page limit stands in for a small file system: the run is stored whole or not at all.
+TEST_F(GenerateDelivery, AFullDiskStoresNothingDeliversNothingAndSaysSoOnce) {
+  mailtest::SmtpServer server;
+  UseMailServer(server);
+  for (int i = 1; i <= 60; ++i) {
+    const QString id = QString("P%1").arg(i);
+    AddCustomer(id, id, 10, "PROJECTS", "Y", i % 2 ? "PAPER" : "EMAIL");
+    AddOpenProject(100 + i, id, "2026 01 01", 10);
+    AddEntry(i, id, "2026 01 02", 10, 100 + i);
+    AddEmailContact(id, id + "@customer.example");
+  }
+  const QString counter = InvoiceCounter();
+  QPointer<GenerateInvoices> w = Open();
+  for (int i = 1; i <= 60; ++i) AddRow(w, QString("P%1").arg(i), i % 2 ? "PAPER" : "EMAIL");
+
+  // Held open for the run, so that the limit stays on the file's one handle.
+  Connection holder(QStringLiteral("Test.FullDisk"));
+  ASSERT_TRUE(holder.Open());
+  const qint64 pages = holder.QuerySingle("PRAGMA page_count").Int64Value();
+  holder.Query(QString("PRAGMA max_page_count = %1").arg(pages));
+  holder.Commit();
+  Press(w->btnAction());
+  holder.Close();
+
+  const QStringList shown = Shown();
+  ASSERT_EQ(shown.size(), 1) << shown.join("\n---\n").toStdString();
+  EXPECT_TRUE(shown[0].startsWith("The invoices of this run could not be saved in the database, so none was printed "
+                                  "or sent and no invoice number was used.\n"));
+  EXPECT_TRUE(shown[0].contains("full")) << shown[0].toStdString();
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "0");
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry_invoice"), "0");
+  EXPECT_EQ(Q("SELECT DISTINCT status FROM project"), "OPEN");
+  EXPECT_EQ(InvoiceCounter(), counter);
+  EXPECT_EQ(server.Messages().size(), 0);
+  EXPECT_FALSE(QFile::exists(printed) && PrintedPages() > 0);
+  ASSERT_FALSE(w.isNull());
+  EXPECT_EQ(w->pageStatus()->currentIndex(), 0) << "the run can be repeated once there is room";
+
+  // With room again the same run goes through.
+  messages->shown.clear();
+  Press(w->btnAction());
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "60");
+  EXPECT_EQ(Q("SELECT DISTINCT status FROM project"), "INVOICED");
+  EXPECT_EQ(server.Messages().size(), 30);
+  EXPECT_EQ(Shown(), QStringList{});
+}
+
+// A storing that fails for one invoice stores none: nothing half, nothing delivered.
+TEST_F(GenerateDelivery, AnInvoiceThatCannotBeStoredStoresTheRunNowhereAndTellsWhich) {
+  AddCustomer("First", "C1", 10);
+  AddEntry(1, "C1", "2026 01 02", 10);
+  AddCustomer("Card Project", "AB", 20, "PROJECTS");
+  SetCustomer("AB", "auto_bill_credit", "y");
+  AddOpenProject(21, "AB", "2026 01 01", 20);
+  AddEntry(2, "AB", "2026 01 03", 20, 21);
+  Sqlite("CREATE TRIGGER refuse BEFORE INSERT ON invoice WHEN NEW.customer_id = 'AB' "
+         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+  const int first = InvoiceCounter().toInt() + 1;
+
+  GenerateInvoices* w = Open();
+  AddRow(w, "C1", "PAPER");
+  AddRow(w, "AB", "PAPER");
+  Press(w->btnAction());
+
+  const QStringList shown = Shown();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].contains(QString("The invoice %1 for Card Project could not be saved in the database").arg(first + 1)))
+      << shown[0].toStdString();
+  EXPECT_TRUE(shown[0].contains("refused by test"));
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "0");
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry WHERE payment_rcvd_flg = 'Y'"), "0");
+  EXPECT_EQ(Q("SELECT status FROM project WHERE project_id = 21"), "OPEN");
+  EXPECT_EQ(InvoiceCounter().toInt(), first - 1);
+  EXPECT_FALSE(QFile::exists(printed) && PrintedPages() > 0);
+}
+
+// Ctrl+"." pressed on the keyboard (xdotool through the X server) while the server takes two
+// seconds per message: the sending stops after the message under way; every invoice is stored
+// and those not sent are listed. Runs under Xvfb; skipped offscreen.
+TEST_F(GenerateDelivery, CtrlPeriodThroughTheWindowSystemStopsTheSending) {
+  const QString xdotool = QStandardPaths::findExecutable("xdotool");
+  if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty()) GTEST_SKIP() << "needs an X server and xdotool";
+  mailtest::SmtpServer server({"slow"});
+  UseMailServer(server);
+  AddMailCustomers(4);
+  const int first = InvoiceCounter().toInt() + 1;
+  QPointer<GenerateInvoices> w = Open();
+  for (const QString& id : {"E1", "E2", "E3", "E4"}) AddRow(w, id, "EMAIL");
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+
+  // The key goes once the first message has been accepted, while the second is under way.
+  QProcess keys;
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (w && w->lblStatus()->text().startsWith("Message sent:") && keys.state() == QProcess::NotRunning) {
+      watch.stop();
+      keys.start(xdotool, {"key", "ctrl+period"});
+    }
+  });
+  watch.start();
+  Press(w->btnAction());
+  keys.waitForFinished(5000);
+
+  EXPECT_EQ(Q(QString("SELECT COUNT(*) FROM invoice WHERE invoice_id >= %1").arg(first)), "4");
+  const QList<int> received = ReceivedNumbers(server);
+  EXPECT_GE(received.size(), 1);
+  EXPECT_LT(received.size(), 4) << "the sending stopped";
+  for (int number : received) EXPECT_TRUE(StoredNumbers().contains(QString::number(number)));
+  const QStringList shown = Shown();
+  ASSERT_EQ(shown.size(), 1);
+  const QStringList lines = shown[0].split('\n');
+  EXPECT_EQ(lines[0], QString("Invoices printed: 0, e-mailed: %1.").arg(received.size()));
+  EXPECT_EQ(lines.size(), 2 + 4 - received.size());
+  for (int i = 2; i < lines.size(); ++i) EXPECT_TRUE(lines[i].endsWith("not e-mailed, the sending was cancelled"));
+}
+
+// kill -9 of a run: in the child the run goes on until the parent kills it; the parent then
+// reopens the file. A mail that arrived always has its invoice stored, and the file is whole.
+TEST_F(GenerateDelivery, DISABLED_ChildRunUntilKilled) {
+  const QString where = qEnvironmentVariable("TABRIX_KILL_AT");
+  mailtest::SmtpServer server({"slow"});
+  UseMailServer(server);
+  AddMailCustomers(300);
+  QPointer<GenerateInvoices> w = Open();
+  for (int i = 1; i <= 300; ++i) AddRow(w, QString("E%1").arg(i), "EMAIL");
+  // The parent learns the files and the moment to kill from this process's output.
+  std::printf("FILES %s %s %s\n", qPrintable(file), qPrintable(server.WireFolder()), qPrintable(home.Path()));
+  std::fflush(stdout);
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const QString status = w ? w->lblStatus()->text() : QString();
+    if ((where == "storing" && status == "Saving invoice data...") ||
+        (where == "delivery" && status.startsWith("Message sent:"))) {
+      watch.stop();
+      std::printf("KILL\n");
+      std::fflush(stdout);
+    }
+  });
+  watch.start();
+  Press(w->btnAction());
+}
+
+TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
+  for (const QString where : {"storing", "delivery"}) {
+    SCOPED_TRACE(where.toStdString());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TABRIX_KILL_AT", where);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=GenerateDelivery.DISABLED_ChildRunUntilKilled"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QString database, wire, childHome;
+    bool killed = false;
+    while (!killed && child.waitForReadyRead(60000)) {
+      while (child.canReadLine()) {
+        const QString line = QString::fromUtf8(child.readLine()).trimmed();
+        if (line.startsWith("FILES ")) {
+          database = line.section(' ', 1, 1);
+          wire = line.section(' ', 2, 2);
+          childHome = line.section(' ', 3, 3);
+        } else if (line == "KILL") {
+          ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+          killed = true;
+          break;
+        }
+      }
+    }
+    ASSERT_TRUE(killed) << "the child never reached the moment";
+    child.waitForFinished(10000);
+    ASSERT_FALSE(database.isEmpty());
+    EXPECT_EQ(SqliteOn(database, "PRAGMA integrity_check").trimmed(), "ok");
+    const QStringList stored =
+        SqliteOn(database, "SELECT invoice_id FROM invoice ORDER BY invoice_id").split('\n', Qt::SkipEmptyParts);
+    // Every mail the server accepted: its subject names its invoice number.
+    QFile messages(wire + "/messages.json");
+    ASSERT_TRUE(messages.open(QIODevice::ReadOnly));
+    const QJsonArray mails = QJsonDocument::fromJson(messages.readAll()).array();
+    if (where == "delivery") EXPECT_GE(mails.size(), 1);
+    for (const QJsonValue& mail : mails) {
+      const QString subject = mailtest::HeaderOf(mail.toObject(), "Subject");
+      EXPECT_TRUE(stored.contains(subject.section('#', -1))) << subject.toStdString();
+    }
+    if (where == "delivery") EXPECT_EQ(stored.size(), 300) << "stored whole before the first mail";
+    EXPECT_TRUE(stored.isEmpty() || stored.size() == 300) << "all or nothing";
+    // A killed process leaves its temporary folders behind.
+    QDir(childHome).removeRecursively();
+    QDir(wire).removeRecursively();
+  }
+}
+
+}  // namespace
