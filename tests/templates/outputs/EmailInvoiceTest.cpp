@@ -224,7 +224,11 @@ TEST_F(EmailInvoices, AFailedSendIsNotedPerInvoiceAndTheFilesStillGo) {
 
 TEST_F(EmailInvoices, APasswordGivenUpDropsOnlyThatInvoice) {
   TrustTestCA();
-  SmtpServer server({"starttls", TestCertificates().trustedCert, TestCertificates().trustedKey});
+  SmtpServer::Options starttls;
+  starttls.mode = "starttls";
+  starttls.cert = TestCertificates().trustedCert;
+  starttls.key = TestCertificates().trustedKey;
+  SmtpServer server(starttls);
   UseServer(server);
   Set("email server", "localhost");
   Set("use email auth", "TRUE");

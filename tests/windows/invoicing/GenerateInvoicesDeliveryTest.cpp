@@ -23,12 +23,23 @@ protected:
   }
   // E-mail customers E1.. En, each with one entry and a billing contact e<i>@customer.example.
   void AddMailCustomers(int count) {
+    // One sqlite3 call for them all.
+    QString sql = "BEGIN;";
     for (int i = 1; i <= count; ++i) {
-      const QString id = QString("E%1").arg(i);
-      AddCustomer(id, id, 10 * i, "CREDITDEBIT", "Y", "EMAIL");
-      AddEntry(i, id, "2026 01 02", 10 * i);
-      AddEmailContact(id, QString("e%1@customer.example").arg(i));
+      sql += QString("INSERT INTO customer(customer_id, customer_name, current_balance, entry_mode, active_flg, "
+                     "preferred_billing) VALUES('E%1', 'E%1', %2, 'CREDITDEBIT', 'Y', 'EMAIL');"
+                     "INSERT INTO entry(entry_id, customer_id, project_id, entry_date, entry_desc, entry_total, "
+                     "final_total, quantity, payment_rcvd_flg, paid_flg) VALUES(1000 + %1, 'E%1', 0, "
+                     "'2026 01 02 00 00 00', 'Work %1', %2, %2, 1, 'N', 'N');"
+                     "INSERT INTO contact(contact_id, address_type, customer_id, contact_name, email) "
+                     "VALUES(%1, 1, 'E%1', 'Billing', 'e%1@customer.example');")
+                 .arg(i)
+                 .arg(10 * i);
     }
+    // Too long for a command line: read from a file.
+    const QString script = home.Path() + "/customers.sql";
+    WriteFile(script, sql + "COMMIT;");
+    Sqlite(".read '" + script + "'");
   }
   // The invoice numbers on the PDFs the server received, in the order received.
   QList<int> ReceivedNumbers(const mailtest::SmtpServer& server) const {
@@ -88,7 +99,7 @@ TEST_F(GenerateDelivery, EveryEndingOfTheSendingAgreesWithTheBooksAndTheSummary)
     messages->shown.clear();
 
     QPointer<GenerateInvoices> w = Open();
-    for (const QString& id : {"E1", "E2", "E3"}) AddRow(w, id, "EMAIL");
+    for (const char* id : {"E1", "E2", "E3"}) AddRow(w, id, "EMAIL");
     Press(w->btnAction());
     EXPECT_TRUE(w.isNull() || !w->isVisible());
 
@@ -150,6 +161,8 @@ TEST_F(GenerateDelivery, AFullDiskStoresNothingDeliversNothingAndSaysSoOnce) {
   holder.Query(QString("PRAGMA max_page_count = %1").arg(pages));
   holder.Commit();
   Press(w->btnAction());
+  // Room again: SQLite's own ceiling.
+  holder.Query("PRAGMA max_page_count = 4294967294");
   holder.Close();
 
   const QStringList shown = Shown();
@@ -215,7 +228,7 @@ TEST_F(GenerateDelivery, CtrlPeriodThroughTheWindowSystemStopsTheSending) {
   AddMailCustomers(4);
   const int first = InvoiceCounter().toInt() + 1;
   QPointer<GenerateInvoices> w = Open();
-  for (const QString& id : {"E1", "E2", "E3", "E4"}) AddRow(w, id, "EMAIL");
+  for (const char* id : {"E1", "E2", "E3", "E4"}) AddRow(w, id, "EMAIL");
   w->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w));
 
@@ -256,7 +269,7 @@ TEST_F(GenerateDelivery, DISABLED_ChildRunUntilKilled) {
   QPointer<GenerateInvoices> w = Open();
   for (int i = 1; i <= 300; ++i) AddRow(w, QString("E%1").arg(i), "EMAIL");
   // The parent learns the files and the moment to kill from this process's output.
-  std::printf("FILES %s %s %s\n", qPrintable(file), qPrintable(server.WireFolder()), qPrintable(home.Path()));
+  std::printf("DB %s\nWIRE %s\nHOME %s\n", qPrintable(file), qPrintable(server.WireFolder()), qPrintable(home.Path()));
   std::fflush(stdout);
   QTimer watch;
   watch.setInterval(5);
@@ -288,10 +301,12 @@ TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
     while (!killed && child.waitForReadyRead(60000)) {
       while (child.canReadLine()) {
         const QString line = QString::fromUtf8(child.readLine()).trimmed();
-        if (line.startsWith("FILES ")) {
-          database = line.section(' ', 1, 1);
-          wire = line.section(' ', 2, 2);
-          childHome = line.section(' ', 3, 3);
+        if (line.startsWith("DB ")) {
+          database = line.mid(3);
+        } else if (line.startsWith("WIRE ")) {
+          wire = line.mid(5);
+        } else if (line.startsWith("HOME ")) {
+          childHome = line.mid(5);
         } else if (line == "KILL") {
           ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
           killed = true;
@@ -309,12 +324,16 @@ TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
     QFile messages(wire + "/messages.json");
     ASSERT_TRUE(messages.open(QIODevice::ReadOnly));
     const QJsonArray mails = QJsonDocument::fromJson(messages.readAll()).array();
-    if (where == "delivery") EXPECT_GE(mails.size(), 1);
+    if (where == "delivery") {
+      EXPECT_GE(mails.size(), 1);
+    }
     for (const QJsonValue& mail : mails) {
       const QString subject = mailtest::HeaderOf(mail.toObject(), "Subject");
       EXPECT_TRUE(stored.contains(subject.section('#', -1))) << subject.toStdString();
     }
-    if (where == "delivery") EXPECT_EQ(stored.size(), 300) << "stored whole before the first mail";
+    if (where == "delivery") {
+      EXPECT_EQ(stored.size(), 300) << "stored whole before the first mail";
+    }
     EXPECT_TRUE(stored.isEmpty() || stored.size() == 300) << "all or nothing";
     // A killed process leaves its temporary folders behind.
     QDir(childHome).removeRecursively();
