@@ -157,13 +157,16 @@ TEST_F(SupportWindow, TheBodyForAFailureEndsWithTheStackAsGiven) {
 TEST_F(SupportWindow, ARefusedSendIsReportedAndTheWindowCloses) {
   QTcpServer probe;
   probe.listen(QHostAddress::LocalHost);
-  Set("email port number", QString::number(probe.serverPort()));
+  const QString port = QString::number(probe.serverPort());
+  Set("email port number", port);
   probe.close();
   EmailSupport* w = OpenFromMenu();
   ASSERT_TRUE(w);
   QTest::mouseClick(w->btnSend(), Qt::LeftButton);
-  EXPECT_EQ(messages->Texts(),
-            QStringList{"An email error has occured:100\n\nError: 100\n\nPlease report this issue manually."});
+  // The number stays beside the reason in words.
+  EXPECT_EQ(messages->Texts(), QStringList{"An email error has occured:100\n\nError: 100 - could not connect to "
+                                           "127.0.0.1:" + port + ": connection refused\n\nPlease report this issue "
+                                           "manually."});
   EXPECT_TRUE(SupportWindows().empty());
 }
 
