@@ -1,3 +1,4 @@
+#include "db/Connection.h"
 #include "db/SequenceController.h"
 #include "tests/db/DbFixture.h"
 
@@ -53,6 +54,32 @@ TEST_F(Sequences, MissingTableOrDatabaseIssuesNothing) {
   auto missing = std::make_shared<ConnectionController>(home.Path() + "/Missing");
   EXPECT_EQ(seq.GetNextSequence("entry", missing), 0);
   EXPECT_FALSE(seq.CreateSequence("entry", 3, missing));
+}
+
+// Issued inside an enclosing transaction (an invoice run's storing), the numbers reach the file
+// with it, in one commit, and go back with its roll-back: none is lost or issued twice.
+TEST_F(Sequences, IssuesInsideAnEnclosingTransactionFollowIt) {
+  SequenceController seq;
+  ASSERT_TRUE(seq.CreateSequence("invoice", 100));
+  for (const bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "committed" : "rolled back");
+    Connection run(QStringLiteral("Test.Run"));
+    ASSERT_TRUE(run.Open());
+    ASSERT_TRUE(run.Begin());
+    EXPECT_EQ(seq.GetNextSequence("invoice"), 101);
+    EXPECT_EQ(seq.GetNextSequence("invoice"), 102);
+    // Nothing of it is in the file before the enclosing commit.
+    EXPECT_EQ(Sqlite("select current_value from sequence where sequence_name = 'invoice'"), "100");
+    if (commit) {
+      run.Commit();
+    } else {
+      run.RollBack();
+    }
+    run.Close();
+    EXPECT_EQ(Sqlite("select current_value from sequence where sequence_name = 'invoice'"), commit ? "102" : "100");
+  }
+  EXPECT_EQ(seq.GetNextSequence("invoice"), 103);
+  EXPECT_TRUE(messages->shown.empty());
 }
 
 TEST_F(Sequences, FailedReplacementKeepsTheOldCounter) {
