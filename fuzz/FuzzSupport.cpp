@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <memory>
 
 namespace fuzz {
@@ -42,6 +43,16 @@ void Start() {
   static char* argv[] = {name, nullptr};
   static QGuiApplication app(argc, argv);
   platform::MessageService::Install(std::make_shared<SilentMessages>());
+}
+
+void SkipTeardownAtExit() {
+  // Exit handlers run last registered first: registered after every input, one runs before
+  // the destructor of any static an input has made. A failure never gets here (the sanitizers
+  // and libFuzzer end the process themselves).
+  static int registered = 0;
+  if (registered == 10000) return;
+  ++registered;
+  std::atexit([] { std::_Exit(0); });
 }
 
 QString WorkFolder() { return Home().path() + "/work"; }

@@ -12,6 +12,10 @@ namespace fuzz {
 void Start();
 // The folder the inputs are written into (inside the private home).
 QString WorkFolder();
+// Called after each input: the process ends without running the destructors of the statics
+// made so far (Qt's font caches outlive the font engine's thread storage at exit), which belong
+// to the end of the process, not to the code under test.
+void SkipTeardownAtExit();
 // Writes the bytes to the path, replacing what was there.
 void WriteFile(const QString& path, const uint8_t* data, size_t size);
 

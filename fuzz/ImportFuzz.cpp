@@ -33,5 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ImportRun run(answers, work.filePath(QStringLiteral("Businesses")));
   for (const QString& made : run.ImportBusinesses({source})) SharedLibrary::DeleteFolder(made);
   GlobalVariables::ReleaseAll();
+  fuzz::SkipTeardownAtExit();
   return 0;
 }

@@ -49,5 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile(path, data, size);
   FuzzReport report;
   if (report.Load(path)) report.Draw(ThreeRows());
+  fuzz::SkipTeardownAtExit();
   return 0;
 }

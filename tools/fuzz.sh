@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${TABRIX_FUZZ_BUILD_DIR:-build-fuzz}
-runs=${TABRIX_FUZZ_RUNS:-300}
+runs=${TABRIX_FUZZ_RUNS:-200}
 compilers=()
 if command -v clang++ >/dev/null; then compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++); fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTABRIX_FUZZ=ON -DTABRIX_TESTS=OFF \

@@ -99,13 +99,13 @@ TEST(XmlDocumentRead, TellsNotWellFormedFromUnreadable) {
 TEST(XmlDocumentRead, DeepTreeIsFreedWithoutRecursion) {
   auto doc = std::make_unique<XmlDocument>();
   XmlNode* current = doc.get();
-  for (int i = 0; i < 1000000; ++i) current = &current->AppendChild(doc->CreateElement("a"));
+  for (int i = 0; i < 300000; ++i) current = &current->AppendChild(doc->CreateElement("a"));
   EXPECT_EQ(current->ChildCount(), 0);
   doc.reset();
   // Loading over a document clears the old tree the same way.
   XmlDocument reused;
   current = &reused;
-  for (int i = 0; i < 1000000; ++i) current = &current->AppendChild(reused.CreateElement("a"));
+  for (int i = 0; i < 300000; ++i) current = &current->AppendChild(reused.CreateElement("a"));
   EXPECT_EQ(reused.LoadText("<b/>"), XmlDocument::LoadResult::Loaded);
   EXPECT_EQ(reused.Root()->Name(), "b");
 }

@@ -198,7 +198,7 @@ TEST_F(ImportRunTest, SourcesThatAreNoBusinessAreRefusedWithOneMessageAndNothing
     ImportRun run(question, businesses);
     EXPECT_EQ(run.ImportWXBusiness(source), QString());
     const QString name = ImportRun::BusinessName(source);
-    EXPECT_EQ(messages->Texts(), QStringList{"Could not import " + name + "\n" + QFileInfo(source).absoluteFilePath() +
+    EXPECT_EQ(messages->Texts(), QStringList{"Could not import " + name + "\n\n" + QFileInfo(source).absoluteFilePath() +
                                              " is not a Wexlor business database, or it is damaged."});
     EXPECT_FALSE(QFileInfo::exists(businesses + "/" + name));
   }
@@ -242,7 +242,7 @@ TEST_F(ImportRunTest, AFailureDuringTheCopyRemovesTheBusinessWholeAndTheNextGoes
   EXPECT_EQ(SqliteOn(first, "PRAGMA integrity_check"), "ok");
   const QStringList acme = messages->Texts().filter("Could not import Acme");
   ASSERT_EQ(acme.size(), 1);
-  EXPECT_EQ(acme[0], "Could not import Acme\n" + QFileInfo(first).absoluteFilePath() +
+  EXPECT_EQ(acme[0], "Could not import Acme\n\n" + QFileInfo(first).absoluteFilePath() +
                          " could not be read whole: The source has no column \"street\"");
   EXPECT_EQ(Count("Beta", "entry"), "8");
 }

@@ -65,10 +65,11 @@ TEST_F(HostileReport, TemplatesEndWithAMessageOrABoundedPageCount) {
        HostileXml(R"(width="-2147483648" height="-5" topmargin="-999999999" leftmargin="-1")", R"(height="-100")",
                   R"(top="-2147483648" left="-2147483648" width="-1" height="-2147483648" fontsize="-3")"),
        3, nullptr, 1},
+      // Numbers beyond a double read as 0: a page of no height, each row on its own page.
       {"NaN and infinities",
        HostileXml(R"(width="NaN" height="1e400" topmargin="-1e400" leftmargin="nan")", R"(height="inf")",
                   R"(top="NaN" left="1e400" width="-1e400" height="nan" fontsize="1e400")"),
-       3, nullptr, 4},
+       3, nullptr, 3},
       // A field of many lines multiplies its height by their count.
       {"many lines of INT_MAX height",
        HostileXml(normalPage, R"(height="18")",
