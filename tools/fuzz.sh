@@ -49,11 +49,12 @@ run() {  # target, number of mutated inputs, corpus folders...
   for folder in "$@"; do inputs+=("$folder"/*); done
   # Each seed alone, whole, first; then the mutations. New finds go to the scratch folder,
   # never into the checked-in corpus.
-  "$program" "${inputs[@]}" >"$log" 2>&1 || { tail -60 "$log"; return 1; }
+  "$program" -artifact_prefix="$scratch/" "${inputs[@]}" >"$log" 2>&1 || { tail -60 "$log"; return 1; }
   if grep -q "Fuzz driver:" "$log"; then
     "$program" -runs="$count" "$@" >"$log" 2>&1 || { tail -60 "$log"; return 1; }
   else
-    "$program" -runs="$count" -seed=1 -max_len=65536 -timeout=60 -rss_limit_mb=4096 "$scratch/found" "$@" \
+    "$program" -runs="$count" -seed=1 -max_len=65536 -timeout=60 -rss_limit_mb=4096 -artifact_prefix="$scratch/" \
+      "$scratch/found" "$@" \
       >"$log" 2>&1 || { tail -60 "$log"; return 1; }
   fi
   echo "$target: $(tail -1 "$log")"
