@@ -104,12 +104,10 @@ void Template::DrawPage() {
 }
 
 bool Template::AddPreviewPage() {
-  // No wider or taller than the largest page, whatever the margins add.
-  const auto paper = [](int size, int before, int after) {
-    return std::clamp(size + before + after, 0, TemplateValues::kMaxCoordinate);
-  };
-  QImage picture = platform::NewPicture(paper(attWidth, attLeftMargin, attRightMargin),
-                                        paper(attHeight, attTopMargin, attBottomMargin), 16);
+  // The sizes are held within the largest page, so the sums cannot overflow; a picture too
+  // large to make is refused by NewPicture.
+  QImage picture = platform::NewPicture(attWidth + attLeftMargin + attRightMargin,
+                                        attHeight + attTopMargin + attBottomMargin, 16);
   if (picture.isNull()) {
     SharedLibrary::MyMsgBox(QStringLiteral("Insufficient Memory Available") + SharedLibrary::EndOfLine +
                             QStringLiteral("Could not create the preview."));
