@@ -35,9 +35,10 @@ class Template {
 public:
   virtual ~Template();
 
-  // Reads the template file. False, after a message, when the file cannot be read or is not
-  // well-formed XML; the object is then not drawn with. Nothing else is checked: any root name
-  // loads, and missing attributes read as 0, "", false or black.
+  // Reads the template file. False, after a message, when the file cannot be read (nesting
+  // deeper than the XML reader allows included) or is not well-formed XML; the object is then
+  // not drawn with. Any root name loads; missing attributes read as 0, "", false or black, and
+  // numbers are held within TemplateValues::kMaxCoordinate.
   virtual bool Load(const QString& file);
 
   // A job: NewJob, per document the renderer's start, Print and end, then EndJob.
