@@ -19,3 +19,6 @@ chmod 0700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC
 
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
+
+# The readers of untrusted files under the sanitizers, for a bounded number of inputs.
+./tools/fuzz.sh

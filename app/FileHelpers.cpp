@@ -6,6 +6,7 @@
 #include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageService.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +33,7 @@ QString CreateDirectory(const QString& parent, const QString& name) {
   if (parent.isEmpty() || !QFileInfo(parent).isDir()) return QString();
   const QString child = Child(parent, name);
   if (child.isEmpty() || ItemExists(child)) return QString();
-  return QDir(parent).mkdir(name) ? child : QString();
+  return platform::MakePrivateFolder(child) ? child : QString();
 }
 
 namespace {
@@ -46,6 +47,8 @@ bool CopyComplete(const QString& source, const QString& target) {
   // leaving a truncated copy in place of the previous one.
   QSaveFile out(target);
   if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+  // Copies are backups of a business's books: private like the books.
+  out.setPermissions(platform::kPrivateFileMode);
   constexpr qint64 kChunk = 1 << 20;
   while (!in.atEnd()) {
     const QByteArray block = in.read(kChunk);

@@ -8,7 +8,7 @@ class ConnectionController;
 
 namespace SharedLibrary {
 
-// Makes the named folder inside the parent; none when the parent is no folder, the child
+// Makes the named folder inside the parent, private to the user (0700); none when the parent is no folder, the child
 // exists already, the name is not a plain name, or the folder cannot be made.
 QString CreateDirectory(const QString& parent, const QString& name);
 // Copies a file over the target; the target is replaced only by a complete copy, so a copy

@@ -57,11 +57,11 @@ void Connection::Query(const QString& sql, const Params& params) {
   if (ConnCtrl) results = ConnCtrl->Query(this, sql, params);
 }
 
-void Connection::QueryReadOnly(const QString& sql) {
+void Connection::QueryReadOnly(const QString& sql, const platform::QueryLimits& limits) {
   results.reset();
   CurrentStatement = sql;
   AddHistory(QStringLiteral("QUERY"), sql);
-  if (ConnCtrl) results = ConnCtrl->QueryReadOnly(this, sql);
+  if (ConnCtrl) results = ConnCtrl->QueryReadOnly(this, sql, limits);
 }
 
 bool Connection::HasResults() {

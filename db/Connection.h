@@ -17,6 +17,7 @@
 // commit or roll-back, never in between.
 #include "platform/DatabaseRecord.h"
 #include "platform/RecordSet.h"
+#include "platform/SQLiteDatabase.h"
 #include "platform/Variant.h"
 
 #include <QString>
@@ -47,7 +48,8 @@ public:
   virtual bool HasResults();
   // For SQL text that is not ours (a report template's query): run only when it is one
   // statement that only reads; otherwise Error() with the reason and no results.
-  virtual void QueryReadOnly(const QString& sql);
+  // limits bound its time and its rows (see platform::QueryLimits).
+  virtual void QueryReadOnly(const QString& sql, const platform::QueryLimits& limits = {});
   virtual void Insert(const QString& table, const platform::DatabaseRecord& record);
   virtual void Execute(const QString& sql, const Params& params = {});
   // Opens this connection's transaction now, so that the operations run before its Commit or

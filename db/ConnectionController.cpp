@@ -92,7 +92,8 @@ std::unique_ptr<platform::RecordSet> ConnectionController::Query(Connection* con
 }
 
 std::unique_ptr<platform::RecordSet> ConnectionController::QueryReadOnly(Connection* connection,
-                                                                         const QString& sql) {
+                                                                         const QString& sql,
+                                                                         const platform::QueryLimits& limits) {
   UpdateConnection(connection);
   WaitForDatabase(true);
   QString failure;
@@ -101,7 +102,7 @@ std::unique_ptr<platform::RecordSet> ConnectionController::QueryReadOnly(Connect
     BusyFlag busy(*this);
     if (OpenDatabase(&failure)) {
       d->SetWriteOwner(connection);
-      results = d->SQLSelectReadOnly(sql);
+      results = d->SQLSelectReadOnly(sql, limits);
       SyncWithEngine();
     }
   }

@@ -37,7 +37,8 @@ public:
                                                      const std::vector<platform::Variant>& params = {});
   // Runs text that is not ours only when it is one statement that only reads (see
   // SQLiteDatabase::SQLSelectReadOnly).
-  virtual std::unique_ptr<platform::RecordSet> QueryReadOnly(Connection* connection, const QString& sql);
+  virtual std::unique_ptr<platform::RecordSet> QueryReadOnly(Connection* connection, const QString& sql,
+                                                             const platform::QueryLimits& limits = {});
   virtual void Insert(Connection* connection, const QString& table, const platform::DatabaseRecord& record);
   // The connection's own transaction: its savepoint is released (the file committed only when
   // it is the outermost) or rolled back. Null stands for the controller's own work.

@@ -23,6 +23,7 @@
 #include "frame/WindowFactory.h"
 #include "frame/WindowList.h"
 #include "frame/QuitRequests.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,6 +56,8 @@ App::App(int& argc, char** argv) : Application(argc, argv) {
   RegisterEntryExportLinks();
   // New recurring entries show in every viewer of their customer.
   RecurringCheckTimer::RefreshViewers = [this](const QString& customerID) { RefreshViewers(customerID); };
+  // Everything written from here on (databases, journals, backups, exports) is the user's alone.
+  platform::MakeNewFilesPrivate();
   // A kill or a log-out quits as the menu command does, so nothing of the closing is skipped.
   new QuitRequests([this] { return Quit(); }, this);
 }
@@ -74,6 +77,19 @@ QString App::PackageInfo() const { return VersionRecords::VersionText(); }
 // ---- Start-up and business opening ----
 
 bool App::Event_Open() {
+  // A quit asked for while a start-up box is open cannot end a run whose event loop has not
+  // started: it is kept and carried out once the opening is over.
+  starting_ = true;
+  const bool opened = OpenAtStart();
+  starting_ = false;
+  if (quitAfterStart_) {
+    quitAfterStart_ = false;
+    QTimer::singleShot(0, this, [this] { Quit(); });
+  }
+  return opened;
+}
+
+bool App::OpenAtStart() {
   GlobalVariables::CurrentUser.clear();
   Platform = QStringLiteral("Linux ") + QGuiApplication::platformName();
   DebugMode::CheckForTestMode(false, {Platform, VersionRecords::AppVersionStage(VersionRecords::BuildVersion()),
@@ -107,6 +123,8 @@ bool App::CheckForDataFolder() {
     if (SharedLibrary::ItemExists(data)) QFile::remove(data);
     GlobalVariables::TabrixDataFolder = SharedLibrary::CreateDirectory(support, DataFolders::DataFolderName);
   }
+  // A folder made by an earlier version, or under a wider umask, is closed to others.
+  if (!GlobalVariables::TabrixDataFolder.isEmpty()) platform::TightenToOwner(GlobalVariables::TabrixDataFolder);
   // Without a data folder nothing can be opened.
   return !GlobalVariables::TabrixDataFolder.isEmpty();
 }
@@ -114,7 +132,10 @@ bool App::CheckForDataFolder() {
 int App::CheckForBusinessesFolder() {
   const QString folder = DataFolders::BusinessesFolder(GlobalVariables::TabrixDataFolder);
   GlobalVariables::BusinessesFolder = folder;
-  if (QFileInfo(folder).isDir()) return static_cast<int>(DataFolders::BusinessFolders(folder).size());
+  if (QFileInfo(folder).isDir()) {
+    platform::TightenToOwner(folder);
+    return static_cast<int>(DataFolders::BusinessFolders(folder).size());
+  }
   if (SharedLibrary::ItemExists(folder)) QFile::remove(folder);
   GlobalVariables::BusinessesFolder =
       SharedLibrary::CreateDirectory(GlobalVariables::TabrixDataFolder, DataFolders::BusinessesName);
@@ -155,6 +176,8 @@ void App::CheckForValidFiles(const QString& folder) {
     if (!creator->CreateDatabase()) MyMsgBox(QStringLiteral("Database create failed."));
     creator->Close();
   }
+  platform::TightenToOwner(folder);
+  platform::TightenToOwner(file);
   GlobalVariables::BusinessDatabase = file;
 }
 
@@ -379,6 +402,10 @@ void App::CleanupFolderName() {
 }
 
 bool App::Quit() {
+  if (starting_) {
+    quitAfterStart_ = true;
+    return true;
+  }
   if (quitting_) return true;
   quitting_ = true;
   if (!CloseAllWindows()) {

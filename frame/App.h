@@ -18,7 +18,8 @@ public:
   QString Platform;
 
   // The opening: debug mode, data folder, templates, the business. False when the
-  // application must quit (it has told the user why).
+  // application must quit (it has told the user why). A quit asked for meanwhile (a signal
+  // while a start-up box is open) runs once the event loop does.
   bool Event_Open();
   // Opens the business whose folder GlobalVariables::BusinessFolder holds.
   void OpeningChecks();
@@ -51,6 +52,7 @@ public:
   static const QString WebAddress;
 
 private:
+  bool OpenAtStart();
   bool CheckForDataFolder();
   int CheckForBusinessesFolder();
   bool CheckForBusinessFolder(int count);
@@ -66,4 +68,6 @@ private:
   bool closingWindows_ = false;
   bool quitting_ = false;
   bool loginPending_ = false;
+  bool starting_ = false;
+  bool quitAfterStart_ = false;
 };

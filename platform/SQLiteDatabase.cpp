@@ -1,5 +1,7 @@
 #include "platform/SQLiteDatabase.h"
 
+#include "platform/PrivateFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -173,7 +175,8 @@ struct SQLiteDatabase::Impl {
   }
 
   // Runs a prepared statement to its end, collecting rows when asked to.
-  bool Run(sqlite3_stmt* stmt, std::vector<std::vector<Variant>>* rows) {
+  // With maxRows set, a row beyond it is kept as the sign and the run fails.
+  bool Run(sqlite3_stmt* stmt, std::vector<std::vector<Variant>>* rows, size_t maxRows = 0) {
     if (!BeginIfWriting(stmt)) return false;
     const int columns = sqlite3_column_count(stmt);
     for (;;) {
@@ -188,6 +191,7 @@ struct SQLiteDatabase::Impl {
         row.reserve(columns);
         for (int i = 0; i < columns; ++i) row.push_back(ColumnValue(stmt, i));
         rows->push_back(std::move(row));
+        if (maxRows && rows->size() > maxRows) return false;
       }
     }
   }
@@ -315,7 +319,7 @@ bool SQLiteDatabase::CreateDatabaseFile() {
     return false;
   }
   QFile f(d.file);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFileMode)) {
     d.SetError(f.errorString());
     return false;
   }
@@ -382,7 +386,43 @@ const QString kReadOnlyRefusal = QStringLiteral("Only a query that reads data ca
 
 }  // namespace
 
-std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelectReadOnly(const QString& sql) {
+QString QueryLimits::TooManyRowsMessage(size_t maxRows) {
+  return QStringLiteral("The report query gave more than %1 rows and was stopped").arg(maxRows);
+}
+
+namespace {
+// The engine calls the handler every this many virtual machine steps: often enough to stop
+// within a few milliseconds, rarely enough to cost nothing measurable.
+constexpr int kProgressSteps = 10000;
+
+// Installs the limits' stop test as the handle's progress handler while the query runs.
+class ProgressGuard {
+public:
+  ProgressGuard(sqlite3* db, const QueryLimits& limits, bool* stopped) : db_(db), limits_(limits), stopped_(stopped) {
+    if (limits_.stop) sqlite3_progress_handler(db_, kProgressSteps, &ProgressGuard::Check, this);
+  }
+  ~ProgressGuard() { sqlite3_progress_handler(db_, 0, nullptr, nullptr); }
+  ProgressGuard(const ProgressGuard&) = delete;
+  ProgressGuard& operator=(const ProgressGuard&) = delete;
+
+private:
+  static int Check(void* self) {
+    auto* guard = static_cast<ProgressGuard*>(self);
+    // An exception must not unwind through the engine's frames.
+    try {
+      if (guard->limits_.stop()) *guard->stopped_ = true;
+    } catch (...) {
+      *guard->stopped_ = true;
+    }
+    return *guard->stopped_ ? 1 : 0;
+  }
+  sqlite3* db_;
+  const QueryLimits& limits_;
+  bool* stopped_;
+};
+}  // namespace
+
+std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelectReadOnly(const QString& sql, const QueryLimits& limits) {
   Impl& d = *impl_;
   d.ClearError();
   if (!d.db) {
@@ -426,8 +466,19 @@ std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelectReadOnly(const QString& sql)
                        Text(sqlite3_column_origin_name(st.stmt, i))});
   }
   std::vector<std::vector<Variant>> rows;
-  if (!d.Run(st.stmt, &rows)) {
+  bool stopped = false;
+  bool ran = false;
+  {
+    ProgressGuard progress(d.db, limits, &stopped);
+    ran = d.Run(st.stmt, &rows, limits.maxRows);
+  }
+  if (stopped) {
+    d.SetError(QueryLimits::kStoppedMessage);
+    return nullptr;
+  }
+  if (!ran) {
     if (denied) d.SetError(kReadOnlyRefusal + QStringLiteral(" (") + d.errorMessage + u')');
+    if (limits.maxRows && rows.size() > limits.maxRows) d.SetError(QueryLimits::TooManyRowsMessage(limits.maxRows));
     return nullptr;
   }
   return std::make_unique<RecordSet>(std::move(columns), std::move(rows));

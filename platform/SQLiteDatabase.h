@@ -19,6 +19,16 @@ struct sqlite3;
 
 namespace platform {
 
+// Bounds on a query whose text is not ours. stop is asked every few thousand steps of the
+// engine and ends the query when it answers true; maxRows ends it when more rows come (0: no
+// bound). Either ends with the matching message as the error and no rows.
+struct QueryLimits {
+  std::function<bool()> stop;
+  size_t maxRows = 0;
+  static inline const QString kStoppedMessage = QStringLiteral("The report query took too long and was stopped");
+  static QString TooManyRowsMessage(size_t maxRows);
+};
+
 class SQLiteDatabase {
 public:
   // readOnly opens a foreign file without ever writing to it.
@@ -44,7 +54,7 @@ public:
   // reads: a second statement, or one that writes, attaches a file, sets a pragma or opens a
   // transaction, is refused with the reason as the error and nothing runs. The rows are never
   // written back.
-  std::unique_ptr<RecordSet> SQLSelectReadOnly(const QString& sql);
+  std::unique_ptr<RecordSet> SQLSelectReadOnly(const QString& sql, const QueryLimits& limits = {});
   void SQLExecute(const QString& sql, const std::vector<Variant>& params = {});
   void InsertRecord(const QString& table, const DatabaseRecord& record);
   void Commit();

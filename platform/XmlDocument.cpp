@@ -66,6 +66,18 @@ std::unique_ptr<XmlNode> XmlNode::MakeText(const QString& text) {
   return node;
 }
 
+XmlNode::~XmlNode() {
+  // Children are moved onto one list and freed once they have handed theirs over, so each
+  // destructor sees only childless nodes.
+  std::vector<std::unique_ptr<XmlNode>> pending = std::move(children_);
+  while (!pending.empty()) {
+    std::unique_ptr<XmlNode> node = std::move(pending.back());
+    pending.pop_back();
+    for (auto& child : node->children_) pending.push_back(std::move(child));
+    node->children_.clear();
+  }
+}
+
 XmlNode& XmlNode::AppendChild(std::unique_ptr<XmlNode> child) {
   child->parent_ = this;
   children_.push_back(std::move(child));
@@ -97,6 +109,9 @@ XmlNode& XmlNode::Child(int index) const {
 }
 
 void XmlNode::ClearContent() {
+  // Through the destructor of a detached holder, which frees any depth without recursion.
+  XmlNode holder{QString()};
+  holder.children_ = std::move(children_);
   children_.clear();
   attributes_.clear();
 }
@@ -160,12 +175,17 @@ XmlDocument::LoadResult XmlDocument::LoadText(const QByteArray& text) {
   QXmlStreamReader reader(text);
   XmlNode* current = this;
   bool hasRoot = false;
+  int depth = 0;
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
       case QXmlStreamReader::DTD:
         ClearContent();
         return LoadResult::NotWellFormed;
       case QXmlStreamReader::StartElement: {
+        if (++depth > kMaxDepth) {
+          ClearContent();
+          return LoadResult::Unreadable;
+        }
         hasRoot = true;
         XmlNode& element = current->AppendChild(CreateElement(reader.name().toString()));
         for (const QXmlStreamAttribute& attribute : reader.attributes()) {
@@ -175,6 +195,7 @@ XmlDocument::LoadResult XmlDocument::LoadText(const QByteArray& text) {
         break;
       }
       case QXmlStreamReader::EndElement:
+        --depth;
         current = current->Parent() ? current->Parent() : this;
         break;
       case QXmlStreamReader::Characters:

@@ -16,7 +16,8 @@ public:
   enum class Kind { Element, Text };
 
   explicit XmlNode(QString name) : name_(std::move(name)) {}
-  virtual ~XmlNode() = default;
+  // Frees the subtree without recursion, so no depth of tree can exhaust the stack.
+  virtual ~XmlNode();
   XmlNode(const XmlNode&) = delete;
   XmlNode& operator=(const XmlNode&) = delete;
 
@@ -68,6 +69,9 @@ private:
 class XmlDocument : public XmlNode {
 public:
   enum class LoadResult { Loaded, NotWellFormed, Unreadable };
+  // Elements nested deeper than this are refused as Unreadable: a template or export file
+  // nests a handful of levels, and the tree is walked recursively when written.
+  static constexpr int kMaxDepth = 256;
 
   XmlDocument() : XmlNode(QString()) {}
   std::unique_ptr<XmlNode> CreateElement(const QString& name) const { return std::make_unique<XmlNode>(name); }
@@ -78,7 +82,8 @@ public:
   // Replaces the content with the file's document. A file that cannot be opened or read is
   // Unreadable; a document that is not well formed (an empty file too) is NotWellFormed and
   // leaves the document empty. A document type declaration counts as not well formed, so no
-  // entity it declares is ever expanded.
+  // entity it declares is ever expanded. Nesting beyond kMaxDepth is Unreadable and leaves
+  // the document empty.
   LoadResult LoadFile(const QString& path);
   LoadResult LoadText(const QByteArray& text);
 

@@ -13,11 +13,13 @@
 #include "records/Entry.h"
 #include "records/ImportLibrary.h"
 #include "records/ImportMappingWX.h"
+#include "records/ImportSourceCheck.h"
 #include "records/Invoice.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <stdexcept>
 #include <unistd.h>
 #include <utility>
 
@@ -87,7 +89,14 @@ QString ImportRun::BusinessName(const QString& sourceFile) { return QFileInfo(so
 QStringList ImportRun::ImportBusinesses(const QStringList& sourceFiles) {
   QStringList made;
   for (const QString& source : sourceFiles) {
-    const QString folder = ImportWXBusiness(source);
+    QString folder;
+    // Whatever one business throws, the others still come.
+    try {
+      folder = ImportWXBusiness(source);
+    } catch (const std::exception& failure) {
+      SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + BusinessName(source) + EndOfLine +
+                              QString::fromUtf8(failure.what()));
+    }
     if (!folder.isEmpty()) made.append(folder);
   }
   return made;
@@ -95,6 +104,12 @@ QStringList ImportRun::ImportBusinesses(const QStringList& sourceFiles) {
 
 QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
   const QString name = BusinessName(sourceFile);
+  const QString sourcePath = QFileInfo(sourceFile).absoluteFilePath();
+  if (!ImportSourceCheck::IsWexlorBusiness(sourceFile)) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine + sourcePath +
+                            QStringLiteral(" is not a Wexlor business database, or it is damaged."));
+    return QString();
+  }
   // No free name left: the business is skipped rather than written into a folder that exists.
   const QString candidate = SharedLibrary::GetValidFolderItem(businessesFolder_, name);
   if (candidate.isEmpty()) return QString();
@@ -111,7 +126,18 @@ QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
                             QStringLiteral("The database could not be created at ") + QFileInfo(target).absoluteFilePath());
     return folder;
   }
-  if (!ImportWXData(sourceFile, target)) {
+  bool copied = false;
+  try {
+    copied = ImportWXData(sourceFile, target);
+  } catch (const std::exception& failure) {
+    // Damage the check could not see ends the copy: the business goes whole, both files
+    // closed by now, so that nothing half imported is left to be taken for the real one.
+    SharedLibrary::DeleteFolder(folder);
+    SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine + sourcePath +
+                            QStringLiteral(" could not be read whole: ") + QString::fromUtf8(failure.what()));
+    return QString();
+  }
+  if (!copied) {
     SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine +
                             QStringLiteral("The new database could not be loaded"));
   }
@@ -135,7 +161,11 @@ bool ImportRun::ImportWXData(const QString& sourceFile, const QString& targetFil
     const QString title = QString::fromLatin1(suffix);
     if (progress_) progress_(name, ++stepNumber, title.mid(3));
     SharedLibrary::WriteDebug(QStringLiteral("BEGIN IMPORT : ") + name + title);
-    if (reads) reads();
+    if (reads) {
+      reads();
+      // A read that failed would leave the lists short without a word.
+      if (source.Error()) throw std::runtime_error(source.GetErrorMessage().toStdString());
+    }
     for (const Save& save : saves) {
       if (!success) break;
       if (!save.store()) {

@@ -4,8 +4,11 @@
 // thirteen steps that read through ImportMappingWX and store through ImportLibrary,
 // the invoices recomputed from their linked entries and the identifier counters set.
 //
-// The first failed save of a business stops its later saves (reads, the commit and the
-// invoice recalculation still run); nothing is rolled back and the half-made business stays.
+// A file that is not such a business (another kind, empty, without the tables and columns the
+// copy reads, or damaged) is refused with one message before anything is made for it. A read
+// that fails or throws during the copy removes the new business whole. The first failed save
+// of a business stops its later saves (reads, the commit and the invoice recalculation still
+// run); the records stored before it stay, as the user was told which save failed.
 // Each record is stored by its own operation, which commits when it ends. The Import window
 // drives a run: it closes the other windows and shows the wait cursor first, and opens the
 // business chooser after. Messages go through the message service.
@@ -33,7 +36,8 @@ public:
   // the folders made.
   QStringList ImportBusinesses(const QStringList& sourceFiles);
   // One business: the new folder (none when no free name was left), its database and the
-  // copy. Answers the folder made.
+  // copy. Answers the folder made; none, after one message, when the source was refused or
+  // could not be read whole. Throws nothing the copy raises.
   QString ImportWXBusiness(const QString& sourceFile);
   // The ordered copy into a created, empty business database; true when every step stored
   // everything.

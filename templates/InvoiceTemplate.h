@@ -13,8 +13,9 @@ class Project;
 
 class InvoiceTemplate : public Template {
 public:
-  // Starts a document for the invoice on the current surface (opened by the output); always
-  // true. The invoice is kept until the next one.
+  // Starts a document for the invoice on the current surface (opened by the output); false,
+  // after a message, when it would take more than TemplateValues::kMaxPages pages. The invoice
+  // is kept until the next one.
   virtual bool NewInvoice(std::shared_ptr<Invoice> invoice);
   virtual void EndInvoice();
 

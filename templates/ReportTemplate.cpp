@@ -5,9 +5,11 @@
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
 #include "pdf/PDFGraphics.h"
+#include "platform/EventLoop.h"
 #include "platform/Graphics.h"
 #include "templates/TemplateWords.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <optional>
 
@@ -51,6 +53,7 @@ bool ReportTemplate::NewReport(std::unique_ptr<Record> rows) {
   HeadEntry = std::move(rows);
   CurrEntry = HeadEntry.get();
   PagesNeeded = CalculatePagesNeeded(count);
+  if (!PageCountAllowed()) return false;
   const QColor black = GetColor(QStringLiteral("00,00,00"));
   if (PrintFlg) {
     if (g) g->ForeColor = black;
@@ -113,12 +116,30 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
   if (query.isEmpty()) return nullptr;
   Connection conn(QStringLiteral("ReportTemplate.GetRecordsFromQuery"));
   if (!conn.Open()) return nullptr;
-  conn.QueryReadOnly(query);
+  {
+    // A query can run for ever (a recursive one) or answer more rows than memory holds: it is
+    // stopped after the time limit, on Ctrl+".", or past the row limit. The engine's steps
+    // let the event loop see the key; the watcher keeps every other input away meanwhile.
+    platform::CancelWatcher watcher;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    platform::QueryLimits limits;
+    limits.maxRows = kMaxQueryRows;
+    limits.stop = [&] {
+      platform::YieldToEventLoop();
+      return elapsed.elapsed() > QueryTimeLimitMs || platform::UserCancelled();
+    };
+    conn.QueryReadOnly(query, limits);
+  }
   std::unique_ptr<Record> head;
   if (conn.Error()) {
     const QString message = conn.GetErrorMessage();
     conn.Close();
-    SharedLibrary::MyMsgBox(QStringLiteral("Database Error:") + SharedLibrary::EndOfLine + message);
+    // The limits' own messages speak for themselves.
+    const bool limited = message == platform::QueryLimits::kStoppedMessage ||
+                         message == platform::QueryLimits::TooManyRowsMessage(kMaxQueryRows);
+    SharedLibrary::MyMsgBox(limited ? message
+                                    : QString(QStringLiteral("Database Error:") + SharedLibrary::EndOfLine + message));
     return nullptr;
   }
   if (conn.HasResults()) {

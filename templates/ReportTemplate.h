@@ -14,7 +14,8 @@
 class ReportTemplate : public Template {
 public:
   // Starts a report over the rows (none: a report without rows); the rows are kept until the
-  // next report. Always true.
+  // next report. False, after a message, when the report would take more than
+  // TemplateValues::kMaxPages pages.
   virtual bool NewReport(std::unique_ptr<Record> rows);
   virtual void EndReport();
   // Runs the template's query and starts the report over the rows it gave.
@@ -22,6 +23,13 @@ public:
   // A parameter for the query's "#" + name placeholders; a name given again (letter case
   // ignored) has its value and type replaced in place. Types: "number", "date", "string".
   virtual void AddParameter(const QString& name, const platform::Variant& value, const QString& type);
+
+  // How long the query may run before it is stopped, in milliseconds: far beyond any report
+  // over a small business's books, short enough that a runaway query is not mistaken for a hang.
+  qint64 QueryTimeLimitMs = 30000;
+  // The most rows a report takes: 50 a page fill the page limit, and this many rows of a
+  // dozen columns stay within a few hundred megabytes.
+  static constexpr size_t kMaxQueryRows = 500000;
 
 protected:
   // The column and sum words ahead of the base words.

@@ -35,9 +35,10 @@ class Template {
 public:
   virtual ~Template();
 
-  // Reads the template file. False, after a message, when the file cannot be read or is not
-  // well-formed XML; the object is then not drawn with. Nothing else is checked: any root name
-  // loads, and missing attributes read as 0, "", false or black.
+  // Reads the template file. False, after a message, when the file cannot be read (nesting
+  // deeper than the XML reader allows included) or is not well-formed XML; the object is then
+  // not drawn with. Any root name loads; missing attributes read as 0, "", false or black, and
+  // numbers are held within TemplateValues::kMaxCoordinate.
   virtual bool Load(const QString& file);
 
   // A job: NewJob, per document the renderer's start, Print and end, then EndJob.
@@ -62,6 +63,7 @@ protected:
   virtual void PrintEntryData(const platform::XmlNode& entry, int bodyTop);
   // The pages a document of that many rows is drawn on: the smallest count from the estimate
   // up on which a dry run places every row.
+  // Counts beyond TemplateValues::kMaxPages answer one past it.
   virtual int CalculatePagesNeeded(int rows);
   // The height of the next row: the entry's own, or its tallest element with text as drawn.
   virtual int CalculateEntryHeight(const platform::XmlNode* entry);
@@ -79,8 +81,12 @@ protected:
   // Places the rows that fit in the body from CurrTop on, drawing them when asked; a row that
   // does not fit an empty body is placed alone, so every page takes at least one row.
   void PlaceRows(const platform::XmlNode& entry, int bodyTop, bool draw);
-  // The page count from the sections' and the entry's own heights, before the dry run.
+  // The page count from the sections' and the entry's own heights, before the dry run; at
+  // most one past TemplateValues::kMaxPages.
   int EstimatePages(int rows) const;
+  // False, after a message, when PagesNeeded is beyond TemplateValues::kMaxPages: the document
+  // is then not drawn.
+  bool PageCountAllowed() const;
   // The body height of that page of a document of that many pages.
   int BodyHeightOf(int page, int pageCount) const;
   // The element drawing, on the surface PrintFlg selects.

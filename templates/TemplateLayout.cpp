@@ -104,6 +104,8 @@ void Template::DrawPage() {
 }
 
 bool Template::AddPreviewPage() {
+  // The sizes are held within the largest page, so the sums cannot overflow; a picture too
+  // large to make is refused by NewPicture.
   QImage picture = platform::NewPicture(attWidth + attLeftMargin + attRightMargin,
                                         attHeight + attTopMargin + attBottomMargin, 16);
   if (picture.isNull()) {
@@ -193,7 +195,8 @@ int Template::BodyHeightOf(int page, int pageCount) const {
   if (!root) return attHeight;
   const bool last = page == pageCount;
   const bool headerDrawn = FindNode(QStringLiteral("header")) != nullptr;
-  int sections = 0;
+  // A file may repeat a section any number of times.
+  qint64 sections = 0;
   for (const auto& child : root->Children()) {
     bool counts = false;
     if (Named(*child, "header")) {
@@ -209,7 +212,7 @@ int Template::BodyHeightOf(int page, int pageCount) const {
     }
     if (counts) sections += HeightOf(*child);
   }
-  return attHeight - sections;
+  return static_cast<int>(std::max<qint64>(attHeight - sections, -TemplateValues::kMaxCoordinate));
 }
 
 void Template::PrintBody() {
@@ -259,8 +262,9 @@ int Template::CalculateEntryHeight(const platform::XmlNode* entry) {
     } else if (Named(*child, "field")) {
       const auto field = GetField(*child, true);
       // An empty text still takes one line.
-      const int lines = static_cast<int>(field->Value.count(u'\n')) + 1;
-      height = lines * (HeightOf(*child) + 2);
+      const qint64 lines = field->Value.count(u'\n') + 1;
+      height = static_cast<int>(std::clamp<qint64>(lines * (HeightOf(*child) + 2), -TemplateValues::kMaxCoordinate,
+                                                   TemplateValues::kMaxCoordinate));
     }
     tallest = std::max(tallest, height);
   }
@@ -290,9 +294,12 @@ int Template::EstimatePages(int rows) const {
   // When a page is no taller than a subheader and a footer the estimate never ends; the
   // dry run decides from two pages on.
   if (P <= G + E) return 2;
-  qint64 J = 2;
-  while (J * P < H + F + D + (J - 1) * (G + E) + rowsHeight) ++J;
-  return static_cast<int>(std::min<qint64>(J, 1 << 30));
+  // The smallest J from 2 with J * P >= H + F + D + (J - 1) * (G + E) + rowsHeight, found by
+  // division: a loop would take as many steps as pages. Beyond kMaxPages it is only refused.
+  const qint64 room = P - G - E;
+  const qint64 need = H + F + D - (G + E) + rowsHeight;
+  const qint64 J = std::max<qint64>(2, need <= 0 ? 0 : (need + room - 1) / room);
+  return static_cast<int>(std::min<qint64>(J, TemplateValues::kMaxPages + 1));
 }
 
 bool Template::AllRowsPlaced(const platform::XmlNode& entry, int pageCount) {
@@ -321,7 +328,7 @@ int Template::CalculatePagesNeeded(int rows) {
   const int estimate = EstimatePages(rows);
   const platform::XmlNode* body = FindNode(QStringLiteral("body"));
   const platform::XmlNode* entry = body ? FirstChild(*body, "entry") : nullptr;
-  if (!entry || !HasRow()) return estimate;
+  if (!entry || !HasRow() || estimate > TemplateValues::kMaxPages) return estimate;
   // Every page takes at least one row, so the count is found within that many more pages.
   int remaining = 0;
   {
@@ -329,8 +336,17 @@ int Template::CalculatePagesNeeded(int rows) {
     for (; HasRow(); NextRow()) ++remaining;
     restore();
   }
-  for (int pageCount = estimate; pageCount < estimate + remaining; ++pageCount) {
+  const int last = static_cast<int>(std::min<qint64>(qint64{estimate} + remaining, TemplateValues::kMaxPages + 1));
+  for (int pageCount = estimate; pageCount < last; ++pageCount) {
     if (AllRowsPlaced(*entry, pageCount)) return pageCount;
   }
-  return estimate + remaining;
+  return last;
+}
+
+bool Template::PageCountAllowed() const {
+  if (PagesNeeded <= TemplateValues::kMaxPages) return true;
+  SharedLibrary::MyMsgBox(QStringLiteral("The template cannot be used: it would take more than %1 pages.")
+                              .arg(TemplateValues::kMaxPages) +
+                          SharedLibrary::EndOfLine + QStringLiteral("Check the heights of its page and sections."));
+  return false;
 }

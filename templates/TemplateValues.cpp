@@ -8,7 +8,9 @@
 
 namespace TemplateValues {
 
-int Number(const QString& text) { return platform::ToInteger(platform::LeadingNumber(text)); }
+int Number(const QString& text) {
+  return std::clamp(platform::ToInteger(platform::LeadingNumber(text)), -kMaxCoordinate, kMaxCoordinate);
+}
 
 bool Flag(const QString& text) { return text.compare(QLatin1String("y"), Qt::CaseInsensitive) == 0; }
 

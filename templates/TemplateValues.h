@@ -6,7 +6,16 @@
 
 namespace TemplateValues {
 
-// The leading number of the text as a whole number (fraction dropped); 0 when there is none.
+// The largest page a PDF can describe (200 inches at 72 points per inch). Every size and
+// position a template gives is held within this distance of 0, so the sums and steps the layout
+// makes of them stay far inside an int whatever a file says.
+constexpr int kMaxCoordinate = 14400;
+// The most pages one document may take: far beyond a real invoice or report, and short of what
+// a template of tiny pages and huge rows would make the preview and the printer hold.
+constexpr int kMaxPages = 10000;
+
+// The leading number of the text as a whole number (fraction dropped), held within
+// ±kMaxCoordinate; 0 when there is none (and for NaN).
 int Number(const QString& text);
 // True only for "Y" or "y".
 bool Flag(const QString& text);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 using platform::XmlDocument;
 using platform::XmlNode;
@@ -40,8 +41,18 @@ TEST(XmlDocumentRead, KeepsElementsAttributesAndTextButNotCommentsOrBlankText) {
   EXPECT_THROW(root->Child(-1), platform::OutOfBoundsException);
 }
 
+namespace {
+// depth elements, each inside the one before; closed or left open.
+QByteArray Nested(int depth, bool closed) {
+  QByteArray text = QByteArray("<a>").repeated(depth);
+  if (closed) text += QByteArray("</a>").repeated(depth);
+  return text;
+}
+}  // namespace
+
 TEST(XmlDocumentRead, TellsNotWellFormedFromUnreadable) {
   QTemporaryDir dir;
+  const int limit = XmlDocument::kMaxDepth;
   struct Case {
     const char* name;
     QByteArray content;  // written as a file; "<dir>" makes a folder
@@ -58,6 +69,12 @@ TEST(XmlDocumentRead, TellsNotWellFormedFromUnreadable) {
        XmlDocument::LoadResult::NotWellFormed},
       {"folder", "<dir>", XmlDocument::LoadResult::Unreadable},
       {"good", "<a/>", XmlDocument::LoadResult::Loaded},
+      // Nesting is bounded whether or not the document would be well formed; the deepest
+      // allowed still reads.
+      {"at-limit", Nested(limit, true), XmlDocument::LoadResult::Loaded},
+      {"past-limit", Nested(limit + 1, true), XmlDocument::LoadResult::Unreadable},
+      {"deep", Nested(500000, true), XmlDocument::LoadResult::Unreadable},
+      {"deep-unclosed", Nested(500000, false), XmlDocument::LoadResult::Unreadable},
   };
   for (const Case& c : cases) {
     const QString path = dir.filePath(c.name);
@@ -76,6 +93,21 @@ TEST(XmlDocumentRead, TellsNotWellFormedFromUnreadable) {
   }
   XmlDocument doc;
   EXPECT_EQ(doc.LoadFile(dir.filePath("missing")), XmlDocument::LoadResult::Unreadable);
+}
+
+// A tree far deeper than any stack frame budget is freed without recursion.
+TEST(XmlDocumentRead, DeepTreeIsFreedWithoutRecursion) {
+  auto doc = std::make_unique<XmlDocument>();
+  XmlNode* current = doc.get();
+  for (int i = 0; i < 300000; ++i) current = &current->AppendChild(doc->CreateElement("a"));
+  EXPECT_EQ(current->ChildCount(), 0);
+  doc.reset();
+  // Loading over a document clears the old tree the same way.
+  XmlDocument reused;
+  current = &reused;
+  for (int i = 0; i < 300000; ++i) current = &current->AppendChild(reused.CreateElement("a"));
+  EXPECT_EQ(reused.LoadText("<b/>"), XmlDocument::LoadResult::Loaded);
+  EXPECT_EQ(reused.Root()->Name(), "b");
 }
 
 TEST(XmlDocumentWrite, CompactTextReadsBackEveryValue) {

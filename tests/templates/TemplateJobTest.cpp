@@ -68,8 +68,8 @@ TEST_F(TemplateJob, NewJobKeepsPreviewPicturesAndDropsSurfaces) {
 }
 
 TEST_F(TemplateJob, APreviewPageThatCannotBeMadeEndsTheDocumentAfterItsMessage) {
-  // Paper wider than any picture may be.
-  const QByteArray text = R"(<invoicetemplate width="30000" height="100" topmargin="0" leftmargin="0">
+  // Paper wider than any picture may be: the widest page with margins as wide on both sides.
+  const QByteArray text = R"(<invoicetemplate width="14400" height="100" topmargin="0" leftmargin="14400" rightmargin="14400">
       <header left="0" width="300" height="20"/><body left="0" width="300"><entry height="20">
       <field top="0" left="0" width="200" height="10" value="entdesc"/></entry></body></invoicetemplate>)";
   TestInvoiceTemplate t;

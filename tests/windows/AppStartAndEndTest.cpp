@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QThread>
 #include <csignal>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -126,6 +127,47 @@ TEST_F(AppStartAndEnd, UserAccountsThatCannotBeReadNeverOpenTheBusiness) {
     }
     TearDown();
   }
+}
+
+// What the opening makes is its user's alone whatever the umask, and what an earlier run left
+// open to others is closed on the next opening.
+TEST_F(AppStartAndEnd, TheDataFolderAndABusinessArePrivateToTheUser) {
+  const mode_t previous = ::umask(022);
+  const auto mode = [](const QString& path) { return RunTool("stat", {"-c", "%a", path}).trimmed(); };
+  const QString business = Businesses() + "/Your Business Name";
+  const QString database = MakeBusiness();
+  const QStringList folders = {Data(), Businesses(), business};
+  const QStringList files = {database, database + ".before", database + ".after"};
+  for (const QString& folder : folders) EXPECT_EQ(mode(folder), "700") << folder.toStdString();
+  for (const QString& file : files) EXPECT_EQ(mode(file), "600") << file.toStdString();
+  for (const QString& folder : folders) ASSERT_TRUE(QFile::setPermissions(folder, QFile::Permissions(0x7755)));
+  ASSERT_TRUE(QFile::setPermissions(database, QFile::Permissions(0x6644)));
+  ASSERT_TRUE(App::Instance()->Event_Open());
+  for (const QString& folder : folders) EXPECT_EQ(mode(folder), "700") << folder.toStdString();
+  EXPECT_EQ(mode(database), "600");
+  ::umask(previous);
+}
+
+// A quit signal that comes while a start-up box is open is carried out once the box is
+// closed: the business opens and is closed again as the menu command closes it.
+TEST_F(AppStartAndEnd, ASignalDuringAStartUpBoxQuitsOnceTheBoxIsClosed) {
+  const QString database = MakeBusiness();
+  ASSERT_TRUE(QFile::remove(database + ".after"));
+  qputenv("TABRIX_DEBUG", "1");
+  messages->whileShown = [] {
+    ::raise(SIGTERM);
+    QCoreApplication::processEvents();
+  };
+  EXPECT_TRUE(App::Instance()->Event_Open());
+  qunsetenv("TABRIX_DEBUG");
+  messages->whileShown = nullptr;
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_TRUE(messages->shown[0].text.startsWith("You have started in Debug Mode."));
+  EXPECT_FALSE(QFileInfo::exists(database + ".after")) << "nothing is closed while the box is open";
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(QFileInfo::exists(database + ".after")) << "the business was closed";
+  EXPECT_FALSE(ViewerOpen());
+  SharedLibrary::TestMode = false;
 }
 
 // The real program, started with a new business, is asked to stop by a signal: it quits as the

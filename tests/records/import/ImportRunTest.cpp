@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 QByteArray Checksum(const QString& file) {
@@ -153,19 +154,97 @@ TEST_F(ImportRunTest, AFailingBusinessDoesNotStopTheNextAndTakenNamesGetANumber)
   EXPECT_EQ(Count("Beta 1", "hour_rate"), "6") << "Apply to All: every item hourly, the base rate sixth";
 }
 
-TEST_F(ImportRunTest, AMissingColumnReachesTheFailureHandlerWithBothFilesClosed) {
-  const QString source = MakeSource("Acme", "ALTER TABLE entries DROP COLUMN time;");
-  const QByteArray before = Checksum(source);
+// What is not a whole business of the sibling product is refused before anything is made for
+// it, with one message naming the file, and the next business still comes.
+TEST_F(ImportRunTest, SourcesThatAreNoBusinessAreRefusedWithOneMessageAndNothingMade) {
+  const auto write = [&](const QString& business, const QByteArray& bytes) {
+    const QString folder = dataFolder + "/" + business;
+    EXPECT_TRUE(QDir().mkpath(folder));
+    QFile f(folder + "/Account Database.db");
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+  };
+  const auto sqlite = [&](const QString& business, const QString& sql) {
+    const QString file = write(business, {});
+    QFile::remove(file);
+    testsupport::RunTool("sqlite3", {file}, sql.toUtf8());
+    return file;
+  };
+  // A good business with one of its b-tree pages overwritten.
+  const auto damaged = [&](const QString& business) {
+    const QString file = MakeSource(business);
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+    EXPECT_GE(f.size(), 3 * 4096);
+    f.seek(2 * 4096);
+    f.write(QByteArray(64, '\x5a'));
+    return file;
+  };
+  const QStringList refused = {
+      write("Empty", {}),
+      write("One Byte", "x"),
+      write("Text", "this is no database at all, only text that is long enough to be read as a header"),
+      sqlite("No Tables", "PRAGMA user_version = 3;"),
+      sqlite("Foreign", "CREATE TABLE invoice (id, total); INSERT INTO invoice VALUES (1, 2);"),
+      MakeSource("Missing Column", "ALTER TABLE entries DROP COLUMN time;"),
+      MakeSource("Missing Table", "DROP TABLE frequent;"),
+      damaged("Damaged"),
+      dataFolder + "/Absent/Account Database.db",
+  };
+  for (const QString& source : refused) {
+    SCOPED_TRACE(source.toStdString());
+    messages->shown.clear();
+    ImportRun run(question, businesses);
+    EXPECT_EQ(run.ImportWXBusiness(source), QString());
+    const QString name = ImportRun::BusinessName(source);
+    EXPECT_EQ(messages->Texts(), QStringList{"Could not import " + name + "\n\n" + QFileInfo(source).absoluteFilePath() +
+                                             " is not a Wexlor business database, or it is damaged."});
+    EXPECT_FALSE(QFileInfo::exists(businesses + "/" + name));
+  }
+  messages->shown.clear();
   ScriptFrequentAnswers();
   ImportRun run(question, businesses);
-  EXPECT_THROW(run.ImportWXBusiness(source), platform::NilObjectException);
+  QStringList all = refused;
+  all.insert(3, MakeSource("Acme"));
+  EXPECT_EQ(run.ImportBusinesses(all), QStringList{businesses + "/Acme"});
+  EXPECT_EQ(Count("Acme", "entry"), "8");
+  EXPECT_EQ(messages->Texts().filter("is not a Wexlor business database").size(), refused.size());
+}
+
+// A failure part way through the copy takes the business away whole; both files are closed
+// first, the source is left as it was, and the next business still comes.
+TEST_F(ImportRunTest, AFailureDuringTheCopyRemovesTheBusinessWholeAndTheNextGoesOn) {
+  class FailingOnce : public FrequentItemQuestion {
+  public:
+    explicit FailingOnce(FrequentItemQuestion& then) : then_(then) {}
+    FrequentItemChoice Ask(const QStringList& captions, const QString& message) override {
+      if (!failed_) {
+        failed_ = true;
+        throw platform::NilObjectException("The source has no column \"street\"");
+      }
+      return then_.Ask(captions, message);
+    }
+
+  private:
+    FrequentItemQuestion& then_;
+    bool failed_ = false;
+  } failing(question);
+  const QString first = MakeSource("Acme");
+  const QString second = MakeSource("Beta");
+  const QByteArray before = Checksum(first);
+  question.answers = {{"H", true}};
+  ImportRun run(failing, businesses);
+  EXPECT_EQ(run.ImportBusinesses({first, second}), QStringList{businesses + "/Beta"});
+  EXPECT_FALSE(QFileInfo::exists(businesses + "/Acme")) << "the customers stored before the failure went with it";
   EXPECT_EQ(ImportLibrary::ConnCtrler(), nullptr);
-  EXPECT_EQ(SqliteOn(Target("Acme"), "PRAGMA integrity_check"), "ok");
-  EXPECT_EQ(SqliteOn(source, "PRAGMA integrity_check"), "ok");
-  EXPECT_EQ(Checksum(source), before);
-  EXPECT_EQ(Count("Acme", "user"), "2") << "what was stored before the failure stays";
-  // Nothing holds the new file: it can be replaced at once.
-  ASSERT_TRUE(QFile::remove(Target("Acme")));
+  EXPECT_EQ(Checksum(first), before);
+  EXPECT_EQ(SqliteOn(first, "PRAGMA integrity_check"), "ok");
+  const QStringList acme = messages->Texts().filter("Could not import Acme");
+  ASSERT_EQ(acme.size(), 1);
+  EXPECT_EQ(acme[0], "Could not import Acme\n\n" + QFileInfo(first).absoluteFilePath() +
+                         " could not be read whole: The source has no column \"street\"");
+  EXPECT_EQ(Count("Beta", "entry"), "8");
 }
 
 TEST_F(ImportRunTest, WriterStopsAtTheFirstRefusedRecordAndKeepsTheHighestIds) {

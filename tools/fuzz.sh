@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets under the address and undefined-behaviour sanitizers in a build
+# folder of their own (only the engine's libraries) and runs each for a bounded number of
+# inputs from a fixed seed: the inputs that once crashed or hung the program, the checked-in
+# seeds, then mutations of them. Any sanitizer report or crash fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${TABRIX_FUZZ_BUILD_DIR:-build-fuzz}
+runs=${TABRIX_FUZZ_RUNS:-200}
+compilers=()
+if command -v clang++ >/dev/null; then compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++); fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTABRIX_FUZZ=ON -DTABRIX_TESTS=OFF \
+  "-DTABRIX_FOLDERS=platform;app;db;crypto;records;pdf;barcode;templates" "${compilers[@]}" >/dev/null
+cmake --build "$build" --parallel --target template_fuzz import_fuzz
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC
+
+# The inputs of the reports that made this check: a template 500,000 elements deep (closed and
+# not), and sibling-product files that are empty, one byte, without tables, foreign, or with
+# a column the copy reads renamed.
+mkdir -p "$scratch/issue-template" "$scratch/issue-import" "$scratch/found"
+python3 - "$scratch/issue-template" <<'PY'
+import sys
+deep = 500000
+open(sys.argv[1] + "/deep-closed.xml", "w").write("<a>" * deep + "</a>" * deep)
+open(sys.argv[1] + "/deep-open.xml", "w").write("<a>" * deep)
+PY
+make_db() {
+  sqlite3 "$scratch/issue-import/$1" < tests/records/import/wexlor_business.sql
+  if [[ -n ${2:-} ]]; then sqlite3 "$scratch/issue-import/$1" "$2"; fi
+}
+make_db good.db
+make_db street.db "ALTER TABLE customer RENAME COLUMN street TO stseet;"
+make_db type.db "ALTER TABLE entries RENAME COLUMN type TO tyqe;"
+: > "$scratch/issue-import/empty.db"
+printf x > "$scratch/issue-import/one-byte.db"
+sqlite3 "$scratch/issue-import/no-tables.db" "PRAGMA user_version = 1;"
+sqlite3 "$scratch/issue-import/foreign.db" "CREATE TABLE invoice (id, total);"
+
+run() {  # target, number of mutated inputs, corpus folders...
+  local target=$1 count=$2
+  shift 2
+  local program=$build/fuzz/$target log=$scratch/$target.log
+  local inputs=()
+  for folder in "$@"; do inputs+=("$folder"/*); done
+  # Each seed alone, whole, first; then the mutations. New finds go to the scratch folder,
+  # never into the checked-in corpus.
+  "$program" -artifact_prefix="$scratch/" "${inputs[@]}" >"$log" 2>&1 || { tail -60 "$log"; return 1; }
+  if grep -q "Fuzz driver:" "$log"; then
+    "$program" -runs="$count" "$@" >"$log" 2>&1 || { tail -60 "$log"; return 1; }
+  else
+    "$program" -runs="$count" -seed=1 -max_len=65536 -timeout=60 -rss_limit_mb=4096 -artifact_prefix="$scratch/" \
+      "$scratch/found" "$@" \
+      >"$log" 2>&1 || { tail -60 "$log"; return 1; }
+  fi
+  echo "$target: $(tail -1 "$log")"
+}
+run template_fuzz "$runs" "$scratch/issue-template" fuzz/corpus/template
+rm -rf "${scratch:?}/found"/*
+run import_fuzz "$((runs / 3))" "$scratch/issue-import"
+echo "fuzz: no sanitizer report"
