@@ -18,7 +18,7 @@ mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUN
 chmod 0700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC
 
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
-
 # The readers of untrusted files under the sanitizers, for a bounded number of inputs.
 ./tools/fuzz.sh
+
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
