@@ -210,7 +210,8 @@ TEST_F(CustomerMoves, ADoubleClickThroughTheWindowSystemLeavesNoSelection) {
                            "0.08", "mousedown", "1", "sleep", "0.08", "mousemove_relative", "0", "3", "sleep", "0.08",
                            "mouseup", "1"});
     ASSERT_TRUE(clicks.waitForFinished(10000));
-    QTRY_COMPARE_WITH_TIMEOUT(Names(target), QStringList({c.moved}), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Names(target) == QStringList({c.moved}); }, 5000))
+        << Names(target).join(",").toStdString();
     QTest::qWait(200);  // the release and anything it queues
     QStringList left = {"Ann", "Bob", "Cy"};
     left.removeAll(c.moved);
