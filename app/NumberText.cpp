@@ -2,16 +2,43 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace NumberText {
 
 namespace {
+// The shortest fixed text that reads back as the value.
+std::string Shortest(double value) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return std::string(buffer, result.ptr);
+}
+
+int SignificantDigits(const std::string& text) {
+  std::string digits;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  const auto first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 0;
+  return int(digits.find_last_not_of('0') - first + 1);
+}
+
 QString Plain(double value) {
   if (!std::isfinite(value)) return QStringLiteral("0");
   if (value == 0) value = 0;  // no "-0"
-  char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  return QString::fromLatin1(buffer, int(result.ptr - buffer));
+  std::string text = Shortest(value);
+  // Any decimal of up to 15 significant digits comes back from a double whole, so a value that
+  // needs more carries the rounding of arithmetic in its last digits ((1.07 - 1) x 100 is
+  // 7.000000000000006). That noise can reach the 15th digit: such a value is written with 14.
+  if (SignificantDigits(text) > 15) {
+    char buffer[64];
+    const auto rounded = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 13);
+    double clean = value;
+    std::from_chars(buffer, rounded.ptr, clean);
+    text = Shortest(clean);
+  }
+  return QString::fromStdString(text);
 }
 
 double ReadWith(QString text, QChar decimal, QChar group, bool* ok) {

@@ -12,7 +12,9 @@ namespace NumberText {
 // The number in a text; 0 for an empty text. ok (when given) tells whether the whole text was
 // a number; a text that is not reads as 0.
 double Read(const QString& text, bool* ok = nullptr, const QLocale& locale = QLocale());
-// The shortest text that reads back as the same double: "0.30000000000000004", "0.0000001".
+// The shortest text that reads back as the same double ("0.0000001", "1234567.89"), except
+// that a double needing more than 15 significant digits is written with 14: the last digits
+// of 0.1 + 0.2 are noise ("0.3"). Writing what the reader made of a written text gives it again.
 QString Write(double value, const QLocale& locale = QLocale());
 
 double ReadC(const QString& text, bool* ok = nullptr);

@@ -7,6 +7,7 @@
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QValidator>
 
@@ -91,6 +92,15 @@ bool MyEditField::_EditUndo_Action() {
   setText(OriginalText);
   OriginalText = kept;
   return false;
+}
+
+bool MyEditField::event(QEvent* event) {
+  // Menu commands reach the menu while the field has the focus.
+  if (event->type() == QEvent::ShortcutOverride && TextFieldMenus::IsCommandShortcut(*static_cast<QKeyEvent*>(event))) {
+    event->ignore();
+    return true;
+  }
+  return QLineEdit::event(event);
 }
 
 // Menus opening over the field take and give back the focus with the popup reason; that is

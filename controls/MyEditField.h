@@ -40,6 +40,7 @@ protected:
   virtual bool _EditSelectAll_Action();
   virtual bool _EditUndo_Action();
 
+  bool event(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

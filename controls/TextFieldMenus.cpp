@@ -37,6 +37,21 @@ bool HandleUndoKey(EditMenuHook& hook, const QKeyEvent& event) {
   return true;
 }
 
+bool IsCommandShortcut(const QKeyEvent& event) {
+  // The Edit menu's text items act on the field itself.
+  static const QStringList textEditing = {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"};
+  const QKeySequence typed(event.keyCombination());
+  for (const MainMenu::Menu& menu : MainMenu::Instance().Menus()) {
+    for (const MainMenu::Item* item : menu.items) {
+      if (item->action && !item->action->shortcut().isEmpty() && item->action->shortcut() == typed &&
+          !textEditing.contains(item->name)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 void ReplaceUndo(QMenu& menu, bool offered, std::function<void()> undo) {
   for (QAction* action : menu.actions()) {
     if (action->objectName() == QStringLiteral("edit-redo")) {

@@ -20,6 +20,10 @@ EditMenuHook* Hook(QWidget* field, std::function<void()> undo, std::function<voi
 // A typed Undo goes to the field's own exchange through the Edit menu, never to the
 // toolkit's undo history; true when the key was Undo.
 bool HandleUndoKey(EditMenuHook& hook, const QKeyEvent& event);
+// True for a key that is the shortcut of a menu command other than text editing (Ctrl+U,
+// Setup > Users): the field leaves it to the menu even where the toolkit's line editing
+// would take it (Ctrl+U deletes the line under X11).
+bool IsCommandShortcut(const QKeyEvent& event);
 // The toolkit's context menu with its Undo running the field's exchange and no Redo.
 void ReplaceUndo(QMenu& menu, bool offered, std::function<void()> undo);
 

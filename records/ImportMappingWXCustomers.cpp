@@ -2,6 +2,7 @@
 #include "records/ImportMappingWX.h"
 
 #include "app/FieldCipherText.h"
+#include "app/NumberText.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
@@ -90,7 +91,7 @@ void ImportMappingWX::MakeDiscount(const QString& customerNumber, double percent
   auto discount = std::make_unique<Discount>();
   discount->DiscountID = id;
   discount->CustomerID = customerNumber;
-  discount->Description = QLocale::c().toString(percentage, 'g', 15) + QStringLiteral("% Discount");
+  discount->Description = NumberText::WriteC(percentage) + QStringLiteral("% Discount");
   discount->Percentage = percentage;
   discount->FixedAmount = 0;
   discount->DefaultFlg = QStringLiteral("Y");

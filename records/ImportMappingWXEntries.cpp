@@ -7,6 +7,7 @@
 #include "records/ImportMappingWX.h"
 
 #include "app/DateText.h"
+#include "app/NumberText.h"
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
 #include "platform/EventLoop.h"
@@ -150,7 +151,7 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
     if (const auto found = look.taxes.find(rate); found != look.taxes.end()) return found->second;
     auto tax = std::make_unique<Tax>();
     tax->TaxID = ++look.lastTaxId;
-    tax->TaxName = QStringLiteral("Tax Rate: ") + QLocale::c().toString(rate, 'g', 15) + u'%';
+    tax->TaxName = QStringLiteral("Tax Rate: ") + NumberText::WriteC(rate) + u'%';
     tax->TaxPercentage = rate;
     tax->ActiveFlg = QStringLiteral("Y");
     tax->DefaultFlg = QStringLiteral("N");

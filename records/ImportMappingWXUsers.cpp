@@ -3,6 +3,7 @@
 #include "records/FrequentItemQuestion.h"
 #include "records/ImportMappingWX.h"
 
+#include "app/NumberText.h"
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
 #include "platform/EventLoop.h"
@@ -55,7 +56,7 @@ void ImportMappingWX::ReadFrequentItems(Connection& conn) {
       if (!applyToAll) {
         const QString message = QStringLiteral("Frequent Item Found:") + SharedLibrary::EndOfLine +
                                 QStringLiteral("    Item = ") + item + QStringLiteral(", Amount = ") +
-                                QLocale::c().toString(amount, 'g', 15) + SharedLibrary::EndOfLine +
+                                NumberText::WriteC(amount) + SharedLibrary::EndOfLine +
                                 QStringLiteral("What category would you like this under in Tabrix?");
         const FrequentItemChoice choice = question_.Ask(captions, message);
         answer = choice.answer;

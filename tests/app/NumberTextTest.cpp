@@ -24,7 +24,7 @@ TEST(NumberText, WriterAndReaderRoundTrip) {
       {1250, "1250", "1250"},
       {1e-7, "0.0000001", "0,0000001"},
       {1234567.89, "1234567.89", "1234567,89"},
-      {0.1 + 0.2, "0.30000000000000004", "0,30000000000000004"},
+      {1.00000000000001, "1.00000000000001", "1,00000000000001"},  // 15 digits: all kept
       {1e21, "1000000000000000000000", "1000000000000000000000"},
   };
   for (const Case& c : cases) {
@@ -38,6 +38,30 @@ TEST(NumberText, WriterAndReaderRoundTrip) {
     }
     EXPECT_EQ(NumberText::ReadC(NumberText::WriteC(c.value)), c.value) << c.c;
   }
+}
+
+// Doubles that need 16 or 17 digits to read back are results of arithmetic whose last digits
+// are rounding noise; they are written with 14, and the text then reads back to itself.
+TEST(NumberText, WriterDropsTheNoiseOfArithmetic) {
+  struct Case {
+    double value;
+    const char* c;
+  };
+  const std::vector<Case> cases = {
+      {0.1 + 0.2, "0.3"},
+      {0.1 + 0.7, "0.8"},
+      {(1.07 - 1) * 100, "7"},  // 7.000000000000006, not 7.00000000000001
+      {(1.05 - 1) * 100, "5"},
+      {-(0.1 + 0.2), "-0.3"},
+      {1.1 * 1.1, "1.21"},
+      {4.35 * 100, "435"},
+      {7.00000000000001, "7.00000000000001"},  // typed with 15 digits: not noise
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NumberText::WriteC(c.value), c.c) << c.c;
+    EXPECT_EQ(NumberText::WriteC(NumberText::ReadC(NumberText::WriteC(c.value))), c.c) << c.c;
+  }
+  EXPECT_EQ(NumberText::Write(0.1 + 0.2, kGerman), "0,3");
 }
 
 TEST(NumberText, ReaderTakesWhatUsersWrite) {

@@ -8,6 +8,7 @@
 #include "platform/RecordSet.h"
 #include "frame/ViewerBase.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QMenu>
 
@@ -30,6 +31,27 @@ void PrepareCustomerList(MyListbox& list) {
   list.SetColumnsResizable(true);
   list.SetSingleSelection(false);
 }
+
+// A double-click moves the row away from under the pointer. The button's release that follows
+// would select the row sliding into its place (a view selects on release a row that was
+// already selected when pressed), leaving "move >" armed for a customer the user never
+// chose. The source list ends without a selection: it is cleared once that release is handled.
+class ClearAfterRelease : public QObject {
+public:
+  explicit ClearAfterRelease(MyListbox* list) : QObject(list), list_(list) { list->viewport()->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      QMetaObject::invokeMethod(list_, [list = list_] { list->SelectNone(); }, Qt::QueuedConnection);
+      deleteLater();
+    }
+    return false;
+  }
+
+private:
+  MyListbox* list_;
+};
 
 // The customer number of the viewer's current customer row; none without a viewer or a selection.
 QString ViewerCustomerID(ViewerBase* viewer) {
@@ -60,8 +82,13 @@ void GenerateInvoices::ConnectCustomerControls() {
 
   MyListbox* available = ui.lstCustomersAvailable;
   MyListbox* toPrint = ui.lstCustomersToPrint;
-  connect(available, &MyListbox::DoubleClick, this, [this, available, toPrint] { MoveRows(available, toPrint, false); });
-  connect(toPrint, &MyListbox::DoubleClick, this, [this, available, toPrint] { MoveRows(toPrint, available, false); });
+  const auto moveOnDoubleClick = [this](MyListbox* source, MyListbox* target) {
+    MoveRows(source, target, false);
+    // A double-click made by code has no release to wait for.
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton) new ClearAfterRelease(source);
+  };
+  connect(available, &MyListbox::DoubleClick, this, [moveOnDoubleClick, available, toPrint] { moveOnDoubleClick(available, toPrint); });
+  connect(toPrint, &MyListbox::DoubleClick, this, [moveOnDoubleClick, available, toPrint] { moveOnDoubleClick(toPrint, available); });
   // Right Arrow moves right out of the available list, Left Arrow left out of the list to
   // bill. The key is taken, so the list does not select a row again under the moved ones.
   available->KeyDown = [this, available, toPrint](const QString& key) {

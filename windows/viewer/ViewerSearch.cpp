@@ -40,7 +40,9 @@ void Viewer::txtSearch_TextChange() {
   } else if (t.isEmpty()) {
     lstSearchResults_->setGeometry(0, 0, 10, 10);
     splitCustEntry_->show();
-    splitProjEntry_->show();
+    // The bar between projects and entries comes back with the project list: for a customer
+    // without projects the entry list spans that place and the bar would cross it.
+    splitProjEntry_->setVisible(ProjectListVisibleState);
     lstCustomers_->show();
     lstProjects_->setVisible(ProjectListVisibleState);
     lstEntries_->setVisible(EntryListVisibleState);

@@ -330,8 +330,11 @@ TEST_F(ImportEntriesTest, ChargesAndPaymentsFindTheirItemsDiscountsAndTaxes) {
   const auto taxes = Items(mapping.GetTaxes());
   ASSERT_EQ(taxes.size(), 3u) << "one per distinct rate, 1.07 shared";
   EXPECT_EQ(taxes[0]->TaxID, 3);
-  EXPECT_TRUE(taxes[0]->TaxName.startsWith("Tax Rate: 8")) << taxes[0]->TaxName.toStdString();
-  EXPECT_TRUE(taxes[0]->TaxName.endsWith("%"));
+  // The rates are computed in doubles and stay so; their names carry no rounding noise.
+  QStringList names;
+  for (const auto* tax : taxes) names << tax->TaxName;
+  names.sort();
+  EXPECT_EQ(names, QStringList({"Tax Rate: 5%", "Tax Rate: 7%", "Tax Rate: 8%"}));
   EXPECT_EQ(taxes[1]->TaxID, 2);
   EXPECT_EQ(taxes[2]->TaxID, 1);
   EXPECT_EQ(taxes[2]->DefaultFlg, "N");

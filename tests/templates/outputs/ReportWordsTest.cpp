@@ -44,7 +44,8 @@ TEST_F(ReportWords, ColumnsAndSumsAreWrittenByTheirPrefix) {
       {"$fldCurBalance", "$1,000.00"},
       {"$SUM(fldCurBalance)", "$1,234.50"},
       {"fldIntInvoiceNbr", "42"},
-      {"fldDecRate + SUM(fldDecRate)", "0.1 + 0.30000000000000004"},
+      // 0.1 + 0.2 in doubles, written without the noise of the last digits.
+      {"fldDecRate + SUM(fldDecRate)", "0.1 + 0.3"},
       {"fldCreditCardType", "Visa"},
       {"CustName / custname", "Acme / Acme"},
       // The longer column name wins where one begins the other.

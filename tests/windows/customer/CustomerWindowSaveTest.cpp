@@ -17,6 +17,7 @@ protected:
   // A new customer named "Bob" with addresses of the given types, each made with "+".
   CustomerWindow* NewWithAddresses(const std::vector<int>& types) {
     CustomerWindow* w = Open("NEW");
+    if (!w) return nullptr;
     w->txtCustomerName()->setText("Bob");
     for (int type : types) {
       Click(w->btnNewAddress());
@@ -56,6 +57,7 @@ TEST_F(CustomerWindowSave, AddressTypesAreCheckedBeforeAnythingIsWritten) {
     SCOPED_TRACE(testing::PrintToString(c.types));
     messages->shown.clear();
     QPointer<CustomerWindow> w = NewWithAddresses(c.types);
+    ASSERT_TRUE(w);
     if (c.deleteRow >= 0) {
       w->lstAddresses()->SetListIndex(c.deleteRow);
       Click(w->btnDeleteAddress());
@@ -71,8 +73,11 @@ TEST_F(CustomerWindowSave, AddressTypesAreCheckedBeforeAnythingIsWritten) {
       EXPECT_EQ(messages->Texts(), QStringList{c.refusal});
       EXPECT_TRUE(IsOpen(w));
       EXPECT_EQ(Sqlite("SELECT count(*) FROM customer"), "0");
-      w->close();
     }
+    // Whichever way the case went, a window still open goes before the next case; one that
+    // closed itself is not there to close.
+    if (w) w->close();
+    QApplication::processEvents();
   }
 }
 

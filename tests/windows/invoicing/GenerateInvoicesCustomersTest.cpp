@@ -6,6 +6,8 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 
@@ -169,6 +171,58 @@ TEST_F(CustomerMoves, EveryTriggerMovesRowsBetweenTheLists) {
     // Cells go whole, the hidden number included.
     ASSERT_FALSE(c.moved.isEmpty() || target->RowCount() == 0);
     EXPECT_EQ(Rows(target).first(), c.moved.first() == "Bob" ? "Bob|PAPER|20.00|B1" : "Ann|PAPER|10.00|A1");
+  }
+}
+
+// A real double-click through the window system, on a row already selected or not, in either
+// list, the hand moving a little before the second release: the row that slides under the pointer stays unselected and
+// the move button disabled, so a further click on it cannot move a customer the user never chose.
+TEST_F(CustomerMoves, ADoubleClickThroughTheWindowSystemLeavesNoSelection) {
+  const QString xdotool = QStandardPaths::findExecutable("xdotool");
+  if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty()) GTEST_SKIP() << "needs an X server and xdotool";
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  struct Case {
+    bool right;
+    int row;
+    bool preselected;
+    QString moved;
+  };
+  const std::vector<Case> cases = {
+      {true, 0, true, "Ann"}, {true, 1, false, "Bob"}, {true, 1, true, "Bob"}, {false, 0, false, "Ann"}, {false, 1, true, "Bob"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString("%1 row %2%3").arg(c.right ? "left list" : "right list").arg(c.row).arg(c.preselected ? " selected" : "").toStdString());
+    w->ClearCustomersToPrint()->click();
+    w->btnResetAvailable()->click();
+    MyListbox* source = w->lstCustomersAvailable();
+    MyListbox* target = w->lstCustomersToPrint();
+    if (!c.right) {
+      w->btnMoveAllRight()->click();
+      std::swap(source, target);
+    }
+    ASSERT_EQ(Names(source), QStringList({"Ann", "Bob", "Cy"}));
+    source->SelectNone();
+    if (c.preselected) source->SetListIndex(c.row);
+    QApplication::processEvents();
+    const QPoint at = source->viewport()->mapToGlobal(source->visualRect(source->Model().index(c.row, 0)).center());
+    QProcess clicks;
+    clicks.start(xdotool, {"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.2", "click", "1", "sleep",
+                           "0.08", "mousedown", "1", "sleep", "0.08", "mousemove_relative", "0", "3", "sleep", "0.08",
+                           "mouseup", "1"});
+    ASSERT_TRUE(clicks.waitForFinished(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Names(target) == QStringList({c.moved}); }, 5000))
+        << Names(target).join(",").toStdString();
+    QTest::qWait(200);  // the release and anything it queues
+    QStringList left = {"Ann", "Bob", "Cy"};
+    left.removeAll(c.moved);
+    EXPECT_EQ(Names(source), left);
+    EXPECT_EQ(source->SelCount(), 0) << "the row that slid under the pointer";
+    EXPECT_FALSE(w->btnMoveRight()->isEnabled());
+    EXPECT_FALSE(w->btnMoveLeft()->isEnabled());
+    const QString dir = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR");
+    if (!dir.isEmpty() && c.right && c.row == 0) {
+      EXPECT_TRUE(w->grab().save(dir + QStringLiteral("/generate-invoices-after-double-click.png")));
+    }
   }
 }
 

@@ -11,7 +11,9 @@
 #include "records/Project.h"
 #include "frame/MainMenu.h"
 
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace viewertest;
@@ -213,19 +215,58 @@ TEST_F(ViewerCommands, DeletesAskUnlessAltIsHeldOrConfirmingIsOff) {
 }
 
 TEST_F(ViewerCommands, DeletesReselectTheRowThatMovesUp) {
-  SetSetting("confirm deletes", "FALSE");
-  // Entries: two selected at once go, the row that moves up is selected, the balance is reloaded.
-  Choose("C1");
-  v->lstProjects()->SetListIndex(RowOf(*v->lstProjects(), p1));
-  v->lstEntries()->SelectAll();
+  // Entries: of four in a project, the selected ones go and the row that moves up into the
+  // first selected place is selected; when none moves up, the first row. The reselection
+  // outlasts the viewers' refresh that ends the command, and the balance is reloaded.
+  struct Case {
+    std::vector<int> rows;  // selected before the delete
+    std::vector<int> kept;  // rows of the three that stay, in order
+    QString selected;       // afterwards
+    const char* question;
+  };
+  const std::vector<Case> cases = {
+      {{1}, {0, 2, 3}, "1", "\nDelete this entry?"},
+      {{1, 2}, {0, 3}, "1", "\nDelete these entries?"},
+      {{3}, {0, 1, 2}, "0", "\nDelete this entry?"},
+  };
   SetSetting("confirm deletes", "TRUE");
-  messages->answers = {true};
-  Click(v->btnDeleteEntry());
-  ASSERT_EQ(messages->shown.size(), 1u);
-  EXPECT_EQ(messages->shown[0].explanation, "\nDelete these entries?");
-  EXPECT_EQ(Sqlite(QString("select count(*) from entry where project_id = %1").arg(p1)), "0");
-  EXPECT_EQ(v->lstEntries()->RowCount(), 0);
-  EXPECT_DOUBLE_EQ(v->lstCustomers()->CurrentCust->CurrentBalance, 70.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.rows));
+    const int project = AddProject("C1", QString("Three %1").arg(&c - cases.data()));
+    const double amounts[] = {1, 2, 4, 8};
+    for (double amount : amounts) AddEntry("C1", project, amount);
+    Choose("C2");
+    Choose("C1");
+    v->lstProjects()->SetListIndex(RowOf(*v->lstProjects(), project));
+    Settle();
+    const QList<int> before = Ids(*v->lstEntries());
+    ASSERT_EQ(before.size(), 4);
+    const double balance = v->lstCustomers()->CurrentCust->CurrentBalance;
+    v->lstEntries()->SetListIndex(c.rows.front());
+    for (int row : c.rows) v->lstEntries()->SetSelected(row, true);
+    QStringList chosen;
+    for (int row : c.rows) chosen << QString::number(row);
+    ASSERT_EQ(Selected(*v->lstEntries()), chosen.join(","));
+    messages->shown.clear();
+    messages->answers = {true};
+    Click(v->btnDeleteEntry());
+
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].explanation, c.question);
+    QList<int> kept;
+    double deleted = 0;
+    for (int row = 0; row < 4; ++row) {
+      if (std::find(c.kept.begin(), c.kept.end(), row) != c.kept.end()) {
+        kept << before[row];
+      } else {
+        deleted += amounts[row];
+      }
+    }
+    EXPECT_EQ(Ids(*v->lstEntries()), kept);
+    EXPECT_EQ(Sqlite(QString("select count(*) from entry where project_id = %1").arg(project)), QString::number(kept.size()));
+    EXPECT_EQ(Selected(*v->lstEntries()), c.selected);
+    EXPECT_DOUBLE_EQ(v->lstCustomers()->CurrentCust->CurrentBalance, balance - deleted);
+  }
   SetSetting("confirm deletes", "FALSE");
 
   // Projects: the last row leaves no project selected.
@@ -245,6 +286,60 @@ TEST_F(ViewerCommands, DeletesReselectTheRowThatMovesUp) {
   EXPECT_EQ(v->lstCustomers()->RowCount(), 0);
   EXPECT_EQ(Sqlite("select count(*) from customer"), "0");
   EXPECT_TRUE(messages->Texts().size() == 1) << messages->Texts().join("|").toStdString();
+}
+
+// Keeps a name-opened window's opener replaced by a counter for its lifetime.
+class CountingOpener {
+public:
+  explicit CountingOpener(const char* name) : name_(QString::fromLatin1(name)) {
+    if (const std::any* slot = WindowFactory::detail::Find(name_)) saved_ = *slot;
+    WindowFactory::Register(name_, [this] { ++count; });
+  }
+  ~CountingOpener() { WindowFactory::detail::Store(name_, saved_); }
+  CountingOpener(const CountingOpener&) = delete;
+  CountingOpener& operator=(const CountingOpener&) = delete;
+  int count = 0;
+
+private:
+  QString name_;
+  std::any saved_;
+};
+
+// Keys typed through the window system into the search field, which has the focus when the
+// viewer opens: menu shortcuts reach their commands, even those the toolkit's line editing
+// would take (Ctrl+U deletes the line under X11); typing and the field's own editing keys stay.
+TEST_F(ViewerCommands, MenuShortcutsTypedInTheSearchFieldReachTheMenu) {
+  const QString xdotool = QStandardPaths::findExecutable("xdotool");
+  if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty()) GTEST_SKIP() << "needs an X server and xdotool";
+  struct Case {
+    const char* keys;
+    const char* item;
+  };
+  const std::vector<Case> cases = {{"ctrl+u", "SetupUsers"}, {"ctrl+shift+t", "SetupTaxes"}, {"ctrl+i", "menuInvoiceLookup"}};
+  std::vector<std::unique_ptr<CountingOpener>> openers;
+  for (const Case& c : cases) openers.push_back(std::make_unique<CountingOpener>(c.item));
+  // A viewer opened now, with the counters standing in for the windows.
+  v = FreshViewer();
+  ASSERT_TRUE(v);
+  v->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(v));
+  ASSERT_TRUE(v->txtSearch()->hasFocus()) << "the viewer opens with the focus in its search field";
+  const auto type = [&xdotool](const QStringList& keys) {
+    QProcess process;
+    process.start(xdotool, QStringList{"key", "--delay", "60"} + keys);
+    return process.waitForFinished(10000) && process.exitCode() == 0;
+  };
+  ASSERT_TRUE(type({"a", "b"}));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return v->txtSearch()->text() == "ab"; }, 5000)) << v->txtSearch()->text().toStdString();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].keys);
+    ASSERT_TRUE(type({cases[i].keys}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openers[i]->count == 1; }, 5000)) << "the command did not run";
+    EXPECT_TRUE(v->txtSearch()->hasFocus());
+  }
+  EXPECT_EQ(v->txtSearch()->text(), "ab") << "no key was taken by the field's line editing";
+  ASSERT_TRUE(type({"ctrl+a"}));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return v->txtSearch()->selectedText() == "ab"; }, 5000)) << "Select All stays with the field";
 }
 
 TEST_F(ViewerCommands, MenuItemsAndIconsOpenTheirWindowsAndKeysClearTheSearch) {

@@ -93,10 +93,12 @@ TEST_F(ViewerSearch, HitsCoverTheListsOncePerRecordAndBlanksBringTheListsBack) {
   EXPECT_EQ(results->RowCount(), 0);
   EXPECT_TRUE(v->lstCustomers()->isVisible() && v->lstEntries()->isVisible() && v->splitCustEntry()->isVisible());
   EXPECT_FALSE(v->lstProjects()->isVisible());
+  EXPECT_FALSE(v->splitProjEntry()->isVisible()) << "the project bar would cross the entry list";
   Choose("C1");
   Type("x");
   Type("");
   EXPECT_TRUE(v->lstProjects()->isVisible());
+  EXPECT_TRUE(v->splitProjEntry()->isVisible());
   // The clear icon empties the field.
   Type("bak");
   emit v->toolClearSearch()->Action();
