@@ -3,7 +3,9 @@
 #include "app/SharedLibrary.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
-#include "records/EntryColumns.h"
+#include "app/DateText.h"
+#include "records/Contact.h"
+#include "records/CustomField.h"
 #include "records/Project.h"
 #include "records/ProjectColumns.h"
 
@@ -29,6 +31,24 @@ std::shared_ptr<R> Find(const std::unordered_map<int, std::shared_ptr<R>>& catal
   if (id <= 0) return nullptr;
   const auto hit = catalogue.find(id);
   return hit == catalogue.end() ? nullptr : hit->second;
+}
+
+// The entry columns the files show, converted as a full load converts them.
+const RecordColumns<Entry>& EntryColumns() {
+  static const RecordColumns<Entry> columns{{"entry_desc", &Entry::Description},
+                                            {"flat_rate_manual_desc", &Entry::FlatRateManualDesc},
+                                            {"flat_rate_id", &Entry::FlatRateID},
+                                            {"hour_rate_id", &Entry::HourRateID},
+                                            {"product_id", &Entry::ProductID},
+                                            {"final_total", &Entry::FinalTotal}};
+  return columns;
+}
+
+// The entry lists' statements with only those columns: same filter and order, so the same
+// plan and the same order of equal dates.
+QString EntriesOf(const char* owner) {
+  return QStringLiteral("SELECT entry_date, %1 FROM entry WHERE entry.%2 = ? ORDER BY entry_date")
+      .arg(SelectList(EntryColumns()), QLatin1String(owner));
 }
 
 bool ModeIs(const Customer& customer, const char* mode) {
@@ -89,19 +109,41 @@ std::unique_ptr<Customer> ExportCustomers::Next() {
 
 std::unique_ptr<Customer> ExportCustomers::Load(const QString& id) {
   auto customer = std::make_unique<Customer>();
-  // A customer whose row vanished since the list was read is left out.
-  if (!customer->Load(id, op_.conn.Controller(), false)) return nullptr;
-  RecordOperation op(QStringLiteral("ExportWriter.Customer"), op_.conn.Controller());
-  if (ModeIs(*customer, kEntryModeCreditDebit) || ModeIs(*customer, kEntryModeCheckmarks)) {
-    customer->EntryList =
-        Entries(op.conn, QStringLiteral("SELECT * FROM entry WHERE entry.customer_id = ? ORDER BY entry_date"), id);
-  } else if (ModeIs(*customer, kEntryModeProjects)) {
-    customer->ProjectList = Projects(op.conn, id);
+  {
+    // The columns the files show, read as Customer::Load reads them; no card data to decipher.
+    RecordOperation op(QStringLiteral("ExportWriter.Customer"), op_.conn.Controller());
+    op.conn.Query(QStringLiteral("SELECT customer_id, customer_name, current_balance, preferred_billing, "
+                                 "invoice_copies, auto_bill_credit, notes, active_flg, entry_mode "
+                                 "FROM customer WHERE customer_id = ?"),
+                  {id});
+    // A customer whose row vanished since the list was read is left out.
+    if (op.ReportFailure(QStringLiteral("Database Error: Could not load customer info (ID)")) ||
+        !op.conn.HasResults()) {
+      return nullptr;
+    }
+    const platform::RecordSet& row = *op.conn.results;
+    Customer& c = *customer;
+    c.CustomerID = row.IdxField(1).StringValue();
+    c.CustomerName = row.IdxField(2).StringValue();
+    c.CurrentBalance = row.IdxField(3).DoubleValue();
+    c.PreferredBilling = row.IdxField(4).StringValue();
+    c.InvoiceCopies = row.IdxField(5).IntegerValue();
+    c.AutoBillCredit = row.IdxField(6).StringValue();
+    c.Notes = row.IdxField(7).StringValue();
+    c.ActiveFlg = row.IdxField(8).StringValue();
+    c.EntryMode = row.IdxField(9).StringValue();
+    op.conn.results.reset();
+    if (ModeIs(c, kEntryModeCreditDebit) || ModeIs(c, kEntryModeCheckmarks)) {
+      c.EntryList = Entries(op.conn, EntriesOf("customer_id"), id);
+    } else if (ModeIs(c, kEntryModeProjects)) {
+      c.ProjectList = Projects(op.conn, id);
+    }
   }
+  customer->ContactHeadPtr = Contact::LoadAll(id);
+  customer->CustomFieldHeadPtr = CustomField::Load(id);
   return customer;
 }
 
-// The statements are those of the entry and project lists, so that equal dates keep their order.
 std::shared_ptr<Entry> ExportCustomers::Entries(Connection& conn, const QString& sql, const platform::Variant& owner) {
   conn.Query(sql, {owner});
   if (conn.Error()) {
@@ -111,7 +153,8 @@ std::shared_ptr<Entry> ExportCustomers::Entries(Connection& conn, const QString&
   }
   if (!conn.HasResults()) return nullptr;
   std::shared_ptr<Entry> head = BuildList<Entry>(*conn.results, [&](Entry& entry, const platform::RecordSet& row) {
-    entry_columns::ReadRow(entry, row);
+    ReadRow(entry, row, EntryColumns());
+    entry.EntryDate = SharedLibrary::TextToDate(row.IdxField(1).StringValue());
     entry.FlatRatePtr = Find(flatRates_, entry.FlatRateID);
     entry.HourRatePtr = Find(hourRates_, entry.HourRateID);
     entry.ProductPtr = Find(products_, entry.ProductID);
@@ -134,8 +177,7 @@ std::shared_ptr<Project> ExportCustomers::Projects(Connection& conn, const QStri
     project_columns::ReadRow(project, row);
     project.CurrentBalance = row.Field(QStringLiteral("current_balance")).DoubleValue();
     project.HoursCurrent = row.Field(QStringLiteral("hours_current")).StringValue();
-    project.EntryList = Entries(conn, QStringLiteral("SELECT * FROM entry WHERE entry.project_id = ? ORDER BY entry_date"),
-                                project.ProjectID);
+    project.EntryList = Entries(conn, EntriesOf("project_id"), project.ProjectID);
   });
   return head;
 }
