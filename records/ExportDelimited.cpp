@@ -7,6 +7,7 @@
 #include "records/Customer.h"
 #include "records/CustomerText.h"
 #include "records/Entry.h"
+#include "records/ExportDateText.h"
 #include "records/ExportCustomers.h"
 #include "records/ExportFile.h"
 #include "records/ExportWriter.h"
@@ -75,7 +76,7 @@ private:
 QString Money(double amount) { return SharedLibrary::FormatAsCurrency(amount, QString()); }
 
 QString ShortDate(const std::optional<platform::Date>& date) {
-  return date ? SharedLibrary::ShortDateText(date->ToQDateTime().date()) : QString();
+  return date ? ExportDateText(*date) : QString();
 }
 
 bool ModeIs(const Customer& customer, const char* mode) {
