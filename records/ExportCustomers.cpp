@@ -51,6 +51,24 @@ QString EntriesOf(const char* owner) {
       .arg(SelectList(EntryColumns()), QLatin1String(owner));
 }
 
+// A customer's addresses or custom fields as their list loader reads them, on the export's
+// connection: the same statement, order, conversion and failure message.
+template <class R>
+std::unique_ptr<R> ChildrenOf(Connection& conn, const QString& customerID) {
+  const CustomerChildTable<R>& t = R::Table();
+  static const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE customer_id = ? ORDER BY %3")
+                                 .arg(SelectList(t.columns), t.table, t.orderBy);
+  conn.Query(sql, {customerID});
+  if (conn.Error()) {
+    SharedLibrary::MyMsgBox(t.messages.listError + SharedLibrary::EndOfLine + conn.GetErrorMessage());
+    return nullptr;
+  }
+  if (!conn.HasResults()) return nullptr;
+  std::unique_ptr<R> head = ReadList(*conn.results, t.columns);
+  conn.results.reset();
+  return head;
+}
+
 bool ModeIs(const Customer& customer, const char* mode) {
   return customer.EntryMode.compare(QLatin1String(mode), Qt::CaseInsensitive) == 0;
 }
@@ -138,9 +156,9 @@ std::unique_ptr<Customer> ExportCustomers::Load(const QString& id) {
     } else if (ModeIs(c, kEntryModeProjects)) {
       c.ProjectList = Projects(op.conn, id);
     }
+    c.ContactHeadPtr = ChildrenOf<Contact>(op.conn, id);
+    c.CustomFieldHeadPtr = ChildrenOf<CustomField>(op.conn, id);
   }
-  customer->ContactHeadPtr = Contact::LoadAll(id);
-  customer->CustomFieldHeadPtr = CustomField::Load(id);
   return customer;
 }
 
@@ -154,13 +172,21 @@ std::shared_ptr<Entry> ExportCustomers::Entries(Connection& conn, const QString&
   if (!conn.HasResults()) return nullptr;
   std::shared_ptr<Entry> head = BuildList<Entry>(*conn.results, [&](Entry& entry, const platform::RecordSet& row) {
     ReadRow(entry, row, EntryColumns());
-    entry.EntryDate = SharedLibrary::TextToDate(row.IdxField(1).StringValue());
+    entry.EntryDate = DateOf(row.IdxField(1).StringValue());
     entry.FlatRatePtr = Find(flatRates_, entry.FlatRateID);
     entry.HourRatePtr = Find(hourRates_, entry.HourRateID);
     entry.ProductPtr = Find(products_, entry.ProductID);
   });
   conn.results.reset();
   return head;
+}
+
+// Entries of one business share few date texts; each is read once (a bound keeps it small).
+platform::Date ExportCustomers::DateOf(const QString& text) {
+  if (dates_.size() > 20000) dates_.clear();
+  const auto hit = dates_.constFind(text);
+  if (hit != dates_.cend()) return *hit;
+  return *dates_.insert(text, SharedLibrary::TextToDate(text));
 }
 
 std::shared_ptr<Project> ExportCustomers::Projects(Connection& conn, const QString& customerID) {

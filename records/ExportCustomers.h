@@ -5,9 +5,11 @@
 // catalogues read once, not from a load per entry.
 #include "records/FlatRate.h"
 #include "records/HourRate.h"
+#include "platform/Date.h"
 #include "records/Product.h"
 #include "records/RecordOperation.h"
 
+#include <QHash>
 #include <QStringList>
 #include <memory>
 #include <unordered_map>
@@ -39,6 +41,7 @@ private:
   std::unique_ptr<Customer> Load(const QString& id);
   std::shared_ptr<Entry> Entries(Connection& conn, const QString& sql, const platform::Variant& owner);
   std::shared_ptr<Project> Projects(Connection& conn, const QString& customerID);
+  platform::Date DateOf(const QString& text);
 
   RecordOperation op_;  // keeps the business open from the first customer to the last
   bool listed_ = false;
@@ -48,4 +51,5 @@ private:
   Catalogue<FlatRate> flatRates_;
   Catalogue<HourRate> hourRates_;
   Catalogue<Product> products_;
+  QHash<QString, platform::Date> dates_;
 };
