@@ -1,11 +1,11 @@
 #include "records/ExportCustomers.h"
 
-#include "app/SharedLibrary.h"
-#include "records/Customer.h"
-#include "records/Entry.h"
 #include "app/DateText.h"
+#include "app/SharedLibrary.h"
 #include "records/Contact.h"
 #include "records/CustomField.h"
+#include "records/Customer.h"
+#include "records/Entry.h"
 #include "records/Project.h"
 #include "records/ProjectColumns.h"
 
@@ -49,6 +49,14 @@ const RecordColumns<Entry>& EntryColumns() {
 QString EntriesOf(const char* owner) {
   return QStringLiteral("SELECT entry_date, %1 FROM entry WHERE entry.%2 = ? ORDER BY entry_date")
       .arg(SelectList(EntryColumns()), QLatin1String(owner));
+}
+const QString& CustomerEntries() {
+  static const QString sql = EntriesOf("customer_id");
+  return sql;
+}
+const QString& ProjectEntries() {
+  static const QString sql = EntriesOf("project_id");
+  return sql;
 }
 
 // A customer's addresses or custom fields as their list loader reads them, on the export's
@@ -152,7 +160,7 @@ std::unique_ptr<Customer> ExportCustomers::Load(const QString& id) {
     c.EntryMode = row.IdxField(9).StringValue();
     op.conn.results.reset();
     if (ModeIs(c, kEntryModeCreditDebit) || ModeIs(c, kEntryModeCheckmarks)) {
-      c.EntryList = Entries(op.conn, EntriesOf("customer_id"), id);
+      c.EntryList = Entries(op.conn, CustomerEntries(), id);
     } else if (ModeIs(c, kEntryModeProjects)) {
       c.ProjectList = Projects(op.conn, id);
     }
@@ -203,7 +211,7 @@ std::shared_ptr<Project> ExportCustomers::Projects(Connection& conn, const QStri
     project_columns::ReadRow(project, row);
     project.CurrentBalance = row.Field(QStringLiteral("current_balance")).DoubleValue();
     project.HoursCurrent = row.Field(QStringLiteral("hours_current")).StringValue();
-    project.EntryList = Entries(conn, EntriesOf("project_id"), project.ProjectID);
+    project.EntryList = Entries(conn, ProjectEntries(), project.ProjectID);
   });
   return head;
 }
