@@ -69,11 +69,15 @@ bool CopyFile(const QString& source, const QString& target) {
   if (from.isDir() && !from.isSymLink() ? CopyFolder(source, target) : (!target.isEmpty() && CopyComplete(source, target))) {
     return true;
   }
+  ReportCopyFailure(source, target);
+  return false;
+}
+
+void ReportCopyFailure(const QString& source, const QString& target) {
   // Shown directly: this message is not written to the debug log.
   platform::MessageService::Current().ShowMessage(
       QStringLiteral("From Copy Failed") + EndOfLine + QStringLiteral("From:") + QFileInfo(source).absoluteFilePath() +
       EndOfLine + QStringLiteral("To:") + QFileInfo(target).absoluteFilePath());
-  return false;
 }
 
 bool DeleteFolder(const QString& folder) {

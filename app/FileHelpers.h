@@ -15,6 +15,8 @@ QString CreateDirectory(const QString& parent, const QString& name);
 // that fails leaves the previous target as it was. A folder is copied whole to a target that
 // does not exist yet (CopyFolder). Reports a failure and answers false.
 bool CopyFile(const QString& source, const QString& target);
+// The message of a failed copy: "From Copy Failed", the source and the target.
+void ReportCopyFailure(const QString& source, const QString& target);
 // Deletes a folder with everything in it. Links inside are removed, never followed.
 // True when the folder is gone (and for none, which is reported).
 bool DeleteFolder(const QString& folder);

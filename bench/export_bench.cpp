@@ -1,9 +1,10 @@
-// The exports of a large business (10,000 customers, 200,000 entries, a fifth of the
-// customers in project mode; TABRIX_BENCH_CUSTOMERS=n makes n customers with 20 entries
-// each), their loading alone, and a bare baseline: the same rows read with prepared
-// statements through SQLite's C API and written as tab-separated lines with QTextStream.
-// Each benchmark reports the process's peak resident memory; run them one per process
-// (--benchmark_filter) to see each one's own peak.
+// The exports of a large business at two sizes (2,000 and 10,000 customers with 20 entries
+// each, a fifth of the customers in project mode; TABRIX_BENCH_CUSTOMERS=n makes the larger
+// one n customers), the record loader alone, and a bare baseline: the same rows read with
+// prepared statements through SQLite's C API and written as tab-separated lines with
+// QTextStream. Each export reports the bare baseline's time at its size (bare_s), its ratio
+// to it, and how far its resident memory rose above what the process held before it
+// (growth_MB: flat when the rows stream).
 #include "LargeBusiness.h"
 
 #include "app/GlobalVariables.h"
@@ -14,55 +15,92 @@
 #include "records/ProjectEntryLinks.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
+#include <cstring>
+#include <map>
 
 namespace {
 
-QString databaseFile;
 QString outputFolder;
+int largest = 10000;
 
-void Finish(benchmark::State& state, const QString& output) {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+// The business of that many customers, made on first use.
+QString Database(int customers) {
+  static std::map<int, QString> made;
+  if (const auto it = made.find(customers); it != made.end()) return it->second;
+  const QString file = outputFolder + QStringLiteral("/Business Database %1").arg(customers);
+  LargeBusiness business;
+  business.customers = customers;
+  business.entries = customers * 20;
+  if (!business.Write(file)) {
+    std::fprintf(stderr, "could not make the business\n");
+    std::exit(1);
+  }
+  return made[customers] = file;
+}
+
+// A kilobyte figure of /proc/self/status ("VmRSS", "VmHWM").
+double StatusMB(const char* name) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(name)) return line.mid(int(std::strlen(name)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  }
+  return 0;
+}
+
+// The peak resident memory starts again from what is resident now.
+double ResetPeak() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+  return StatusMB("VmRSS:");
+}
+
+double BareSeconds(int customers);
+
+// Runs one export per iteration on the business of state.range(0) customers.
+template <class Export>
+void Measure(benchmark::State& state, const QString& output, Export exportTo) {
+  const QString database = Database(int(state.range(0)));
+  const double bare = BareSeconds(int(state.range(0)));
+  const double before = ResetPeak();
+  QElapsedTimer timer;
+  timer.start();
+  for (auto _ : state) {
+    GlobalVariables::ConnController = std::make_shared<ConnectionController>(database);
+    if (!exportTo(output)) state.SkipWithError("export failed");
+    GlobalVariables::ConnController.reset();
+  }
+  const double seconds = timer.nsecsElapsed() / 1e9 / double(state.iterations());
+  state.counters["bare_s"] = bare;
+  state.counters["ratio"] = seconds / bare;
+  state.counters["growth_MB"] = StatusMB("VmHWM:") - before;
   state.counters["file_MB"] = double(QFileInfo(output).size()) / (1024.0 * 1024.0);
 }
 
 void ExportXml(benchmark::State& state) {
-  const QString output = outputFolder + "/export.xml";
-  for (auto _ : state) {
-    GlobalVariables::ConnController = std::make_shared<ConnectionController>(databaseFile);
-    if (!ExportWriter().ExportXML(output)) state.SkipWithError("export failed");
-    GlobalVariables::ConnController.reset();
-  }
-  Finish(state, output);
+  Measure(state, outputFolder + "/export.xml", [](const QString& file) { return ExportWriter().ExportXML(file); });
 }
 
 void ExportDelimited(benchmark::State& state) {
-  const QString output = outputFolder + "/export.txt";
-  for (auto _ : state) {
-    GlobalVariables::ConnController = std::make_shared<ConnectionController>(databaseFile);
-    if (!ExportWriter().ExportDelimited("\t", output)) state.SkipWithError("export failed");
-    GlobalVariables::ConnController.reset();
-  }
-  Finish(state, output);
+  Measure(state, outputFolder + "/export.txt",
+          [](const QString& file) { return ExportWriter().ExportDelimited("\t", file); });
 }
 
-// The loading alone, which both exports start with: every customer with its children.
+// The record loader of every customer with its children, which the exports used before they
+// streamed their rows: the figure they were held to.
 void LoadCustomers(benchmark::State& state) {
-  for (auto _ : state) {
-    GlobalVariables::ConnController = std::make_shared<ConnectionController>(databaseFile);
+  Measure(state, QString(), [](const QString&) {
     const std::unique_ptr<Customer> customers = Customer().GetAll(true);
     benchmark::DoNotOptimize(customers.get());
-    GlobalVariables::ConnController.reset();
-  }
-  Finish(state, QString());
+    return true;
+  });
 }
 
 // A prepared statement whose rows go out as tab-separated lines.
@@ -101,9 +139,9 @@ private:
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-void BareBaseline(benchmark::State& state) {
-  const QString output = outputFolder + "/bare.txt";
-  for (auto _ : state) {
+// The bare reads and writes of the business of that many customers, once per size.
+void BareExport(const QString& databaseFile, const QString& output) {
+  {
     sqlite3* db = nullptr;
     sqlite3_open_v2(databaseFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     QFile file(output);
@@ -144,13 +182,30 @@ void BareBaseline(benchmark::State& state) {
     file.close();
     sqlite3_close(db);
   }
-  Finish(state, output);
 }
 
-BENCHMARK(ExportXml)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(ExportDelimited)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(LoadCustomers)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BareBaseline)->Iterations(1)->Unit(benchmark::kSecond);
+double BareSeconds(int customers) {
+  static std::map<int, double> measured;
+  if (const auto it = measured.find(customers); it != measured.end()) return it->second;
+  const QString database = Database(customers);
+  // The best of three: the reference should not carry a cold cache or a busy moment.
+  double best = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    BareExport(database, outputFolder + "/bare.txt");
+    best = std::min(best, timer.nsecsElapsed() / 1e9);
+  }
+  return measured[customers] = best;
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(2000)->Arg(largest)->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(ExportXml)->Apply(Sizes);
+BENCHMARK(ExportDelimited)->Apply(Sizes);
+BENCHMARK(LoadCustomers)->Apply(Sizes);
 
 }  // namespace
 
@@ -160,16 +215,7 @@ int main(int argc, char** argv) {
   RegisterEntryExportLinks();
   QTemporaryDir folder;
   outputFolder = folder.path();
-  databaseFile = folder.path() + "/Business Database";
-  LargeBusiness business;
-  if (const QByteArray small = qgetenv("TABRIX_BENCH_CUSTOMERS"); !small.isEmpty()) {
-    business.customers = small.toInt();
-    business.entries = business.customers * 20;
-  }
-  if (!business.Write(databaseFile)) {
-    fprintf(stderr, "could not make the business\n");
-    return 1;
-  }
+  if (const QByteArray size = qgetenv("TABRIX_BENCH_CUSTOMERS"); !size.isEmpty()) largest = size.toInt();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -2,7 +2,9 @@
 // them invoiced, a fifth timed, three tax rates, 30 frequent items answered once with Apply to
 // All): each read on its own and the whole run, beside a bare baseline that inserts the same
 // rows into a freshly made business file with prepared statements in one transaction.
-// Usage: records_import_bench [entries] (default 50000; customers are entries / 25).
+// Each size prints its reads, its steps, the whole import, the bare baseline (the source's rows
+// read with prepared statements, then the rows the import stores inserted) and the ratio.
+// Usage: records_import_bench [entries...] (default 10000 and 50000; customers are entries / 25).
 #include "app/DataFolders.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
@@ -91,11 +93,29 @@ void MakeSource(const QString& file, int entries) {
 
 double Seconds(QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
 
-// The rows the import stores, inserted bare in one transaction.
-double Baseline(const QString& file, int entries) {
+// The source's rows read bare: every column of every table the import reads.
+void BareReads(const QString& source) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(source.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  for (const char* sql : {"SELECT * FROM customer", "SELECT * FROM entries", "SELECT * FROM frequent"}) {
+    Statement s(db, sql);
+    const int columns = sqlite3_column_count(s.st);
+    while (sqlite3_step(s.st) == SQLITE_ROW) {
+      for (int c = 0; c < columns; ++c) {
+        const QString value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, c)));
+        (void)value;
+      }
+    }
+  }
+  sqlite3_close(db);
+}
+
+// The source's rows read, then the rows the import stores inserted bare in one transaction.
+double Baseline(const QString& source, const QString& file, int entries) {
   ConnectionController(file).CreateDatabase();
   QElapsedTimer timer;
   timer.start();
+  BareReads(source);
   sqlite3* db = nullptr;
   sqlite3_open(file.toUtf8().constData(), &db);
   Exec(db, "BEGIN");
@@ -182,13 +202,10 @@ void SearchBench(const QString& home) {
               search.Rows().size(), longest / 1e6);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  const int entries = argc > 1 ? std::atoi(argv[1]) : 50000;
-  QTemporaryDir dir;
-  const QString source = dir.path() + "/Account Info/Bench/Account Database.db";
+// One size: the reads one by one, the whole import step by step, the bare baseline, the ratio.
+void ImportBench(const QString& folder, int entries) {
+  std::printf("== %d entries, %d customers\n", entries, std::max(1, entries / 25));
+  const QString source = folder + "/Account Info/Bench/Account Database.db";
   QDir().mkpath(QFileInfo(source).path());
   MakeSource(source, entries);
   AllHourly question;
@@ -201,7 +218,9 @@ int main(int argc, char** argv) {
   const auto time = [&](const char* name, auto read) {
     timer.start();
     read();
-    std::printf("%-18s %8.3f s\n", name, Seconds(timer));
+    const double seconds = Seconds(timer);
+    std::printf("%-18s %8.3f s\n", name, seconds);
+    return seconds;
   };
   time("ReadPreferences", [&] { mapping.ReadPreferences(conn); });
   time("ReadCustomers", [&] { mapping.ReadCustomers(conn); });
@@ -212,7 +231,7 @@ int main(int argc, char** argv) {
   conn.Close();
   controller->Close();
 
-  const QString businesses = dir.path() + "/Businesses";
+  const QString businesses = folder + "/Businesses";
   QDir().mkpath(businesses);
   ImportRun run(question, businesses);
   QElapsedTimer stepTimer;
@@ -222,9 +241,26 @@ int main(int argc, char** argv) {
     lastStep = step;
     stepTimer.start();
   });
-  time("whole import", [&] { run.ImportWXBusiness(source); });
+  const double whole = time("whole import", [&] { run.ImportWXBusiness(source); });
   std::printf("  %-20s %8.3f s (with the closing)\n", qPrintable(lastStep), Seconds(stepTimer));
-  std::printf("%-18s %8.3f s\n", "bare baseline", Baseline(dir.path() + "/bare", entries));
+  double bare = 1e9;
+  for (int i = 0; i < 3; ++i) bare = std::min(bare, Baseline(source, folder + QStringLiteral("/bare%1").arg(i), entries));
+  std::printf("%-18s %8.3f s (reads and writes, best of three)\n", "bare baseline", bare);
+  std::printf("%-18s %8.1f x\n", "ratio", whole / bare);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {10000, 50000};
+  QTemporaryDir dir;
+  for (const int entries : sizes) {
+    const QString folder = dir.path() + QStringLiteral("/size%1").arg(entries);
+    ImportBench(folder, entries);
+  }
   SearchBench(dir.path() + "/home");
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
+#include "db/DatabaseCopy.h"
 #include "platform/MessageService.h"
 
 #include <QFileInfo>
@@ -37,6 +38,8 @@ int ConnectionController::OpenSavepointOf(const void* owner) const {
 
 // Runs under the busy flag, right before a statement of owner writes.
 bool ConnectionController::OpenSavepoint(const void* owner) {
+  // A backup of this file being made now is the file before any write of ours.
+  DatabaseCopy::WaitFor(file_);
   SyncWithEngine();
   if (OpenSavepointOf(owner) >= 0) return true;
   const QByteArray name = "tabrix_" + QByteArray::number(++SavepointSerial);

@@ -9,6 +9,7 @@
 #include "app/SharedLibrary.h"
 #include "app/VersionRecords.h"
 #include "db/ConnectionController.h"
+#include "db/DatabaseCopy.h"
 #include "db/SequenceController.h"
 #include "platform/EventLoop.h"
 #include "platform/RandomSource.h"
@@ -193,7 +194,11 @@ void App::OpeningChecks() {
   const QString database = GlobalVariables::BusinessDatabase;
   if (SharedLibrary::Pref->GetPreferenceBoolean(QStringLiteral("backup before")) &&
       !SharedLibrary::DatabaseCorrupt(database, GlobalVariables::ConnController)) {
-    SharedLibrary::CopyFile(database, database + DataFolders::BeforeSuffix);
+    // Made while the window opens; the business's first write waits until it is complete.
+    const QString before = database + DataFolders::BeforeSuffix;
+    DatabaseCopy::Start(database, before, [database, before](bool copied) {
+      if (!copied) SharedLibrary::ReportCopyFailure(database, before);
+    });
   }
   bool usersUnreadable = false;
   const bool loginNeeded = CheckForPassword(&usersUnreadable);

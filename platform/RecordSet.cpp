@@ -6,8 +6,12 @@ RecordSet::RecordSet(std::vector<ColumnInfo> columns, std::vector<std::vector<Va
     : columns_(std::move(columns)), rows_(std::move(rows)) {}
 
 int RecordSet::ColumnIndex(const QString& name) const {
+  // A list reads every column of every row by name: names of another length are passed over
+  // without folding case (folding maps each UTF-16 unit to one unit, so equal names are as long).
   for (int i = 0; i < FieldCount(); ++i) {
-    if (columns_[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    const QString& column = columns_[i].name;
+    if (column.size() != name.size()) continue;
+    if (column == name || column.compare(name, Qt::CaseInsensitive) == 0) return i;
   }
   return -1;
 }

@@ -4,17 +4,23 @@
 
 #include <QFile>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace platform {
 
 namespace {
 
-// Attribute text: markup characters as references, and line ends and tabs as character
-// references so that a reader gets them back instead of blanks. Control characters that
-// XML 1.0 cannot carry are left out.
-QString EscapeAttribute(const QString& value) {
-  QString out;
-  out.reserve(value.size());
+// Attribute text, appended to out: markup characters as references, and line ends and tabs as
+// character references so that a reader gets them back instead of blanks. Control characters
+// that XML 1.0 cannot carry are left out. Most values need none of it and go in whole.
+void AppendAttribute(QString& out, const QString& value) {
+  const auto plain = [](char16_t c) {
+    return c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"' && c != 0xFFFE && c != 0xFFFF;
+  };
+  if (std::all_of(value.cbegin(), value.cend(), [&](QChar c) { return plain(c.unicode()); })) {
+    out += value;
+    return;
+  }
   for (const QChar c : value) {
     switch (c.unicode()) {
       case u'&': out += QLatin1String("&amp;"); break;
@@ -28,7 +34,6 @@ QString EscapeAttribute(const QString& value) {
         if (c.unicode() >= 0x20 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF) out += c;
     }
   }
-  return out;
 }
 
 // Character data: the markup characters as references, line ends kept.
@@ -48,10 +53,16 @@ QString EscapeText(const QString& value) {
   return out;
 }
 
+// Appended piece by piece: a large document is written without a temporary per attribute.
 void WriteStartTag(const XmlNode& node, QString& out) {
-  out += u'<' + node.Name();
+  out += u'<';
+  out += node.Name();
   for (const auto& [name, value] : node.Attributes()) {
-    out += u' ' + name + QLatin1String("=\"") + EscapeAttribute(value) + u'"';
+    out += u' ';
+    out += name;
+    out += QLatin1String("=\"");
+    AppendAttribute(out, value);
+    out += u'"';
   }
 }
 

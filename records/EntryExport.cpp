@@ -7,6 +7,7 @@
 #include "records/CustomerLinks.h"
 #include "records/CustomerText.h"
 #include "records/Entry.h"
+#include "records/ExportDateText.h"
 #include "records/FlatRate.h"
 #include "records/HourRate.h"
 #include "records/Product.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-QString ShortDate(const platform::Date& date) { return SharedLibrary::ShortDateText(date.ToQDateTime().date()); }
+QString ShortDate(const platform::Date& date) { return ExportDateText(date); }
 
 QString Money(double amount) { return SharedLibrary::FormatAsCurrency(amount, QString()); }
 

@@ -7,6 +7,8 @@
 #include "records/Customer.h"
 #include "records/CustomerText.h"
 #include "records/Entry.h"
+#include "records/ExportDateText.h"
+#include "records/ExportCustomers.h"
 #include "records/ExportFile.h"
 #include "records/ExportWriter.h"
 #include "records/FlatRate.h"
@@ -19,7 +21,6 @@
 #include "platform/EventLoop.h"
 
 #include <QStringList>
-#include <algorithm>
 
 namespace {
 
@@ -75,18 +76,11 @@ private:
 QString Money(double amount) { return SharedLibrary::FormatAsCurrency(amount, QString()); }
 
 QString ShortDate(const std::optional<platform::Date>& date) {
-  return date ? SharedLibrary::ShortDateText(date->ToQDateTime().date()) : QString();
+  return date ? ExportDateText(*date) : QString();
 }
 
 bool ModeIs(const Customer& customer, const char* mode) {
   return customer.EntryMode.compare(QLatin1String(mode), Qt::CaseInsensitive) == 0;
-}
-
-template <class R>
-int Count(const R* head) {
-  int n = 0;
-  for (const R* r = head; r; r = r->NextPtr.get()) ++n;
-  return n;
 }
 
 QString CustomerLine(const Customer& c, int maxContacts, int maxFields, const QString& delimiter) {
@@ -137,14 +131,12 @@ QString ExportWriter::GetProjectDelimitedRecord(const Project* project, const QS
 }
 
 bool ExportWriter::ExportDelimited(const QString& delimiter, const QString& file) const {
-  // A failed query has been reported by the loader; the export goes on with what it gave.
-  const std::unique_ptr<Customer> customers = Customer().GetAll(true);
-  int maxContacts = 0;
-  int maxFields = 0;
-  for (const Customer* c = customers.get(); c; c = c->NextPtr.get()) {
-    maxContacts = std::max(maxContacts, Count(c->ContactHeadPtr.get()));
-    maxFields = std::max(maxFields, Count(c->CustomFieldHeadPtr.get()));
-  }
+  // The header's column groups come first, so the widest customer is asked of the database
+  // before the customers are read one at a time. A failed query has been reported; the
+  // export goes on with what the database gave.
+  ExportCustomers customers;
+  const int maxContacts = customers.MostContacts();
+  const int maxFields = customers.MostCustomFields();
   if (file.isEmpty()) return false;
 
   const QString eol = SharedLibrary::EndOfLine;
@@ -156,26 +148,28 @@ bool ExportWriter::ExportDelimited(const QString& delimiter, const QString& file
   for (int i = 0; i < maxFields; ++i) header << QStringLiteral("CUSTOM FIELD");
   out.Write(header.Text() + eol);
 
-  for (const Customer* c = customers.get(); c; c = c->NextPtr.get()) {
-    out.Write(CustomerLine(*c, maxContacts, maxFields, delimiter) + eol);
+  while (const std::unique_ptr<Customer> customer = customers.Next()) {
+    const Customer* c = customer.get();
+    QString text = CustomerLine(*c, maxContacts, maxFields, delimiter) + eol;
     if ((ModeIs(*c, kEntryModeCreditDebit) || ModeIs(*c, kEntryModeCheckmarks)) && c->EntryList) {
       if (EntryInformation) {
-        out.Write(nested + GetEntryDelimitedHeader(delimiter) + eol);
+        text += nested + GetEntryDelimitedHeader(delimiter) + eol;
         for (const Entry* e = c->EntryList.get(); e; e = e->NextPtr.get()) {
-          out.Write(nested + GetEntryDelimitedRecord(e, delimiter) + eol);
+          text += nested + GetEntryDelimitedRecord(e, delimiter) + eol;
         }
       }
     } else if (ModeIs(*c, kEntryModeProjects) && c->ProjectList && ProjectInformation) {
-      out.Write(nested + GetProjectDelimitedHeader(delimiter) + eol);
+      text += nested + GetProjectDelimitedHeader(delimiter) + eol;
       for (const Project* p = c->ProjectList.get(); p; p = p->NextPtr.get()) {
-        out.Write(nested + GetProjectDelimitedRecord(p, delimiter) + eol);
+        text += nested + GetProjectDelimitedRecord(p, delimiter) + eol;
         if (!EntryInformation) continue;
-        out.Write(nested + nested + GetEntryDelimitedHeader(delimiter) + eol);
+        text += nested + nested + GetEntryDelimitedHeader(delimiter) + eol;
         for (const Entry* e = p->EntryList.get(); e; e = e->NextPtr.get()) {
-          out.Write(nested + nested + GetEntryDelimitedRecord(e, delimiter) + eol);
+          text += nested + nested + GetEntryDelimitedRecord(e, delimiter) + eol;
         }
       }
     }
+    out.Write(text);
     platform::YieldToEventLoop();
   }
   return out.Commit();

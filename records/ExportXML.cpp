@@ -1,4 +1,5 @@
 #include "records/Customer.h"
+#include "records/ExportCustomers.h"
 #include "records/ExportFile.h"
 #include "records/ExportWriter.h"
 #include "platform/XmlDocument.h"
@@ -7,18 +8,27 @@
 #include "platform/EventLoop.h"
 
 bool ExportWriter::ExportXML(const QString& file) const {
-  platform::XmlDocument document;
   if (file.isEmpty()) return false;
-  // A failed query has been reported by the loader and leaves the root empty.
-  const std::unique_ptr<Customer> customers = Customer().GetAll(true);
-  platform::XmlNode& root = document.AppendChild(document.CreateElement(QStringLiteral("tabrix_export")));
-  for (const Customer* customer = customers.get(); customer; customer = customer->NextPtr.get()) {
-    customer->AddXMLNode(document, root);
+  // Each customer's element is written as soon as it is made, indented as a child of the root,
+  // so the file never needs the whole business in memory.
+  ExportCustomers customers;
+  ExportFile out(file);
+  out.Write(platform::XmlDocument().ToString());
+  bool any = false;
+  while (const std::unique_ptr<Customer> customer = customers.Next()) {
+    platform::XmlDocument document;
+    customer->AddXMLNode(document, document);
+    QString text;
+    if (!any) text = QStringLiteral("<tabrix_export>\n");
+    any = true;
+    document.Child(0).Write(text, 1);
+    out.Write(text);
     platform::YieldToEventLoop();
   }
   // Every tag already ends its line, and a ">" inside a value is written as a reference, so
-  // the text needs only the one line end that closes the file.
-  ExportFile out(file);
-  out.Write(document.ToString() + SharedLibrary::EndOfLine);
+  // the text needs only the one line end that closes the file. A failed query has been
+  // reported and leaves the root empty.
+  out.Write((any ? QStringLiteral("</tabrix_export>\n") : QStringLiteral("<tabrix_export/>\n")) +
+            SharedLibrary::EndOfLine);
   return out.Commit();
 }

@@ -33,14 +33,43 @@ std::shared_ptr<ConnectionController>& Target() {
   return target;
 }
 
+// Runs of records stored in one transaction of the target: a commit per record would write
+// and remove the journal file for each. A record's own operation nests inside the run, so a
+// refused record undoes only its own work, and what was stored before it is committed when
+// the runs end, as it was when each record committed. Between runs nothing is pending and
+// the window breathes; messages of a run show when it is committed.
+class Runs {
+public:
+  Runs() : conn_(QStringLiteral("ImportLibrary.Runs"), Target()) { conn_.Open(); }
+  ~Runs() { conn_.Close(); }
+  Runs(const Runs&) = delete;
+  Runs& operator=(const Runs&) = delete;
+
+  // Before each record.
+  void Next() {
+    if (count_ == kRun) {
+      conn_.Commit();
+      count_ = 0;
+      platform::YieldToEventLoop();
+    }
+    if (count_++ == 0) conn_.Begin();
+  }
+
+private:
+  static constexpr int kRun = 500;
+  Connection conn_;
+  int count_ = 0;
+};
+
 // Stores each record with its own Create on the target, stopping at the first refused one.
 template <class R, class Before>
 bool SaveList(R* head, Before before) {
   if (!Target()) return false;
+  Runs runs;
   for (R* record = head; record; record = record->NextPtr.get()) {
+    runs.Next();
     before(*record);
     if (!record->Create(Target())) return false;
-    platform::YieldToEventLoop();
   }
   return true;
 }
@@ -94,11 +123,12 @@ bool SavePreferences(Prefs* prefs) {
 
 bool SaveCustomers(Customer* head) {
   if (!Target()) return false;
+  Runs runs;
   for (Customer* customer = head; customer; customer = customer->NextPtr.get()) {
+    runs.Next();
     SharedLibrary::WriteDebug(QStringLiteral("   Importing Customer: ") + customer->CustomerName);
     // Its own number as the previous one: no rows of other tables are moved.
     if (!customer->Create(Target(), customer->CustomerID)) return false;
-    platform::YieldToEventLoop();
   }
   return true;
 }
@@ -130,22 +160,24 @@ void UpdateCustomerBalances(Entry* head) {
     }
     platform::YieldToEventLoop();
   }
+  Runs runs;
   for (const QString& customer : customers) {
+    runs.Next();
     // Reports its own failure; the balances are not part of the step's result.
     working.UpdateCustomerBalance(Target(), customer);
-    platform::YieldToEventLoop();
   }
 }
 
 bool SaveEntryInvoiceRelations(const QStringList& relations) {
   if (!Target()) return false;
   Invoice carrier;
+  Runs runs;
   for (const QString& relation : relations) {
+    runs.Next();
     const QStringList fields = relation.split(u':');
     carrier.InvoiceID = LeadingWhole(fields.value(0));
     // Reports its own failure; a link that could not be stored does not change the result.
     carrier.AddInvoiceEntryAssocation(LeadingWhole(fields.value(1)), Target());
-    platform::YieldToEventLoop();
   }
   return true;
 }

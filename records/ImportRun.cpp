@@ -228,7 +228,17 @@ void ImportRun::RunInvoiceCalculations(Connection& conn, const std::shared_ptr<C
   if (conn.Error() || !conn.HasResults()) return;
   // The rows are read completely before any invoice is saved.
   const std::unique_ptr<platform::RecordSet> rows = std::move(conn.results);
+  // Runs of invoices are saved in one transaction of conn, each invoice's own operation
+  // nested inside: a commit per invoice would write and remove the journal for each.
+  constexpr int kRun = 200;
+  int inRun = 0;
   for (rows->MoveFirst(); !rows->AtEnd(); rows->MoveNext()) {
+    if (inRun == kRun) {
+      conn.Commit();
+      inRun = 0;
+      platform::YieldToEventLoop();
+    }
+    if (inRun++ == 0) conn.Begin();
     const int invoiceId = rows->Field(QStringLiteral("invoice_id")).IntegerValue();
     std::unique_ptr<Entry> entries = working.GetAllByInvoice(invoiceId, controller);
     const QString customerId = rows->Field(QStringLiteral("customer_id")).StringValue();
@@ -237,7 +247,6 @@ void ImportRun::RunInvoiceCalculations(Connection& conn, const std::shared_ptr<C
       if (!current->Load(customerId, controller, false)) {
         // This invoice keeps the row as it was stored.
         current.reset();
-        platform::YieldToEventLoop();
         continue;
       }
     }
@@ -247,6 +256,6 @@ void ImportRun::RunInvoiceCalculations(Connection& conn, const std::shared_ptr<C
     invoice.PrintDate.reset();
     invoice.DueDate.reset();
     invoice.Save(controller);
-    platform::YieldToEventLoop();
   }
+  conn.Commit();
 }

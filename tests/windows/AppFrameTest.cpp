@@ -9,6 +9,7 @@
 #include "frame/App.h"
 #include "frame/MainMenu.h"
 #include "frame/MyWindow.h"
+#include "db/DatabaseCopy.h"
 #include "frame/Openers.h"
 #include "windows/viewer/Viewer.h"
 #include "frame/WindowList.h"
@@ -64,6 +65,8 @@ TEST_F(AppFrame, FirstStartCreatesABusinessAndQuittingClosesIt) {
   EXPECT_TRUE(QRegularExpression("^Your Business Name ([0-9]|[1-9][0-9]{1,2}|1000)$").match(businesses[0]).hasMatch());
   const QString folder = Businesses() + "/" + businesses[0];
   EXPECT_EQ(Sqlite(folder + "/Business Database", "select count(*) from sqlite_master where type='table'"), "21");
+  // The opening backup is made while the viewer opens.
+  DatabaseCopy::WaitForAll();
   EXPECT_TRUE(QFileInfo::exists(folder + "/Business Database.before"));
   ASSERT_EQ(WindowList::WindowCount(), 1);
   EXPECT_NE(qobject_cast<Viewer*>(WindowList::Front()), nullptr);

@@ -302,3 +302,39 @@ TEST_F(ImportRunTest, SettingsThatCouldNotBeStoredFailTheirStep) {
             "Acme Consulting");
   ImportLibrary::SetConnectionController(nullptr);
 }
+
+// Every row of a larger business (more records of each kind than one commit holds), as the
+// import stored it when each record committed on its own: tests/records/import/
+// generated_import.txt. The rows' time stamps are the clock's and are left out.
+TEST_F(ImportRunTest, ALargerBusinessArrivesRowForRowAsBefore) {
+  const QString source = MakeSource(
+      "Bulk",
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 640) "
+      "INSERT INTO customer (businessname, notes, discount, street, city, state, zipcode, billbyemail) "
+      "SELECT 'Cust ' || i, CASE i % 3 WHEN 0 THEN 'Note ' || i ELSE '' END, CASE i % 5 WHEN 0 THEN '10' ELSE '0' END, "
+      "i || ' Main St', 'Town', 'ST', '1234' || (i % 10), CASE i % 2 WHEN 0 THEN 'y' ELSE 'N' END FROM n;"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1300) "
+      "INSERT INTO entries SELECT printf('2009 %02d %02d 09 00 00', i % 12 + 1, i % 28 + 1), 1000 + i, "
+      "'Cust ' || (i % 640 + 1), CASE i % 7 WHEN 0 THEN '(12.50)' ELSE (i % 50 + 10) || '' END, "
+      "CASE i % 7 WHEN 0 THEN 'Payment Received' ELSE CASE i % 3 WHEN 0 THEN 'Design' ELSE 'Consult' END END, '', "
+      "i % 4, CASE i % 5 WHEN 0 THEN '01:30:00' ELSE '' END, CASE i % 4 WHEN 0 THEN 1 WHEN 1 THEN 1.05 "
+      "WHEN 2 THEN 1.07 ELSE 1.08 END, 'Work ' || i, 'bob', CASE i % 3 WHEN 0 THEN (2000 + i / 9) || '' ELSE '' END "
+      "FROM n;");
+  ScriptFrequentAnswers();
+  ImportRun run(question, businesses);
+  ASSERT_EQ(run.ImportBusinesses({source}), QStringList({businesses + "/Bulk"}));
+  const QString target = Target("Bulk");
+  QString rows;
+  for (const QString& table : SqliteOn(target, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")
+                                  .split('\n')) {
+    const QString columns =
+        SqliteOn(target, "SELECT group_concat('\"' || name || '\"', ', ') FROM pragma_table_info('" + table +
+                             "') WHERE name <> 'time_stamp'");
+    rows += "== " + table + "\n" + SqliteOn(target, "SELECT " + columns + " FROM " + table + " ORDER BY rowid") + "\n";
+  }
+  QFile expected(QString(TABRIX_IMPORT_EXPECTED));
+  ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+  const QString wanted = QString::fromUtf8(expected.readAll());
+  EXPECT_GT(rows.count('\n'), 3000);
+  EXPECT_TRUE(rows == wanted) << "rows differ from the earlier import's";
+}

@@ -1,0 +1,27 @@
+#pragma once
+// A copy of a database file made while the application goes on: the kernel copies the file
+// (copy_file_range, a clone on file systems that share blocks) on a worker thread, so the
+// first window does not wait for it however large the file is. Until the copy is complete
+// and on the disk, the controllers of the source file hold their first write back (see
+// ConnectionController::OpenSavepoint), so the copy is the file as it was when it began.
+#include <QString>
+#include <functional>
+
+namespace DatabaseCopy {
+
+// The copy itself, on the calling thread: a temporary file beside target, the bytes, a sync,
+// the rename and a sync of the folder. False, with target as it was, when a step failed.
+bool CopyDurably(const QString& source, const QString& target);
+using CopyFunction = std::function<bool(const QString& source, const QString& target)>;
+
+// Starts copying source to target, which is replaced only when the copy is complete and
+// synced; the copy is private to the user (0600). done runs on the calling (main) thread when
+// the copy has ended, with whether it succeeded. copy: how the bytes go (a test slows it down).
+void Start(const QString& source, const QString& target, std::function<void(bool copied)> done,
+           CopyFunction copy = CopyDurably);
+// Returns once no copy of file is running: called before a write to file.
+void WaitFor(const QString& file);
+// Returns once no copy is running at all (before the process ends).
+void WaitForAll();
+
+}  // namespace DatabaseCopy

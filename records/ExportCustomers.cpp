@@ -1,0 +1,217 @@
+#include "records/ExportCustomers.h"
+
+#include "app/DateText.h"
+#include "app/SharedLibrary.h"
+#include "records/Contact.h"
+#include "records/CustomField.h"
+#include "records/Customer.h"
+#include "records/Entry.h"
+#include "records/Project.h"
+#include "records/ProjectColumns.h"
+
+namespace {
+
+// The whole catalogue by identifier; the list's elements are taken out one by one.
+template <class R>
+std::unordered_map<int, std::shared_ptr<R>> ReadCatalogue(int R::*id) {
+  std::unordered_map<int, std::shared_ptr<R>> byId;
+  std::unique_ptr<R> head = R::GetAll();
+  while (head) {
+    std::unique_ptr<R> next = std::move(head->NextPtr);
+    const int key = (*head).*id;
+    byId.emplace(key, std::shared_ptr<R>(std::move(head)));
+    head = std::move(next);
+  }
+  return byId;
+}
+
+// As a load attaches it: nothing for an identifier of 0 or less or one that names no row.
+template <class R>
+std::shared_ptr<R> Find(const std::unordered_map<int, std::shared_ptr<R>>& catalogue, int id) {
+  if (id <= 0) return nullptr;
+  const auto hit = catalogue.find(id);
+  return hit == catalogue.end() ? nullptr : hit->second;
+}
+
+// The entry columns the files show, converted as a full load converts them.
+const RecordColumns<Entry>& EntryColumns() {
+  static const RecordColumns<Entry> columns{{"entry_desc", &Entry::Description},
+                                            {"flat_rate_manual_desc", &Entry::FlatRateManualDesc},
+                                            {"flat_rate_id", &Entry::FlatRateID},
+                                            {"hour_rate_id", &Entry::HourRateID},
+                                            {"product_id", &Entry::ProductID},
+                                            {"final_total", &Entry::FinalTotal}};
+  return columns;
+}
+
+// The entry lists' statements with only those columns: same filter and order, so the same
+// plan and the same order of equal dates.
+QString EntriesOf(const char* owner) {
+  return QStringLiteral("SELECT entry_date, %1 FROM entry WHERE entry.%2 = ? ORDER BY entry_date")
+      .arg(SelectList(EntryColumns()), QLatin1String(owner));
+}
+const QString& CustomerEntries() {
+  static const QString sql = EntriesOf("customer_id");
+  return sql;
+}
+const QString& ProjectEntries() {
+  static const QString sql = EntriesOf("project_id");
+  return sql;
+}
+
+// A customer's addresses or custom fields as their list loader reads them, on the export's
+// connection: the same statement, order, conversion and failure message.
+template <class R>
+std::unique_ptr<R> ChildrenOf(Connection& conn, const QString& customerID) {
+  const CustomerChildTable<R>& t = R::Table();
+  static const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE customer_id = ? ORDER BY %3")
+                                 .arg(SelectList(t.columns), t.table, t.orderBy);
+  conn.Query(sql, {customerID});
+  if (conn.Error()) {
+    SharedLibrary::MyMsgBox(t.messages.listError + SharedLibrary::EndOfLine + conn.GetErrorMessage());
+    return nullptr;
+  }
+  if (!conn.HasResults()) return nullptr;
+  std::unique_ptr<R> head = ReadList(*conn.results, t.columns);
+  conn.results.reset();
+  return head;
+}
+
+bool ModeIs(const Customer& customer, const char* mode) {
+  return customer.EntryMode.compare(QLatin1String(mode), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+ExportCustomers::ExportCustomers() : op_(QStringLiteral("ExportWriter.Customers")) {
+  // The statement of Customer::GetAll, so that customers of equal name keep their order.
+  op_.conn.Query(
+      QStringLiteral("SELECT customer_id FROM customer ORDER BY customer.active_flg desc, customer.customer_name"));
+  if (op_.ReportFailure(QStringLiteral("Database Error: Could not load the entries."))) return;
+  listed_ = true;
+  if (op_.conn.HasResults()) {
+    platform::RecordSet& rows = *op_.conn.results;
+    ids_.reserve(rows.RecordCount());
+    for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) ids_ << rows.IdxField(1).StringValue();
+  }
+  op_.conn.results.reset();
+  if (ids_.isEmpty()) return;
+  flatRates_ = ReadCatalogue(&FlatRate::FlatRateID);
+  hourRates_ = ReadCatalogue(&HourRate::HourRateID);
+  products_ = ReadCatalogue(&Product::ProductID);
+}
+
+int ExportCustomers::Most(const QString& table) {
+  if (!listed_ || ids_.isEmpty()) return 0;
+  // Rows of customers that are gone do not count: a load would not find them.
+  op_.conn.Query(QStringLiteral("SELECT max(n) FROM (SELECT count(*) AS n FROM %1 WHERE customer_id IN "
+                                "(SELECT customer_id FROM customer) GROUP BY customer_id)")
+                     .arg(table));
+  if (op_.ReportFailure(QStringLiteral("Database Error: Could not load the entries."))) return 0;
+  const int most = op_.conn.HasResults() ? op_.conn.results->IdxField(1).IntegerValue() : 0;
+  op_.conn.results.reset();
+  return most;
+}
+
+int ExportCustomers::MostContacts() { return Most(QStringLiteral("contact")); }
+
+int ExportCustomers::MostCustomFields() { return Most(QStringLiteral("cust_custom_field")); }
+
+std::unique_ptr<Customer> ExportCustomers::Next() {
+  std::unique_ptr<Customer> customer;
+  while (!customer && next_ < ids_.size()) {
+    // A run of customers is read in one read transaction: the database takes its lock and
+    // looks for its file once a run, not for every statement. Between runs nothing is
+    // pending, so the writer's yield lets the window breathe.
+    if (inRun_ == 0) op_.conn.Begin();
+    customer = Load(ids_[next_++]);
+    if (++inRun_ == kRun || next_ == ids_.size()) {
+      op_.conn.Commit();
+      inRun_ = 0;
+    }
+  }
+  return customer;
+}
+
+std::unique_ptr<Customer> ExportCustomers::Load(const QString& id) {
+  auto customer = std::make_unique<Customer>();
+  {
+    // The columns the files show, read as Customer::Load reads them; no card data to decipher.
+    RecordOperation op(QStringLiteral("ExportWriter.Customer"), op_.conn.Controller());
+    op.conn.Query(QStringLiteral("SELECT customer_id, customer_name, current_balance, preferred_billing, "
+                                 "invoice_copies, auto_bill_credit, notes, active_flg, entry_mode "
+                                 "FROM customer WHERE customer_id = ?"),
+                  {id});
+    // A customer whose row vanished since the list was read is left out.
+    if (op.ReportFailure(QStringLiteral("Database Error: Could not load customer info (ID)")) ||
+        !op.conn.HasResults()) {
+      return nullptr;
+    }
+    const platform::RecordSet& row = *op.conn.results;
+    Customer& c = *customer;
+    c.CustomerID = row.IdxField(1).StringValue();
+    c.CustomerName = row.IdxField(2).StringValue();
+    c.CurrentBalance = row.IdxField(3).DoubleValue();
+    c.PreferredBilling = row.IdxField(4).StringValue();
+    c.InvoiceCopies = row.IdxField(5).IntegerValue();
+    c.AutoBillCredit = row.IdxField(6).StringValue();
+    c.Notes = row.IdxField(7).StringValue();
+    c.ActiveFlg = row.IdxField(8).StringValue();
+    c.EntryMode = row.IdxField(9).StringValue();
+    op.conn.results.reset();
+    if (ModeIs(c, kEntryModeCreditDebit) || ModeIs(c, kEntryModeCheckmarks)) {
+      c.EntryList = Entries(op.conn, CustomerEntries(), id);
+    } else if (ModeIs(c, kEntryModeProjects)) {
+      c.ProjectList = Projects(op.conn, id);
+    }
+    c.ContactHeadPtr = ChildrenOf<Contact>(op.conn, id);
+    c.CustomFieldHeadPtr = ChildrenOf<CustomField>(op.conn, id);
+  }
+  return customer;
+}
+
+std::shared_ptr<Entry> ExportCustomers::Entries(Connection& conn, const QString& sql, const platform::Variant& owner) {
+  conn.Query(sql, {owner});
+  if (conn.Error()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Database Error: Could not load the entries.") +
+                            SharedLibrary::EndOfLine + conn.GetErrorMessage());
+    return nullptr;
+  }
+  if (!conn.HasResults()) return nullptr;
+  std::shared_ptr<Entry> head = BuildList<Entry>(*conn.results, [&](Entry& entry, const platform::RecordSet& row) {
+    ReadRow(entry, row, EntryColumns());
+    entry.EntryDate = DateOf(row.IdxField(1).StringValue());
+    entry.FlatRatePtr = Find(flatRates_, entry.FlatRateID);
+    entry.HourRatePtr = Find(hourRates_, entry.HourRateID);
+    entry.ProductPtr = Find(products_, entry.ProductID);
+  });
+  conn.results.reset();
+  return head;
+}
+
+// Entries of one business share few date texts; each is read once (a bound keeps it small).
+platform::Date ExportCustomers::DateOf(const QString& text) {
+  if (dates_.size() > 20000) dates_.clear();
+  const auto hit = dates_.constFind(text);
+  if (hit != dates_.cend()) return *hit;
+  return *dates_.insert(text, SharedLibrary::TextToDate(text));
+}
+
+std::shared_ptr<Project> ExportCustomers::Projects(Connection& conn, const QString& customerID) {
+  conn.Query(QStringLiteral("SELECT * FROM project WHERE project.customer_id = ? ORDER BY start_date"), {customerID});
+  if (conn.Error()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Database Error: Could not load the open projects.") +
+                            SharedLibrary::EndOfLine + conn.GetErrorMessage());
+    return nullptr;
+  }
+  if (!conn.HasResults()) return nullptr;
+  // The project rows are taken first: the entries' query replaces the connection's results.
+  const std::unique_ptr<platform::RecordSet> rows = std::move(conn.results);
+  std::shared_ptr<Project> head = BuildList<Project>(*rows, [&](Project& project, const platform::RecordSet& row) {
+    project_columns::ReadRow(project, row);
+    project.CurrentBalance = row.Field(QStringLiteral("current_balance")).DoubleValue();
+    project.HoursCurrent = row.Field(QStringLiteral("hours_current")).StringValue();
+    project.EntryList = Entries(conn, ProjectEntries(), project.ProjectID);
+  });
+  return head;
+}

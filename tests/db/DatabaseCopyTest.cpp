@@ -1,0 +1,101 @@
+#include "db/DatabaseCopy.h"
+#include "tests/app/ReadOnlyFolder.h"
+#include "tests/db/DbFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+using DatabaseCopyTest = DbTest;
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs the copy's completion handler, which comes through the event loop.
+std::optional<bool> Finish(std::optional<bool>& outcome) {
+  DatabaseCopy::WaitForAll();
+  // The worker's end reaches this thread as an event shortly after the copy is done.
+  for (int i = 0; i < 2000 && !outcome; ++i) {
+    QCoreApplication::processEvents();
+    QThread::msleep(5);
+  }
+  return outcome;
+}
+
+TEST_F(DatabaseCopyTest, CopyIsTheWholeFileBeforeTheFirstWriteThatFollowsIt) {
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+         "INSERT INTO status (status_id, status_name) SELECT i, printf('%0300d', i) FROM n");
+  const QString before = file + ".before";
+  QFile stale(before);
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.write("an earlier copy, longer than nothing");
+  stale.close();
+  const QByteArray original = Bytes(file);
+
+  std::optional<bool> copied;
+  // A slow copy: the write below is asked for while it runs.
+  const auto slowly = [](const QString& from, const QString& to) {
+    QThread::msleep(300);
+    return DatabaseCopy::CopyDurably(from, to);
+  };
+  DatabaseCopy::Start(file, before, [&](bool ok) { copied = ok; }, slowly);
+  {
+    Connection conn("DatabaseCopyTest.Write", ctrl);
+    conn.Open();
+    conn.Execute("insert into status (status_id, status_name) values (?, ?)", {0, "after the copy"});
+    ASSERT_FALSE(conn.Error()) << conn.GetErrorMessage().toStdString();
+    conn.Close();
+  }
+  ASSERT_EQ(Finish(copied), std::optional<bool>(true));
+
+  EXPECT_TRUE(Bytes(before) == original) << "the copy holds the write that came after it";
+  EXPECT_EQ(testsupport::RunTool("sqlite3", {before, "PRAGMA integrity_check"}).trimmed(), "ok");
+  EXPECT_EQ(testsupport::RunTool("sqlite3", {before, "select count(*) from status"}).trimmed(), "20000");
+  EXPECT_EQ(Sqlite("select count(*) from status"), "20001");
+  struct stat mode {};
+  ASSERT_EQ(::stat(QFile::encodeName(before).constData(), &mode), 0);
+  EXPECT_EQ(mode.st_mode & 0777, 0600u);
+  EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({QFileInfo(file).fileName(), QFileInfo(before).fileName()}));
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(DatabaseCopyTest, AFailedCopyLeavesTheEarlierOneAndHoldsNoWriteBack) {
+  const QString folder = home.Path() + "/locked";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString before = folder + "/Business Database.before";
+  QFile earlier(before);
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+  earlier.write("earlier");
+  earlier.close();
+  std::optional<bool> copied;
+  {
+    ReadOnlyFolder lock(folder);
+    DatabaseCopy::Start(file, before, [&](bool ok) { copied = ok; });
+    ASSERT_EQ(Finish(copied), std::optional<bool>(false));
+  }
+  EXPECT_EQ(Bytes(before), "earlier");
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Business Database.before"});
+  // A missing source is a failure too, not a crash or an empty copy.
+  copied.reset();
+  DatabaseCopy::Start(home.Path() + "/none", home.Path() + "/none.before", [&](bool ok) { copied = ok; });
+  ASSERT_EQ(Finish(copied), std::optional<bool>(false));
+  EXPECT_FALSE(QFileInfo::exists(home.Path() + "/none.before"));
+
+  Connection conn("DatabaseCopyTest.Write", ctrl);
+  conn.Open();
+  conn.Execute("insert into status (status_id, status_name) values (?, ?)", {1, "written"});
+  EXPECT_FALSE(conn.Error());
+  conn.Close();
+  EXPECT_EQ(Sqlite("select status_name from status"), "written");
+}
+
+}  // namespace
