@@ -23,6 +23,7 @@ protected:
   void PrintEntryData(const platform::XmlNode& entry, int bodyTop) override;
 
   bool HasRow() const override { return CurrEntry != nullptr; }
+  const void* RowKey() const override { return CurrEntry; }
   void NextRow() override;
   std::function<void()> KeepRowCursor() override;
 

@@ -257,7 +257,7 @@ int Template::CalculateEntryHeight(const platform::XmlNode* entry) {
     if (Named(*child, "line") || Named(*child, "image") || Named(*child, "barcode")) {
       height = HeightOf(*child);
     } else if (Named(*child, "field")) {
-      const auto field = GetField(*child, true);
+      const auto field = RowField(*child, false);
       // An empty text still takes one line.
       const int lines = static_cast<int>(field->Value.count(u'\n')) + 1;
       height = lines * (HeightOf(*child) + 2);
@@ -265,6 +265,37 @@ int Template::CalculateEntryHeight(const platform::XmlNode* entry) {
     tallest = std::max(tallest, height);
   }
   return tallest;
+}
+
+bool Template::RowsDependOnPageCount(const platform::XmlNode& entry) const {
+  for (const auto& child : entry.Children()) {
+    if (Named(*child, "field") &&
+        child->GetAttribute(QStringLiteral("value")).contains(QLatin1String("totpages"), Qt::CaseInsensitive)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::shared_ptr<TemplateFieldElement> Template::RowField(const platform::XmlNode& node, bool take) {
+  const void* row = RowKey();
+  // A counter or the clock may read differently when the row is drawn than when it was measured.
+  static const char* const kChanging[] = {"currentry", "pagenbr", "totpages", "printdate", "printtime"};
+  const QString text = node.GetAttribute(QStringLiteral("value"));
+  const bool keep = row && std::none_of(std::begin(kChanging), std::end(kChanging), [&](const char* word) {
+                      return text.contains(QLatin1String(word), Qt::CaseInsensitive);
+                    });
+  if (!keep) return GetField(node, true);
+  const auto key = std::make_pair(row, &node);
+  const auto found = measuredFields_.find(key);
+  if (found == measuredFields_.end()) {
+    auto field = GetField(node, true);
+    if (!take) measuredFields_.emplace(key, field);
+    return field;
+  }
+  std::shared_ptr<TemplateFieldElement> field = found->second;
+  if (take) measuredFields_.erase(found);
+  return field;
 }
 
 int Template::EstimatePages(int rows) const {
@@ -295,17 +326,27 @@ int Template::EstimatePages(int rows) const {
   return static_cast<int>(std::min<qint64>(J, 1 << 30));
 }
 
-bool Template::AllRowsPlaced(const platform::XmlNode& entry, int pageCount) {
+// PagesNeeded decides only the "totpages" word here; BodyHeightOf is told the count itself.
+void Template::PlacePage(const platform::XmlNode& entry, int page, int pageCount) {
+  CurrPage = page;
+  PagesNeeded = pageCount;
+  BodyHeight = BodyHeightOf(page, pageCount);
+  CurrTop = 0;
+  PlaceRows(entry, 0, false);
+}
+
+bool Template::AllRowsPlaced(const platform::XmlNode& entry, int pageCount, std::vector<PageStart>* starts) {
   const std::function<void()> restore = KeepRowCursor();
   const int top = CurrTop, page = CurrPage, needed = PagesNeeded, printed = CurrEntriesPrinted, body = BodyHeight;
-  PagesNeeded = pageCount;
   for (int pageNumber = 1; pageNumber <= pageCount && HasRow(); ++pageNumber) {
-    CurrPage = pageNumber;
-    BodyHeight = BodyHeightOf(pageNumber, pageCount);
-    CurrTop = 0;
-    PlaceRows(entry, 0, false);
+    if (starts) starts->push_back({KeepRowCursor(), CurrEntriesPrinted});
+    PlacePage(entry, pageNumber, pageCount);
   }
   const bool placed = !HasRow();
+  // Pages after the last row start at the end.
+  if (starts) {
+    while (static_cast<int>(starts->size()) < pageCount) starts->push_back({KeepRowCursor(), CurrEntriesPrinted});
+  }
   restore();
   CurrTop = top;
   CurrPage = page;
@@ -315,14 +356,58 @@ bool Template::AllRowsPlaced(const platform::XmlNode& entry, int pageCount) {
   return placed;
 }
 
+// Every page but the last has the same body whatever the count, so its rows land alike in the
+// dry run of every count: one pass places them page by page and, from the estimate on, tries
+// whether what is left fits on that page as the last. The first count that places every row
+// is the one the dry runs of each count in turn would find.
+int Template::PagesByOnePass(const platform::XmlNode& entry, int estimate) {
+  const std::function<void()> restore = KeepRowCursor();
+  const int top = CurrTop, current = CurrPage, needed = PagesNeeded, printed = CurrEntriesPrinted, body = BodyHeight;
+  int count = 0;
+  for (int page = 1; count == 0; ++page) {
+    pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted});
+    if (page >= estimate) {
+      const std::function<void()> back = KeepRowCursor();
+      const int before = CurrEntriesPrinted;
+      PlacePage(entry, page, page);
+      const bool fits = !HasRow();
+      back();
+      CurrEntriesPrinted = before;
+      if (fits) {
+        count = page;
+        break;
+      }
+    }
+    // Every page takes at least one row, so this ends by the last row.
+    PlacePage(entry, page, page + 1);
+    if (!HasRow()) count = std::max(estimate, page + 1);
+  }
+  while (static_cast<int>(pageStarts_.size()) < count) pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted});
+  restore();
+  CurrTop = top;
+  CurrPage = current;
+  PagesNeeded = needed;
+  CurrEntriesPrinted = printed;
+  BodyHeight = body;
+  return count;
+}
+
 // The estimate counts every row at the entry's own height; rows whose text wraps, and the
 // sections a page repeats, need more room. The dry run finds the count that places them all.
 int Template::CalculatePagesNeeded(int rows) {
+  pageStarts_.clear();
+  measuredFields_.clear();
   const int estimate = EstimatePages(rows);
   const platform::XmlNode* body = FindNode(QStringLiteral("body"));
   const platform::XmlNode* entry = body ? FirstChild(*body, "entry") : nullptr;
-  if (!entry || !HasRow()) return estimate;
-  // Every page takes at least one row, so the count is found within that many more pages.
+  if (!entry || !HasRow()) {
+    pageStarts_.assign(static_cast<size_t>(std::max(estimate, 0)), {KeepRowCursor(), CurrEntriesPrinted});
+    return estimate;
+  }
+  if (!RowsDependOnPageCount(*entry)) return PagesByOnePass(*entry, estimate);
+  // A row that shows the page total may be as tall as the total's digits make it, so each
+  // count is tried with its own dry run. Every page takes at least one row, so the count is
+  // found within that many more pages.
   int remaining = 0;
   {
     const std::function<void()> restore = KeepRowCursor();
@@ -330,7 +415,22 @@ int Template::CalculatePagesNeeded(int rows) {
     restore();
   }
   for (int pageCount = estimate; pageCount < estimate + remaining; ++pageCount) {
-    if (AllRowsPlaced(*entry, pageCount)) return pageCount;
+    if (AllRowsPlaced(*entry, pageCount)) {
+      AllRowsPlaced(*entry, pageCount, &pageStarts_);
+      return pageCount;
+    }
   }
+  AllRowsPlaced(*entry, estimate + remaining, &pageStarts_);
   return estimate + remaining;
+}
+
+bool Template::PrintPage(int page) {
+  if (page < 1 || page > PagesNeeded || page > static_cast<int>(pageStarts_.size())) return false;
+  const PageStart& start = pageStarts_[static_cast<size_t>(page - 1)];
+  start.rows();
+  CurrEntriesPrinted = start.printed;
+  CurrPage = page;
+  CurrTop = PageTopY();
+  DrawPage();
+  return true;
 }
