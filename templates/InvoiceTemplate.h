@@ -20,6 +20,8 @@ public:
 
 protected:
   void AddTemplateWords(const QString& text, TemplateWords& words) override;
+  void AddRowWords(TemplateWords& words) override;
+  void AddDocumentWords(TemplateWords& words) override;
   void PrintEntryData(const platform::XmlNode& entry, int bodyTop) override;
 
   bool HasRow() const override { return CurrEntry != nullptr; }
@@ -37,5 +39,7 @@ private:
   void AddEntryWords(TemplateWords& words) const;
   void AddProjectWords(TemplateWords& words) const;
   void AddInvoiceWords(TemplateWords& words) const;
-  void AddCustomerWords(const QString& text, TemplateWords& words) const;
+  // contacts: the billing and shipping contacts' words with their values (else empty);
+  // customFields: the customer's custom field words.
+  void AddCustomerWords(TemplateWords& words, bool contacts, bool customFields) const;
 };

@@ -8,6 +8,7 @@
 #include "platform/XmlDocument.h"
 #include "templates/OrderedDictionary.h"
 #include "templates/TemplateSection.h"
+#include "templates/TemplateWords.h"
 
 #include <QColor>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class PDFGraphics;
@@ -25,7 +27,6 @@ class TemplateBarcodeElement;
 class TemplateFieldElement;
 class TemplateImageElement;
 class TemplateLineElement;
-class TemplateWords;
 
 namespace platform {
 class Graphics;
@@ -123,6 +124,13 @@ protected:
   // Adds the words this template replaces for the text (the base words); renderers add their
   // own first and then call this.
   virtual void AddTemplateWords(const QString& text, TemplateWords& words);
+  // The same words in three tables: those of the current row, of the current document and of
+  // the whole job (renderers add their own first and then call these). While a job runs,
+  // ReplaceFieldData keeps one table of each, built when first needed, so that the words are
+  // not gathered again for every field; the page counters are added for each field.
+  virtual void AddRowWords(TemplateWords& words);
+  virtual void AddDocumentWords(TemplateWords& words);
+  virtual void AddJobWords(TemplateWords& words);
 
   // The section element of that name (letter case ignored; the last of several), or for
   // "entry" the last entry of the last body (the body itself when it has none); none when the
@@ -192,6 +200,9 @@ public:
   // origin placed so that (PageLeft, PageTop) is the picture's corner. False, after a message,
   // when the picture cannot be made.
   bool AddPreviewPage();
+  // That page of the current document drawn alone into a picture like AddPreviewPage's, which
+  // is not added to the job's pictures; a null picture when it cannot be made.
+  QImage PagePicture(int page);
   // The top of a page's content: the page setup's page-top offset and the top margin.
   int PageTopY() const;
 
@@ -219,6 +230,15 @@ private:
   int PagesByOnePass(const platform::XmlNode& entry, int estimate);
   // Places the rows of that page of a document of pageCount pages from the cursor, undrawn.
   void PlacePage(const platform::XmlNode& entry, int page, int pageCount);
+  // Adds the words that change from page to page and row to row.
+  void AddCounterWords(TemplateWords& words) const;
+  // The word tables kept from NewJob on; the document's and the row's are made again for each
+  // document and each row.
+  struct KeptWords {
+    std::optional<TemplateWords> job, document, row;
+    const void* rowKey = nullptr;
+  };
+  std::optional<KeptWords> keptWords_;
   // Each page's start in the current document, found with its page count.
   std::vector<PageStart> pageStarts_;
   // A row's field as substituted and wrapped: the one measured for the row when kept, else a

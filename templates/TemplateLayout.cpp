@@ -45,6 +45,8 @@ void Template::NewJob() {
   g.reset();
   p.reset();
   PageSetup.reset();
+  // The settings and the user are read once for the whole job.
+  keptWords_.emplace();
 }
 
 void Template::EndJob() {}
@@ -117,6 +119,22 @@ bool Template::AddPreviewPage() {
   g = std::make_shared<platform::Graphics>(pages.back());
   if (PageSetup) g->Painter().translate(-PageSetup->PageLeft(), -PageSetup->PageTop());
   return true;
+}
+
+QImage Template::PagePicture(int page) {
+  QImage picture = platform::NewPicture(attWidth + attLeftMargin + attRightMargin,
+                                        attHeight + attTopMargin + attBottomMargin, 16);
+  if (picture.isNull()) return picture;
+  const std::shared_ptr<platform::Graphics> kept = g;
+  const bool printing = PrintFlg;
+  g = std::make_shared<platform::Graphics>(picture);
+  if (PageSetup) g->Painter().translate(-PageSetup->PageLeft(), -PageSetup->PageTop());
+  PrintFlg = true;
+  PrintPage(page);
+  // The painting ends before the picture is handed over.
+  g = kept;
+  PrintFlg = printing;
+  return picture;
 }
 
 bool Template::NewPage() {
@@ -397,6 +415,11 @@ int Template::PagesByOnePass(const platform::XmlNode& entry, int estimate) {
 int Template::CalculatePagesNeeded(int rows) {
   pageStarts_.clear();
   measuredFields_.clear();
+  // A new document: its own words, and row identities that may repeat those of the last.
+  if (keptWords_) {
+    keptWords_->document.reset();
+    keptWords_->row.reset();
+  }
   const int estimate = EstimatePages(rows);
   const platform::XmlNode* body = FindNode(QStringLiteral("body"));
   const platform::XmlNode* entry = body ? FirstChild(*body, "entry") : nullptr;
