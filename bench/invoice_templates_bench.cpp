@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <ctime>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -147,22 +148,45 @@ void DirectPainter(int pages, int rows) {
   }
 }
 
-// Milliseconds of the fastest of three runs of the reference.
+// Wall and processor milliseconds since the stopwatch started: the processor's time is the
+// steadier figure on a busy machine.
+struct Stopwatch {
+  QElapsedTimer wall;
+  double cpuStart = CpuMs();
+  Stopwatch() { wall.start(); }
+  static double CpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+  }
+  double WallMs() const { return wall.nsecsElapsed() / 1e6; }
+  double ProcessorMs() const { return CpuMs() - cpuStart; }
+};
+
+struct Times {
+  double wall = 1e300, cpu = 1e300;
+};
+
+// The fastest of a few runs of the bare reference, wall and processor time alike.
 template <typename Work>
-double FastestMs(Work work) {
-  double best = 1e300;
-  for (int i = 0; i < 3; ++i) {
-    QElapsedTimer timer;
-    timer.start();
+Times Fastest(Work work, int runs = 3) {
+  Times best;
+  for (int i = 0; i < runs; ++i) {
+    Stopwatch watch;
     work();
-    best = std::min(best, timer.nsecsElapsed() / 1e6);
+    best.wall = std::min(best.wall, watch.WallMs());
+    best.cpu = std::min(best.cpu, watch.ProcessorMs());
   }
   return best;
 }
 
-void ReportRatio(benchmark::State& state, double measuredMs, double referenceMs) {
-  state.counters["bare_ms"] = referenceMs;
-  state.counters["ratio"] = measuredMs / state.iterations() / referenceMs;
+// The reference's time and the measured path's ratio to it per iteration, by wall and by
+// processor time.
+void ReportRatio(benchmark::State& state, const Times& measured, const Times& reference) {
+  state.counters["bare_ms"] = reference.wall;
+  state.counters["ratio"] = measured.wall / state.iterations() / reference.wall;
+  state.counters["bare_cpu_ms"] = reference.cpu;
+  state.counters["cpu_ratio"] = measured.cpu / state.iterations() / reference.cpu;
 }
 
 void BM_InvoiceIntoPdf(benchmark::State& state) {
@@ -171,12 +195,11 @@ void BM_InvoiceIntoPdf(benchmark::State& state) {
   t.Load(Invoice1());
   const auto invoice = BigInvoice(state.range(0));
   int pages = 0;
-  QElapsedTimer wall;
-  wall.start();
+  Stopwatch watch;
   for (auto _ : state) pages = t.DrawPdf(invoice, Folder().filePath("bench.pdf"));
-  const double measured = wall.nsecsElapsed() / 1e6;
+  const Times measured{watch.WallMs(), watch.ProcessorMs()};
   state.counters["pages"] = pages;
-  ReportRatio(state, measured, FastestMs([&] { DirectPdf(pages, state.range(0)); }));
+  ReportRatio(state, measured, Fastest([&] { DirectPdf(pages, state.range(0)); }));
 }
 BENCHMARK(BM_InvoiceIntoPdf)->Unit(benchmark::kMillisecond)->Arg(500)->Arg(2000);
 
@@ -186,12 +209,11 @@ void BM_InvoiceIntoPreview(benchmark::State& state) {
   t.Load(Invoice1());
   const auto invoice = BigInvoice(state.range(0));
   int pages = 0;
-  QElapsedTimer wall;
-  wall.start();
+  Stopwatch watch;
   for (auto _ : state) pages = t.DrawPreview(invoice);
-  const double measured = wall.nsecsElapsed() / 1e6;
+  const Times measured{watch.WallMs(), watch.ProcessorMs()};
   state.counters["pages"] = pages;
-  ReportRatio(state, measured, FastestMs([&] { DirectPainter(pages, state.range(0)); }));
+  ReportRatio(state, measured, Fastest([&] { DirectPainter(pages, state.range(0)); }));
 }
 BENCHMARK(BM_InvoiceIntoPreview)->Unit(benchmark::kMillisecond)->Arg(500)->Arg(2000);
 

@@ -24,8 +24,12 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <QElapsedTimer>
+#include <ctime>
 #include <algorithm>
 #include <map>
 
@@ -82,23 +86,45 @@ void SetUpBusiness(int customers = 10000) {
   conn.Close();
 }
 
-// Milliseconds of the fastest of a few runs of the work: the bare reference beside a measured path.
+// Wall and processor milliseconds since the stopwatch started: the processor's time is the
+// steadier figure on a busy machine.
+struct Stopwatch {
+  QElapsedTimer wall;
+  double cpuStart = CpuMs();
+  Stopwatch() { wall.start(); }
+  static double CpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+  }
+  double WallMs() const { return wall.nsecsElapsed() / 1e6; }
+  double ProcessorMs() const { return CpuMs() - cpuStart; }
+};
+
+struct Times {
+  double wall = 1e300, cpu = 1e300;
+};
+
+// The fastest of a few runs of the bare reference, wall and processor time alike.
 template <typename Work>
-double FastestMs(Work work, int runs = 5) {
-  double best = 1e300;
+Times Fastest(Work work, int runs = 3) {
+  Times best;
   for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
+    Stopwatch watch;
     work();
-    best = std::min(best, timer.nsecsElapsed() / 1e6);
+    best.wall = std::min(best.wall, watch.WallMs());
+    best.cpu = std::min(best.cpu, watch.ProcessorMs());
   }
   return best;
 }
 
-// The reference's time and the measured path's ratio to it (wall time per iteration).
-void ReportRatio(benchmark::State& state, double measuredMs, double referenceMs) {
-  state.counters["bare_ms"] = referenceMs;
-  state.counters["ratio"] = measuredMs / state.iterations() / referenceMs;
+// The reference's time and the measured path's ratio to it per iteration, by wall and by
+// processor time.
+void ReportRatio(benchmark::State& state, const Times& measured, const Times& reference) {
+  state.counters["bare_ms"] = reference.wall;
+  state.counters["ratio"] = measured.wall / state.iterations() / reference.wall;
+  state.counters["bare_cpu_ms"] = reference.cpu;
+  state.counters["cpu_ratio"] = measured.cpu / state.iterations() / reference.cpu;
 }
 
 const char* kArQuery =
@@ -124,12 +150,12 @@ void BM_BareQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000);
 
-// Every page of the report drawn into pictures (a printout to the screen drawn whole).
+// Every page of the report drawn into pictures in one go, as a screen run was made before its
+// pages were drawn when shown; the measure beside which the thumbnail's is read.
 void BM_AccountsReceivablePreview(benchmark::State& state) {
   SetUpBusiness(state.range(0));
   size_t pages = 0, bytes = 0;
-  QElapsedTimer wall;
-  wall.start();
+  Stopwatch watch;
   for (auto _ : state) {
     PreviewReportTemplate preview;
     preview.Load(Installed("Report", "Accounts Receivable"));
@@ -149,9 +175,51 @@ void BM_AccountsReceivablePreview(benchmark::State& state) {
   state.counters["pages"] = pages;
   state.counters["pictures_MB"] = bytes / 1048576.0;
   state.counters["peak_rss_MB"] = usage.ru_maxrss / 1024.0;
-  ReportRatio(state, wall.nsecsElapsed() / 1e6, FastestMs(BareQuery));
+  const Times measured{watch.WallMs(), watch.ProcessorMs()};
+  ReportRatio(state, measured, Fastest(BareQuery, 5));
 }
-BENCHMARK(BM_AccountsReceivablePreview)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_AccountsReceivablePreview)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000)->Arg(100000);
+
+// The resident memory of the process now, in MB.
+double ResidentMB() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
+}
+
+// What the report window does when a template is chosen: the report run over the live data
+// with the default values for its thumbnail, page 1 drawn; then the screen's first and last
+// pages drawn as the preview shows them. rss_growth_MB: memory held while the report is open.
+void BM_ReportThumbnailAndScreen(benchmark::State& state) {
+  SetUpBusiness(state.range(0));
+  double growth = 0;
+  int pages = 0;
+  Stopwatch watch;
+  for (auto _ : state) {
+    const double before = ResidentMB();
+    PreviewReportTemplate report;
+    report.Load(Installed("Report", "Accounts Receivable"));
+    report.AddParameter("customer_name", "", "string");
+    report.AddParameter("greater_than_balance", "0", "number");
+    report.NewJob();
+    report.NewReport();
+    report.PrintPage(1);
+    report.EndReport();
+    report.EndJob();
+    pages = report.PageCount();
+    benchmark::DoNotOptimize(report.PagePicture(1));
+    benchmark::DoNotOptimize(report.PagePicture(pages));
+    growth = std::max(growth, ResidentMB() - before);
+  }
+  const Times measured{watch.WallMs(), watch.ProcessorMs()};
+  state.counters["pages"] = pages;
+  state.counters["rss_growth_MB"] = growth;
+  ReportRatio(state, measured, Fastest(BareQuery, 5));
+}
+BENCHMARK(BM_ReportThumbnailAndScreen)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10000)->Arg(100000);
 
 std::shared_ptr<Invoice> OnePageInvoice(int number, int entries = 5) {
   auto invoice = std::make_shared<Invoice>();
@@ -260,8 +328,7 @@ void BM_EmailInvoiceRun(benchmark::State& state) {
   SetUpBusiness();
   const int invoices = state.range(0);
   constexpr int kEntriesEach = 25;
-  QElapsedTimer wall;
-  wall.start();
+  Stopwatch watch;
   for (auto _ : state) {
     EmailInvoiceTemplate email;
     email.Load(Installed("Invoice", "com.orlam.invoice.1"));
@@ -272,9 +339,9 @@ void BM_EmailInvoiceRun(benchmark::State& state) {
       email.EndInvoice();
     }
   }
-  const double measured = wall.nsecsElapsed() / 1e6;
+  const Times measured{watch.WallMs(), watch.ProcessorMs()};
   const QString direct = Folder().filePath("direct.pdf");
-  ReportRatio(state, measured, FastestMs([&] {
+  ReportRatio(state, measured, Fastest([&] {
                 for (int i = 0; i < invoices; ++i) DirectInvoicePdf(kEntriesEach, direct);
               }, 3));
 }
