@@ -239,7 +239,8 @@ private:
     const void* rowKey = nullptr;
   };
   std::optional<KeptWords> keptWords_;
-  // Each page's start in the current document, found with its page count.
+  // Each page's start in the current document, found with its page count; the last stands for
+  // every page after it (no rows are left for them).
   std::vector<PageStart> pageStarts_;
   // A row's field as substituted and wrapped: the one measured for the row when kept, else a
   // new one. take: the drawing uses it up.

@@ -361,10 +361,8 @@ bool Template::AllRowsPlaced(const platform::XmlNode& entry, int pageCount, std:
     PlacePage(entry, pageNumber, pageCount);
   }
   const bool placed = !HasRow();
-  // Pages after the last row start at the end.
-  if (starts) {
-    while (static_cast<int>(starts->size()) < pageCount) starts->push_back({KeepRowCursor(), CurrEntriesPrinted});
-  }
+  // The pages after the last row all start at the end; one start stands for them.
+  if (starts && static_cast<int>(starts->size()) < pageCount) starts->push_back({KeepRowCursor(), CurrEntriesPrinted});
   restore();
   CurrTop = top;
   CurrPage = page;
@@ -400,7 +398,7 @@ int Template::PagesByOnePass(const platform::XmlNode& entry, int estimate) {
     PlacePage(entry, page, page + 1);
     if (!HasRow()) count = std::max(estimate, page + 1);
   }
-  while (static_cast<int>(pageStarts_.size()) < count) pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted});
+  if (static_cast<int>(pageStarts_.size()) < count) pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted});
   restore();
   CurrTop = top;
   CurrPage = current;
@@ -424,7 +422,7 @@ int Template::CalculatePagesNeeded(int rows) {
   const platform::XmlNode* body = FindNode(QStringLiteral("body"));
   const platform::XmlNode* entry = body ? FirstChild(*body, "entry") : nullptr;
   if (!entry || !HasRow()) {
-    pageStarts_.assign(static_cast<size_t>(std::max(estimate, 0)), {KeepRowCursor(), CurrEntriesPrinted});
+    pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted});
     return estimate;
   }
   if (!RowsDependOnPageCount(*entry)) return PagesByOnePass(*entry, estimate);
@@ -448,8 +446,9 @@ int Template::CalculatePagesNeeded(int rows) {
 }
 
 bool Template::PrintPage(int page) {
-  if (page < 1 || page > PagesNeeded || page > static_cast<int>(pageStarts_.size())) return false;
-  const PageStart& start = pageStarts_[static_cast<size_t>(page - 1)];
+  if (page < 1 || page > PagesNeeded || pageStarts_.empty()) return false;
+  // Pages past the last start begin where it does: after the last row.
+  const PageStart& start = pageStarts_[static_cast<size_t>(std::min<qsizetype>(page, pageStarts_.size()) - 1)];
   start.rows();
   CurrEntriesPrinted = start.printed;
   CurrPage = page;
