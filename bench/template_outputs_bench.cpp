@@ -11,6 +11,7 @@
 #include "db/ConnectionController.h"
 #include "pdf/PDFGraphics.h"
 #include "platform/PrintServices.h"
+#include "platform/SurfaceFont.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Invoice.h"
@@ -308,7 +309,8 @@ void DirectInvoicePdf(int entries, const QString& path) {
   PDFGraphics pdf(612, 792);
   pdf.SetMarginLeft(18);
   pdf.SetMarginTop(18);
-  pdf.TextFont = QStringLiteral("Helvetica");
+  // The family the template's fields are written in, so the same font goes into the file.
+  pdf.TextFont = platform::DrawnFamily(QStringLiteral("Arial"));
   pdf.TextSize = 10;
   for (int i = 0; i < 25; ++i) pdf.DrawString(QStringLiteral("Invoice Number: 00001042"), 10 + (i % 3) * 180, 20 + i * 8);
   for (int i = 0; i < entries; ++i) {
