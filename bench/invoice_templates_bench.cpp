@@ -1,7 +1,7 @@
-// A 500-entry invoice (12 pages of the built-in Invoice 1) drawn into a PDF and saved, and into
-// preview pictures, beside drawing the same strings and lines directly through PDFGraphics and
-// through QPainter on a QImage. Each field is substituted up to three times (dry run, row
-// height, drawing); the aim is within 3x of the direct drawing and under 0.5 s per invoice.
+// Invoices of 500 and 2,000 wrapped entries (the built-in Invoice 1) drawn into a PDF and saved,
+// and into preview pictures, each beside drawing as many pages of comparable strings and lines
+// directly through PDFGraphics or through QPainter on a QImage in the same run (bare_ms, ratio).
+// The layout should grow linearly with the rows: 2,000 rows in under 0.5 s.
 #include "app/BuiltInTemplates.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
@@ -14,13 +14,16 @@
 #include "templates/InvoiceTemplate.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <ctime>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int kEntries = 500;
 
 QTemporaryDir& Folder() {
   static QTemporaryDir dir;
@@ -40,7 +43,7 @@ QString Invoice1() {
   return path;
 }
 
-std::shared_ptr<Invoice> BigInvoice() {
+std::shared_ptr<Invoice> BigInvoice(int entries) {
   auto invoice = std::make_shared<Invoice>();
   invoice->InvoiceID = 42;
   invoice->PrintDate = platform::Date(2024, 3, 5);
@@ -48,14 +51,17 @@ std::shared_ptr<Invoice> BigInvoice() {
   invoice->Cust = std::make_shared<Customer>();
   invoice->Cust->CustomerName = "Acme Ltd";
   std::unique_ptr<Entry>* tail = &invoice->EntryHeadPtr;
-  for (int i = 0; i < kEntries; ++i) {
+  for (int i = 0; i < entries; ++i) {
     *tail = std::make_unique<Entry>();
-    (*tail)->Description = QStringLiteral("Worked on the requested tasks for the customer, item %1").arg(i);
+    // Long enough to wrap to a second line in the description column.
+    (*tail)->Description =
+        QStringLiteral("Worked on the requested tasks for the customer and went through the results with them, item %1")
+            .arg(i);
     (*tail)->EntryDate = platform::Date(2024, 3, 5);
     (*tail)->FinalTotal = 10 + i;
     tail = &(*tail)->NextPtr;
   }
-  invoice->EntryCount = kEntries;
+  invoice->EntryCount = entries;
   return invoice;
 }
 
@@ -100,72 +106,116 @@ void SetUpPrefs() {
   SharedLibrary::Pref = prefs;
 }
 
-// The strings of the drawn invoice, about as many per page: 37 rows of three fields, a header
-// of 15 and four body lines.
+// The strings of the drawn invoice, about as many per page: the invoice's rows spread evenly
+// over the pages, three fields each (the description on two lines), a header of 15 and four
+// body lines.
 template <typename DrawString, typename DrawLine>
-void DrawPages(int pages, DrawString drawString, DrawLine drawLine) {
+void DrawPages(int pages, int rows, DrawString drawString, DrawLine drawLine) {
+  const int perPage = (rows + pages - 1) / pages;
   for (int page = 0; page < pages; ++page) {
     for (int i = 0; i < 15; ++i) drawString(QStringLiteral("Invoice Number: 00000042"), 200, 10 + i * 10);
-    for (int row = 0; row < 37; ++row) {
-      const int y = 180 + row * 14;
+    for (int row = 0; row < perPage; ++row) {
+      const int y = 180 + row * 24;
       drawString(QStringLiteral("5 Mar 2024"), 25, y);
-      drawString(QStringLiteral("Worked on the requested tasks for the customer, item 123"), 97, y);
+      drawString(QStringLiteral("Worked on the requested tasks for the customer and went"), 97, y);
+      drawString(QStringLiteral("through the results with them, item 123"), 97, y + 12);
       drawString(QStringLiteral("$123.00"), 540, y);
     }
     for (int x : {0, 72, 503, 574}) drawLine(18 + x, 180, 18 + x, 700);
   }
 }
 
+void DirectPdf(int pages, int rows) {
+  PDFGraphics pdf(612, 792);
+  pdf.TextFont = QStringLiteral("Helvetica");
+  pdf.TextSize = 10;
+  DrawPages(
+      pages, rows, [&](const QString& text, int x, int y) { pdf.DrawString(text, x, y); },
+      [&](int x1, int y1, int x2, int y2) { pdf.DrawLine(x1, y1, x2, y2); });
+  pdf.SavePDF(Folder().filePath("direct.pdf"));
+}
+
+void DirectPainter(int pages, int rows) {
+  const int perPage = (rows + pages - 1) / pages;
+  for (int page = 0; page < pages; ++page) {
+    QImage picture(612, 792, QImage::Format_RGB16);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setFont(QFont(QStringLiteral("Liberation Sans"), 10));
+    DrawPages(
+        1, perPage, [&](const QString& text, int x, int y) { painter.drawText(x, y, text); },
+        [&](int x1, int y1, int x2, int y2) { painter.drawLine(x1, y1, x2, y2); });
+  }
+}
+
+// Wall and processor milliseconds since the stopwatch started: the processor's time is the
+// steadier figure on a busy machine.
+struct Stopwatch {
+  QElapsedTimer wall;
+  double cpuStart = CpuMs();
+  Stopwatch() { wall.start(); }
+  static double CpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+  }
+  double WallMs() const { return wall.nsecsElapsed() / 1e6; }
+  double ProcessorMs() const { return CpuMs() - cpuStart; }
+};
+
+struct Times {
+  double wall = 1e300, cpu = 1e300;
+};
+
+// The fastest of a few runs of the bare reference, wall and processor time alike.
+template <typename Work>
+Times Fastest(Work work, int runs = 3) {
+  Times best;
+  for (int i = 0; i < runs; ++i) {
+    Stopwatch watch;
+    work();
+    best.wall = std::min(best.wall, watch.WallMs());
+    best.cpu = std::min(best.cpu, watch.ProcessorMs());
+  }
+  return best;
+}
+
+// The reference's time and the measured path's ratio to it per iteration, by wall and by
+// processor time.
+void ReportRatio(benchmark::State& state, const Times& measured, const Times& reference) {
+  state.counters["bare_ms"] = reference.wall;
+  state.counters["ratio"] = measured.wall / state.iterations() / reference.wall;
+  state.counters["bare_cpu_ms"] = reference.cpu;
+  state.counters["cpu_ratio"] = measured.cpu / state.iterations() / reference.cpu;
+}
+
 void BM_InvoiceIntoPdf(benchmark::State& state) {
   SetUpPrefs();
   BenchInvoice t;
   t.Load(Invoice1());
-  const auto invoice = BigInvoice();
+  const auto invoice = BigInvoice(state.range(0));
   int pages = 0;
+  Stopwatch watch;
   for (auto _ : state) pages = t.DrawPdf(invoice, Folder().filePath("bench.pdf"));
+  const Times measured{watch.WallMs(), watch.ProcessorMs()};
   state.counters["pages"] = pages;
+  ReportRatio(state, measured, Fastest([&] { DirectPdf(pages, state.range(0)); }));
 }
-BENCHMARK(BM_InvoiceIntoPdf)->Unit(benchmark::kMillisecond);
-
-void BM_DirectPdf(benchmark::State& state) {
-  for (auto _ : state) {
-    PDFGraphics pdf(612, 792);
-    pdf.TextFont = QStringLiteral("Helvetica");
-    pdf.TextSize = 10;
-    DrawPages(
-        12,
-        [&](const QString& text, int x, int y) { pdf.DrawString(text, x, y); },
-        [&](int x1, int y1, int x2, int y2) { pdf.DrawLine(x1, y1, x2, y2); });
-    pdf.SavePDF(Folder().filePath("direct.pdf"));
-  }
-}
-BENCHMARK(BM_DirectPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceIntoPdf)->Unit(benchmark::kMillisecond)->Arg(500)->Arg(2000);
 
 void BM_InvoiceIntoPreview(benchmark::State& state) {
   SetUpPrefs();
   BenchInvoice t;
   t.Load(Invoice1());
-  const auto invoice = BigInvoice();
+  const auto invoice = BigInvoice(state.range(0));
   int pages = 0;
+  Stopwatch watch;
   for (auto _ : state) pages = t.DrawPreview(invoice);
+  const Times measured{watch.WallMs(), watch.ProcessorMs()};
   state.counters["pages"] = pages;
+  ReportRatio(state, measured, Fastest([&] { DirectPainter(pages, state.range(0)); }));
 }
-BENCHMARK(BM_InvoiceIntoPreview)->Unit(benchmark::kMillisecond);
-
-void BM_DirectPainter(benchmark::State& state) {
-  for (auto _ : state) {
-    for (int page = 0; page < 12; ++page) {
-      QImage picture(612, 792, QImage::Format_RGB16);
-      picture.fill(Qt::white);
-      QPainter painter(&picture);
-      painter.setFont(QFont(QStringLiteral("Liberation Sans"), 10));
-      DrawPages(
-          1, [&](const QString& text, int x, int y) { painter.drawText(x, y, text); },
-          [&](int x1, int y1, int x2, int y2) { painter.drawLine(x1, y1, x2, y2); });
-    }
-  }
-}
-BENCHMARK(BM_DirectPainter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceIntoPreview)->Unit(benchmark::kMillisecond)->Arg(500)->Arg(2000);
 
 }  // namespace
 

@@ -1,14 +1,17 @@
 // The template outputs at the sizes a business meets: the Accounts Receivable report over
-// 10,000 customers into preview pictures beside its bare query; 200 one-page invoices to a PDF
-// printer beside QPdfWriter drawing comparable pages; and the e-mail output's rendering and
-// saving of one invoice's PDF (sending is measured by the mail benchmark).
+// 10,000 and 100,000 customers into preview pictures beside its bare query; 200 one-page
+// invoices to a PDF printer beside QPdfWriter drawing comparable pages; the e-mail output's
+// rendering and saving of one invoice's PDF (sending is measured by the mail benchmark); and
+// e-mail runs of 25-entry invoices beside the PDF engine drawing the same pages alone.
 #include "app/BuiltInTemplates.h"
 #include "app/GlobalVariables.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
+#include "pdf/PDFGraphics.h"
 #include "platform/PrintServices.h"
+#include "platform/SurfaceFont.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Invoice.h"
@@ -22,10 +25,17 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <QElapsedTimer>
+#include <ctime>
+#include <algorithm>
+#include <map>
 
 namespace {
 
-constexpr int kCustomers = 10000;
 constexpr int kInvoices = 200;
 
 QTemporaryDir& Folder() {
@@ -42,29 +52,80 @@ QString Installed(const char* kind, const char* folder) {
   return Folder().filePath(QStringLiteral("Templates/%1/%2/template.xml").arg(QLatin1String(kind), QLatin1String(folder)));
 }
 
-void SetUpBusiness() {
-  if (GlobalVariables::ConnController) return;
+void SetUpPrefs() {
+  if (SharedLibrary::Pref) return;
   SharedLibrary::Pref = std::make_shared<Prefs>();
   SharedLibrary::Pref->SetDefaultPreferences();
   SharedLibrary::Pref->UpdatePreference("invoice page setup",
                                         QStringLiteral("tabrix-page-setup 1;printer=;size=Letter;orientation=portrait;"
                                                        "margins=18,18,18,18"));
-  const QString file = Folder().filePath("Business Database");
+  GlobalVariables::TempPDFInvoices = Folder().filePath("PDFInvoices");
+}
+
+// Makes the current business one of that many customers (each size its own file, made once).
+void SetUpBusiness(int customers = 10000) {
+  SetUpPrefs();
+  static std::map<int, std::shared_ptr<ConnectionController>> made;
+  if (auto found = made.find(customers); found != made.end()) {
+    GlobalVariables::ConnController = found->second;
+    return;
+  }
+  const QString file = Folder().filePath(QStringLiteral("Business %1").arg(customers));
   auto maker = std::make_shared<ConnectionController>(file);
   maker->CreateDatabase();
   maker->Close();
-  GlobalVariables::ConnController = std::make_shared<ConnectionController>(file);
+  GlobalVariables::ConnController = made[customers] = std::make_shared<ConnectionController>(file);
   Connection conn;
   conn.Open();
   conn.Begin();
-  for (int i = 1; i <= kCustomers; ++i) {
+  for (int i = 1; i <= customers; ++i) {
     conn.Execute("INSERT INTO customer (customer_id, customer_name, current_balance) VALUES (?, ?, ?)",
-                 {QStringLiteral("C%1").arg(i, 5, 10, QChar('0')), QStringLiteral("Customer number %1").arg(i),
+                 {QStringLiteral("C%1").arg(i, 6, 10, QChar('0')), QStringLiteral("Customer number %1").arg(i),
                   10.0 + (i % 997) * 3.25});
   }
   conn.Commit();
   conn.Close();
-  GlobalVariables::TempPDFInvoices = Folder().filePath("PDFInvoices");
+}
+
+// Wall and processor milliseconds since the stopwatch started: the processor's time is the
+// steadier figure on a busy machine.
+struct Stopwatch {
+  QElapsedTimer wall;
+  double cpuStart = CpuMs();
+  Stopwatch() { wall.start(); }
+  static double CpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+  }
+  double WallMs() const { return wall.nsecsElapsed() / 1e6; }
+  double ProcessorMs() const { return CpuMs() - cpuStart; }
+};
+
+struct Times {
+  double wall = 1e300, cpu = 1e300;
+};
+
+// The fastest of a few runs of the bare reference, wall and processor time alike.
+template <typename Work>
+Times Fastest(Work work, int runs = 3) {
+  Times best;
+  for (int i = 0; i < runs; ++i) {
+    Stopwatch watch;
+    work();
+    best.wall = std::min(best.wall, watch.WallMs());
+    best.cpu = std::min(best.cpu, watch.ProcessorMs());
+  }
+  return best;
+}
+
+// The reference's time and the measured path's ratio to it per iteration, by wall and by
+// processor time.
+void ReportRatio(benchmark::State& state, const Times& measured, const Times& reference) {
+  state.counters["bare_ms"] = reference.wall;
+  state.counters["ratio"] = measured.wall / state.iterations() / reference.wall;
+  state.counters["bare_cpu_ms"] = reference.cpu;
+  state.counters["cpu_ratio"] = measured.cpu / state.iterations() / reference.cpu;
 }
 
 const char* kArQuery =
@@ -72,23 +133,30 @@ const char* kArQuery =
     "WHERE customer.current_balance > 0 AND customer.customer_name like '%%' "
     "ORDER BY current_balance desc, customer_name";
 
+// The report's query alone, its rows read through SQLite.
+int BareQuery() {
+  Connection conn;
+  conn.Open();
+  conn.QueryReadOnly(kArQuery);
+  const int rows = conn.results ? conn.results->RecordCount() : 0;
+  conn.Close();
+  return rows;
+}
+
 void BM_BareQuery(benchmark::State& state) {
-  SetUpBusiness();
+  SetUpBusiness(state.range(0));
   int rows = 0;
-  for (auto _ : state) {
-    Connection conn;
-    conn.Open();
-    conn.QueryReadOnly(kArQuery);
-    rows = conn.results ? conn.results->RecordCount() : 0;
-    conn.Close();
-  }
+  for (auto _ : state) rows = BareQuery();
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000);
 
+// Every page of the report drawn into pictures in one go, as a screen run was made before its
+// pages were drawn when shown; the measure beside which the thumbnail's is read.
 void BM_AccountsReceivablePreview(benchmark::State& state) {
-  SetUpBusiness();
+  SetUpBusiness(state.range(0));
   size_t pages = 0, bytes = 0;
+  Stopwatch watch;
   for (auto _ : state) {
     PreviewReportTemplate preview;
     preview.Load(Installed("Report", "Accounts Receivable"));
@@ -108,10 +176,53 @@ void BM_AccountsReceivablePreview(benchmark::State& state) {
   state.counters["pages"] = pages;
   state.counters["pictures_MB"] = bytes / 1048576.0;
   state.counters["peak_rss_MB"] = usage.ru_maxrss / 1024.0;
+  const Times measured{watch.WallMs(), watch.ProcessorMs()};
+  ReportRatio(state, measured, Fastest(BareQuery, 5));
 }
-BENCHMARK(BM_AccountsReceivablePreview)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AccountsReceivablePreview)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000)->Arg(100000);
 
-std::shared_ptr<Invoice> OnePageInvoice(int number) {
+// The resident memory of the process now, in MB.
+double ResidentMB() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
+}
+
+// What the report window does when a template is chosen: the report run over the live data
+// with the default values for its thumbnail, page 1 drawn; then the screen's first and last
+// pages drawn as the preview shows them. rss_growth_MB: memory held while the report is open.
+void BM_ReportThumbnailAndScreen(benchmark::State& state) {
+  SetUpBusiness(state.range(0));
+  double growth = 0;
+  int pages = 0;
+  Stopwatch watch;
+  for (auto _ : state) {
+    const double before = ResidentMB();
+    PreviewReportTemplate report;
+    report.Load(Installed("Report", "Accounts Receivable"));
+    report.AddParameter("customer_name", "", "string");
+    report.AddParameter("greater_than_balance", "0", "number");
+    report.NewJob();
+    report.NewReport();
+    report.PrintPage(1);
+    report.EndReport();
+    report.EndJob();
+    pages = report.PageCount();
+    benchmark::DoNotOptimize(report.PagePicture(1));
+    benchmark::DoNotOptimize(report.PagePicture(pages));
+    growth = std::max(growth, ResidentMB() - before);
+  }
+  const Times measured{watch.WallMs(), watch.ProcessorMs()};
+  state.counters["pages"] = pages;
+  state.counters["rss_growth_MB"] = growth;
+  ReportRatio(state, measured, Fastest(BareQuery, 5));
+}
+BENCHMARK(BM_ReportThumbnailAndScreen)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10000)->Arg(100000);
+
+std::shared_ptr<Invoice> OnePageInvoice(int number, int entries = 5) {
   auto invoice = std::make_shared<Invoice>();
   invoice->InvoiceID = number;
   invoice->PrintDate = platform::Date(2024, 3, 5);
@@ -119,14 +230,14 @@ std::shared_ptr<Invoice> OnePageInvoice(int number) {
   invoice->Cust = std::make_shared<Customer>();
   invoice->Cust->CustomerName = "Acme Ltd";
   std::unique_ptr<Entry>* tail = &invoice->EntryHeadPtr;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < entries; ++i) {
     *tail = std::make_unique<Entry>();
     (*tail)->Description = QStringLiteral("Worked on the requested tasks, item %1").arg(i);
     (*tail)->EntryDate = platform::Date(2024, 3, 5);
     (*tail)->FinalTotal = 10 + i;
     tail = &(*tail)->NextPtr;
   }
-  invoice->EntryCount = 5;
+  invoice->EntryCount = entries;
   return invoice;
 }
 
@@ -191,6 +302,52 @@ void BM_EmailInvoiceRenderAndSave(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EmailInvoiceRenderAndSave)->Unit(benchmark::kMillisecond)->Iterations(kInvoices);
+
+// The PDF engine alone drawing what one e-mailed invoice of that many entries shows (a header
+// of 25 texts, three fields a row, a summary and a remit of 15, 12 lines) and saving it.
+void DirectInvoicePdf(int entries, const QString& path) {
+  PDFGraphics pdf(612, 792);
+  pdf.SetMarginLeft(18);
+  pdf.SetMarginTop(18);
+  // The family the template's fields are written in, so the same font goes into the file.
+  pdf.TextFont = platform::DrawnFamily(QStringLiteral("Arial"));
+  pdf.TextSize = 10;
+  for (int i = 0; i < 25; ++i) pdf.DrawString(QStringLiteral("Invoice Number: 00001042"), 10 + (i % 3) * 180, 20 + i * 8);
+  for (int i = 0; i < entries; ++i) {
+    const int y = 260 + (i % 37) * 14;
+    pdf.DrawString(QStringLiteral("03/05/2024"), 10, y);
+    pdf.DrawString(QStringLiteral("Worked on the requested tasks, item %1").arg(i), 90, y);
+    pdf.DrawString(QStringLiteral("$10.00"), 500, y);
+  }
+  for (int i = 0; i < 15; ++i) pdf.DrawString(QStringLiteral("Total Due: $60.00"), 300, 500 + i * 12);
+  for (int i = 0; i < 12; ++i) pdf.DrawLine(0, 240 + i * 30, 576, 240 + i * 30);
+  pdf.SavePDF(path);
+}
+
+// An e-mail run of that many invoices of 25 entries, each drawn into its PDF, saved and queued
+// (never sent), beside the PDF engine drawing and saving the same number of pages alone.
+void BM_EmailInvoiceRun(benchmark::State& state) {
+  SetUpBusiness();
+  const int invoices = state.range(0);
+  constexpr int kEntriesEach = 25;
+  Stopwatch watch;
+  for (auto _ : state) {
+    EmailInvoiceTemplate email;
+    email.Load(Installed("Invoice", "com.orlam.invoice.1"));
+    email.NewJob();
+    for (int i = 0; i < invoices; ++i) {
+      email.NewInvoice(OnePageInvoice(7000 + i, kEntriesEach));
+      email.Print();
+      email.EndInvoice();
+    }
+  }
+  const Times measured{watch.WallMs(), watch.ProcessorMs()};
+  const QString direct = Folder().filePath("direct.pdf");
+  ReportRatio(state, measured, Fastest([&] {
+                for (int i = 0; i < invoices; ++i) DirectInvoicePdf(kEntriesEach, direct);
+              }, 3));
+}
+BENCHMARK(BM_EmailInvoiceRun)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(50)->Arg(200);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Customer;
@@ -41,6 +42,10 @@ inline constexpr Key<int> RegenerateInvoice{"RegenerateInvoice"};
 inline constexpr Key<QString, Caller> TemplateEditor{"TemplateEditor"};
 // calling window (hidden meanwhile), page pictures, page setup text (may be empty)
 inline constexpr Key<Caller, QList<QImage>, QString> PagePreview{"Preview"};
+// The same window for pages drawn as they are shown: calling window, page count, the drawing of
+// a page (1 to the count), page setup text
+using PageDrawer = std::function<QImage(int page)>;
+inline constexpr Key<Caller, int, PageDrawer, QString> DrawnPagePreview{"DrawnPreview"};
 // no arguments
 inline constexpr Key<> Preferences{"EditPreferences"};
 // a new Preferences window (the viewer's toolbar button, the first-run welcome)

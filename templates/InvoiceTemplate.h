@@ -21,9 +21,12 @@ public:
 
 protected:
   void AddTemplateWords(const QString& text, TemplateWords& words) override;
+  void AddRowWords(TemplateWords& words) override;
+  void AddDocumentWords(TemplateWords& words) override;
   void PrintEntryData(const platform::XmlNode& entry, int bodyTop) override;
 
   bool HasRow() const override { return CurrEntry != nullptr; }
+  const void* RowKey() const override { return CurrEntry; }
   void NextRow() override;
   std::function<void()> KeepRowCursor() override;
 
@@ -37,5 +40,7 @@ private:
   void AddEntryWords(TemplateWords& words) const;
   void AddProjectWords(TemplateWords& words) const;
   void AddInvoiceWords(TemplateWords& words) const;
-  void AddCustomerWords(const QString& text, TemplateWords& words) const;
+  // contacts: the billing and shipping contacts' words with their values (else empty);
+  // customFields: the customer's custom field words.
+  void AddCustomerWords(TemplateWords& words, bool contacts, bool customFields) const;
 };

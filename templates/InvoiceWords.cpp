@@ -65,8 +65,25 @@ void InvoiceTemplate::AddTemplateWords(const QString& text, TemplateWords& words
   if (CurrEntry && TemplateWords::Contains(text, QStringLiteral("ent"))) AddEntryWords(words);
   if (CurrProj && TemplateWords::Contains(text, QStringLiteral("proj"))) AddProjectWords(words);
   if (TemplateWords::Contains(text, QStringLiteral("inv"))) AddInvoiceWords(words);
-  if (TemplateWords::Contains(text, QStringLiteral("cust"))) AddCustomerWords(text, words);
+  if (TemplateWords::Contains(text, QStringLiteral("cust"))) {
+    AddCustomerWords(words,
+                     TemplateWords::Contains(text, QStringLiteral("custbill")) ||
+                         TemplateWords::Contains(text, QStringLiteral("custship")),
+                     TemplateWords::Contains(text, QStringLiteral("custfield:")));
+  }
   Template::AddTemplateWords(text, words);
+}
+
+void InvoiceTemplate::AddRowWords(TemplateWords& words) {
+  if (CurrEntry) AddEntryWords(words);
+  Template::AddRowWords(words);
+}
+
+void InvoiceTemplate::AddDocumentWords(TemplateWords& words) {
+  if (CurrProj) AddProjectWords(words);
+  AddInvoiceWords(words);
+  AddCustomerWords(words, true, true);
+  Template::AddDocumentWords(words);
 }
 
 void InvoiceTemplate::AddEntryWords(TemplateWords& words) const {
@@ -134,15 +151,14 @@ void InvoiceTemplate::AddInvoiceWords(TemplateWords& words) const {
   words.Add(QStringLiteral("invlatepct"), Pref("late fee") + u'%');
 }
 
-void InvoiceTemplate::AddCustomerWords(const QString& text, TemplateWords& words) const {
+void InvoiceTemplate::AddCustomerWords(TemplateWords& words, bool contacts, bool customFields) const {
   const Customer* customer = CurrCust.get();
   // Billing and shipping contacts: of each role the last in the list; a customer with only
   // one of them uses it for both.
   static const Contact kNone;
   const Contact* billing = &kNone;
   const Contact* shipping = &kNone;
-  if (customer && (TemplateWords::Contains(text, QStringLiteral("custbill")) ||
-                   TemplateWords::Contains(text, QStringLiteral("custship")))) {
+  if (customer && contacts) {
     for (const Contact* c = customer->ContactHeadPtr.get(); c; c = c->NextPtr.get()) {
       if (c->AddressType == kAddressBilling || c->AddressType == kAddressBillingShipping) billing = c;
       if (c->AddressType == kAddressShipping || c->AddressType == kAddressBillingShipping) shipping = c;
@@ -166,7 +182,7 @@ void InvoiceTemplate::AddCustomerWords(const QString& text, TemplateWords& words
   for (const ContactWord& w : kContactWords) {
     words.Add(QStringLiteral("custship") + QLatin1String(w.suffix), shipping->*w.field);
   }
-  if (TemplateWords::Contains(text, QStringLiteral("custfield:"))) {
+  if (customFields) {
     if (customer) {
       for (const CustomField* f = customer->CustomFieldHeadPtr.get(); f; f = f->NextPtr.get()) {
         words.Add(QStringLiteral("custfield:") + f->FieldName, f->FieldValue);

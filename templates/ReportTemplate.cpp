@@ -171,6 +171,11 @@ QString ReportTemplate::ConvertByFieldType(const QString& prefix, const platform
 }
 
 void ReportTemplate::AddTemplateWords(const QString& text, TemplateWords& words) {
+  AddRowWords(words);
+  Template::AddTemplateWords(text, words);
+}
+
+void ReportTemplate::AddRowWords(TemplateWords& words) {
   // Every sum word of the text is the grand total of its column over all rows; values that
   // are not numbers add their leading number.
   words.AddFamily(QStringLiteral("SUM("), QStringLiteral(")"), [this](const QString& name) -> std::optional<QString> {
@@ -189,5 +194,5 @@ void ReportTemplate::AddTemplateWords(const QString& text, TemplateWords& words)
       words.Add(name, ConvertByFieldType(name.left(6), CurrEntry->GetFieldValue(name)));
     }
   }
-  Template::AddTemplateWords(text, words);
+  Template::AddRowWords(words);
 }

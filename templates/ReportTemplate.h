@@ -34,9 +34,11 @@ public:
 protected:
   // The column and sum words ahead of the base words.
   void AddTemplateWords(const QString& text, TemplateWords& words) override;
+  void AddRowWords(TemplateWords& words) override;
   void PrintEntryData(const platform::XmlNode& entry, int bodyTop) override;
 
   bool HasRow() const override { return CurrEntry != nullptr; }
+  const void* RowKey() const override { return CurrEntry; }
   void NextRow() override;
   std::function<void()> KeepRowCursor() override;
   bool RowHeightPerPage() const override { return true; }

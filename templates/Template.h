@@ -8,13 +8,16 @@
 #include "platform/XmlDocument.h"
 #include "templates/OrderedDictionary.h"
 #include "templates/TemplateSection.h"
+#include "templates/TemplateWords.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class PDFGraphics;
@@ -24,7 +27,6 @@ class TemplateBarcodeElement;
 class TemplateFieldElement;
 class TemplateImageElement;
 class TemplateLineElement;
-class TemplateWords;
 
 namespace platform {
 class Graphics;
@@ -46,6 +48,11 @@ public:
   virtual void EndJob();
   // Draws the current document from the current page to its last.
   virtual void Print();
+  // Draws only that page (1 to the page count) of the current document on the current surface,
+  // its rows from where the layout put them; false for a page the document lacks.
+  virtual bool PrintPage(int page);
+  // The page count of the current document.
+  int PageCount() const { return PagesNeeded; }
 
   virtual std::shared_ptr<platform::Graphics> GetGraphics() const;
   virtual void SetGraphics(std::shared_ptr<platform::Graphics> graphics);
@@ -62,7 +69,7 @@ protected:
   // Draws the rows of the current page below the body's elements; nothing here.
   virtual void PrintEntryData(const platform::XmlNode& entry, int bodyTop);
   // The pages a document of that many rows is drawn on: the smallest count from the estimate
-  // up on which a dry run places every row.
+  // up on which a dry run places every row. Also notes where each page's rows start.
   // Counts beyond TemplateValues::kMaxPages answer one past it.
   virtual int CalculatePagesNeeded(int rows);
   // The height of the next row: the entry's own, or its tallest element with text as drawn.
@@ -78,6 +85,11 @@ protected:
   // True when every row of a page takes the height of the page's first row (reports); false
   // when each row is measured by itself (invoices).
   virtual bool RowHeightPerPage() const { return false; }
+  // The current row's identity while rows are measured and drawn (none: fields are not kept).
+  virtual const void* RowKey() const { return nullptr; }
+  // Whether a row's height may change with the page count (a field shows the page total): the
+  // count is then found by a dry run of each count in turn instead of one placement pass.
+  virtual bool RowsDependOnPageCount(const platform::XmlNode& entry) const;
   // Places the rows that fit in the body from CurrTop on, drawing them when asked; a row that
   // does not fit an empty body is placed alone, so every page takes at least one row.
   void PlaceRows(const platform::XmlNode& entry, int bodyTop, bool draw);
@@ -118,6 +130,13 @@ protected:
   // Adds the words this template replaces for the text (the base words); renderers add their
   // own first and then call this.
   virtual void AddTemplateWords(const QString& text, TemplateWords& words);
+  // The same words in three tables: those of the current row, of the current document and of
+  // the whole job (renderers add their own first and then call these). While a job runs,
+  // ReplaceFieldData keeps one table of each, built when first needed, so that the words are
+  // not gathered again for every field; the page counters are added for each field.
+  virtual void AddRowWords(TemplateWords& words);
+  virtual void AddDocumentWords(TemplateWords& words);
+  virtual void AddJobWords(TemplateWords& words);
 
   // The section element of that name (letter case ignored; the last of several), or for
   // "entry" the last entry of the last body (the body itself when it has none); none when the
@@ -187,6 +206,9 @@ public:
   // origin placed so that (PageLeft, PageTop) is the picture's corner. False, after a message,
   // when the picture cannot be made.
   bool AddPreviewPage();
+  // That page of the current document drawn alone into a picture like AddPreviewPage's, which
+  // is not added to the job's pictures; a null picture when it cannot be made.
+  QImage PagePicture(int page);
   // The top of a page's content: the page setup's page-top offset and the top margin.
   int PageTopY() const;
 
@@ -203,8 +225,35 @@ private:
   // Draws a section's elements at CurrTop, then moves CurrTop below it when it has a height.
   void PrintSection(const platform::XmlNode& section, bool advance);
   void PrintElements(const platform::XmlNode& section);
-  // Whether a dry run over that many pages places every row.
-  bool AllRowsPlaced(const platform::XmlNode& entry, int pageCount);
+  // Where a page's rows start: the row cursor (KeepRowCursor's restore) and the rows before it.
+  struct PageStart {
+    std::function<void()> rows;
+    int printed = 0;
+  };
+  // Whether a dry run over that many pages places every row; notes the pages' starts when asked.
+  bool AllRowsPlaced(const platform::XmlNode& entry, int pageCount, std::vector<PageStart>* starts = nullptr);
+  // The count by one placement pass, for rows whose height does not depend on the page count.
+  int PagesByOnePass(const platform::XmlNode& entry, int estimate);
+  // Places the rows of that page of a document of pageCount pages from the cursor, undrawn.
+  void PlacePage(const platform::XmlNode& entry, int page, int pageCount);
+  // Adds the words that change from page to page and row to row.
+  void AddCounterWords(TemplateWords& words) const;
+  // The word tables kept from NewJob on; the document's and the row's are made again for each
+  // document and each row.
+  struct KeptWords {
+    std::optional<TemplateWords> job, document, row;
+    const void* rowKey = nullptr;
+  };
+  std::optional<KeptWords> keptWords_;
+  // Each page's start in the current document, found with its page count; the last stands for
+  // every page after it (no rows are left for them).
+  std::vector<PageStart> pageStarts_;
+  // A row's field as substituted and wrapped: the one measured for the row when kept, else a
+  // new one. take: the drawing uses it up.
+  std::shared_ptr<TemplateFieldElement> RowField(const platform::XmlNode& node, bool take);
+  // Row fields measured by the layout, by row and element, so that drawing them does not
+  // substitute and wrap their text again.
+  std::map<std::pair<const void*, const platform::XmlNode*>, std::shared_ptr<TemplateFieldElement>> measuredFields_;
   double PageLeftOffset() const;
   int ElementX(const platform::XmlNode& node, const platform::Object2D& element) const;
 

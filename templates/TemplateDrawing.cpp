@@ -104,7 +104,9 @@ void Template::PrintLine(const platform::XmlNode& node) {
 // before, on every surface: the first on the bottom edge of the box, the others below it, as
 // the row height reserves them. Nothing is clipped.
 void Template::PrintField(const platform::XmlNode& node) {
-  const auto field = GetField(node, true);
+  const platform::XmlNode* section = node.Parent();
+  const bool inRow = section && section->Name().compare(QLatin1String("entry"), Qt::CaseInsensitive) == 0;
+  const auto field = inRow ? RowField(node, true) : GetField(node, true);
   const int x = ElementX(node, *field);
   int y = Object2DExtensions::Top(*field) + CurrTop;
   const int baseline = platform::ToInteger(field->Height);

@@ -45,6 +45,8 @@ void Template::NewJob() {
   g.reset();
   p.reset();
   PageSetup.reset();
+  // The settings and the user are read once for the whole job.
+  keptWords_.emplace();
 }
 
 void Template::EndJob() {}
@@ -119,6 +121,22 @@ bool Template::AddPreviewPage() {
   g = std::make_shared<platform::Graphics>(pages.back());
   if (PageSetup) g->Painter().translate(-PageSetup->PageLeft(), -PageSetup->PageTop());
   return true;
+}
+
+QImage Template::PagePicture(int page) {
+  QImage picture = platform::NewPicture(attWidth + attLeftMargin + attRightMargin,
+                                        attHeight + attTopMargin + attBottomMargin, 16);
+  if (picture.isNull()) return picture;
+  const std::shared_ptr<platform::Graphics> kept = g;
+  const bool printing = PrintFlg;
+  g = std::make_shared<platform::Graphics>(picture);
+  if (PageSetup) g->Painter().translate(-PageSetup->PageLeft(), -PageSetup->PageTop());
+  PrintFlg = true;
+  PrintPage(page);
+  // The painting ends before the picture is handed over.
+  g = kept;
+  PrintFlg = printing;
+  return picture;
 }
 
 bool Template::NewPage() {
@@ -260,7 +278,7 @@ int Template::CalculateEntryHeight(const platform::XmlNode* entry) {
     if (Named(*child, "line") || Named(*child, "image") || Named(*child, "barcode")) {
       height = HeightOf(*child);
     } else if (Named(*child, "field")) {
-      const auto field = GetField(*child, true);
+      const auto field = RowField(*child, false);
       // An empty text still takes one line.
       const qint64 lines = field->Value.count(u'\n') + 1;
       height = static_cast<int>(std::clamp<qint64>(lines * (HeightOf(*child) + 2), -TemplateValues::kMaxCoordinate,
@@ -269,6 +287,37 @@ int Template::CalculateEntryHeight(const platform::XmlNode* entry) {
     tallest = std::max(tallest, height);
   }
   return tallest;
+}
+
+bool Template::RowsDependOnPageCount(const platform::XmlNode& entry) const {
+  for (const auto& child : entry.Children()) {
+    if (Named(*child, "field") &&
+        child->GetAttribute(QStringLiteral("value")).contains(QLatin1String("totpages"), Qt::CaseInsensitive)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::shared_ptr<TemplateFieldElement> Template::RowField(const platform::XmlNode& node, bool take) {
+  const void* row = RowKey();
+  // A counter or the clock may read differently when the row is drawn than when it was measured.
+  static const char* const kChanging[] = {"currentry", "pagenbr", "totpages", "printdate", "printtime"};
+  const QString text = node.GetAttribute(QStringLiteral("value"));
+  const bool keep = row && std::none_of(std::begin(kChanging), std::end(kChanging), [&](const char* word) {
+                      return text.contains(QLatin1String(word), Qt::CaseInsensitive);
+                    });
+  if (!keep) return GetField(node, true);
+  const auto key = std::make_pair(row, &node);
+  const auto found = measuredFields_.find(key);
+  if (found == measuredFields_.end()) {
+    auto field = GetField(node, true);
+    if (!take) measuredFields_.emplace(key, field);
+    return field;
+  }
+  std::shared_ptr<TemplateFieldElement> field = found->second;
+  if (take) measuredFields_.erase(found);
+  return field;
 }
 
 int Template::EstimatePages(int rows) const {
@@ -302,17 +351,25 @@ int Template::EstimatePages(int rows) const {
   return static_cast<int>(std::min<qint64>(J, TemplateValues::kMaxPages + 1));
 }
 
-bool Template::AllRowsPlaced(const platform::XmlNode& entry, int pageCount) {
+// PagesNeeded decides only the "totpages" word here; BodyHeightOf is told the count itself.
+void Template::PlacePage(const platform::XmlNode& entry, int page, int pageCount) {
+  CurrPage = page;
+  PagesNeeded = pageCount;
+  BodyHeight = BodyHeightOf(page, pageCount);
+  CurrTop = 0;
+  PlaceRows(entry, 0, false);
+}
+
+bool Template::AllRowsPlaced(const platform::XmlNode& entry, int pageCount, std::vector<PageStart>* starts) {
   const std::function<void()> restore = KeepRowCursor();
   const int top = CurrTop, page = CurrPage, needed = PagesNeeded, printed = CurrEntriesPrinted, body = BodyHeight;
-  PagesNeeded = pageCount;
   for (int pageNumber = 1; pageNumber <= pageCount && HasRow(); ++pageNumber) {
-    CurrPage = pageNumber;
-    BodyHeight = BodyHeightOf(pageNumber, pageCount);
-    CurrTop = 0;
-    PlaceRows(entry, 0, false);
+    if (starts) starts->push_back({KeepRowCursor(), CurrEntriesPrinted});
+    PlacePage(entry, pageNumber, pageCount);
   }
   const bool placed = !HasRow();
+  // The pages after the last row all start at the end; one start stands for them.
+  if (starts && static_cast<int>(starts->size()) < pageCount) starts->push_back({KeepRowCursor(), CurrEntriesPrinted});
   restore();
   CurrTop = top;
   CurrPage = page;
@@ -322,14 +379,68 @@ bool Template::AllRowsPlaced(const platform::XmlNode& entry, int pageCount) {
   return placed;
 }
 
+// Every page but the last has the same body whatever the count, so its rows land alike in the
+// dry run of every count: one pass places them page by page and, from the estimate on, tries
+// whether what is left fits on that page as the last. The first count that places every row
+// is the one the dry runs of each count in turn would find.
+int Template::PagesByOnePass(const platform::XmlNode& entry, int estimate) {
+  const std::function<void()> restore = KeepRowCursor();
+  const int top = CurrTop, current = CurrPage, needed = PagesNeeded, printed = CurrEntriesPrinted, body = BodyHeight;
+  int count = 0;
+  for (int page = 1; count == 0; ++page) {
+    pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted});
+    if (page >= estimate) {
+      const std::function<void()> back = KeepRowCursor();
+      const int before = CurrEntriesPrinted;
+      PlacePage(entry, page, page);
+      const bool fits = !HasRow();
+      back();
+      CurrEntriesPrinted = before;
+      if (fits) {
+        count = page;
+        break;
+      }
+    }
+    // Beyond the page bound the document is refused; no need to place the rest.
+    if (page > TemplateValues::kMaxPages) {
+      count = TemplateValues::kMaxPages + 1;
+      break;
+    }
+    // Every page takes at least one row, so this ends by the last row.
+    PlacePage(entry, page, page + 1);
+    if (!HasRow()) count = std::max(estimate, page + 1);
+  }
+  if (static_cast<int>(pageStarts_.size()) < count) pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted});
+  restore();
+  CurrTop = top;
+  CurrPage = current;
+  PagesNeeded = needed;
+  CurrEntriesPrinted = printed;
+  BodyHeight = body;
+  return count;
+}
+
 // The estimate counts every row at the entry's own height; rows whose text wraps, and the
 // sections a page repeats, need more room. The dry run finds the count that places them all.
 int Template::CalculatePagesNeeded(int rows) {
+  pageStarts_.clear();
+  measuredFields_.clear();
+  // A new document: its own words, and row identities that may repeat those of the last.
+  if (keptWords_) {
+    keptWords_->document.reset();
+    keptWords_->row.reset();
+  }
   const int estimate = EstimatePages(rows);
   const platform::XmlNode* body = FindNode(QStringLiteral("body"));
   const platform::XmlNode* entry = body ? FirstChild(*body, "entry") : nullptr;
-  if (!entry || !HasRow() || estimate > TemplateValues::kMaxPages) return estimate;
-  // Every page takes at least one row, so the count is found within that many more pages.
+  if (!entry || !HasRow() || estimate > TemplateValues::kMaxPages) {
+    pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted});
+    return estimate;
+  }
+  if (!RowsDependOnPageCount(*entry)) return PagesByOnePass(*entry, estimate);
+  // A row that shows the page total may be as tall as the total's digits make it, so each
+  // count is tried with its own dry run. Every page takes at least one row, so the count is
+  // found within that many more pages.
   int remaining = 0;
   {
     const std::function<void()> restore = KeepRowCursor();
@@ -338,8 +449,12 @@ int Template::CalculatePagesNeeded(int rows) {
   }
   const int last = static_cast<int>(std::min<qint64>(qint64{estimate} + remaining, TemplateValues::kMaxPages + 1));
   for (int pageCount = estimate; pageCount < last; ++pageCount) {
-    if (AllRowsPlaced(*entry, pageCount)) return pageCount;
+    if (AllRowsPlaced(*entry, pageCount)) {
+      AllRowsPlaced(*entry, pageCount, &pageStarts_);
+      return pageCount;
+    }
   }
+  if (last <= TemplateValues::kMaxPages) AllRowsPlaced(*entry, last, &pageStarts_);
   return last;
 }
 
@@ -349,4 +464,16 @@ bool Template::PageCountAllowed() const {
                               .arg(TemplateValues::kMaxPages) +
                           SharedLibrary::EndOfLine + QStringLiteral("Check the heights of its page and sections."));
   return false;
+}
+
+bool Template::PrintPage(int page) {
+  if (page < 1 || page > PagesNeeded || pageStarts_.empty()) return false;
+  // Pages past the last start begin where it does: after the last row.
+  const PageStart& start = pageStarts_[static_cast<size_t>(std::min<qsizetype>(page, pageStarts_.size()) - 1)];
+  start.rows();
+  CurrEntriesPrinted = start.printed;
+  CurrPage = page;
+  CurrTop = PageTopY();
+  DrawPage();
+  return true;
 }

@@ -32,19 +32,13 @@ bool TemplateWords::Contains(const QString& text, const QString& gate) {
   return text.contains(gate, Qt::CaseInsensitive);
 }
 
-QString TemplateWords::Apply(const QString& text) const {
-  if (words_.isEmpty() && families_.empty()) return text;
-  const QString lower = Lowered(text);
+qsizetype TemplateWords::Match(const QString& text, const QString& lower, qsizetype i, QString& value,
+                                bool& voids) const {
   const QStringView view(lower);
-  QString out;
-  out.reserve(text.size());
-  qsizetype i = 0;
-  while (i < text.size()) {
-    qsizetype best = 0;
-    QString value;
-    bool voids = false;
-    const auto first = words_.constFind(lower[i]);
-    if (first != words_.cend()) {
+  qsizetype best = 0;
+  for (const TemplateWords* table = this; table; table = table->next_) {
+    const auto first = table->words_.constFind(lower[i]);
+    if (first != table->words_.cend()) {
       for (const Word& word : *first) {
         if (word.lower.size() > best && view.sliced(i).startsWith(word.lower)) {
           best = word.lower.size();
@@ -53,7 +47,7 @@ QString TemplateWords::Apply(const QString& text) const {
         }
       }
     }
-    for (const Family& family : families_) {
+    for (const Family& family : table->families_) {
       if (!view.sliced(i).startsWith(family.prefix)) continue;
       const qsizetype nameStart = i + family.prefix.size();
       const qsizetype end = lower.indexOf(family.terminator, nameStart);
@@ -66,6 +60,24 @@ QString TemplateWords::Apply(const QString& text) const {
         voids = false;
       }
     }
+  }
+  return best;
+}
+
+QString TemplateWords::Apply(const QString& text) const {
+  bool empty = true;
+  for (const TemplateWords* table = this; table && empty; table = table->next_) {
+    empty = table->words_.isEmpty() && table->families_.empty();
+  }
+  if (empty) return text;
+  const QString lower = Lowered(text);
+  QString out;
+  out.reserve(text.size());
+  qsizetype i = 0;
+  while (i < text.size()) {
+    QString value;
+    bool voids = false;
+    const qsizetype best = Match(text, lower, i, value, voids);
     if (best > 0) {
       if (voids) return QString();
       out += value;

@@ -24,6 +24,11 @@ public:
 
   QString Apply(const QString& text) const;
 
+  // Consults another table after this one: the longest word of either applies, and of two of
+  // the same length this table's. Lets words kept for a whole document or job sit behind the
+  // few that change with each field. The other table must outlive the use.
+  void Then(const TemplateWords* next) { next_ = next; }
+
   // Whether the text holds the gate text, letter case ignored.
   static bool Contains(const QString& text, const QString& gate);
 
@@ -38,7 +43,11 @@ private:
     QString terminator;
     Resolver resolve;
   };
+  // The longest word of the chain at position i of the text: its length (0: none) and value.
+  qsizetype Match(const QString& text, const QString& lower, qsizetype i, QString& value, bool& voids) const;
+
   // Words by their first character, lower case.
   QHash<QChar, std::vector<Word>> words_;
   std::vector<Family> families_;
+  const TemplateWords* next_ = nullptr;
 };

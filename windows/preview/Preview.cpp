@@ -24,8 +24,27 @@ constexpr int kMaxExtent = 32000;
 int Scaled(int extent, double scale) { return static_cast<int>(extent * scale); }
 }  // namespace
 
+// Registered beside the picture list's opener under a key of its own.
+[[maybe_unused]] static const bool tabrixRegisteredDrawnPreview = [] {
+  WindowFactory::Register<Preview>(Openers::DrawnPagePreview);
+  return true;
+}();
+
 Preview::Preview(Openers::Caller caller, QList<QImage> pagesIn, QString pageSetup)
-    : MyWindow(true, 0), CallingWindow(std::move(caller)), pages(std::move(pagesIn)), PageSetup(std::move(pageSetup)) {
+    : MyWindow(true, 0), CallingWindow(std::move(caller)), PageSetup(std::move(pageSetup)) {
+  pageCount_ = static_cast<int>(pagesIn.size());
+  drawer_ = [pages = std::move(pagesIn)](int page) { return pages.value(page - 1); };
+  Build();
+}
+
+Preview::Preview(Openers::Caller caller, int count, Openers::PageDrawer drawer, QString pageSetup)
+    : MyWindow(true, 0), CallingWindow(std::move(caller)), PageSetup(std::move(pageSetup)) {
+  pageCount_ = drawer ? std::max(count, 0) : 0;
+  drawer_ = std::move(drawer);
+  Build();
+}
+
+void Preview::Build() {
   setWindowTitle(QStringLiteral("Preview"));
   // A document window with close and zoom boxes and no minimise box; resizable.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -76,7 +95,7 @@ void Preview::Open() {
   ui.scrollHorizontal->setValue(0);
   ui.scrollVertical->setValue(0);
   SetScrollMaxima();
-  if (!pages.isEmpty()) DrawPage();
+  if (pageCount_ > 0) DrawPage();
   StoreRectangle();
 }
 
@@ -85,9 +104,8 @@ void Preview::Close() {
 }
 
 const QImage* Preview::Page() const {
-  if (CurrPage < 1 || CurrPage > pages.size()) return nullptr;
-  const QImage& page = pages[CurrPage - 1];
-  return page.width() > 0 && page.height() > 0 ? &page : nullptr;
+  if (CurrPage < 1 || CurrPage > pageCount_ || shownPage_ != CurrPage) return nullptr;
+  return shown_.width() > 0 && shown_.height() > 0 ? &shown_ : nullptr;
 }
 
 void Preview::SetScaleValues() {
@@ -124,7 +142,15 @@ void Preview::SetScrollMaxima() {
 }
 
 void Preview::DrawPage() {
-  ui.lblPageCount->setText(QString::number(CurrPage) + QStringLiteral(" of ") + QString::number(pages.size()));
+  // Drawn here rather than while painting: the drawing may let the event loop run. The page
+  // counts as shown from the start, so nothing draws it twice meanwhile.
+  if (shownPage_ != CurrPage && CurrPage >= 1 && CurrPage <= pageCount_) {
+    shownPage_ = CurrPage;
+    shown_ = QImage();
+    QImage picture = drawer_(CurrPage);
+    if (shownPage_ == CurrPage) shown_ = std::move(picture);
+  }
+  ui.lblPageCount->setText(QString::number(CurrPage) + QStringLiteral(" of ") + QString::number(pageCount_));
   // Pages of one job may differ in size; the scroll bars follow the page shown.
   SetScaleValues();
   SetScrollMaxima();
@@ -174,13 +200,13 @@ bool Preview::eventFilter(QObject* watched, QEvent* event) {
 void Preview::btnClose_Action() { close(); }
 
 void Preview::btnPrevious_Action() {
-  if (pages.isEmpty() || CurrPage <= 1) return;
+  if (pageCount_ == 0 || CurrPage <= 1) return;
   --CurrPage;
   DrawPage();
 }
 
 void Preview::btnNext_Action() {
-  if (pages.isEmpty() || CurrPage >= pages.size()) return;
+  if (pageCount_ == 0 || CurrPage >= pageCount_) return;
   ++CurrPage;
   DrawPage();
 }

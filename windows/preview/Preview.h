@@ -18,17 +18,20 @@ public:
   // the caller but kept by the preview, since a report window is gone right after opening it;
   // pageSetup: the renderer's page setup text, kept but not read.
   Preview(Openers::Caller caller, QList<QImage> pages, QString pageSetup = {});
+  // The same for pages drawn only when shown, so a long report does not hold a picture of
+  // every page: the drawer (kept by the preview, with whatever it needs) draws page 1 to count.
+  Preview(Openers::Caller caller, int count, Openers::PageDrawer drawer, QString pageSetup = {});
 
   bool SetUp() override;
 
   Openers::Caller CallingWindow;
-  QList<QImage> pages;
   int CurrPage = 1;
   QString PageSetup;
   double ScaleWidth = 1.0;
   double ScaleHeight = 1.0;
 
-  // Shows page CurrPage: the page count label, then a repaint.
+  // Shows page CurrPage: its picture drawn when it is not the one shown, the page count label,
+  // then a repaint.
   void DrawPage();
   // The scales from the zoom text, the canvas size and the size of the current page.
   void SetScaleValues();
@@ -49,6 +52,9 @@ public:
 
   // The offset and size at which the current page is drawn (empty when nothing is drawn).
   QRect PageRect() const;
+  int PageCount() const { return pageCount_; }
+  // The picture of the current page as DrawPage drew it; none when it is empty or not drawn.
+  const QImage* Page() const;
 
 protected:
   void Open() override;
@@ -62,10 +68,15 @@ private:
   // The scroll maxima from the page at its current scale; never below 0.
   void SetScrollMaxima();
   void StoreRectangle();
-  const QImage* Page() const;
+  void Build();
 
   Ui::Preview ui;
   // Height the menu bar adds to the content area.
   int chrome_ = 0;
   bool opened_ = false;
+  int pageCount_ = 0;
+  Openers::PageDrawer drawer_;
+  // The picture of the page last shown, the only one held.
+  mutable QImage shown_;
+  mutable int shownPage_ = 0;
 };

@@ -106,6 +106,8 @@ void PrintWindow::lstTemplates_Change() {
   const std::vector<QImage>& pages = TheTemplate->GetPages();
   if (pages.empty() || pages.front().isNull()) return;
   SetThumbnail(&pages.front());
+  // The thumbnail keeps its own picture; the rows and the page go until the next run.
+  TheTemplate.reset();
 }
 
 void PrintWindow::SetThumbnail(const QImage* page) {

@@ -39,7 +39,7 @@ public:
   // True when every value suits its type; else the first failure's message.
   bool ValidateParameters();
 
-  // The renderer of the last prepared run.
+  // The renderer of the last prepared run; none once the thumbnail is shown.
   std::unique_ptr<ReportTemplate> TheTemplate;
   QPointer<ViewerBase> CallingViewer;
 

@@ -134,7 +134,13 @@ bool PrintWindow::CreateReport(const QString& destination, ReportTemplate* repor
   }
   report->NewJob();
   if (!report->NewReport()) return false;
-  report->Print();
+  // The thumbnail shows page 1 only, and the screen draws each page when it is shown.
+  const QString code = destination.toLower();
+  if (code == QLatin1String("sample")) {
+    report->PrintPage(1);
+  } else if (code != QLatin1String("screen")) {
+    report->Print();
+  }
   report->EndReport();
   report->EndJob();
   return true;
@@ -148,10 +154,12 @@ void PrintWindow::btnAction_Action() {
   if (!TheTemplate) return;
   if (!CreateReport(destination, TheTemplate.get())) return;
   if (destination == QLatin1String("screen")) {
-    const std::vector<QImage>& rendered = TheTemplate->GetPages();
     const auto setup = TheTemplate->GetPageSetup();
-    // The preview keeps its own list: this window and its renderer go right after.
-    WindowFactory::OpenNamed(Openers::PagePreview, Openers::Caller(this), QList<QImage>(rendered.begin(), rendered.end()),
+    // The preview keeps the renderer and its rows: this window goes right after.
+    std::shared_ptr<ReportTemplate> renderer(std::move(TheTemplate));
+    const int pages = renderer->PageCount();
+    WindowFactory::OpenNamed(Openers::DrawnPagePreview, Openers::Caller(this), pages,
+                             Openers::PageDrawer([renderer](int page) { return renderer->PagePicture(page); }),
                              setup ? setup->SetupString() : QString());
   }
   close();

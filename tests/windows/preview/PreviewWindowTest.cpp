@@ -229,3 +229,36 @@ TEST_F(PreviewWindow, Screenshot) {
 }
 
 }  // namespace
+
+// A long report's pages are drawn one at a time as they are shown, never all at once, and the
+// page shown is the one asked for.
+TEST_F(PreviewWindow, DrawnPagesAreDrawnWhenShown) {
+  QList<int> drawn;
+  Openers::PageDrawer drawer = [&drawn](int page) {
+    drawn << page;
+    return Page(page);
+  };
+  auto* w = qobject_cast<Preview*>(
+      WindowFactory::OpenNamed(Openers::DrawnPagePreview, Openers::Caller(), 500, drawer, QString()));
+  QApplication::processEvents();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(drawn, QList<int>({1}));
+  EXPECT_EQ(w->lblPageCount()->text(), "1 of 500");
+  w->btnNext_Action();
+  w->btnNext_Action();
+  w->btnPrevious_Action();
+  QApplication::processEvents();
+  EXPECT_EQ(drawn, QList<int>({1, 2, 3, 2}));
+  EXPECT_EQ(w->lblPageCount()->text(), "2 of 500");
+  ASSERT_NE(w->Page(), nullptr);
+  EXPECT_TRUE(*w->Page() == Page(2));
+  // Repaints and zooms show the page already drawn.
+  w->cmbZoom()->setCurrentText("Fit");
+  w->canPreview()->repaint();
+  EXPECT_EQ(drawn.size(), 4);
+  w->CurrPage = 500;
+  w->DrawPage();
+  w->btnNext_Action();
+  EXPECT_EQ(drawn.last(), 500);
+  EXPECT_EQ(w->lblPageCount()->text(), "500 of 500");
+}

@@ -183,8 +183,9 @@ TEST_F(BuiltInReports, AScreenRunOpensThePreviewAndTheWindowGoes) {
   EXPECT_TRUE(report.isNull());
   auto* preview = qobject_cast<Preview*>(WindowList::Front());
   ASSERT_NE(preview, nullptr);
-  EXPECT_EQ(preview->pages.size(), 1);
-  EXPECT_EQ(preview->pages[0].size(), QSize(576 + 36, 720 + 72));
+  EXPECT_EQ(preview->PageCount(), 1);
+  ASSERT_NE(preview->Page(), nullptr);
+  EXPECT_EQ(preview->Page()->size(), QSize(576 + 36, 720 + 72));
   EXPECT_EQ(preview->lblPageCount()->text(), "1 of 1");
   EXPECT_TRUE(Shown().isEmpty());
 }
