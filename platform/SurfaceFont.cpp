@@ -153,12 +153,21 @@ QList<FaceRun> FaceRuns(const QRawFont& font, const QString& text) {
       continue;
     }
     const ResolvedFace other = FaceForCharacter(family, bold, italic, characters[i]);
-    Face* loaded = other.file.isEmpty() ? nullptr : LoadedFace(other.file, other);
-    QRawFont fallback;
-    if (loaded) {
-      fallback = loaded->design;
-      fallback.setPixelSize(font.pixelSize());
+    // Sized once: a new size makes a new font engine.
+    static QHash<QString, QRawFont> sized;
+    const QString key = other.file + u'\t' + QString::number(font.pixelSize(), 'g', 17);
+    auto known = sized.constFind(key);
+    if (known == sized.cend()) {
+      Face* loaded = other.file.isEmpty() ? nullptr : LoadedFace(other.file, other);
+      QRawFont made;
+      if (loaded) {
+        made = loaded->design;
+        made.setPixelSize(font.pixelSize());
+      }
+      if (sized.size() >= 256) sized.clear();
+      known = sized.insert(key, made);
     }
+    const QRawFont fallback = *known;
     const QList<quint32> found =
         fallback.isValid() ? fallback.glyphIndexesForString(QString::fromUcs4(reinterpret_cast<const char32_t*>(&characters[i]), 1))
                            : QList<quint32>{};

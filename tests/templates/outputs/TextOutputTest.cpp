@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -103,6 +104,12 @@ protected:
   void ExpectNamesReadBack(const QString& path, const QStringList& names, QStringList& skipped,
                            bool sixteenBitOnly = false) {
     EXPECT_TRUE(testsupport::RunTool("qpdf", {"--check", path}).contains("No syntax or stream encoding errors"));
+    // A reader draws every font without complaint (a broken subset program would be named).
+    QProcess render;
+    render.start("pdftoppm", {"-r", "36", "-png", "-singlefile", path, dir.filePath("render")});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    EXPECT_EQ(render.readAllStandardError(), QByteArray());
+    if (qEnvironmentVariableIsSet("KEEP_TEXT_PDF")) QFile::copy(path, "/tmp/x/" + QString::number(++kept) + ".pdf");
     const QString text = Squeezed(testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}));
     bool allDrawable = true;
     for (const QString& name : names) {
@@ -129,6 +136,7 @@ protected:
   testsupport::TempHome home;
   testsupport::ScopedMessages messages;
   QTemporaryDir templates, dir;
+  int kept = 0;
 };
 
 TEST_F(TextOutputs, EveryNameComesBackFromEachTemplatesMailedPdf) {
