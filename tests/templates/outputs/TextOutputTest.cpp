@@ -109,7 +109,6 @@ protected:
     render.start("pdftoppm", {"-r", "36", "-png", "-singlefile", path, dir.filePath("render")});
     ASSERT_TRUE(render.waitForFinished(60000));
     EXPECT_EQ(render.readAllStandardError(), QByteArray());
-    if (qEnvironmentVariableIsSet("KEEP_TEXT_PDF")) QFile::copy(path, "/tmp/x/" + QString::number(++kept) + ".pdf");
     const QString text = Squeezed(testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}));
     bool allDrawable = true;
     for (const QString& name : names) {
@@ -136,7 +135,6 @@ protected:
   testsupport::TempHome home;
   testsupport::ScopedMessages messages;
   QTemporaryDir templates, dir;
-  int kept = 0;
 };
 
 TEST_F(TextOutputs, EveryNameComesBackFromEachTemplatesMailedPdf) {
