@@ -17,8 +17,9 @@ QStringList& KnownFiles() {
 
 }  // namespace
 
-int ATSFontFindFromName(const QString& name, int /*options*/) {
-  const QString path = platform::FindFaceFile(name);
+int ATSFontFindFromName(const QString& name, int /*options*/) { return ATSFontFromFile(platform::FindFaceFile(name)); }
+
+int ATSFontFromFile(const QString& path) {
   if (path.isEmpty()) return 0;
   const QString absolute = QFileInfo(path).absoluteFilePath();
   QStringList& files = KnownFiles();

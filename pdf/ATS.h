@@ -9,6 +9,9 @@ namespace ATS {
 // A handle of the face whose full name equals `name` (letter case aside), 0 when no
 // installed TrueType face has that name. `options` is kept for callers and must be 0.
 int ATSFontFindFromName(const QString& name, int options);
+// A handle of the face in the file (found by fontconfig some other way than by full name), 0
+// when the path is empty.
+int ATSFontFromFile(const QString& path);
 // The absolute path of the file that holds the face, or "" for an unknown handle.
 QString ATSFontGetFileSpecification(int handle);
 

@@ -18,6 +18,8 @@ PDFCIDFont::PDFCIDFont(PDFFont* font) : mFont(font) {
   const auto cmap = GetCMap();
   mDefaultEncodingTable = cmap->GetEncodingTable(3, 1);
   if (!mDefaultEncodingTable) mDefaultEncodingTable = cmap->GetEncodingTable(1, 0);
+  mFullUnicodeTable = cmap->GetEncodingTable(3, 10);
+  if (!mFullUnicodeTable) mFullUnicodeTable = cmap->GetEncodingTable(0, 4);
   if (!mDefaultEncodingTable) {
     throw PDFDocumentException("Could not find a usable encoding table for font " + RequireObject(mFont, "font of the CID font").FontName() + ".",
                                PDFErrorCode::FontTableMissing);
@@ -70,7 +72,15 @@ double PDFCIDFont::GlyphWidth(int glyph) const {
 }
 
 double PDFCIDFont::CharacterWidth(int code) const {
-  return GlyphWidth(RequireObject(mDefaultEncodingTable, "default encoding table").GetGlyphIndex(code));
+  int glyph = RequireObject(mDefaultEncodingTable, "default encoding table").GetGlyphIndex(code);
+  if (glyph == 0 && code > 0xFFFF && mFullUnicodeTable) glyph = mFullUnicodeTable->GetGlyphIndex(code);
+  return GlyphWidth(glyph);
+}
+
+int PDFCIDFont::GlyphOfCharacter(char32_t character) const {
+  const int glyph = RequireObject(mDefaultEncodingTable, "default encoding table").GlyphOfCharacter(character);
+  if (glyph != 0 || character <= 0xFFFF || !mFullUnicodeTable) return glyph;
+  return mFullUnicodeTable->GlyphOfCharacter(character);
 }
 
 std::shared_ptr<PDFFontMetrics> PDFCIDFont::FontMetrics() const {
@@ -82,6 +92,12 @@ void PDFCIDFont::GetFontMetrics() { RequireObject(FontDescriptor, "descriptor of
 QByteArray PDFCIDFont::GetWidthsArray() const {
   StringBuffer text;
   text.Append("0 [ ");
+  if (mFont && mFont->Subset) {
+    // A subset's ids are the glyphs in the order they were first shown.
+    for (const int glyph : mFont->SubsetGlyphs()) text.Append(FStr(GlyphWidth(glyph), 0) + " ");
+    text.Append("]");
+    return text;
+  }
   for (const double width : mGlyphWidths) text.Append(FStr(width, 0) + " ");
   text.Append("]");
   // The glyphs behind the last horizontal metric take its width, as layout measures them;
@@ -107,7 +123,7 @@ QByteArray PDFCIDFont::_GetPDFCode(qint64 byteOffset) {
   text.Append("/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> /FontDescriptor " +
               FStr(descriptor._GetObjectIndex(), 3) + " 0 R /CIDToGIDMap /Identity /DW " + FStr(defaultWidth, 3) + " ");
   const auto post = GetTable("post");
-  if (!post || Int32(*post->Data, 12) == 0) text.Append("/W [ " + GetWidthsArray() + " ] ");
+  if (font.Subset || !post || Int32(*post->Data, 12) == 0) text.Append("/W [ " + GetWidthsArray() + " ] ");
   text.Append(">> endobj" + PDFUtil::kLF);
   return text;
 }
@@ -120,5 +136,6 @@ void PDFCIDFont::_AddObjects(PDFObjectList& objects, const PDFDocumentInfoForPDF
 void PDFCIDFont::_ClearReferences() {
   FontDescriptor = nullptr;
   mDefaultEncodingTable = nullptr;
+  mFullUnicodeTable = nullptr;
   mFont = nullptr;
 }

@@ -31,6 +31,9 @@ public:
   // glyph ids outside the font measure 0.
   double GlyphWidth(int glyph) const;
   std::shared_ptr<PDFTrueTypeCMapSubtable> DefaultEncodingTable() const { return mDefaultEncodingTable; }
+  // The glyph of a Unicode character: through the default subtable, and for a character beyond
+  // its 16-bit codes through the face's full Unicode subtable.
+  int GlyphOfCharacter(char32_t character) const;
   std::shared_ptr<PDFFontMetrics> FontMetrics() const;
   void GetFontMetrics();
 
@@ -46,6 +49,8 @@ protected:
 
   PDFFont* mFont;
   std::shared_ptr<PDFTrueTypeCMapSubtable> mDefaultEncodingTable;
+  // The (3, 10) or (0, 4) subtable, when the face has one.
+  std::shared_ptr<PDFTrueTypeCMapSubtable> mFullUnicodeTable;
   // maxp numGlyphs; -1 when the font has no "maxp" table.
   int mGlyphCount = -1;
 };

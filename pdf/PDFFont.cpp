@@ -26,6 +26,7 @@ void PDFFont::FindATSFontHandle() {
     mBold = face.bold;
     mItalic = face.italic;
     mATSFontHandle = ATS::ATSFontFindFromName(face.fullName, 0);
+    mFace = face;
   }
   if (mATSFontHandle == 0) {
     throw PDFDocumentException("Could not find font \"" + mFontName + ".\"", PDFErrorCode::FontNotFound);
@@ -58,5 +59,39 @@ QByteArray PDFFont::MakeStandardFontPostScriptName() const {
 }
 
 QByteArray PDFFont::PostScriptName() const {
+  if (Subset) {
+    // A subset is named with six capitals before a "+"; they are made from the name, since a
+    // write holds one subset per face.
+    quint32 hash = 2166136261u;
+    for (const char byte : mPostScriptFontName) hash = (hash ^ static_cast<uchar>(byte)) * 16777619u;
+    QByteArray tag;
+    for (int i = 0; i < 6; ++i, hash /= 26) tag += static_cast<char>('A' + hash % 26);
+    return tag + "+" + mPostScriptFontName;
+  }
   return IsStandardFont() && !ShouldEmbed ? MakeStandardFontPostScriptName() : mPostScriptFontName;
+}
+
+std::shared_ptr<PDFFont> PDFFont::SubsetOfFace(const platform::ResolvedFace& face) {
+  std::shared_ptr<PDFFont> font(new PDFFont());
+  font->mFontName = face.fullName;
+  font->mBold = face.bold;
+  font->mItalic = face.italic;
+  font->mFace = face;
+  font->mATSFontHandle = ATS::ATSFontFromFile(face.file);
+  font->Subset = true;
+  if (font->mATSFontHandle == 0) {
+    throw PDFDocumentException("Could not find font \"" + face.fullName + ".\"", PDFErrorCode::FontNotFound);
+  }
+  return font;
+}
+
+QString PDFFont::SubsetKey() const { return QStringLiteral("\tsubset\t") + ATS::ATSFontGetFileSpecification(mATSFontHandle); }
+
+int PDFFont::SubsetGlyph(int glyph) {
+  const auto known = mSubsetIds.constFind(glyph);
+  if (known != mSubsetIds.cend()) return *known;
+  const int id = static_cast<int>(mSubsetGlyphs.size());
+  mSubsetGlyphs.push_back(glyph);
+  mSubsetIds.insert(glyph, id);
+  return id;
 }

@@ -3,13 +3,17 @@
 // TrueType face. Loaded once per write through the font cache, it measures text with the
 // face's widths and metrics; written, it becomes a standard Type 1 font (the five standard
 // families), a TrueType font with widths and descriptor, or, when embedding is asked for and
-// allowed, a Type 0 font with a CID font, the font program and a ToUnicode map.
+// allowed, a Type 0 font with a CID font, the font program and a ToUnicode map. A character the
+// font cannot show is shown with a fallback: an embedded subset of a face that has its glyph.
 #include "pdf/PDFObject.h"
+#include "platform/FontFaces.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <map>
+#include <vector>
 #include <memory>
 
 class PDFCIDFont;
@@ -28,6 +32,9 @@ public:
   // families Helvetica, Times and Courier (and Arial) are looked up as the metric-compatible
   // Liberation Sans, Serif and Mono.
   PDFFont(const QString& name, bool bold, bool italic);
+
+  // The font of one resolved face, to be embedded as a subset (a fallback's face).
+  static std::shared_ptr<PDFFont> SubsetOfFace(const platform::ResolvedFace& face);
 
   QString FontName() const { return mFontName; }
   // The resolved flags.
@@ -51,7 +58,8 @@ public:
   std::shared_ptr<PDFTrueTypeCMapSubtable> GetDefaultEncodingTable() const;
   std::shared_ptr<PDFFontMetrics> GetFontMetrics() const;
   double GetGlyphWidth(int glyph) const;
-  // The width of a code of the default subtable's encoding, cached per code.
+  // The width of a code of the default subtable's encoding, cached per code; a character the
+  // face has no glyph for measures as its fallback shows it.
   double GetCharacterWidth(int code);
   // The sum of the widths of the text's characters (Unicode code points).
   double GetNormalizedStringWidth(const QString& text);
@@ -63,6 +71,27 @@ public:
   // False when the face's OS/2 fsType has the restricted-licence bit (0x0002) set.
   bool CanLegallyEmbed() const;
   bool _LocateFontFile() const;
+
+  // Whether text written with the font shows the character as itself: an embedded font when its
+  // face has the glyph; a font written with WinAnsiEncoding when Windows-1252 has the character
+  // and, for a TrueType font, the face has its glyph. Decided once ShouldEmbed is.
+  bool CanShow(char32_t character) const;
+  // Whether the face has a glyph for the character.
+  bool HasGlyph(char32_t character) const;
+  // For text the font cannot show: the embedded subset of this font's own face when it has the
+  // glyph, else of fontconfig's best face for the character in this font's style; none when no
+  // installed face that may be embedded has it. Fallbacks live in the write's font cache.
+  std::shared_ptr<PDFFont> FallbackFor(char32_t character);
+  // The font cache's key of a subset font.
+  QString SubsetKey() const;
+
+  // Embedded as a subset: only the glyphs the text shows, renumbered in the order first shown
+  // (glyph 0 stays 0), and named with a subset tag.
+  bool Subset = false;
+  // The id the subset gives a glyph of the face, added on first use.
+  int SubsetGlyph(int glyph);
+  // The face's glyph of each subset id.
+  const std::vector<int>& SubsetGlyphs() const { return mSubsetGlyphs; }
 
   QByteArray _GetPDFCode(qint64 byteOffset) override;
   // Adds the font's companion objects and then itself, once per write; decides ShouldEmbed.
@@ -91,4 +120,11 @@ protected:
   std::shared_ptr<PDFFontGlyphMetricsArray> mWidthsForSimpleFont;
   std::shared_ptr<PDFToUnicodeCMap> ToUnicode;
   std::map<int, char32_t> mShownCharacters;
+  // The resolved face: its full name and file.
+  platform::ResolvedFace mFace;
+  std::vector<int> mSubsetGlyphs{0};
+  QHash<int, int> mSubsetIds{{0, 0}};
+  // Held weakly: the write's font cache owns the fallbacks, which may name one another.
+  QHash<char32_t, std::weak_ptr<PDFFont>> mFallbacks;
+  QSet<char32_t> mWithoutFallback;
 };

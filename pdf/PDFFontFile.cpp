@@ -11,11 +11,18 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
+#include <stdexcept>
 
 using PDFUtil::FStr;
 using PDFUtil::kLF;
 
 namespace {
+QByteArray BE32Bytes(qint64 value) {
+  QByteArray bytes(4, '\0');
+  qToBigEndian<quint32>(static_cast<quint32>(value), reinterpret_cast<uchar*>(bytes.data()));
+  return bytes;
+}
 constexpr quint32 kScalerTrue = 0x74727565;  // "true"
 constexpr quint32 kScalerTrueType = 0x00010000;
 }  // namespace
@@ -133,10 +140,115 @@ void PDFFontFile::SortTableArray(std::vector<std::shared_ptr<PDFTrueTypeFontTabl
   }
 }
 
+namespace {
+
+std::shared_ptr<PDFTrueTypeFontTable> NewTable(const QByteArray& tag, const QByteArray& bytes) {
+  auto table = std::make_shared<PDFTrueTypeFontTable>();
+  table->Tag = tag;
+  table->Data = std::make_shared<MemoryBlock>(bytes);
+  table->Checksum = table->CalculateChecksum();
+  return table;
+}
+
+void PutUInt16(QByteArray& bytes, qint64 offset, int value) {
+  if (offset + 2 > bytes.size()) throw std::out_of_range("Write outside a font table");
+  qToBigEndian<quint16>(static_cast<quint16>(value), reinterpret_cast<uchar*>(bytes.data()) + offset);
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<PDFTrueTypeFontTable>> PDFFontFile::SubsetTables() const {
+  using namespace BlockAccess;
+  PDFFont& font = RequireObject(mFont, "font of the font file");
+  auto required = [this](const char* tag) {
+    auto table = GetTable(tag);
+    if (!table) {
+      throw PDFDocumentException("The required font table \"" + QString::fromLatin1(tag) + "\" was not found for font \"" +
+                                     FontName() + "\".",
+                                 PDFErrorCode::FontTableMissing);
+    }
+    return table;
+  };
+  const MemoryBlock& head = *required("head")->Data;
+  const MemoryBlock& loca = *required("loca")->Data;
+  const MemoryBlock& glyf = *required("glyf")->Data;
+  const MemoryBlock& hhea = *required("hhea")->Data;
+  const MemoryBlock& hmtx = *required("hmtx")->Data;
+  const MemoryBlock& maxp = *required("maxp")->Data;
+  const bool longOffsets = Int16(head, 50) != 0;
+  const int glyphCount = UInt16(maxp, 4);
+  const int metrics = UInt16(hhea, 34);
+  auto offsetOf = [&](int glyph) -> qint64 { return longOffsets ? UInt32(loca, 4 * glyph) : 2 * UInt16(loca, 2 * glyph); };
+
+  QByteArray glyphs;
+  QByteArray offsets;
+  QByteArray advances;
+  // The list grows while it is walked: a composite glyph adds the glyphs it is made of.
+  for (size_t id = 0; id < font.SubsetGlyphs().size(); ++id) {
+    const int glyph = font.SubsetGlyphs()[id];
+    offsets += BE32Bytes(glyphs.size());
+    QByteArray data;
+    if (glyph >= 0 && glyph < glyphCount) {
+      const qint64 start = offsetOf(glyph);
+      const qint64 end = offsetOf(glyph + 1);
+      if (end > start) data = Copy(glyf, start, end - start)->Data;
+    }
+    if (data.size() >= 10 && static_cast<qint16>(qFromBigEndian<quint16>(reinterpret_cast<const uchar*>(data.constData()))) < 0) {
+      // Components: flags, glyph index, two arguments of one or two bytes, an optional scale.
+      MemoryBlock composite(data);
+      composite.LittleEndian = false;
+      qint64 at = 10;
+      for (bool more = true; more;) {
+        const int flags = UInt16(composite, at);
+        PutUInt16(data, at + 2, font.SubsetGlyph(UInt16(composite, at + 2)));
+        at += 4 + ((flags & 0x0001) ? 4 : 2);
+        if (flags & 0x0008) at += 2;
+        else if (flags & 0x0040) at += 4;
+        else if (flags & 0x0080) at += 8;
+        more = (flags & 0x0020) != 0;
+      }
+    }
+    glyphs += data;
+    glyphs += QByteArray((4 - glyphs.size() % 4) % 4, '\0');
+    const int metric = std::min(glyph, metrics - 1);
+    advances += QByteArray(reinterpret_cast<const char*>(At(hmtx, 4 * metric, 2)), 2);
+    const qint64 bearing = glyph < metrics ? 4 * glyph + 2 : 4 * metrics + 2 * (glyph - metrics);
+    advances += bearing + 2 <= hmtx.Data.size() ? Copy(hmtx, bearing, 2)->Data : QByteArray(2, '\0');
+  }
+  offsets += BE32Bytes(glyphs.size());
+  const int count = static_cast<int>(font.SubsetGlyphs().size());
+
+  QByteArray newHead = head.Data;
+  PutUInt16(newHead, 8, 0);
+  PutUInt16(newHead, 10, 0);
+  PutUInt16(newHead, 50, 1);
+  QByteArray newHhea = hhea.Data;
+  PutUInt16(newHhea, 34, count);
+  QByteArray newMaxp = maxp.Data;
+  PutUInt16(newMaxp, 4, count);
+  std::vector<std::shared_ptr<PDFTrueTypeFontTable>> tables = {
+      NewTable("head", newHead), NewTable("hhea", newHhea), NewTable("maxp", newMaxp),
+      NewTable("loca", offsets), NewTable("glyf", glyphs),  NewTable("hmtx", advances)};
+  // The hinting programs serve the glyphs as they are; a face without them needs none.
+  for (const char* tag : {"cvt ", "fpgm", "prep"}) {
+    if (auto table = GetTable(tag)) tables.push_back(table);
+  }
+  return tables;
+}
+
 QByteArray PDFFontFile::GetFontFileDataForPDF() const {
   static const QByteArray kRequired[] = {"head", "cmap", "hhea", "loca", "maxp", "cvt ", "prep", "glyf", "hmtx", "fpgm"};
   std::vector<std::shared_ptr<PDFTrueTypeFontTable>> tables;
+  const bool subset = RequireObject(mFont, "font of the font file").Subset;
+  if (subset) {
+    try {
+      tables = SubsetTables();
+    } catch (const std::out_of_range&) {
+      throw PDFDocumentException("Could not read the glyphs of font \"" + FontName() + "\".", PDFErrorCode::FontDataUnreadable);
+    }
+  }
   for (const QByteArray& tag : kRequired) {
+    if (subset) break;
     auto table = GetTable(tag);
     if (!table) {
       throw PDFDocumentException("The required font table \"" + QString::fromLatin1(tag) +

@@ -42,6 +42,9 @@ protected:
   // Pads the block with zeros to a multiple of four and answers its TrueType checksum.
   static qint32 GetChecksum(MemoryBlock& block);
   QByteArray GetFontFileDataForPDF() const;
+  // The tables of a subset program: the font's subset glyphs (ids renumbered, composites
+  // pointing at their components' new ids), long loca offsets, and the hinting programs.
+  std::vector<std::shared_ptr<PDFTrueTypeFontTable>> SubsetTables() const;
   static void SortTableArray(std::vector<std::shared_ptr<PDFTrueTypeFontTable>>& tables);
 
   QString FontName() const;

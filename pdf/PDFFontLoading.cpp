@@ -80,7 +80,11 @@ double PDFFont::GetCharacterWidth(int code) {
   if (!mCachedCharacterWidths) throw platform::NilObjectException("Nil object: width cache of the font");
   const auto cached = mCachedCharacterWidths->constFind(code);
   if (cached != mCachedCharacterWidths->cend()) return *cached;
-  const double width = RequireObject(CIDFont, "CID font of the font").CharacterWidth(code);
+  double width = RequireObject(CIDFont, "CID font of the font").CharacterWidth(code);
+  if (code >= 0x20 && !HasGlyph(static_cast<char32_t>(code))) {
+    const auto fallback = FallbackFor(static_cast<char32_t>(code));
+    if (fallback && fallback.get() != this) width = fallback->GetCharacterWidth(code);
+  }
   mCachedCharacterWidths->insert(code, width);
   return width;
 }

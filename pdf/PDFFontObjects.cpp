@@ -13,7 +13,7 @@ using PDFUtil::FStr;
 void PDFFont::_AddObjects(PDFObjectList& objects, const PDFDocumentInfoForPDFPage* info) {
   if (!info) throw platform::NilObjectException("Nil object: page context of the font");
   if (mObjectIndex >= 1) return;
-  ShouldEmbed = info->EmbedFonts && CanLegallyEmbed();
+  ShouldEmbed = (info->EmbedFonts || Subset) && CanLegallyEmbed();
   if (ShouldEmbed) {
     RequireObject(CIDFont, "CID font of the font")._AddObjects(objects, nullptr);
     RequireObject(ToUnicode, "ToUnicode map of the font")._AddObjects(objects, nullptr);
@@ -57,4 +57,5 @@ void PDFFont::_ClearReferences() {
   mCachedCharacterWidths = nullptr;
   mWidthsForSimpleFont = nullptr;
   ToUnicode = nullptr;
+  mFallbacks.clear();
 }

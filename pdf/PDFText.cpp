@@ -48,6 +48,13 @@ void PDFText::Event_AddObjects(PDFObjectList& objects, PDFResourcesDictionary& r
   mFontResourceName =
       resources.Fonts.ResourceName(PDFUtil::GenerateLongFontName(mFont->FontName(), mFont->Bold(), mFont->Italic()));
   CacheWrappedLines();
+  mFallbackResourceNames.clear();
+  for (const QString& line : mCachedWrappedLines) {
+    PDFUtil::AddFallbackFonts(line, *mFont, resources.Fonts, objects);
+    for (const PDFUtil::TextRun& run : PDFUtil::TextRuns(line, *mFont)) {
+      if (run.fallback) mFallbackResourceNames.insert(run.fallback.get(), resources.Fonts.ResourceName(run.fallback->SubsetKey()));
+    }
+  }
 }
 
 void PDFText::VerifyFont() {

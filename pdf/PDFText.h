@@ -5,6 +5,7 @@
 // resolved through the shared font cache, or through the page's fonts during a write.
 #include "pdf/PDFVectorShapeBase.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -76,13 +77,17 @@ protected:
   // Makes mFont the cached font of Font, Bold and Italic.
   void VerifyFont();
   QByteArray GetTextCode(PDFGraphicsState& state, int x0);
+  // One line shown with `op` ("Tj", or "'" to move to the next line first): runs of
+  // characters the font cannot show go in their fallback fonts. "" for an empty line.
+  QByteArray ShowLine(const QString& line, const QByteArray& op, PDFGraphicsState& state);
   QByteArray GetUnderlineCode(PDFGraphicsState& state);
   // Every setting of the other block but its text, font object, caches and inherited style.
   void CopyAttributes(const PDFText& other);
 
   std::shared_ptr<PDFFont> mFont;
-  // The name under which the page being written selects mFont.
+  // The name under which the page being written selects mFont, and those of its fallbacks.
   QByteArray mFontResourceName;
+  QHash<const PDFFont*, QByteArray> mFallbackResourceNames;
   std::vector<QString> mCachedWrappedLines;
   std::vector<double> mCachedWrappedLineWidths;
 

@@ -65,12 +65,12 @@ QByteArray PDFText::Event_GetPDFCode(const std::vector<std::shared_ptr<PDFXObjec
   return code;
 }
 
-QByteArray PDFText::GetTextCode(PDFGraphicsState&, int x0) {
+QByteArray PDFText::GetTextCode(PDFGraphicsState& state, int x0) {
   StringBuffer code;
   const bool aligned = Alignment != 0;
   // Aligned lines advance by a whole number of points from the size, not by the leading.
   const int dy = PDFUtil::ToInteger(-Size * LineSpacing);
-  const QByteArray showNext = aligned ? "Tj" : "'";
+  const QByteArray showNext = aligned ? QByteArray("Tj") : QByteArray("'");
   const auto offset = [this](size_t i) { return PDFUtil::ToInteger((Width - mCachedWrappedLineWidths[i]) / Alignment); };
 
   int previousOffset = 0;
@@ -78,20 +78,36 @@ QByteArray PDFText::GetTextCode(PDFGraphicsState&, int x0) {
     previousOffset = offset(0);
     code.Append("1 0 0 1 " + Number(x0 + previousOffset) + " 0 Tm" + kLF);
   }
-  const QByteArray first = PDFUtil::EncodeTextForPDFWithFont(mCachedWrappedLines[0], *mFont);
-  if (!first.isEmpty()) code.Append(first + "Tj" + kLF);
+  code.Append(ShowLine(mCachedWrappedLines[0], "Tj", state));
   for (size_t i = 1; i < mCachedWrappedLines.size(); ++i) {
     if (aligned) {
       const int lineOffset = offset(i);
       code.Append(Number(lineOffset - previousOffset) + " " + Number(dy) + " Td" + kLF);
       previousOffset = lineOffset;
     }
-    const QByteArray line = PDFUtil::EncodeTextForPDFWithFont(mCachedWrappedLines[i], *mFont);
+    const QByteArray line = ShowLine(mCachedWrappedLines[i], showNext, state);
     if (!line.isEmpty()) {
-      code.Append(line + showNext + kLF);
+      code.Append(line);
     } else if (!aligned) {
       code.Append("T*" + kLF);
     }
+  }
+  return code;
+}
+
+QByteArray PDFText::ShowLine(const QString& line, const QByteArray& op, PDFGraphicsState& state) {
+  const std::vector<PDFUtil::TextRun> runs = PDFUtil::TextRuns(line, *mFont);
+  if (runs.empty()) return {};
+  if (runs.size() == 1 && !runs.front().fallback) {
+    return PDFUtil::EncodeTextForPDFWithFont(line, *mFont) + op + kLF;
+  }
+  StringBuffer code;
+  if (op == "'") code.Append("T*" + kLF);
+  for (const PDFUtil::TextRun& run : runs) {
+    PDFFont& font = run.fallback ? *run.fallback : *mFont;
+    const QByteArray name = run.fallback ? mFallbackResourceNames.value(run.fallback.get()) : mFontResourceName;
+    code.Append(state.Process("/" + name + " " + Number(Size) + " Tf", PDFStateKey::TextFont));
+    code.Append(PDFUtil::EncodeTextForPDFWithFont(run.text, font) + "Tj" + kLF);
   }
   return code;
 }

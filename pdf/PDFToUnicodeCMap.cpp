@@ -66,7 +66,8 @@ QByteArray PDFToUnicodeCMap::_GetPDFCode(qint64 byteOffset) {
   // them. The codes are the bytes of the subtable's code page: Mac OS Roman for a Macintosh
   // subtable, else the WinAnsiEncoding that text is written in.
   std::map<int, char32_t> pairs = font.ShownCharacters();
-  for (int code = 0; code < 256; ++code) {
+  // A subset's glyph ids are its own: only what the text showed maps back.
+  for (int code = 0; code < (font.Subset ? 0 : 256); ++code) {
     const auto byte = static_cast<uchar>(code);
     if (!table) {
       pairs.emplace(code, code);

@@ -5,6 +5,8 @@
 #include "pdf/PDFDocumentException.h"
 #include "pdf/PDFUtil.h"
 
+#include <algorithm>
+
 using namespace BlockAccess;
 
 void PDFTrueTypeCMapSubtable::Parse(const MemoryBlock& data, qint64 recordOffset) {
@@ -111,6 +113,32 @@ int PDFTrueTypeCMapSubtableType6::GlyphIndex(int code) const {
   return k >= 0 && k < static_cast<qint64>(mCharacters.size()) ? mCharacters[k] : 0;
 }
 
+PDFTrueTypeCMapSubtableType12::PDFTrueTypeCMapSubtableType12(const MemoryBlock& data, qint64 recordOffset) {
+  Format = 12;
+  Parse(data, recordOffset);
+}
+
+void PDFTrueTypeCMapSubtableType12::ParseData() {
+  const MemoryBlock& data = *RawData;
+  const qint64 count = UInt32(data, 12);
+  // A count larger than the table holds reads what is there.
+  const qint64 available = std::min<qint64>(count, (data.Data.size() - 16) / 12);
+  for (qint64 i = 0; i < available; ++i) {
+    const qint64 at = 16 + 12 * i;
+    mGroups.push_back({UInt32(data, at), UInt32(data, at + 4), UInt32(data, at + 8)});
+  }
+}
+
+int PDFTrueTypeCMapSubtableType12::GlyphIndex(int code) const {
+  const auto after = std::upper_bound(mGroups.begin(), mGroups.end(), static_cast<qint64>(code),
+                                      [](qint64 value, const Group& group) { return value < group.start; });
+  if (after == mGroups.begin()) return 0;
+  const Group& group = *(after - 1);
+  if (code > group.end) return 0;
+  const qint64 glyph = group.glyph + (code - group.start);
+  return glyph > 0xFFFF ? 0 : static_cast<int>(glyph);
+}
+
 PDFTrueTypeCMapSubtableUnmapped::PDFTrueTypeCMapSubtableUnmapped(float format, const MemoryBlock& data,
                                                                  qint64 recordOffset) {
   Format = format;
@@ -134,7 +162,8 @@ std::shared_ptr<PDFTrueTypeCMapSubtable> ParseEncodingSubtable(const MemoryBlock
     default: break;
   }
   const double fixed = Int32(data, start) / 65536.0;
-  if (fixed == 8 || fixed == 10 || fixed == 12) {
+  if (fixed == 12) return std::make_shared<PDFTrueTypeCMapSubtableType12>(data, recordOffset);
+  if (fixed == 8 || fixed == 10) {
     return std::make_shared<PDFTrueTypeCMapSubtableUnmapped>(static_cast<float>(fixed), data, recordOffset);
   }
   throw PDFDocumentException("Invalid encoding subtable version " + QString::fromLatin1(FStr(format, 3)) +

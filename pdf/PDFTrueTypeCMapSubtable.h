@@ -1,7 +1,8 @@
 #pragma once
 // One encoding subtable of a TrueType "cmap" table: the mapping from the character codes of
-// one platform and encoding to glyph indices. Formats 0, 4 and 6 are read; the others are kept
-// with their header and map every code to glyph 0, the missing glyph.
+// one platform and encoding to glyph indices. Formats 0, 4, 6 and 12 (the full Unicode range)
+// are read; the others are kept with their header and map every code to glyph 0, the missing
+// glyph.
 #include "pdf/MemoryBlock.h"
 
 #include <memory>
@@ -76,6 +77,21 @@ protected:
 
   std::vector<int> mCharacters;
   int FirstChar = 0;
+};
+
+// Groups of consecutive codes mapped to consecutive glyphs, over all of Unicode.
+class PDFTrueTypeCMapSubtableType12 : public PDFTrueTypeCMapSubtable {
+public:
+  PDFTrueTypeCMapSubtableType12(const MemoryBlock& data, qint64 recordOffset);
+
+protected:
+  void ParseData() override;
+  int GlyphIndex(int code) const override;
+
+  struct Group {
+    qint64 start, end, glyph;
+  };
+  std::vector<Group> mGroups;  // in the order of the file, which sorts them by code
 };
 
 // Formats kept for their header only: they map every code to glyph 0.

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class PDFFont;
 class PDFFontDictionary;
@@ -49,5 +50,18 @@ std::shared_ptr<PDFFont> CreateOrGetFont(PDFFontDictionary& fonts, PDFObjectList
 // code page 1252 bytes, or for an embedded font a hexadecimal string of glyph ids; "" for "".
 // An embedded font notes the characters it shows, for its ToUnicode map.
 QByteArray EncodeTextForPDFWithFont(const QString& text, PDFFont& font);
+
+// A piece of a line shown with one font: the font itself (no fallback), or the fallback that
+// shows characters the font cannot.
+struct TextRun {
+  std::shared_ptr<PDFFont> fallback;
+  QString text;
+};
+// The line cut where the font that shows its characters changes. A character that no face can
+// show stays with the font, as its missing glyph.
+std::vector<TextRun> TextRuns(const QString& text, PDFFont& font);
+// Adds the fallbacks that the text needs to the page's fonts and, once per write, to the
+// write's object list, embedded.
+void AddFallbackFonts(const QString& text, PDFFont& font, PDFFontDictionary& fonts, PDFObjectList& objects);
 
 }  // namespace PDFUtil

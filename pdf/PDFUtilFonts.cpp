@@ -1,5 +1,6 @@
 // The font cache, the fonts of a page and the encoding of text for a font.
 #include "pdf/CodePages.h"
+#include "pdf/PDFCIDFont.h"
 #include "pdf/NilObject.h"
 #include "pdf/PDFDocumentInfoForPDFPage.h"
 #include "pdf/PDFFont.h"
@@ -41,15 +42,52 @@ std::shared_ptr<PDFFont> CreateOrGetFont(PDFFontDictionary& fonts, PDFObjectList
   return font;
 }
 
+std::vector<TextRun> TextRuns(const QString& text, PDFFont& font) {
+  std::vector<TextRun> runs;
+  qsizetype start = 0;
+  std::shared_ptr<PDFFont> current;
+  auto close = [&](qsizetype end) {
+    if (end > start) runs.push_back({current, text.mid(start, end - start)});
+    start = end;
+  };
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype at = i;
+    char32_t character = text[i].unicode();
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      character = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      ++i;
+    }
+    ++i;
+    std::shared_ptr<PDFFont> wanted = font.CanShow(character) ? nullptr : font.FallbackFor(character);
+    if (wanted != current) {
+      close(at);
+      current = std::move(wanted);
+    }
+  }
+  close(text.size());
+  return runs;
+}
+
+void AddFallbackFonts(const QString& text, PDFFont& font, PDFFontDictionary& fonts, PDFObjectList& objects) {
+  for (const TextRun& run : TextRuns(text, font)) {
+    if (!run.fallback || fonts.HasKey(run.fallback->SubsetKey())) continue;
+    PDFDocumentInfoForPDFPage context;
+    context.EmbedFonts = true;
+    run.fallback->_AddObjects(objects, &context);
+    fonts.Value(run.fallback->SubsetKey(), run.fallback);
+  }
+}
+
 QByteArray EncodeTextForPDFWithFont(const QString& text, PDFFont& font) {
   if (text.isEmpty()) return {};
   if (font.ShouldEmbed) {
-    const PDFTrueTypeCMapSubtable& table = RequireObject(font.GetDefaultEncodingTable(), "default encoding table");
+    const PDFCIDFont& table = RequireObject(font.CIDFont, "CID font of the font");
     QByteArray digits;
     digits.reserve(text.size() * 4);
     // Each character is looked up as itself, in the subtable's own encoding.
     for (const char32_t character : text.toUcs4()) {
-      const int glyph = table.GlyphOfCharacter(character);
+      int glyph = table.GlyphOfCharacter(character);
+      if (font.Subset) glyph = font.SubsetGlyph(glyph);
       // Glyph 0 is the missing glyph: it stands for no character in particular.
       if (glyph != 0) font.NoteShownCharacter(glyph, character);
       digits.append(FHex(glyph, 4));

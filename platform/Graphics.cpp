@@ -146,21 +146,24 @@ void Graphics::DrawString(const QString& text, double x, double y, double wrapWi
 
 void Graphics::DrawLineOfText(const QRawFont& font, const QString& line, double x, double baseline) {
   if (line.isEmpty()) return;
-  const QList<quint32> glyphs = font.glyphIndexesForString(line);
-  const QList<double> advances = DesignAdvances(font, glyphs);
-  QList<QPointF> positions;
-  positions.reserve(glyphs.size());
-  double pen = 0;
-  for (const double advance : advances) {
-    positions << QPointF(pen, 0);
-    pen += advance;
-  }
-  QGlyphRun run;
-  run.setRawFont(font);
-  run.setGlyphIndexes(glyphs);
-  run.setPositions(positions);
   painter_.setPen(PaintColor());
-  painter_.drawGlyphRun(QPointF(x, baseline), run);
+  double pen = 0;
+  for (const FaceRun& piece : FaceRuns(font, line)) {
+    QList<QPointF> positions;
+    positions.reserve(piece.glyphs.size());
+    for (const double advance : piece.advances) {
+      positions << QPointF(pen, 0);
+      pen += advance;
+    }
+    // Drawn with the registered face, so a printer writes text; the positions are the ones
+    // measured, so the lines fall where the layout put them.
+    const QRawFont drawing = DrawingFont(piece.font);
+    QGlyphRun run;
+    run.setRawFont(drawing.isValid() ? drawing : piece.font);
+    run.setGlyphIndexes(piece.glyphs);
+    run.setPositions(positions);
+    painter_.drawGlyphRun(QPointF(x, baseline), run);
+  }
   if (Underline) {
     const double thickness = std::max(font.lineThickness(), 1.0);
     painter_.fillRect(QRectF(x, baseline + std::abs(font.underlinePosition()), pen, thickness), PaintColor());

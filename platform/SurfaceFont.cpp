@@ -2,6 +2,8 @@
 
 #include "platform/FontFaces.h"
 
+#include <QFont>
+#include <QFontDatabase>
 #include <QHash>
 #include <unordered_map>
 
@@ -16,6 +18,7 @@ QString KeyOf(const QRawFont& font) { return font.familyName() + u'\t' + font.st
 struct Face {
   QRawFont design;
   QHash<quint32, int> advances;  // font units per glyph
+  ResolvedFace resolved;         // how the face was found, when SurfaceFont found it
 };
 
 QHash<QString, QString>& KeysByFile() {
@@ -29,7 +32,7 @@ std::unordered_map<QString, Face>& Faces() {
   return faces;
 }
 
-Face* LoadedFace(const QString& file) {
+Face* LoadedFace(const QString& file, const ResolvedFace& resolved) {
   const auto key = KeysByFile().constFind(file);
   if (key != KeysByFile().cend()) return &Faces()[*key];
   QRawFont font(file, 12, QFont::PreferNoHinting);
@@ -39,6 +42,7 @@ Face* LoadedFace(const QString& file) {
   KeysByFile().insert(file, faceKey);
   Face& face = Faces()[faceKey];
   face.design = font;
+  face.resolved = resolved;
   return &face;
 }
 
@@ -89,7 +93,7 @@ QRawFont SurfaceFont(const QString& family, double size, bool bold, bool italic)
   if (const auto known = sized.constFind(key); known != sized.cend()) return *known;
   QRawFont font;
   const ResolvedFace face = ResolveFace(DrawnFamily(family), bold, italic);
-  if (const Face* loaded = face.file.isEmpty() ? nullptr : LoadedFace(face.file)) {
+  if (const Face* loaded = face.file.isEmpty() ? nullptr : LoadedFace(face.file, face)) {
     font = loaded->design;
     font.setPixelSize(size > 0 ? size : 1);
   }
@@ -110,10 +114,105 @@ QList<double> DesignAdvances(const QRawFont& font, const QList<quint32>& glyphs)
 
 qint64 DesignUnits(const QRawFont& font, const QString& text) {
   if (!font.isValid() || text.isEmpty()) return 0;
-  Face& face = FaceOf(font);
-  qint64 units = 0;
-  for (const quint32 glyph : font.glyphIndexesForString(text)) units += UnitAdvance(face, glyph);
-  return units;
+  const QList<quint32> glyphs = font.glyphIndexesForString(text);
+  if (!glyphs.contains(0u)) {
+    Face& face = FaceOf(font);
+    qint64 units = 0;
+    for (const quint32 glyph : glyphs) units += UnitAdvance(face, glyph);
+    return units;
+  }
+  double units = 0;
+  const double unitsPerPoint = font.pixelSize() > 0 ? 1 / PointsPerUnit(font) : 0;
+  for (const FaceRun& run : FaceRuns(font, text)) {
+    for (const double advance : run.advances) units += advance * unitsPerPoint;
+  }
+  return qRound64(units);
+}
+
+QList<FaceRun> FaceRuns(const QRawFont& font, const QString& text) {
+  QList<FaceRun> runs;
+  if (!font.isValid() || text.isEmpty()) return runs;
+  const QList<quint32> glyphs = font.glyphIndexesForString(text);
+  const QList<uint> characters = text.toUcs4();
+  auto add = [&runs](const QRawFont& face, quint32 glyph) {
+    if (runs.isEmpty() || !(runs.back().font == face)) runs.append(FaceRun{face, {}, {}});
+    runs.back().glyphs << glyph;
+    runs.back().advances << DesignAdvances(face, {glyph}).front();
+  };
+  if (!glyphs.contains(0u) || glyphs.size() != characters.size()) {
+    runs.append(FaceRun{font, glyphs, DesignAdvances(font, glyphs)});
+    return runs;
+  }
+  const ResolvedFace& own = FaceOf(font).resolved;
+  const QString family = own.family.isEmpty() ? font.familyName() : own.family;
+  const bool bold = own.family.isEmpty() ? font.weight() >= QFont::DemiBold : own.bold;
+  const bool italic = own.family.isEmpty() ? font.style() != QFont::StyleNormal : own.italic;
+  for (qsizetype i = 0; i < glyphs.size(); ++i) {
+    if (glyphs[i] != 0 || characters[i] < 0x20) {
+      add(font, glyphs[i]);
+      continue;
+    }
+    const ResolvedFace other = FaceForCharacter(family, bold, italic, characters[i]);
+    // Sized once: a new size makes a new font engine.
+    static QHash<QString, QRawFont> sized;
+    const QString key = other.file + u'\t' + QString::number(font.pixelSize(), 'g', 17);
+    auto known = sized.constFind(key);
+    if (known == sized.cend()) {
+      Face* loaded = other.file.isEmpty() ? nullptr : LoadedFace(other.file, other);
+      QRawFont made;
+      if (loaded) {
+        made = loaded->design;
+        made.setPixelSize(font.pixelSize());
+      }
+      if (sized.size() >= 256) sized.clear();
+      known = sized.insert(key, made);
+    }
+    const QRawFont fallback = *known;
+    const QList<quint32> found =
+        fallback.isValid() ? fallback.glyphIndexesForString(QString::fromUcs4(reinterpret_cast<const char32_t*>(&characters[i]), 1))
+                           : QList<quint32>{};
+    if (found.size() == 1 && found.front() != 0) {
+      add(fallback, found.front());
+    } else {
+      add(font, 0);
+    }
+  }
+  return runs;
+}
+
+QRawFont DrawingFont(const QRawFont& font) {
+  static QHash<QString, QString> familiesByFile;
+  static QHash<QString, QRawFont> drawing;
+  if (!font.isValid()) return {};
+  const QString key = font.familyName() + u'\t' + font.styleName() + u'\t' + QString::number(font.pixelSize(), 'g', 17);
+  if (const auto known = drawing.constFind(key); known != drawing.cend()) return *known;
+  QRawFont made;
+  const Face& face = FaceOf(font);
+  const QString file = face.resolved.file.isEmpty() ? KeysByFile().key(KeyOf(font)) : face.resolved.file;
+  if (!file.isEmpty()) {
+    auto family = familiesByFile.constFind(file);
+    if (family == familiesByFile.cend()) {
+      const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(file));
+      family = familiesByFile.insert(file, families.value(0));
+    }
+    if (!family->isEmpty()) {
+      QFont qfont(*family);
+      qfont.setStyleName(font.styleName());
+      qfont.setPixelSize(qMax(1, qRound(font.pixelSize())));
+      qfont.setHintingPreference(QFont::PreferNoHinting);
+      qfont.setKerning(false);
+      made = QRawFont::fromFont(qfont);
+      // Only the very face will do: the glyph ids were measured with it.
+      if (made.isValid() && made.familyName() == font.familyName() && made.styleName() == font.styleName()) {
+        made.setPixelSize(font.pixelSize());
+      } else {
+        made = QRawFont();
+      }
+    }
+  }
+  if (drawing.size() >= 512) drawing.clear();
+  drawing.insert(key, made);
+  return made;
 }
 
 double PointsPerUnit(const QRawFont& font) { return font.isValid() ? font.pixelSize() / font.unitsPerEm() : 0; }

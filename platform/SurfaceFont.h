@@ -17,8 +17,26 @@ QRawFont SurfaceFont(const QString& family, double size, bool bold, bool italic)
 
 // The design advance of each glyph at the font's size, in points.
 QList<double> DesignAdvances(const QRawFont& font, const QList<quint32>& glyphs);
-// The sum of the design advances of the text's characters in font units, and the size of one
-// unit in points: DesignWidth is their product, so widths of pieces add up exactly.
+
+// A piece of text drawn with one face.
+struct FaceRun {
+  QRawFont font;  // the face at the text's size, as measured
+  QList<quint32> glyphs;
+  QList<double> advances;  // design advances in points
+};
+// The text's glyphs face by face: the font's own, and for a character its face has no glyph
+// for, the face fontconfig finds for that character at the same size (the PDF fonts take the
+// same one), so nothing shows as a missing glyph that some installed face can draw.
+QList<FaceRun> FaceRuns(const QRawFont& font, const QString& text);
+
+// The same face at the same size, made from a QFont of the face's file registered with
+// QFontDatabase: a printer's PDF engine embeds such a font and writes its glyphs as text, which
+// it cannot do for a font loaded from a file. Its glyph ids are those of `font`. Not valid when
+// Qt does not give that face.
+QRawFont DrawingFont(const QRawFont& font);
+// The sum of the design advances of the text's characters in font units (a character drawn by
+// another face counts its advance in this font's units), and the size of one unit in points:
+// DesignWidth is their product, so widths of pieces add up exactly.
 qint64 DesignUnits(const QRawFont& font, const QString& text);
 double PointsPerUnit(const QRawFont& font);
 // The sum of the design advances of the text's characters, in points.

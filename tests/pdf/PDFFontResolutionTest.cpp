@@ -88,15 +88,23 @@ TEST(FontResolution, InstalledFacesResolveThroughFontconfigByExactFullName) {
                         Case{"Helvetica", true, false, "LiberationSans-Bold.ttf", true, false},
                         Case{"Arial", false, false, "LiberationSans-Regular.ttf", false, false},
                         Case{"Times", true, true, "LiberationSerif-BoldItalic.ttf", true, true},
-                        Case{"COURIER", false, true, "LiberationMono-Italic.ttf", false, true}}) {
+                        Case{"COURIER", false, true, "LiberationMono-Italic.ttf", false, true},
+                        Case{"Times New Roman", false, true, "LiberationSerif-Italic.ttf", false, true},
+                        Case{"courier new", true, false, "LiberationMono-Bold.ttf", true, false}}) {
     const PDFFont font(c.family, c.bold, c.italic);
     EXPECT_EQ(ATS::ATSFontGetFileSpecification(font.ATSFontHandle()).section('/', -1), c.file) << c.family;
     EXPECT_EQ(font.Bold(), c.resolvedBold) << c.family;
     EXPECT_EQ(font.Italic(), c.resolvedItalic) << c.family;
   }
-  // A full name is matched whole, never by a similar face: "Liberation" alone is no family.
-  EXPECT_EQ(ErrorOf([] { PDFFont("Liberation", false, false); }), PDFErrorCode::FontNotFound);
+  // A full name is matched whole, never by a similar face.
   EXPECT_EQ(ATS::ATSFontFindFromName("Liberation Sans Bol", 0), 0);
+  // A family with neither a face nor a metric-compatible one takes fontconfig's substitute,
+  // with the styles it has.
+  const PDFFont substitute("Nowhere Sans", true, false);
+  const QString file = ATS::ATSFontGetFileSpecification(substitute.ATSFontHandle());
+  EXPECT_TRUE(file.endsWith(".ttf")) << file.toStdString();
+  EXPECT_EQ(file, platform::ResolveFace("Nowhere Sans", true, false).file);
+  EXPECT_TRUE(substitute.Bold());
 }
 
 TEST(FontResolution, FontFilesOfOtherFormatsAreRefusedWhenLoaded) {

@@ -1,4 +1,5 @@
 // The drawing object: page geometry, what each drawing call appends, and text measurement.
+#include "pdf/ATS.h"
 #include "pdf/PDFDocumentException.h"
 #include "pdf/PDFFont.h"
 #include "pdf/PDFFontMetrics.h"
@@ -222,8 +223,11 @@ TEST(PDFGraphicsTest, MeasuresWithTheFontsOfPDFOutput) {
 
   // One cached font per face found.
   EXPECT_EQ(g.StringWidth("x"), g.StringWidth("x"));
+  // Fontconfig substitutes any family; faces of a test lookup that lack it leave it unknown.
+  const ATS::FaceLookup previous = ATS::SetFaceLookup([](const QString&) { return QString(); });
   g.TextFont = "No Such Family";
   EXPECT_THROW(g.StringWidth("x"), PDFDocumentException);
+  ATS::SetFaceLookup(previous);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Text blocks: wrapping, metrics, splitting and the exact page code.
 #include "GraphicsTestSupport.h"
 
+#include "pdf/ATS.h"
 #include "pdf/PDFDocumentException.h"
 #include "pdf/PDFFont.h"
 #include "pdf/PDFFontMetrics.h"
@@ -102,6 +103,11 @@ TEST_F(PDFTextTest, MetricsAndAnchorPointsFollowTheFont) {
 }
 
 TEST_F(PDFTextTest, AnUnknownFamilyFailsWithTheFontCode) {
+  // Fontconfig substitutes any family; faces of a test lookup that lack it leave it unknown.
+  struct NoFaces {
+    ATS::FaceLookup previous = ATS::SetFaceLookup([](const QString&) { return QString(); });
+    ~NoFaces() { ATS::SetFaceLookup(previous); }
+  } noFaces;
   Block missing("x", 0);
   missing.Font = "No Such Family";
   try {

@@ -76,7 +76,10 @@ TEST_F(CMapTest, SubtablesThatMapNothingAreKeptBesideUsableOnes) {
   EXPECT_EQ(twelve->Format, 12);
   EXPECT_EQ(twelve->Language, 7);
   EXPECT_EQ(twelve->RawData->Data.size(), 28);
-  EXPECT_EQ(twelve->GetGlyphIndex(0x1F600), 0);
+  // Format 12 maps the full Unicode range: its one group gives U+1F600 glyph 2, nothing else.
+  EXPECT_EQ(twelve->GetGlyphIndex(0x1F600), 2);
+  EXPECT_EQ(twelve->GetGlyphIndex(0x1F5FF), 0);
+  EXPECT_EQ(twelve->GetGlyphIndex(0x1F601), 0);
   EXPECT_EQ(cmap.GetEncodingTable(0, 5)->Format, 14);
 }
 

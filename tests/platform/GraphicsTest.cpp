@@ -138,9 +138,10 @@ TEST(Graphics, BlackAndWhitePicturesPaintEveryColourButWhiteBlack) {
   EXPECT_EQ(qGray(picture.pixel(7, 2)), 255);
 }
 
-TEST(Graphics, FamiliesWithoutAFaceAreDrawnAsHelvetica) {
+TEST(Graphics, TheSystemFamilyIsDrawnAsHelveticaAndOthersAsThemselves) {
   EXPECT_EQ(platform::DrawnFamily("System"), "Helvetica");
-  EXPECT_EQ(platform::DrawnFamily("No Such Family"), "Helvetica");
+  // Not installed: fontconfig's substitute draws it.
+  EXPECT_EQ(platform::DrawnFamily("No Such Family"), "No Such Family");
   EXPECT_EQ(platform::DrawnFamily("arial"), "arial");
   EXPECT_EQ(platform::DrawnFamily("Liberation Serif"), "Liberation Serif");
 }
@@ -154,7 +155,7 @@ TEST(Graphics, WidthsAgreeWithThePDFFonts) {
   } cases[] = {
       {"System", "Helvetica", 12, false, false}, {"arial", "Helvetica", 10, true, false},
       {"Times", "Times", 14, false, true},       {"Courier", "Courier", 9, true, true},
-      {"No Such Family", "Helvetica", 11, false, false},
+      {"No Such Family", "No Such Family", 11, false, false},
   };
   const QString texts[] = {"Invoice Number: 1234", "The quick brown fox jumps over the lazy dog.", "WAVE ffi €1,00"};
   QImage picture = platform::NewPicture(1, 1, 1);

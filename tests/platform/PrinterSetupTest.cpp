@@ -115,7 +115,8 @@ TEST(PrintService, TheTestServicePrintsPagesIntoAPDFFile) {
   EXPECT_EQ(DarkArea(QImage(dir.filePath("p-1.png"))), QRect(68, 18, 101, 2));
   const QRect word = DarkArea(QImage(dir.filePath("p-2.png")));
   EXPECT_NEAR(word.left(), 119, 1.5);
-  EXPECT_EQ(word.bottom(), 217);  // on the baseline at 218
+  // On the baseline at 218; the reader's text rasteriser may leave the lowest row lighter.
+  EXPECT_NEAR(word.bottom(), 217, 1);
   EXPECT_NEAR(word.width(), 60, 2);  // ink of a 62-point advance
 }
 

@@ -3,12 +3,14 @@
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "pdf/PDFGraphics.h"
+#include "platform/FontFaces.h"
 #include "records/Invoice.h"
 #include "tests/templates/InvoiceTestSupport.h"
 #include "tests/templates/TemplateTestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -75,7 +77,7 @@ TEST_F(InvoiceDrawing, PdfPlacesTextWhereTheTemplateSays) {
   EXPECT_NEAR(consulting->box.bottom(), 18 + 162 + 10, 3);
 }
 
-TEST_F(InvoiceDrawing, FontsThePdfCannotFindAreWrittenAsHelvetica) {
+TEST_F(InvoiceDrawing, FontsWithoutAFaceAreWrittenAsHelveticaOrTheirSubstitute) {
   for (const bool enforce : {true, false}) {
     SharedLibrary::Pref->UpdatePreference("enforce standard PDF fonts", enforce);
     TestInvoiceTemplate t;
@@ -83,7 +85,10 @@ TEST_F(InvoiceDrawing, FontsThePdfCannotFindAreWrittenAsHelvetica) {
     t.RenderPdf(MakeInvoice({"Consulting"}), Pdf());
     RunTool("qpdf", {"--check", Pdf()});
     const QString fonts = RunTool("pdffonts", {Pdf()});
-    EXPECT_TRUE(fonts.contains("Helvetica-Bold")) << fonts.toStdString();  // "arial black", bold
+    // "arial black", bold: Helvetica among the standard fonts, else the face fontconfig
+    // substitutes for it, whose file is named after its PostScript name.
+    const QString substitute = QFileInfo(platform::ResolveFace("Arial Black", true, false).file).completeBaseName();
+    EXPECT_TRUE(fonts.contains(enforce ? QStringLiteral("Helvetica-Bold") : substitute)) << fonts.toStdString();
     if (enforce) {
       for (const QString& line : fonts.split('\n').mid(2, -1)) {
         if (!line.isEmpty()) EXPECT_TRUE(line.startsWith("Helvetica")) << line.toStdString();

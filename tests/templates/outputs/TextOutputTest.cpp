@@ -1,0 +1,194 @@
+// Text in every output as text: customer names in many scripts come back exactly from the PDF
+// of each built-in invoice template's e-mail output and from paper printed into a PDF file,
+// and a PDF embeds only the glyphs it shows. Characters that no face on this machine has
+// cannot be printed; such names are reported as skipped, never passed.
+#include "tests/templates/InvoiceTestSupport.h"
+#include "tests/templates/TemplateTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include "app/GlobalVariables.h"
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "platform/FontFaces.h"
+#include "platform/PrintServices.h"
+#include "records/Customer.h"
+#include "records/Invoice.h"
+#include "templates/outputs/EmailInvoiceTemplate.h"
+#include "templates/outputs/PaperInvoiceTemplate.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace {
+
+const QStringList& Names() {
+  static const QStringList names = {
+      QStringLiteral("Łukasz Wąsowicz, Kőszeg"),  // Latin beyond Windows-1252
+      QStringLiteral("Ωmega Αθήνα"),              // Greek
+      QStringLiteral("Привет Мир"),               // Cyrillic
+      QStringLiteral("東京 株式会社"),            // CJK
+      QStringLiteral("Café € — Ltd"),             // Windows-1252 with the euro and the dash
+      QStringLiteral("Smile 😀 Co"),              // an emoji beyond the 16-bit plane
+  };
+  return names;
+}
+
+// The characters of the text that no installed face has, as "U+XXXX" words.
+QStringList Undrawable(const QString& text) {
+  QStringList missing;
+  for (const char32_t c : text.toUcs4()) {
+    if (c == u' ' || c == u',') continue;
+    if (platform::FaceForCharacter(QStringLiteral("Liberation Sans"), false, false, c).file.isEmpty()) {
+      missing << QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QChar('0')).toUpper();
+    }
+  }
+  return missing;
+}
+
+// Names that could not be checked because no face on this machine has some of their
+// characters: said in the test's output and its XML report, never counted as printed.
+void ReportUndrawable(QStringList names) {
+  if (names.isEmpty()) return;
+  names.removeDuplicates();
+  const std::string note = "not checked, no face on this machine draws them: " + names.join("; ").toStdString();
+  ::testing::Test::RecordProperty("undrawable", note);
+  std::cout << "[   NOTE   ] " << note << std::endl;
+}
+
+QString Squeezed(QString text) { return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")); }
+
+std::shared_ptr<Invoice> InvoiceOf(const QString& name) {
+  auto invoice = MakeInvoice({QStringLiteral("Consulting"), QStringLiteral("Design")});
+  invoice->Cust->CustomerName = name;
+  invoice->TotalSub = 20;
+  invoice->TotalFinal = 20;
+  return invoice;
+}
+
+class TextOutputs : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SharedLibrary::Pref = std::make_shared<Prefs>();
+    SharedLibrary::Pref->SetDefaultPreferences();
+    SharedLibrary::Pref->UpdatePreference("email", "billing@business.example");
+    SharedLibrary::Pref->UpdatePreference("invoice page setup",
+                                          QStringLiteral("tabrix-page-setup 1;printer=;size=Letter;"
+                                                         "orientation=portrait;margins=18,18,18,18"));
+    GlobalVariables::TempPDFInvoices = home.Path() + "/data/Tabrix/PDFInvoices";
+  }
+  void TearDown() override {
+    SharedLibrary::Pref.reset();
+    GlobalVariables::TempPDFInvoices.clear();
+  }
+
+  // The PDF that the e-mail output attaches for the invoice, copied to `path` before the run
+  // would send and delete it.
+  void MailedPdf(const QString& templateFile, std::shared_ptr<Invoice> invoice, const QString& path) {
+    EmailInvoiceTemplate email;
+    ASSERT_TRUE(email.Load(templateFile));
+    email.NewJob();
+    ASSERT_TRUE(email.NewInvoice(invoice));
+    email.Print();
+    email.EndInvoice();
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(GlobalVariables::TempPDFInvoices + QStringLiteral("/%1.tmp.pdf").arg(invoice->InvoiceID), path));
+  }
+
+  // Checks a PDF as a reader sees it: sound structure, each name's text given back exactly,
+  // every embedded font a subset with a ToUnicode map. Names with undrawable characters are
+  // listed in `skipped`.
+  void ExpectNamesReadBack(const QString& path, const QStringList& names, QStringList& skipped,
+                           bool sixteenBitOnly = false) {
+    EXPECT_TRUE(testsupport::RunTool("qpdf", {"--check", path}).contains("No syntax or stream encoding errors"));
+    // A reader draws every font without complaint (a broken subset program would be named).
+    QProcess render;
+    render.start("pdftoppm", {"-r", "36", "-png", "-singlefile", path, dir.filePath("render")});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    EXPECT_EQ(render.readAllStandardError(), QByteArray());
+    const QString text = Squeezed(testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}));
+    bool allDrawable = true;
+    for (const QString& name : names) {
+      if (const QStringList missing = Undrawable(name); !missing.isEmpty()) {
+        skipped << name + " (no face has " + missing.join(' ') + ")";
+        allDrawable = false;
+        continue;
+      }
+      QString expected = name;
+      if (sixteenBitOnly) {
+        // Qt's PDF engine maps only characters of the 16-bit plane back to text: the emoji is
+        // drawn, but a reader cannot name it.
+        QList<uint> characters = name.toUcs4();
+        characters.removeIf([](uint c) { return c > 0xFFFF; });
+        expected = Squeezed(QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size()));
+      }
+      EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << QFileInfo(path).fileName().toStdString()
+                                       << ":\n" << text.toStdString();
+    }
+    // A character no face has can only be written as the missing glyph ("?" in WinAnsi).
+    if (allDrawable) EXPECT_FALSE(text.contains(u'?')) << text.toStdString();
+  }
+
+  testsupport::TempHome home;
+  testsupport::ScopedMessages messages;
+  QTemporaryDir templates, dir;
+};
+
+TEST_F(TextOutputs, EveryNameComesBackFromEachTemplatesMailedPdf) {
+  QStringList skipped;
+  const QStringList files = BuiltInInvoiceTemplates(templates);
+  ASSERT_EQ(files.size(), 3);
+  for (const bool enforce : {true, false}) {
+    SharedLibrary::Pref->UpdatePreference("enforce standard PDF fonts", enforce ? "TRUE" : "FALSE");
+    for (const QString& file : files) {
+      for (const QString& name : Names()) {
+        SCOPED_TRACE(file.section('/', -2, -2).toStdString() + (enforce ? " standard fonts: " : ": ") + name.toStdString());
+        const QString path = dir.filePath("mailed.pdf");
+        MailedPdf(file, InvoiceOf(name), path);
+        ExpectNamesReadBack(path, {name}, skipped);
+        // Only what is shown is embedded: the fallback faces (Liberation Sans is 400 KB, a CJK
+        // face megabytes) travel as subsets of a few glyphs.
+        const QString fonts = testsupport::RunTool("pdffonts", {path});
+        for (const QString& line : fonts.split('\n').mid(2)) {
+          const QStringList columns = line.simplified().split(' ');
+          if (columns.size() < 5 || !line.contains(QLatin1String(" CID TrueType "))) continue;
+          EXPECT_TRUE(line.contains(QRegularExpression(" yes +yes +yes +\\d+ +\\d+$"))) << line.toStdString();
+        }
+        EXPECT_LT(QFileInfo(path).size(), 120 * 1024) << fonts.toStdString();
+      }
+    }
+  }
+  ReportUndrawable(skipped);
+}
+
+TEST_F(TextOutputs, PaperPrintedIntoAPdfFileCarriesItsText) {
+  const QString path = dir.filePath("paper.pdf");
+  auto printer = std::make_shared<platform::PdfFilePrintService>(path);
+  const auto previous = platform::PrintService::Install(printer);
+  {
+    PaperInvoiceTemplate paper;
+    ASSERT_TRUE(paper.Load(BuiltInInvoiceTemplates(templates).value(0)));
+    paper.NewJob();
+    for (const QString& name : Names()) {
+      ASSERT_TRUE(paper.NewInvoice(InvoiceOf(name)));
+      paper.Print();
+      paper.EndInvoice();
+    }
+    paper.EndJob();
+  }
+  platform::PrintService::Install(previous);
+  ASSERT_EQ(printer->Opened, 1);
+
+  QStringList skipped;
+  ExpectNamesReadBack(path, Names(), skipped, true);
+  const QString text = testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"});
+  EXPECT_GE(text.count(QStringLiteral("$10.00")), 2 * Names().size()) << text.toStdString();
+  EXPECT_GE(text.count(QStringLiteral("$20.00")), Names().size()) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Consulting"))) << text.toStdString();
+  ReportUndrawable(skipped);
+}
+
+}  // namespace
