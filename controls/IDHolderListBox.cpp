@@ -38,6 +38,23 @@ void IDHolderListBox::Add(const QString& text, const platform::Variant& id) {
   ids_.insert(Key(id));
 }
 
+void IDHolderListBox::AddRecords(const std::vector<QStringList>& rows, const std::vector<platform::Variant>& ids) {
+  std::vector<QStringList> added;
+  std::vector<const platform::Variant*> addedIds;
+  added.reserve(rows.size());
+  addedIds.reserve(rows.size());
+  for (size_t i = 0; i < rows.size() && i < ids.size(); ++i) {
+    const QString key = Key(ids[i]);
+    if (ids_.contains(key)) continue;
+    ids_.insert(key);
+    added.push_back(rows[i]);
+    addedIds.push_back(&ids[i]);
+  }
+  const int first = RowCount();
+  AddRows(added);
+  for (size_t i = 0; i < addedIds.size(); ++i) Model().SetRowId(first + int(i), *addedIds[i]);
+}
+
 void IDHolderListBox::Remove(int row) {
   if (row < 0 || row >= RowCount()) return;
   ids_.remove(Key(Model().RowId(row)));

@@ -33,6 +33,9 @@ public:
   // Adds a row showing text for the record id; a record already in the list is refused with
   // a message.
   void Add(const QString& text, const platform::Variant& id);
+  // Adds rows of cell texts with their record ids in one step, the list laid out once; a
+  // record already in the list (or twice among them) keeps its first row only, silently.
+  void AddRecords(const std::vector<QStringList>& rows, const std::vector<platform::Variant>& ids);
   void Remove(int row);
   // The identifier of a row; -1 when there is no such row.
   platform::Variant GetID(int row) const;

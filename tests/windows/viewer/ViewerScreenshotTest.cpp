@@ -37,6 +37,7 @@ TEST_F(ViewerScreenshots, Shots) {
       {"viewer-creditdebit.png", [this] { Choose("C2"); }},
       {"viewer-search.png", [this] {
          v->txtSearch()->setText("Bak");
+         v->FinishSearch();
          Settle();
        }},
   };
