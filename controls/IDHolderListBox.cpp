@@ -61,6 +61,23 @@ void IDHolderListBox::Remove(int row) {
   RemoveRow(row);
 }
 
+void IDHolderListBox::RemoveRecords(const std::function<bool(int row)>& drop) {
+  std::vector<int> rows;
+  for (int row = 0; row < RowCount(); ++row) {
+    if (drop(row)) rows.push_back(row);
+  }
+  if (rows.empty()) return;
+  for (int row : rows) ids_.remove(Key(Model().RowId(row)));
+  SelectionBatch batch(*this);
+  // Contiguous runs from the end, so the indexes of the runs still to go stay valid.
+  for (auto last = rows.rbegin(); last != rows.rend();) {
+    auto first = last;
+    while (std::next(first) != rows.rend() && *std::next(first) == *first - 1) ++first;
+    Model().RemoveRows(*first, *last - *first + 1);
+    last = std::next(first);
+  }
+}
+
 platform::Variant IDHolderListBox::GetID(int row) const {
   if (row < 0 || row >= RowCount()) return -1;
   return Model().RowId(row);
@@ -114,14 +131,22 @@ void IDHolderListBox::SortList() {
 
   // The kind of the column is decided once per sort and every row's key is read once:
   // dates by their heading, numbers when every cell reads as one, else the texts. A cell
-  // with a number as its sort key (a money cell showing "$1,000.00") counts by that number.
+  // with a number as its sort key (a money cell showing "$1,000.00", a date cell's day in
+  // seconds) counts by that number.
   std::vector<double> numbers(n);
   std::vector<qint64> dates;
   bool numeric = true;
   const bool isDate = Heading(column).toLower().contains(QStringLiteral("date"));
   if (isDate) {
     dates.resize(n);
-    for (int row = 0; row < n; ++row) dates[row] = SharedLibrary::ParseDate(Cell(row, column)).TotalSeconds();
+    // A cell that keeps its day as a number (the record lists' dates) is not read again.
+    for (int row = 0; row < n; ++row) {
+      const platform::Variant& key = Model().CellAt(row, column).sortKey;
+      const auto type = key.GetType();
+      dates[row] = type == platform::Variant::Type::Integer || type == platform::Variant::Type::Double
+                       ? qint64(key.DoubleValue())
+                       : SharedLibrary::ParseDate(Cell(row, column)).TotalSeconds();
+    }
   } else {
     for (int row = 0; row < n && numeric; ++row) {
       const platform::Variant& key = Model().CellAt(row, column).sortKey;

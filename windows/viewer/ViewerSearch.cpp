@@ -104,8 +104,13 @@ void Viewer::SearchStep() {
   std::vector<platform::Variant> ids;
   rows.reserve(searchHits_.size());
   ids.reserve(searchHits_.size());
+  // Ranks repeat: each one's text is made once and shared by its rows.
+  std::vector<QString> rankTexts;
   for (const SearchHit& hit : searchHits_) {
-    rows.push_back({hit.type, hit.text, QString::number(hit.rank) + u'%'});
+    const bool common = hit.rank >= 0 && hit.rank <= 1000;
+    if (common && size_t(hit.rank) >= rankTexts.size()) rankTexts.resize(hit.rank + 1);
+    if (common && rankTexts[hit.rank].isEmpty()) rankTexts[hit.rank] = QString::number(hit.rank) + u'%';
+    rows.push_back({hit.type, hit.text, common ? rankTexts[hit.rank] : QString::number(hit.rank) + u'%'});
     ids.emplace_back(hit.type + u':' + hit.id);
   }
   searchHits_ = {};
