@@ -3,7 +3,8 @@
 //   invoice lookup: a Find whose customer number matches every invoice, until the list is
 //   filled and the first (newest) invoice is shown with its details and entries;
 //   recurring lookup: opening (the list of every template) and Filter with empty criteria
-//   (one full Entry::Load per row, as the window does), beside one query of the same rows.
+//   (the list reloaded and one joined query of the templates' names and descriptions),
+//   beside one query of the same rows.
 // TABRIX_BENCH_CUSTOMERS=n makes a smaller business (5,000 gives 2,000 recurring templates).
 #include "UnevenBusiness.h"
 

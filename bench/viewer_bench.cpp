@@ -2,7 +2,9 @@
 //   a new viewer to its first activation with the remembered project customer's lists filled;
 //   an activation with an unchanged customer table;
 //   choosing a customer with 20 entries and one with 6,000;
-//   a search keystroke matching about 1,100 customers, and one letter matching most entries;
+//   a search keystroke matching about 1,100 customers, and one letter matching most entries,
+//   from the key to the drawn list, beside the search's statements in bare SQLite (bare_ms)
+//   and the ratio of the two medians; run it at two sizes (TABRIX_BENCH_CUSTOMERS=100000);
 //   the CPU three idle viewers take over a second (twenty polls each).
 // TABRIX_BENCH_CUSTOMERS=n makes a smaller business.
 #include "UnevenBusiness.h"
@@ -18,6 +20,7 @@
 #include "db/SequenceController.h"
 #include "records/Customer.h"
 #include "records/EntrySearch.h"
+#include "records/SearchHits.h"
 #include "records/ProjectEntryLinks.h"
 #include "db/SearchResult.h"
 #include "windows/viewer/Viewer.h"
@@ -29,7 +32,11 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <ctime>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -104,29 +111,76 @@ void ChooseCustomer(benchmark::State& state) {
   Close(v);
 }
 
+// The search texts of the keystroke benchmarks: one letter, and a name matching ~1,100 customers.
+QString SearchText(int which) { return which == 0 ? QStringLiteral("Customer 1") : QStringLiteral("a"); }
+
+// The search's three statements in bare SQLite, every column of every row read: what the
+// search adds to them is the viewer's own.
+double BareSearchMs(const QString& text) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(GlobalVariables::ConnController->DatabaseFile().toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                  nullptr);
+  const std::string pattern = "%" + text.toLower().toStdString() + "%";
+  std::vector<double> runs;
+  for (int run = 0; run < 3; ++run) {
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::string> cells;
+    for (const char* sql : {kCustomerSearchStatement, kProjectSearchStatement, kEntrySearchStatement}) {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+      sqlite3_bind_text(st, 1, pattern.c_str(), -1, SQLITE_STATIC);
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+          const auto* cell = sqlite3_column_text(st, i);
+          cells.emplace_back(cell ? reinterpret_cast<const char*>(cell) : "");
+        }
+      }
+      sqlite3_finalize(st);
+    }
+    runs.push_back(clock.nsecsElapsed() / 1e6);
+  }
+  sqlite3_close(db);
+  std::sort(runs.begin(), runs.end());
+  return runs[runs.size() / 2];
+}
+
+// From the key to the drawn list: the text set as a key sets it, the event loop run until the
+// search has listed its hits, then the list painted.
 void SearchKeystroke(benchmark::State& state) {
   Viewer* v = NewViewer();
-  const QString text = state.range(0) == 0 ? QStringLiteral("Customer 1") : QStringLiteral("a");
+  v->show();
+  const QString text = SearchText(int(state.range(0)));
+  std::vector<double> runs;
   for (auto _ : state) {
     state.PauseTiming();
     v->txtSearch()->setText(QString());
+    QCoreApplication::processEvents();
     state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
     v->txtSearch()->setText(text);
+    while (v->SearchPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    v->lstSearchResults()->viewport()->repaint();
+    runs.push_back(clock.nsecsElapsed() / 1e6);
   }
+  std::sort(runs.begin(), runs.end());
+  const double bare = BareSearchMs(text);
   state.counters["hits"] = v->lstSearchResults()->RowCount();
+  state.counters["median_ms"] = runs[runs.size() / 2];
+  state.counters["bare_ms"] = bare;
+  state.counters["ratio"] = runs[runs.size() / 2] / bare;
   Close(v);
 }
 
-// The three record searches alone, without the list: what the viewer adds to them.
+// The three searches alone, without the list and the pause in typing.
 void SearchesAlone(benchmark::State& state) {
-  const QString text = state.range(0) == 0 ? QStringLiteral("Customer 1") : QStringLiteral("a");
+  const QString text = SearchText(int(state.range(0)));
   for (auto _ : state) {
-    Customer customer;
-    auto c = customer.Search(text);
-    auto p = SearchProjects(text);
-    auto e = SearchEntries(text);
-    benchmark::DoNotOptimize(c.get());
-    benchmark::DoNotOptimize(e.get());
+    auto c = SearchCustomerHits(text);
+    auto p = SearchProjectHits(text);
+    auto e = SearchEntryHits(text);
+    benchmark::DoNotOptimize(e.data());
   }
 }
 
@@ -149,7 +203,7 @@ void IdleViewersCpu(benchmark::State& state) {
 BENCHMARK(LaunchToFilledViewer)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ActivationUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChooseCustomer)->Arg(20)->Arg(6000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SearchesAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(IdleViewersCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 

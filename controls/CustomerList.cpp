@@ -69,11 +69,15 @@ void CustomerList::LoadCustomers() {
       number = Cell(selected, 1);
     }
     DeleteAllRows();
-    for (int i = 0; i <= last; ++i) {
-      const int row = AddRow(CustomerNameArray[i]);
-      SetCell(row, 1, CustomerIDArray[i]);
-      SetCell(row, 2, CustomerModeArray[i]);
-      if (!scope.Yield()) return;
+    // The event loop has its turn once; then the list takes the rows in one step.
+    if (!scope.Yield()) return;
+    {
+      ListModel::Fill fill(Model());
+      for (int i = 0; i <= last; ++i) {
+        const int row = AddRow(CustomerNameArray[i]);
+        SetCell(row, 1, CustomerIDArray[i]);
+        SetCell(row, 2, CustomerModeArray[i]);
+      }
     }
     // By number first, so a renamed customer stays selected; by name for a renumbered one.
     // The searches compare in memory and do not yield.

@@ -146,8 +146,10 @@ void EntryList::LoadEntries(ListLoadScope& scope, const QString& sql, const Conn
       fields.emplace_back(FieldIndex(*rows, names.value(0)), FieldIndex(*rows, names.value(1)));
     }
     const QString currency = Setting(QStringLiteral("currency"));
+    // The event loop has its turn once; then the list takes the rows in one step.
+    if (!scope.Yield()) return;
+    ListModel::Fill fill(Model());
     for (rows->MoveFirst(); !rows->AtEnd(); rows->MoveNext()) {
-      if (!scope.Yield()) return;
       // An entry linked twice to one invoice comes twice: the list refuses the second row.
       const int before = RowCount();
       Add(QString(), rows->IdxField(idField).IntegerValue());

@@ -38,10 +38,44 @@ void IDHolderListBox::Add(const QString& text, const platform::Variant& id) {
   ids_.insert(Key(id));
 }
 
+void IDHolderListBox::AddRecords(const std::vector<QStringList>& rows, const std::vector<platform::Variant>& ids) {
+  std::vector<QStringList> added;
+  std::vector<const platform::Variant*> addedIds;
+  added.reserve(rows.size());
+  addedIds.reserve(rows.size());
+  for (size_t i = 0; i < rows.size() && i < ids.size(); ++i) {
+    const QString key = Key(ids[i]);
+    if (ids_.contains(key)) continue;
+    ids_.insert(key);
+    added.push_back(rows[i]);
+    addedIds.push_back(&ids[i]);
+  }
+  const int first = RowCount();
+  AddRows(added);
+  for (size_t i = 0; i < addedIds.size(); ++i) Model().SetRowId(first + int(i), *addedIds[i]);
+}
+
 void IDHolderListBox::Remove(int row) {
   if (row < 0 || row >= RowCount()) return;
   ids_.remove(Key(Model().RowId(row)));
   RemoveRow(row);
+}
+
+void IDHolderListBox::RemoveRecords(const std::function<bool(int row)>& drop) {
+  std::vector<int> rows;
+  for (int row = 0; row < RowCount(); ++row) {
+    if (drop(row)) rows.push_back(row);
+  }
+  if (rows.empty()) return;
+  for (int row : rows) ids_.remove(Key(Model().RowId(row)));
+  SelectionBatch batch(*this);
+  // Contiguous runs from the end, so the indexes of the runs still to go stay valid.
+  for (auto last = rows.rbegin(); last != rows.rend();) {
+    auto first = last;
+    while (std::next(first) != rows.rend() && *std::next(first) == *first - 1) ++first;
+    Model().RemoveRows(*first, *last - *first + 1);
+    last = std::next(first);
+  }
 }
 
 platform::Variant IDHolderListBox::GetID(int row) const {
@@ -97,14 +131,22 @@ void IDHolderListBox::SortList() {
 
   // The kind of the column is decided once per sort and every row's key is read once:
   // dates by their heading, numbers when every cell reads as one, else the texts. A cell
-  // with a number as its sort key (a money cell showing "$1,000.00") counts by that number.
+  // with a number as its sort key (a money cell showing "$1,000.00", a date cell's day in
+  // seconds) counts by that number.
   std::vector<double> numbers(n);
   std::vector<qint64> dates;
   bool numeric = true;
   const bool isDate = Heading(column).toLower().contains(QStringLiteral("date"));
   if (isDate) {
     dates.resize(n);
-    for (int row = 0; row < n; ++row) dates[row] = SharedLibrary::ParseDate(Cell(row, column)).TotalSeconds();
+    // A cell that keeps its day as a number (the record lists' dates) is not read again.
+    for (int row = 0; row < n; ++row) {
+      const platform::Variant& key = Model().CellAt(row, column).sortKey;
+      const auto type = key.GetType();
+      dates[row] = type == platform::Variant::Type::Integer || type == platform::Variant::Type::Double
+                       ? qint64(key.DoubleValue())
+                       : SharedLibrary::ParseDate(Cell(row, column)).TotalSeconds();
+    }
   } else {
     for (int row = 0; row < n && numeric; ++row) {
       const platform::Variant& key = Model().CellAt(row, column).sortKey;

@@ -9,6 +9,7 @@
 
 #include <QSet>
 #include <any>
+#include <functional>
 #include <memory>
 
 class IDHolderListBox : public MyListbox {
@@ -33,7 +34,12 @@ public:
   // Adds a row showing text for the record id; a record already in the list is refused with
   // a message.
   void Add(const QString& text, const platform::Variant& id);
+  // Adds rows of cell texts with their record ids in one step, the list laid out once; a
+  // record already in the list (or twice among them) keeps its first row only, silently.
+  void AddRecords(const std::vector<QStringList>& rows, const std::vector<platform::Variant>& ids);
   void Remove(int row);
+  // Removes every row for which drop answers true, in one step per run of adjacent rows.
+  void RemoveRecords(const std::function<bool(int row)>& drop);
   // The identifier of a row; -1 when there is no such row.
   platform::Variant GetID(int row) const;
   // The identifier of the one selected row; -1 when none or several rows are selected.

@@ -130,21 +130,29 @@ void ListModel::SetCellAlignmentOffset(int row, int column, int offset) {
   CellChanged(row, column, {OffsetRole});
 }
 
+ListModel::Fill::Fill(ListModel& model) : model_(model) {
+  if (model_.filling_++ == 0) model_.beginResetModel();
+}
+
+ListModel::Fill::~Fill() {
+  if (--model_.filling_ == 0) model_.endResetModel();
+}
+
 int ListModel::AddRow(const QString& firstCell) {
   const int row = int(rows_.size());
-  beginInsertRows({}, row, row);
+  if (!filling_) beginInsertRows({}, row, row);
   Row added;
   added.cells.resize(1);
   added.cells[0].text = firstCell;
   rows_.push_back(std::move(added));
-  endInsertRows();
+  if (!filling_) endInsertRows();
   return row;
 }
 
 void ListModel::AddRows(const std::vector<QStringList>& rows) {
   if (rows.empty()) return;
   const int first = int(rows_.size());
-  beginInsertRows({}, first, first + int(rows.size()) - 1);
+  if (!filling_) beginInsertRows({}, first, first + int(rows.size()) - 1);
   rows_.reserve(rows_.size() + rows.size());
   for (const QStringList& texts : rows) {
     Row added;
@@ -152,28 +160,28 @@ void ListModel::AddRows(const std::vector<QStringList>& rows) {
     for (qsizetype column = 0; column < texts.size(); ++column) added.cells[column].text = texts[column];
     rows_.push_back(std::move(added));
   }
-  endInsertRows();
+  if (!filling_) endInsertRows();
 }
 
 void ListModel::RemoveRow(int row) {
   if (row < 0 || row >= int(rows_.size())) return;
-  beginRemoveRows({}, row, row);
+  if (!filling_) beginRemoveRows({}, row, row);
   rows_.erase(rows_.begin() + row);
-  endRemoveRows();
+  if (!filling_) endRemoveRows();
 }
 
 void ListModel::RemoveRows(int row, int count) {
   if (row < 0 || count <= 0 || row + count > int(rows_.size())) return;
-  beginRemoveRows({}, row, row + count - 1);
+  if (!filling_) beginRemoveRows({}, row, row + count - 1);
   rows_.erase(rows_.begin() + row, rows_.begin() + row + count);
-  endRemoveRows();
+  if (!filling_) endRemoveRows();
 }
 
 void ListModel::RemoveAllRows() {
   if (rows_.empty()) return;
-  beginRemoveRows({}, 0, int(rows_.size()) - 1);
+  if (!filling_) beginRemoveRows({}, 0, int(rows_.size()) - 1);
   rows_.clear();
-  endRemoveRows();
+  if (!filling_) endRemoveRows();
 }
 
 const ListModel::Cell& ListModel::CellAt(int row, int column) const {
@@ -189,7 +197,7 @@ ListModel::Cell& ListModel::MutableCell(int row, int column) {
 }
 
 void ListModel::CellChanged(int row, int column, const QList<int>& roles) {
-  if (column < columns_) emit dataChanged(index(row, column), index(row, column), roles);
+  if (column < columns_ && !filling_) emit dataChanged(index(row, column), index(row, column), roles);
 }
 
 void ListModel::SetCellText(int row, int column, const QString& text) {

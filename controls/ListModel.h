@@ -86,6 +86,20 @@ public:
   const std::any& RowObject(int row) const;
   void SetRowObject(int row, std::any object);
 
+  // While a fill lives, rows and cells change without a signal each; the views hear of the
+  // whole change as one reset when it ends. Nothing may let a view read the model meanwhile
+  // (no yielding to the event loop inside a fill).
+  class Fill {
+  public:
+    explicit Fill(ListModel& model);
+    ~Fill();
+    Fill(const Fill&) = delete;
+    Fill& operator=(const Fill&) = delete;
+
+  private:
+    ListModel& model_;
+  };
+
   // Reorders the rows by a strict weak ordering of their present indexes (stable for equal
   // rows); identifiers and the selection go with their rows.
   void SortRows(const std::function<bool(int, int)>& less);
@@ -94,6 +108,7 @@ private:
   Cell& MutableCell(int row, int column);
   void CellChanged(int row, int column, const QList<int>& roles);
 
+  int filling_ = 0;  // fills alive, one inside the other
   int columns_ = 1;
   QStringList headings_;
   std::vector<int> columnAlignments_;

@@ -69,6 +69,9 @@ void ProjectList::LoadProjects(const QString& customerID) {
     const QStringList headings = ShownHeadings();
     const std::vector<int> fields = FieldIndexes(*rows);
     const QString currency = Setting(QStringLiteral("currency"));
+    // The event loop has its turn once; then the list takes the rows in one step.
+    if (!scope.Yield()) return;
+    ListModel::Fill fill(Model());
     for (rows->MoveFirst(); !rows->AtEnd(); rows->MoveNext()) {
       const int before = RowCount();
       Add(QString(), rows->Field(QStringLiteral("project.project_id")).IntegerValue());
@@ -76,7 +79,6 @@ void ProjectList::LoadProjects(const QString& customerID) {
       for (int j = 0; j < int(fields.size()); ++j) {
         if (fields[j] > 0) SetValueCell(LastIndex(), j, headings[j], rows->IdxField(fields[j]), currency);
       }
-      if (!scope.Yield()) return;
     }
   }
   RestoreSort();

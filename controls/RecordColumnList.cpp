@@ -55,6 +55,7 @@ QString RecordColumnList::ShortDate(const QString& stored) {
 }
 
 void RecordColumnList::SetupColumnHeadings() {
+  ClearCellCache();
   QStringList names;
   QStringList values;
   if (SharedLibrary::Pref) SharedLibrary::Pref->GetMultiple(prefix_, names, values);
@@ -134,13 +135,37 @@ void RecordColumnList::RestoreSort() {
   Event_HeaderPressed(ColumnSortNumber);
 }
 
+void RecordColumnList::ClearCellCache() {
+  dateCells_.clear();
+  moneyCells_.clear();
+}
+
 void RecordColumnList::SetValueCell(int row, int column, const QString& heading, const platform::Variant& value,
                                     const QString& currency) {
   if (IsDateHeading(heading)) {
-    SetCell(row, column, ShortDate(value.StringValue()));
+    // A date sorts by its day, as its shown short date reads back; a cell left empty has no
+    // key and sorts as the sort reads an empty date.
+    const QString stored = value.StringValue();
+    if (stored.trimmed().isEmpty()) return SetCell(row, column, QString());
+    const platform::Date date = SharedLibrary::TextToDate(stored);
+    const qint64 key = (qint64(date.Year()) * 100 + date.Month()) * 100 + date.Day();
+    auto found = dateCells_.constFind(key);
+    if (found == dateCells_.constEnd()) {
+      DateCell cell;
+      const QDateTime shown = date.ToQDateTime();
+      if (shown.isValid()) {
+        cell.text = SharedLibrary::ShortDateText(shown.date());
+        cell.day = double(platform::Date::FromQDateTime(QDateTime(shown.date(), QTime(0, 0))).TotalSeconds());
+      }
+      found = dateCells_.insert(key, cell);
+    }
+    SetCell(row, column, found->text);
+    if (!found->text.isEmpty()) SetCellSortKey(row, column, found->day);
   } else if (IsMoneyHeading(heading)) {
     const double amount = value.DoubleValue();
-    SetCell(row, column, SharedLibrary::FormatAsCurrency(amount, currency));
+    auto found = moneyCells_.constFind(amount);
+    if (found == moneyCells_.constEnd()) found = moneyCells_.insert(amount, SharedLibrary::FormatAsCurrency(amount, currency));
+    SetCell(row, column, *found);
     SetCellSortKey(row, column, amount);
   } else {
     SetCell(row, column, value.StringValue());

@@ -7,6 +7,7 @@
 #include "platform/RecordSet.h"
 #include "platform/Variant.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -59,8 +60,19 @@ protected:
   // Set while a load runs (see ListLoadScope).
   bool loading_ = false;
 
+  // Forgets the cell texts SetValueCell made, so a load shows the present locale and currency.
+  void ClearCellCache();
+
 private:
   QString prefix_;
+  // The texts of one load's dates (with their day as the sort key) and amounts, which repeat
+  // across its rows: each is formatted once.
+  struct DateCell {
+    QString text;
+    double day = 0;
+  };
+  QHash<qint64, DateCell> dateCells_;
+  QHash<double, QString> moneyCells_;
   QString sortKey_;
   std::vector<ColumnHeading> table_;
   QStringList headings_;

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -260,6 +261,30 @@ TEST_F(EntryListTest, MoneyColumnsSortByAmount) {
   list->LoadEntriesByCustAndProject("C1", 0);
   EXPECT_EQ(Column(*list, 3), QStringList({"$-5.00", "$30.50", "$200.00", "$1,000.00"}));
   EXPECT_EQ(list->Model().ColumnAlignment(3), ListModel::AlignRight);
+}
+
+TEST_F(EntryListTest, DatesSortByDayAsTheirShownShortDatesReadBack) {
+  // Days whose texts sort otherwise, two on one day at different hours, and no date at all.
+  const QStringList stored = {"2009 03 02 10 00 00", "2010 01 15 09 00 00", "2008 12 31 09 00 00", "",
+                              "2009 11 05 09 00 00", "2009 03 02 08 00 00", "2009 03 15 09 00 00"};
+  std::vector<std::pair<QString, qint64>> loaded;  // id and the day its shown text reads back as
+  for (const QString& date : stored) {
+    const int id = AddEntry("C1", 0, 10);
+    Sqlite(QString("UPDATE entry SET entry_date = '%1' WHERE entry_id = %2").arg(date).arg(id));
+    loaded.emplace_back(QString::number(id), SharedLibrary::ParseDate(RecordColumnList::ShortDate(date)).TotalSeconds());
+  }
+  for (const char* direction : {"ASC", "DESC"}) {
+    SCOPED_TRACE(direction);
+    std::vector<std::pair<QString, qint64>> expected = loaded;
+    const bool ascending = QString(direction) == "ASC";
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const auto& a, const auto& b) { return ascending ? a.second < b.second : b.second < a.second; });
+    QStringList ids;
+    for (const auto& row : expected) ids << row.first;
+    SetSetting("entry sort order", QString("entry.entry_date ") + direction);
+    list->LoadEntriesByCustAndProject("C1", 0);
+    EXPECT_EQ(Ids(*list), ids);
+  }
 }
 
 TEST_F(EntryListTest, AHeadingOutsideTheTableIsReportedAndTheOtherColumnsLoad) {

@@ -1,6 +1,7 @@
 #include "windows/payments/RecurringLookup.h"
 
 #include "app/SharedLibrary.h"
+#include "db/Connection.h"
 #include "platform/EventLoop.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
@@ -12,7 +13,7 @@
 #include "windows/welcome/Placement.h"
 
 #include <QPointer>
-#include <QSet>
+#include <QHash>
 
 namespace {
 
@@ -107,25 +108,48 @@ void RecurringLookup::btnFilter_Action() {
 
   const QString name = ui.txtCustomerName->text();
   const QString description = ui.txtDescription->text();
-  QSet<QString> drop;
-  for (int row = 0; row < list.RowCount(); ++row) {
-    const platform::Variant id = list.GetID(row);
-    Entry entry;
-    if (!entry.Load(id.IntegerValue())) {
-      drop.insert(id.StringValue());
-    } else if (!Matches(entry.Cust ? entry.Cust->CustomerName : QString(), name) ||
-               !Matches(entry.Description, description)) {
-      drop.insert(id.StringValue());
+  // Every template's customer name and description in one statement; a template whose row is
+  // gone is dropped, and one whose customer or project is gone is reported as loading it would.
+  struct Template {
+    QString customerName;
+    QString description;
+  };
+  QHash<qint64, Template> templates;
+  QStringList failures;  // shown once the statement is done
+  {
+    Connection conn(QStringLiteral("RecurringLookup.Filter"));
+    conn.Query(QStringLiteral(
+        "SELECT entry.entry_id, entry.customer_id, customer.customer_id, customer.customer_name, entry.entry_desc, "
+        "entry.project_id, project.project_id FROM entry JOIN recurring ON entry.entry_id = recurring.entry_id "
+        "LEFT JOIN customer ON customer.customer_id = entry.customer_id "
+        "LEFT JOIN project ON project.project_id = entry.project_id"));
+    if (conn.Error()) {
+      failures << QStringLiteral("Database Error: Could not load entry info") + SharedLibrary::EndOfLine +
+                      conn.GetErrorMessage();
+    } else if (conn.HasResults()) {
+      platform::RecordSet& rows = *conn.results;
+      templates.reserve(rows.RecordCount());
+      for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
+        if (rows.IdxField(6).IntegerValue() > 0 && rows.IdxField(7).IsNull()) {
+          failures << QStringLiteral("Could not load project for this entry");
+        }
+        if (!rows.IdxField(2).StringValue().isEmpty() && rows.IdxField(3).IsNull()) {
+          failures << QStringLiteral("Could not load customer for this entry");
+        }
+        templates.insert(rows.IdxField(1).IntegerValue(),
+                         {rows.IdxField(4).StringValue(), rows.IdxField(5).StringValue()});
+      }
     }
-    platform::YieldToEventLoop();
+  }
+  for (const QString& failure : failures) {
+    SharedLibrary::MyMsgBox(failure);
     if (!goOn()) return finish();
   }
-  // From the last row up, so that a removal moves no row still to be visited.
-  for (int row = list.RowCount() - 1; row >= 0; --row) {
-    if (drop.contains(list.GetID(row).StringValue())) list.Remove(row);
-    platform::YieldToEventLoop();
-    if (!goOn()) return finish();
-  }
+  list.RemoveRecords([&](int row) {
+    const auto found = templates.constFind(list.GetID(row).IntegerValue());
+    return found == templates.constEnd() || !Matches(found->customerName, name) ||
+           !Matches(found->description, description);
+  });
   finish();
 }
 

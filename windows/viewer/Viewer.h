@@ -7,10 +7,12 @@
 // Several viewers may be open at once, each with its own controls, timer and pending selection.
 #include "controls/CustomerList.h"
 #include "frame/ViewerBase.h"
+#include "records/SearchHits.h"
 
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class DirodAzezovoz;
 class EntryList;
@@ -88,6 +90,10 @@ public:
   void setSelectedEntry(const std::shared_ptr<Entry>& entry) override;
   // Appends one result row per hit of the chain, dropping a record already listed.
   void AddSearchResults(const SearchResult* head);
+  // Runs the search the field's text asks for now, instead of after the pause in typing.
+  void FinishSearch();
+  // Whether a search waits for the pause in typing or is part way through.
+  bool SearchPending() const { return searchStage_ != 0; }
 
   bool MenuHandler(const QString& name, int index) override;
   bool HandlesMenu(const QString& name) const override;
@@ -154,6 +160,8 @@ private:
   void txtSearch_TextChange();
   void lstSearchResults_DoubleClick();
   void SetUpSearchResults();
+  // One table of the running search; the last one lists the hits.
+  void SearchStep();
 
   // Re-selection.
   void ApplyPendingSelection();
@@ -189,6 +197,14 @@ private:
   QLabel* lblPreReleaseMsg_ = nullptr;
   IDHolderListBox* lstSearchResults_ = nullptr;
   ToolbarIcon* toolTrash_ = nullptr;
+
+  // The search in progress: its text, the table it reads next (1 customers, 2 projects,
+  // 3 entries; 0 none) and the hits so far. A change of the text starts it over.
+  QTimer* searchPause_ = nullptr;
+  QString searchText_;
+  int searchStage_ = 0;
+  quint64 searchGeneration_ = 0;
+  std::vector<SearchHit> searchHits_;
 
   bool EntryListVisibleState = false;
   bool ProjectListVisibleState = false;

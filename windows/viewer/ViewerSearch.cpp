@@ -1,5 +1,6 @@
-// The search: every change of the search field's text searches customers, projects and
-// entries and lists the hits over the record lists; an empty field brings the lists back.
+// The search: once typing pauses, the search field's text is looked for in customers,
+// projects and entries, a table per turn of the event loop, and the hits are listed over the
+// record lists in one step; an empty field brings the lists back.
 #include "windows/viewer/Viewer.h"
 
 #include "controls/EntryList.h"
@@ -15,7 +16,7 @@
 #include "records/Project.h"
 #include "frame/Openers.h"
 
-#include <QScopeGuard>
+#include <QTimer>
 
 void Viewer::SetUpSearchResults() {
   lstSearchResults_->SetColumnCount(3);
@@ -25,6 +26,12 @@ void Viewer::SetUpSearchResults() {
   lstSearchResults_->SetHeading(2, QStringLiteral("Rank"));
   lstSearchResults_->SetColumnWidths(QStringLiteral("1*,2*,60"));
 }
+
+namespace {
+// How long typing must pause before the search runs: a fast typist's next key comes sooner, so
+// a word is searched once rather than once per letter.
+constexpr int kSearchPauseMs = 40;
+}  // namespace
 
 void Viewer::txtSearch_TextChange() {
   const QString t = txtSearch_->text().trimmed();
@@ -49,30 +56,67 @@ void Viewer::txtSearch_TextChange() {
     lstSearchResults_->hide();
   }
   lstSearchResults_->DeleteAllRecords();
-  if (t.isEmpty()) return;
-  // The list is drawn once the rows are in, not after each of them.
-  lstSearchResults_->setUpdatesEnabled(false);
-  const auto redraw = qScopeGuard([list = QPointer<IDHolderListBox>(lstSearchResults_)] {
-    if (list) list->setUpdatesEnabled(true);
-  });
-  if (lstSearchResults_->ColumnCount() != 3) SetUpSearchResults();  // a window not shown yet
+  // A search still running for the earlier text is dropped: its next table is not read and
+  // what it found is not listed.
+  ++searchGeneration_;
+  searchHits_.clear();
+  searchText_ = t;
+  searchStage_ = t.isEmpty() ? 0 : 1;
+  if (!searchPause_) {
+    searchPause_ = new QTimer(this);
+    searchPause_->setSingleShot(true);
+    connect(searchPause_, &QTimer::timeout, this, &Viewer::SearchStep);
+  }
+  if (searchStage_ == 0) {
+    searchPause_->stop();
+  } else {
+    searchPause_->start(kSearchPauseMs);
+  }
+}
+
+void Viewer::FinishSearch() {
   QPointer<Viewer> self(this);
+  while (self && searchStage_ != 0) SearchStep();
+}
+
+void Viewer::SearchStep() {
+  if (searchStage_ == 0) return;
+  QPointer<Viewer> self(this);
+  const quint64 generation = searchGeneration_;
   // Each search binds the text; one that fails shows its message and the others still run.
-  {
-    Customer customer;
-    const auto hits = customer.Search(t);
-    if (!self) return;
-    AddSearchResults(hits.get());
+  // Between the tables the event loop has its turn, so a key typed meanwhile starts over.
+  std::vector<SearchHit> hits = searchStage_ == 1   ? SearchCustomerHits(searchText_)
+                                : searchStage_ == 2 ? SearchProjectHits(searchText_)
+                                                    : SearchEntryHits(searchText_);
+  if (!self || generation != searchGeneration_) return;  // a message box let the user type
+  if (searchHits_.empty()) {
+    searchHits_ = std::move(hits);
+  } else {
+    searchHits_.insert(searchHits_.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
   }
-  if (!self) return;
-  {
-    const auto hits = SearchProjects(t);
-    if (!self) return;
-    AddSearchResults(hits.get());
+  if (searchStage_ < 3) {
+    ++searchStage_;
+    searchPause_->start(0);
+    return;
   }
-  if (!self) return;
-  const auto hits = SearchEntries(t);
-  if (self) AddSearchResults(hits.get());
+  searchStage_ = 0;
+  if (lstSearchResults_->ColumnCount() != 3) SetUpSearchResults();  // a window not shown yet
+  // All rows in one step: the list is laid out and drawn once.
+  std::vector<QStringList> rows;
+  std::vector<platform::Variant> ids;
+  rows.reserve(searchHits_.size());
+  ids.reserve(searchHits_.size());
+  // Ranks repeat: each one's text is made once and shared by its rows.
+  std::vector<QString> rankTexts;
+  for (const SearchHit& hit : searchHits_) {
+    const bool common = hit.rank >= 0 && hit.rank <= 1000;
+    if (common && size_t(hit.rank) >= rankTexts.size()) rankTexts.resize(hit.rank + 1);
+    if (common && rankTexts[hit.rank].isEmpty()) rankTexts[hit.rank] = QString::number(hit.rank) + u'%';
+    rows.push_back({hit.type, hit.text, common ? rankTexts[hit.rank] : QString::number(hit.rank) + u'%'});
+    ids.emplace_back(hit.type + u':' + hit.id);
+  }
+  searchHits_ = {};
+  lstSearchResults_->AddRecords(rows, ids);
 }
 
 void Viewer::AddSearchResults(const SearchResult* head) {

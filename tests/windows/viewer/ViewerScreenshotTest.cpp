@@ -45,6 +45,7 @@ TEST_F(ViewerScreenshots, Shots) {
       {"viewer-creditdebit.png", [this] { Choose("C2"); }},
       {"viewer-search.png", [this] {
          v->txtSearch()->setText("Bak");
+         v->FinishSearch();
          Settle();
        }},
       // The search ends on a customer without projects: the entry list spans the project area.

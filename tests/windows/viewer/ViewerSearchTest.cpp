@@ -36,6 +36,7 @@ protected:
   }
   void Type(const QString& text) {
     v->txtSearch()->setText(text);
+    v->FinishSearch();
     Settle();
   }
   QStringList Tags() {
@@ -105,6 +106,21 @@ TEST_F(ViewerSearch, HitsCoverTheListsOncePerRecordAndBlanksBringTheListsBack) {
   Settle();
   EXPECT_EQ(v->txtSearch()->text(), "");
   EXPECT_TRUE(results->isHidden());
+}
+
+TEST_F(ViewerSearch, OnlyTheTextTypedLastIsSearched) {
+  // Keys typed before the search ran replace its text; emptying the field drops it.
+  v->txtSearch()->setText("bak");
+  v->txtSearch()->setText("baker s");
+  EXPECT_TRUE(v->SearchPending());
+  v->FinishSearch();
+  EXPECT_EQ(Tags(), (QStringList{"Customer:C2", QString("Project:%1").arg(p1)}));
+  v->txtSearch()->setText("bak");
+  v->txtSearch()->setText("");
+  EXPECT_FALSE(v->SearchPending());
+  v->FinishSearch();
+  EXPECT_TRUE(Tags().isEmpty());
+  EXPECT_TRUE(v->lstSearchResults()->isHidden());
 }
 
 TEST_F(ViewerSearch, ADoubleClickOpensTheHitByItsKind) {
