@@ -5,6 +5,7 @@
 #include "templates/TemplateFieldElement.h"
 #include "windows/templateeditor/VectorCanvas.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -242,9 +243,18 @@ private:
     const QRect room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
     const QFontMetrics fm(combo->font());
     const auto* popup = qobject_cast<const MyPopupMenu*>(combo);
+    // The open menu is as wide as the box; its items are drawn by the box's item delegate.
+    QStyleOptionViewItem item;
+    item.initFrom(combo->view());
+    item.font = combo->view()->font();
     for (int i = 0; i < combo->count(); ++i) {
       const QString text = popup ? popup->ShownText(i) : combo->itemText(i);
       TooSmall(combo, QStringLiteral("item"), text, {LineWidth(fm, text), fm.height()}, {room.width(), combo->height()});
+      const QModelIndex index = combo->model()->index(i, combo->modelColumn(), combo->rootModelIndex());
+      const int drawn = combo->view()->itemDelegate()->sizeHint(item, index).width();
+      if (drawn > combo->width())
+        Add(QStringLiteral("text"), combo, QStringLiteral("menu item \"%1\" is drawn %2 pixels wide in the %3-pixel menu")
+                                              .arg(combo->itemText(i)).arg(drawn).arg(combo->width()));
     }
   }
 
@@ -319,7 +329,11 @@ private:
     w->setEnabled(true);
     const QImage on = w->grab().toImage();
     w->setEnabled(false);
-    if (off == on) Add(QStringLiteral("disabled"), w, QStringLiteral("draws the same disabled as enabled"));
+    if (off == on) return Add(QStringLiteral("disabled"), w, QStringLiteral("draws the same disabled as enabled"));
+    // Its caption or text is what tells the user: it greys.
+    const auto role = qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ? QPalette::ButtonText : QPalette::Text;
+    if (w->palette().color(QPalette::Disabled, role) == w->palette().color(QPalette::Active, role))
+      Add(QStringLiteral("disabled"), w, QStringLiteral("its text has the same colour disabled as enabled"));
   }
 
   static constexpr int kTouching = 2;
