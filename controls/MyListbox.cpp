@@ -39,9 +39,10 @@ MyListbox::MyListbox(QWidget* parent)
   connect(model_, &QAbstractItemModel::columnsInserted, this, &MyListbox::ApplyColumnWidths);
   connect(model_, &QAbstractItemModel::columnsRemoved, this, &MyListbox::ApplyColumnWidths);
   // The viewport narrows after the list's own resize (its frame, a vertical scroll bar coming
-  // or going); the columns follow, so they never reach past it.
+  // or going); the columns follow, so they never reach past it. Columns the user widened keep
+  // their widths until the viewport itself changes.
   connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
-    if (!applyingWidths_) ApplyColumnWidths();
+    if (!applyingWidths_ && viewport()->width() != property("widthsViewport").toInt()) ApplyColumnWidths();
   });
   connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit DoubleClick(); });
   // An open editor keeps its text when a header press sorts the rows.

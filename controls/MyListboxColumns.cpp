@@ -82,6 +82,7 @@ void MyListbox::SetColumnWidths(const QString& text) {
 void MyListbox::ApplyColumnWidths() {
   if (widthsText_.isEmpty()) return;
   applyingWidths_ = true;
+  setProperty("widthsViewport", viewport()->width());
   // A hidden column (a key kept beyond the shown ones) takes no share of the width.
   QStringList items = widthsText_.split(u',');
   for (int column = 0; column < ColumnCount(); ++column) {
