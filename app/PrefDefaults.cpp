@@ -88,7 +88,9 @@ const std::vector<PrefDefault>& PrefDefaults() {
       {"entry column Discount Name", QStringLiteral("99")},
       {"entry column Sales Representative", QStringLiteral("99")},
       // The columns of the project list.
-      {"column widths project", QStringLiteral("1*,1*,2*,1*,1*")},
+      // Fixed widths for the start date, the name ("Unassociated Entries") and the balance, so that
+      // a new business's viewer shows them whole; description and status share the rest.
+      {"column widths project", QStringLiteral("80,140,2*,110,1*")},
       {"project column Start Date", QStringLiteral("01")},
       {"project column Name", QStringLiteral("02")},
       {"project column Description", QStringLiteral("03")},

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <algorithm>
 
 namespace {
 
@@ -51,7 +52,6 @@ void ListCellDelegate::PaintText(QPainter* painter, const QStyleOptionViewItem& 
                                  const QColor& background) const {
   using namespace ListCellLayout;
   const QRect cell = option.rect;
-  const int w = cell.width();
   const int h = cell.height();
   const QString text = index.data(Qt::DisplayRole).toString();
   const QString tag = index.data(ListModel::TagRole).toString();
@@ -73,8 +73,6 @@ void ListCellDelegate::PaintText(QPainter* painter, const QStyleOptionViewItem& 
   }
 
   const TextSizes sizes = ChooseTextSizes(list_->CalculateFontSize, !tag.isEmpty(), h, list_->EffectiveTextSize());
-  const int textWidth = QFontMetrics(font).horizontalAdvance(text);
-  int iconWidth = 0;
   if (index.data(ListModel::TypeRole).toInt() == ListModel::TypeCheckbox) {
     // The check box at the cell's left; the text, if any, beside it.
     QStyleOptionButton box;
@@ -84,15 +82,11 @@ void ListCellDelegate::PaintText(QPainter* painter, const QStyleOptionViewItem& 
     box.rect = QRect(QPoint(cell.left() + 2, cell.top() + (h - indicator.height()) / 2), indicator);
     box.state = QStyle::State_Enabled | (index.data(ListModel::CheckRole).toBool() ? QStyle::State_On : QStyle::State_Off);
     style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
-    iconWidth = indicator.width() + 2;
   } else if (!list_->CellIcon.isNull() && index.column() == 0) {
     const QImage& icon = list_->CellIcon;
     painter->drawImage(QPoint(cell.left(), cell.top() + IconTop(h, icon.height())), icon);
-    iconWidth = icon.width();
   }
-  const int x = cell.left() + TextLeft(w, textWidth, index.data(ListModel::AlignmentRole).toInt(),
-                                       list_->Model().ColumnAlignment(index.column()), iconWidth) +
-                index.data(ListModel::OffsetRole).toInt();
+  const int x = TextRect(cell, index).left();
 
   if (!tag.isEmpty()) {
     const TwoLineBaselines baselines = TwoLines(h, sizes);
@@ -113,6 +107,28 @@ void ListCellDelegate::PaintText(QPainter* painter, const QStyleOptionViewItem& 
     painter->drawText(QPoint(x, cell.top() + OneLineBaseline(h, QFontMetrics(font).ascent())), text);
   }
   painter->restore();
+}
+
+QRect ListCellDelegate::TextRect(const QRect& cell, const QModelIndex& index) const {
+  using namespace ListCellLayout;
+  const QString text = index.data(Qt::DisplayRole).toString();
+  QFont font = list_->font();
+  font.setPixelSize(list_->EffectiveTextSize());
+  font.setBold(index.data(ListModel::BoldRole).toBool());
+  font.setItalic(index.data(ListModel::ItalicRole).toBool());
+  const int textWidth = QFontMetrics(font).horizontalAdvance(text);
+  int iconWidth = 0;
+  if (index.data(ListModel::TypeRole).toInt() == ListModel::TypeCheckbox) {
+    iconWidth = list_->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 2;
+  } else if (!list_->CellIcon.isNull() && index.column() == 0) {
+    iconWidth = list_->CellIcon.width();
+  }
+  int left = TextLeft(cell.width(), textWidth, index.data(ListModel::AlignmentRole).toInt(),
+                      list_->Model().ColumnAlignment(index.column()), iconWidth) +
+             index.data(ListModel::OffsetRole).toInt();
+  // An alignment offset moves a text that fits within its cell, never out of it.
+  if (textWidth <= cell.width()) left = std::clamp(left, 0, cell.width() - textWidth);
+  return {cell.left() + left, cell.top(), textWidth, cell.height()};
 }
 
 QWidget* ListCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {

@@ -15,6 +15,9 @@ public:
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+  // Where the cell's text is drawn, in the list's viewport.
+  QRect TextRect(const QRect& cell, const QModelIndex& index) const;
+
   // Ends an open editor, keeping its text, so another cell can take the editor.
   void CommitAndClose(QWidget* editor);
 

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <algorithm>
 #include <iterator>
@@ -34,6 +35,15 @@ MyListbox::MyListbox(QWidget* parent)
   horizontalHeader()->setSectionsClickable(true);
 
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &MyListbox::SelectionChangedByView);
+  // Widths given before the columns exist apply to them as they come and go.
+  connect(model_, &QAbstractItemModel::columnsInserted, this, &MyListbox::ApplyColumnWidths);
+  connect(model_, &QAbstractItemModel::columnsRemoved, this, &MyListbox::ApplyColumnWidths);
+  // The viewport narrows after the list's own resize (its frame, a vertical scroll bar coming
+  // or going); the columns follow, so they never reach past it. Columns the user widened keep
+  // their widths until the viewport itself changes.
+  connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+    if (!applyingWidths_ && viewport()->width() != property("widthsViewport").toInt()) ApplyColumnWidths();
+  });
   connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit DoubleClick(); });
   // An open editor keeps its text when a header press sorts the rows.
   connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this] { CommitEdit(); });
@@ -235,7 +245,10 @@ void MyListbox::Event_Open() {
   PrevListIndex = -1;
   LastKeySeconds = 0;
   LastKeysTyped.clear();
-  SetHeading(0, QStringLiteral(" "));
+  // A list nobody has headed yet gets a blank first heading rather than the view's row
+  // number. A list opens at its first showing, after its window's set-up may have headed it;
+  // that heading stays.
+  if (Heading(0).isEmpty()) SetHeading(0, QStringLiteral(" "));
   emit Open();
   PerformBindings();
 }

@@ -89,6 +89,8 @@ public:
     return held ? *held : nullptr;
   }
   void SetDefaultRowHeight(int height);
+  // Where a cell's text is drawn, in the viewport; empty for an empty cell.
+  QRect CellTextRect(int row, int column) const;
   int EffectiveTextSize() const;
 
   // The lowest selected row, or -1; assigning selects that one row (-1 selects none).

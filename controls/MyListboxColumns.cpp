@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <algorithm>
 
 void MyListbox::CommitEdit() {
   if (!IsEditing()) return;
@@ -67,6 +68,12 @@ void MyListbox::resizeEvent(QResizeEvent* event) {
   ApplyColumnWidths();
 }
 
+QRect MyListbox::CellTextRect(int row, int column) const {
+  const QModelIndex index = model_->index(row, column);
+  if (!index.isValid() || Cell(row, column).isEmpty()) return {};
+  return delegate_->TextRect(visualRect(index), index);
+}
+
 void MyListbox::SetColumnWidths(const QString& text) {
   widthsText_ = text;
   ApplyColumnWidths();
@@ -75,7 +82,25 @@ void MyListbox::SetColumnWidths(const QString& text) {
 void MyListbox::ApplyColumnWidths() {
   if (widthsText_.isEmpty()) return;
   applyingWidths_ = true;
-  const std::vector<int> widths = ListColumnWidths::ToPixels(widthsText_, ColumnCount(), viewport()->width());
+  setProperty("widthsViewport", viewport()->width());
+  // A hidden column (a key kept beyond the shown ones) takes no share of the width.
+  QStringList items = widthsText_.split(u',');
+  for (int column = 0; column < ColumnCount(); ++column) {
+    if (!isColumnHidden(column)) continue;
+    while (items.size() <= column) items << QStringLiteral("*");
+    items[column] = QStringLiteral("0");
+  }
+  std::vector<int> widths = ListColumnWidths::ToPixels(items.join(u','), ColumnCount(), viewport()->width());
+  // Pixel widths that add up to more than the viewport end at its edge: the last shown column
+  // gives up the surplus, rather than the list scrolling sideways for a few pixels.
+  int total = 0;
+  int last = -1;
+  for (int column = 0; column < int(widths.size()); ++column) {
+    if (isColumnHidden(column)) continue;
+    total += widths[column];
+    last = column;
+  }
+  if (last >= 0 && total > viewport()->width()) widths[last] = std::max(0, widths[last] - (total - viewport()->width()));
   for (int column = 0; column < int(widths.size()); ++column) setColumnWidth(column, widths[column]);
   applyingWidths_ = false;
 }

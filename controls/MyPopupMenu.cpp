@@ -1,6 +1,26 @@
 #include "controls/MyPopupMenu.h"
 
+#include <QStyledItemDelegate>
+#include <QStylePainter>
+
+namespace {
+
+// Draws the open menu's items as ShownText does.
+class ItemDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text.replace(u'\t', u' ');
+  }
+};
+
+}  // namespace
+
 MyPopupMenu::MyPopupMenu(QWidget* parent) : QComboBox(parent) {
+  setItemDelegate(new ItemDelegate(this));
   connect(this, &QComboBox::currentIndexChanged, this, [this] { Event_Change(); });
   Changed = false;
 }
@@ -32,3 +52,15 @@ void MyPopupMenu::Event_Change() {
 }
 
 void MyPopupMenu::PerformBindings() { enabledBinds_.Apply(currentIndex() != -1); }
+
+QString MyPopupMenu::ShownText(int index) const { return itemText(index).replace(u'\t', u' '); }
+
+void MyPopupMenu::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  painter.setPen(palette().color(QPalette::Text));
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  if (!isEditable()) option.currentText = ShownText(currentIndex());
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  if (!isEditable()) painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}

@@ -24,6 +24,9 @@ public:
   void SetListIndex(int index) { setCurrentIndex(index); }
   QString List(int index) const { return itemText(index); }
   QString Text() const { return currentText(); }
+  // An item's text as the menu draws it: the tab that separates an item's parts ("Standard\t:\t40")
+  // shows as one blank, so the parts stay together within the menu's width.
+  QString ShownText(int index) const;
   // Appends an item; the selection stays as it was (none in a new menu).
   void AddRow(const QString& text);
   // Removes an item; removing the selected item leaves none selected.
@@ -34,6 +37,7 @@ signals:
   void Change();
 
 protected:
+  void paintEvent(QPaintEvent* event) override;
   virtual void Event_Change();
   // Raises Change to the window; a derived menu may do its own work around it.
   virtual void RaiseChange() { emit Change(); }

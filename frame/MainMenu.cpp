@@ -10,6 +10,9 @@ namespace {
 using Kind = MainMenu::Kind;
 using Item = MainMenu::Item;
 
+// A menu takes a single "&" as a mnemonic mark; doubled, it shows one "&".
+QString AsShown(const QString& caption) { return QString(caption).replace(u'&', QStringLiteral("&&")); }
+
 Item Sep(const char* name) { return {QString::fromUtf8(name), QStringLiteral("-"), QString(), true, Kind::Plain}; }
 Item Cmd(const char* name, const char* caption, const char* shortcut = "", bool autoEnable = true,
          Kind kind = Kind::Plain) {
@@ -99,9 +102,11 @@ QKeySequence MainMenu::ToKeySequence(const QString& shortcut) {
 }
 
 QAction* MainMenu::MakeAction(Item& item) {
-  auto* action = new QAction(item.caption, this);
+  // A separator draws no caption, and an "&" in a caption is a character, never a mnemonic.
+  const bool separator = item.caption == QStringLiteral("-");
+  auto* action = new QAction(separator ? QString() : AsShown(item.caption), this);
   action->setObjectName(item.name);
-  if (item.caption == QStringLiteral("-")) action->setSeparator(true);
+  action->setSeparator(separator);
   action->setShortcut(ToKeySequence(item.shortcut));
   switch (item.kind) {
     case Kind::Quit: action->setMenuRole(QAction::QuitRole); break;
@@ -207,7 +212,7 @@ void MainMenu::RebuildWindowList() {
     if (item->index == 0) action->setChecked(true);
     MyWindow* window = WindowList::Window(item->index);
     action->setVisible(window != nullptr);
-    if (window) action->setText(window->Title());
+    if (window) action->setText(AsShown(window->Title()));
     action->setEnabled(true);
   }
 }

@@ -10,6 +10,9 @@
 #include <QKeyEvent>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -26,6 +29,14 @@ MyWindow::MyWindow(bool doKeyDownLogic, int frame) : DoKeyDownLogic(doKeyDownLog
 }
 
 MyWindow::~MyWindow() { WindowList::Remove(this); }
+
+void MyWindow::CentreOnParentScreen(const QWidget* parent) {
+  if (!parent) parent = WindowList::Front();
+  QScreen* screen = parent && parent != this ? parent->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  if (QLayout* own = layout()) own->activate();  // a window sized by its layout knows its size only now
+  move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
 
 void MyWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);

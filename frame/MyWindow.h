@@ -36,6 +36,9 @@ public:
   void AddControl(QWidget* control, const QRect& contentRect, int locks = Locks::Left | Locks::Top);
   // The window's controls in the order they were made.
   QList<QWidget*> Controls();
+  // Centres the window on the screen that shows its parent (the front window when none is
+  // given, the primary screen when no window is open): where windows open unless told otherwise.
+  void CentreOnParentScreen(const QWidget* parent = nullptr);
 
   // Return presses the default button (unless the focused control takes Return itself);
   // Escape and Ctrl+"." press the cancel button, when the window has one, before the key

@@ -48,6 +48,14 @@ bool OpenNamed(const QString& name) {
   return true;
 }
 
+QStringList Names() {
+  QStringList names;
+  for (const auto& [name, opener] : Openers()) {
+    if (opener.has_value()) names << name;
+  }
+  return names;
+}
+
 void UnregisterAll() { Openers().clear(); }
 
 }  // namespace WindowFactory

@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QString>
+#include <QStringList>
 #include <any>
 #include <functional>
 #include <utility>
@@ -71,6 +72,10 @@ void Register(const QString& name, std::function<void()> opener);
 bool IsRegistered(const QString& name);
 // Opens the registered window; false when none is registered under the name.
 bool OpenNamed(const QString& name);
+
+// The names of every registered window, typed keys and plain names alike (for checks that
+// visit them all).
+QStringList Names();
 
 // Forgets every opener (tests).
 void UnregisterAll();

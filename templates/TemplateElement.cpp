@@ -20,7 +20,13 @@ OrderedDictionary<QString> TemplateElement::SaveAttributesForXML() const {
 
 void TemplateElement::Paint(QPainter& painter, double x, double y) const {
   if (picture_.isNull()) return;
-  painter.drawImage(Bounds().translated(x, y), picture_, QRectF(picture_.rect()));
+  const QRectF area = PictureArea().translated(Bounds().topLeft());
+  painter.drawImage(area.translated(x, y), picture_, QRectF(picture_.rect()));
+}
+
+QRectF TemplateElement::PictureArea() const {
+  if (pictureOffset_) return {*pictureOffset_, QSizeF(picture_.size())};
+  return {0, 0, Width, Height};
 }
 
 void TemplateElement::Place(int width, int height, int left, int top, double fallbackWidth, double fallbackHeight) {

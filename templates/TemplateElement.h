@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QString>
+#include <optional>
 
 class TemplateElement : public platform::RectShape {
 public:
@@ -25,11 +26,22 @@ public:
 
   // The picture last drawn by Update.
   const QImage& Picture() const { return picture_; }
+  // Where the picture is drawn, relative to the element's top-left corner: its rectangle,
+  // unless the picture reaches beyond it (a field's letters below its bottom edge).
+  QRectF PictureArea() const;
   bool HitTest(double x, double y) const { return Bounds().contains(x, y); }
 
 protected:
   // The shape shows the picture from now on.
-  virtual void Refresh(const QImage& picture) { picture_ = picture; }
+  virtual void Refresh(const QImage& picture) {
+    picture_ = picture;
+    pictureOffset_.reset();
+  }
+  // The shape shows the picture at its own size, its top-left corner that far from its own.
+  void RefreshAt(const QImage& picture, QPointF offset) {
+    picture_ = picture;
+    pictureOffset_ = offset;
+  }
   void Paint(QPainter& painter, double x, double y) const override;
   // Sets the size, a width or height of 0 or less taking the fallback, and then places the
   // element by its left and top edges, so the edges stay where given.
@@ -37,4 +49,5 @@ protected:
 
 private:
   QImage picture_;
+  std::optional<QPointF> pictureOffset_;  // none: the picture is fitted to the rectangle
 };

@@ -6,6 +6,10 @@
 #include "platform/WholeNumber.h"
 #include "templates/TemplateValues.h"
 
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
 void TemplateFieldElement::SetProperties(int width, int height, int left, int top, const QColor& color,
                                          const QString& font, int fontSize, bool bold, bool italic, bool underline,
                                          const QString& align, bool oneLine, const QString& value) {
@@ -34,19 +38,51 @@ int TemplateFieldElement::getAlignOffset() const {
   return AlignOffset(platform::DesignWidth(platform::SurfaceFont(Font, FontSize, Bold, Italic), Value));
 }
 
+void TemplateFieldElement::SetFont(platform::Graphics& g) const {
+  g.TextFont = Font;
+  g.TextSize = FontSize;
+  g.Bold = Bold;
+  g.Italic = Italic;
+  g.Underline = Underline;
+  g.ForeColor = FillColor;
+}
+
+// The baseline lies on the bottom edge of the element's box, as on the printed page. The
+// picture is the box, white, plus transparent room above and below it for the letters that
+// reach out of it, so that no letter is cut where the page would show it whole.
 void TemplateFieldElement::Update() {
-  QImage picture = platform::NewPicture(platform::ToInteger(Width), platform::ToInteger(Height), 16);
-  if (!picture.isNull()) {
-    platform::Graphics g(picture);
-    g.TextFont = Font;
-    g.TextSize = FontSize;
-    g.Bold = Bold;
-    g.Italic = Italic;
-    g.Underline = Underline;
-    g.ForeColor = FillColor;
-    g.DrawString(Value, AlignOffset(g.StringWidth(Value)), Height, Width, true);
+  const int width = platform::ToInteger(Width);
+  const int height = platform::ToInteger(Height);
+  QImage probe = platform::NewPicture(1, 1, 32);
+  if (probe.isNull()) return Refresh(QImage());
+  double ascent = 0;
+  double descent = 0;
+  {
+    platform::Graphics g(probe);
+    SetFont(g);
+    ascent = g.TextAscent();
+    descent = g.TextHeight() - ascent;
   }
-  Refresh(picture);
+  // The surface keeps one pixel about a condensed line.
+  const int above = std::max(0, int(std::ceil(ascent)) + 1 - height);
+  const int below = int(std::ceil(descent)) + 1;
+  QImage picture = platform::NewPicture(width, above + height + below, 32);
+  if (picture.isNull()) return Refresh(QImage());
+  picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  {
+    QPainter box(&picture);
+    box.fillRect(0, above, width, height, Qt::white);
+  }
+  {
+    platform::Graphics g(picture);
+    SetFont(g);
+    const double textWidth = g.StringWidth(Value);
+    const int offset = AlignOffset(textWidth);
+    g.DrawString(Value, offset, above + Height, Width, true);
+    textArea_ = QRectF(offset, Height - ascent, std::min(textWidth, Width - offset), ascent + descent);
+  }
+  RefreshAt(picture, QPointF(0, -above));
 }
 
 OrderedDictionary<QString> TemplateFieldElement::SaveAttributesForXML() const {

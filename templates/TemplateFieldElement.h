@@ -3,6 +3,12 @@
 // one line. The editor shows the text unreplaced, on one line cut at the field's width.
 #include "templates/TemplateElement.h"
 
+#include <QRectF>
+
+namespace platform {
+class Graphics;
+}
+
 class TemplateFieldElement : public TemplateElement {
 public:
   // A font size of 0 or less becomes 10; a height of 0 or less the font size; a width 72.
@@ -16,6 +22,8 @@ public:
   // The distance from the left edge to the start of the text: for "center" and "right" (any
   // case) when the text is narrower than the field, else 0.
   int getAlignOffset() const;
+  // Where Update drew the text, relative to the element's top-left corner.
+  QRectF TextArea() const { return textArea_; }
 
   QString Font;
   int FontSize = 0;
@@ -28,4 +36,7 @@ public:
 
 private:
   int AlignOffset(double textWidth) const;
+  void SetFont(platform::Graphics& g) const;
+
+  QRectF textArea_;
 };

@@ -68,8 +68,10 @@ TEST(MainMenu, EveryItemInOrder) {
   for (const auto& menu : MainMenu::Instance().Menus()) {
     captions << menu.caption;
     for (const auto* item : menu.items) {
+      // A separator is drawn as a line, without a caption.
+      if (item->action->isSeparator()) EXPECT_EQ(item->action->text(), QString()) << item->name.toStdString();
       actual << QString("%1/%2|%3|%4|%5")
-                    .arg(menu.name, item->name, item->action->text(),
+                    .arg(menu.name, item->name, item->action->isSeparator() ? QString("-") : item->action->text(),
                          item->action->shortcut().toString(QKeySequence::PortableText), item->autoEnable ? "1" : "0");
     }
   }
@@ -130,20 +132,23 @@ TEST(MainMenu, WindowListFollowsTheOpenWindows) {
   auto shown = [&] {
     QStringList titles;
     for (QAction* a : menu.WindowListItems()) {
-      if (a->isVisible()) titles << a->text();
+      // As the menu draws it: "&&" shows one "&", a single "&" marks a mnemonic and is not drawn.
+      QString drawn = a->text();
+      drawn.replace("&&", QChar(0x1)).remove(u'&').replace(QChar(0x1), u'&');
+      if (a->isVisible()) titles << drawn;
     }
     return titles;
   };
   menu.EnableMenus();
   EXPECT_TRUE(shown().isEmpty());
   std::vector<Probe*> windows;
-  for (const char* title : {"One", "Two", ""}) {
+  for (const char* title : {"One", "Two & Co", ""}) {
     windows.push_back(new Probe(title));
     windows.back()->show();
     WindowList::BringToFront(windows.back());
   }
   menu.EnableMenus();
-  EXPECT_EQ(shown(), (QStringList{"", "Two", "One"}));
+  EXPECT_EQ(shown(), (QStringList{"", "Two & Co", "One"}));
   EXPECT_TRUE(menu.WindowListItems()[0]->isChecked());
   // Choosing entry 2 brings "One" to the front.
   menu.WindowListItems()[2]->trigger();

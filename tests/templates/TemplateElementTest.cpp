@@ -171,9 +171,16 @@ TEST(TemplateElements, FieldAlignmentOffsetsAndTheEditorPicture) {
   TemplateFieldElement field;
   field.SetProperties(100, 14, 0, 0, Qt::black, "arial", 10, false, false, false, "right", false, "TOTAL");
   field.Update();
-  const QImage& picture = field.Picture();
-  EXPECT_EQ(picture.depth(), 16);
-  const QRect ink = DarkArea(picture);
+  // The canvas shows the picture over the white page, with room below the box for descenders.
+  const auto onPage = [](const TemplateFieldElement& f) {
+    QImage page(f.Picture().size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter(&page).drawImage(0, 0, f.Picture());
+    return page;
+  };
+  EXPECT_EQ(field.PictureArea().top(), 0);
+  EXPECT_GT(field.PictureArea().height(), 14);
+  const QRect ink = DarkArea(onPage(field));
   EXPECT_EQ(ink.bottom(), 13);
   EXPECT_NEAR(ink.right(), 99, 1.5);
   EXPECT_NEAR(ink.left(), 100 - g.StringWidth("TOTAL"), 1.5);
@@ -181,7 +188,11 @@ TEST(TemplateElements, FieldAlignmentOffsetsAndTheEditorPicture) {
   field.SetProperties(40, 14, 0, 0, Qt::black, "arial", 10, false, false, false, "left", false,
                       "WWWWWWWWWW\nWWWW");
   field.Update();
-  EXPECT_EQ(DarkArea(field.Picture()).right(), 39);
+  EXPECT_EQ(DarkArea(onPage(field)).right(), 39);
+  // A descender below the box is drawn, not cut at the box's bottom edge.
+  field.SetProperties(100, 14, 0, 0, Qt::black, "arial", 10, false, false, false, "left", false, "gjpqy");
+  field.Update();
+  EXPECT_GT(DarkArea(onPage(field)).bottom(), 13);
 }
 
 TEST(TemplateElements, BarcodesDecodeAsTheirTypeSays) {

@@ -58,6 +58,7 @@ Export::Export() : MyWindow(true) {
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   CreateControls();
   Layout();
+  CentreOnParentScreen();
 }
 
 void Export::CreateControls() {

@@ -27,6 +27,8 @@ MoveEntries::MoveEntries(Openers::Caller viewer)
   ui->setupUi(Content());
   AdoptDesign();
   AttachMenuBar(*this);
+  // A dialog: centred on its viewer's screen, not left where the window system starts windows.
+  CentreOnParentScreen(CallingViewer.data());
   SetDefaultButton(ui->btnMove);
   connect(ui->btnCancel, &QPushButton::clicked, this, &QWidget::close);
   connect(ui->btnMove, &QPushButton::clicked, this, &MoveEntries::btnMove_Action);

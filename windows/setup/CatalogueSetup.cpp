@@ -100,6 +100,7 @@ void CatalogueSetup::Build() {
   }
   AdoptDesign();
   setFixedSize(size());
+  CentreOnParentScreen();
   for (qsizetype i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
   SetDefaultButton(btnAction_);
 

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QResizeEvent>
+#include <QScreen>
 #include <algorithm>
 
 namespace {
@@ -71,7 +72,14 @@ TemplateEditorWindow::TemplateEditorWindow(const QString& templateFile, Openers:
 
   // Centred over the window it was opened from.
   if (CallingWindow) {
-    move(CallingWindow->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    QPoint topLeft = CallingWindow->frameGeometry().center() - QPoint(width() / 2, height() / 2);
+    // Over a window near a screen edge, it would reach off the screen: it is kept on it.
+    if (const QScreen* screen = CallingWindow->screen()) {
+      const QRect area = screen->availableGeometry();
+      topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - width())));
+      topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - height())));
+    }
+    move(topLeft);
   } else {
     move(platform::ScreenService::Current().CentredTopLeft(size()));
   }

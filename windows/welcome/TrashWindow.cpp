@@ -12,6 +12,7 @@ TrashWindow::TrashWindow() : MyWindow(true, 0), ui(std::make_unique<Ui::TrashWin
   AdoptDesign();
   // The design size is also the smallest.
   Content()->setMinimumSize(700, 500);
+  CentreOnParentScreen();
   connect(ui->btnCancel, &QPushButton::clicked, this, &QWidget::close);
 }
 

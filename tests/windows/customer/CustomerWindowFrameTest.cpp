@@ -86,7 +86,8 @@ TEST_F(CustomerWindowFrame, ControlsSitAtTheirWindowCoordinatesOnEveryPage) {
   QApplication::processEvents();
   EXPECT_EQ(w->canAttachedFile()->size(), QSize(250, 36));
   EXPECT_EQ(w->lstDiscounts()->columnWidth(0), 200);
-  EXPECT_EQ(w->lstDiscounts()->columnWidth(3), 90);
+  // "200,100,100,90" is two pixels wider than the viewport: the last column ends at its edge.
+  EXPECT_EQ(w->lstDiscounts()->columnWidth(3), w->lstDiscounts()->viewport()->width() - 400);
   EXPECT_EQ(w->lstCustomFields()->columnWidth(0), w->lstCustomFields()->columnWidth(1));
 }
 

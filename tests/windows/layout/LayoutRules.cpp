@@ -1,0 +1,423 @@
+#include "tests/windows/layout/LayoutRules.h"
+
+#include "controls/MyListbox.h"
+#include "controls/MyPopupMenu.h"
+#include "templates/TemplateFieldElement.h"
+#include "windows/templateeditor/VectorCanvas.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace layoutcheck {
+
+namespace {
+
+// Wide enough for any text measured on one line.
+constexpr int kUnbounded = 100000;
+
+QString PathOf(const QWidget* widget, const QWidget* window) {
+  QStringList parts;
+  for (const QWidget* w = widget; w && w != window; w = w->parentWidget()) {
+    // Qt's own containers (the content area, stacked pages) carry no name worth showing.
+    if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+      parts.prepend(w->objectName());
+  }
+  if (parts.isEmpty()) parts << QString::fromLatin1(widget->metaObject()->className());
+  return parts.join(u'/');
+}
+
+// The text as a button or menu draws it: "&&" shows one "&", a single "&" marks a mnemonic.
+QString WithoutMnemonics(const QString& text) {
+  QString shown;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&') {
+      if (i + 1 < text.size() && text[i + 1] == u'&') {
+        shown += u'&';
+        ++i;
+      }
+      continue;
+    }
+    shown += text[i];
+  }
+  return shown;
+}
+
+bool HasMnemonic(const QString& text) { return WithoutMnemonics(text).size() + text.count(QLatin1String("&&")) != text.size(); }
+
+// Width of one line as the painter draws it (tabs at the default tab stops).
+int LineWidth(const QFontMetrics& fm, const QString& text) {
+  return fm.boundingRect(QRect(0, 0, kUnbounded, kUnbounded), Qt::TextExpandTabs | Qt::TextSingleLine, text).width();
+}
+
+QString Size(int width, int height) { return QStringLiteral("%1x%2").arg(width).arg(height); }
+
+class Checker {
+public:
+  Checker(QWidget* window, const QRect& screen) : window_(window), screen_(screen) {}
+
+  std::vector<Finding> Run() {
+    Screen();
+    Menus();
+    for (QWidget* w : window_->findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(window_) || w->isWindow() || InsideCompound(w)) continue;
+      Text(w);
+      Columns(w);
+      Disabled(w);
+    }
+    Overlaps(window_);
+    return std::move(findings_);
+  }
+
+private:
+  void Add(const QString& rule, const QWidget* w, const QString& detail) {
+    findings_.push_back({rule, w ? PathOf(w, window_) : QStringLiteral("window"), detail});
+  }
+
+  // The parts a compound control is built of (a combo box's field, a list's scroll bars and
+  // heading) are judged through the compound control.
+  static bool IsCompound(const QWidget* w) {
+    return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QTabBar*>(w) ||
+           qobject_cast<const QMenuBar*>(w);
+  }
+  bool InsideCompound(const QWidget* w) const {
+    for (const QWidget* p = w->parentWidget(); p && p != window_; p = p->parentWidget()) {
+      if (IsCompound(p)) return true;
+    }
+    return false;
+  }
+
+  void Screen() {
+    const QRect frame = window_->frameGeometry();
+    if (!screen_.contains(frame))
+      Add(QStringLiteral("screen"), nullptr,
+          QStringLiteral("frame %1,%2 %3 is not wholly on the %4 screen")
+              .arg(frame.x()).arg(frame.y()).arg(Size(frame.width(), frame.height()), Size(screen_.width(), screen_.height())));
+    // A window nobody placed opens at the screen's top-left corner, over the other windows'
+    // menu bars; every window here has a placement of its own.
+    if (window_->pos() == screen_.topLeft())
+      Add(QStringLiteral("screen"), nullptr, QStringLiteral("left at the screen's top-left corner, never placed"));
+  }
+
+  void Menus() {
+    auto* main = qobject_cast<QMainWindow*>(window_);
+    auto* bar = main ? qobject_cast<QMenuBar*>(main->menuWidget()) : window_->findChild<QMenuBar*>();
+    if (!bar) return;
+    for (QAction* top : bar->actions()) {
+      if (top->menu()) MenuItems(top->menu(), WithoutMnemonics(top->text()));
+    }
+  }
+
+  void MenuItems(QMenu* menu, const QString& where) {
+    for (QAction* item : menu->actions()) {
+      if (item->isSeparator()) {
+        if (!item->text().isEmpty())
+          findings_.push_back({QStringLiteral("text"), where, QStringLiteral("a separator draws the caption \"%1\"").arg(item->text())});
+        continue;
+      }
+      if (item->isVisible() && HasMnemonic(item->text()))
+        findings_.push_back({QStringLiteral("text"), where,
+                             QStringLiteral("\"%1\" loses an \"&\" to a mnemonic").arg(item->text())});
+      if (item->menu()) MenuItems(item->menu(), where + u'/' + WithoutMnemonics(item->text()));
+    }
+  }
+
+  void TooSmall(const QWidget* w, const QString& what, const QString& text, QSize need, QSize room) {
+    if (need.width() <= room.width() && need.height() <= room.height()) return;
+    Add(QStringLiteral("text"), w,
+        QStringLiteral("%1 \"%2\" needs %3 and has %4").arg(what, text, Size(need.width(), need.height()), Size(room.width(), room.height())));
+  }
+
+  void Text(QWidget* w) {
+    if (auto* label = qobject_cast<QLabel*>(w)) return Label(label);
+    if (auto* box = qobject_cast<QCheckBox*>(w)) return Indicator(box, QStyle::SE_CheckBoxContents);
+    if (auto* radio = qobject_cast<QRadioButton*>(w)) return Indicator(radio, QStyle::SE_RadioButtonContents);
+    if (auto* button = qobject_cast<QPushButton*>(w)) return Button(button);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return Popup(combo);
+    if (auto* tabs = qobject_cast<QTabBar*>(w)) return Tabs(tabs);
+    if (auto* list = qobject_cast<MyListbox*>(w)) return List(list);
+    if (auto* canvas = qobject_cast<VectorCanvas*>(w)) return Canvas(canvas);
+  }
+
+  // A template field's text lies within the picture the canvas shows of it.
+  void Canvas(VectorCanvas* canvas) {
+    for (int i = 0; i < canvas->ShapeCount(); ++i) {
+      const auto field = std::dynamic_pointer_cast<const TemplateFieldElement>(canvas->Shape(i));
+      if (!field || field->Picture().isNull()) continue;
+      const QRectF text = field->TextArea();
+      const QRectF picture = field->PictureArea();
+      if (picture.contains(text)) continue;
+      Add(QStringLiteral("text"), canvas,
+          QStringLiteral("field \"%1\" draws its text over %2..%3 (from its top) in a picture spanning %4..%5")
+              .arg(field->Value).arg(text.top()).arg(text.bottom()).arg(picture.top()).arg(picture.bottom()));
+    }
+  }
+
+  void Label(QLabel* label) {
+    const QString text = label->text();
+    if (text.isEmpty() || !label->pixmap().isNull()) return;
+    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+    const QFontMetrics fm(label->font());
+    QSize need;
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (rich) {
+      QTextDocument document;
+      document.setDefaultFont(label->font());
+      document.setDocumentMargin(0);
+      document.setHtml(text);
+      document.setTextWidth(label->wordWrap() ? room.width() : -1);
+      need = document.size().toSize();
+    } else if (!label->wordWrap() && !text.contains(u'\n')) {
+      // One line: its letters, placed as the label aligns the line, lie inside the label.
+      const QRect ink = fm.tightBoundingRect(text);
+      const Qt::Alignment align = label->alignment();
+      int top = room.top() + (room.height() - fm.height()) / 2;
+      if (align & Qt::AlignTop) top = room.top();
+      if (align & Qt::AlignBottom) top = room.bottom() + 1 - fm.height();
+      const int baseline = top + fm.ascent();
+      const bool inside = baseline + ink.top() >= 0 && baseline + ink.bottom() < label->height();
+      need = {LineWidth(fm, text), inside ? 0 : ink.height()};
+      if (!inside) {
+        Add(QStringLiteral("text"), label, QStringLiteral("label \"%1\" draws its letters over %2..%3 in a %4-pixel height")
+                                              .arg(text).arg(baseline + ink.top()).arg(baseline + ink.bottom()).arg(label->height()));
+        return;
+      }
+    } else {
+      const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0) | Qt::TextExpandTabs;
+      need = fm.boundingRect(QRect(room.topLeft(), QSize(label->wordWrap() ? room.width() : kUnbounded, kUnbounded)), flags, text).size();
+    }
+    TooSmall(label, QStringLiteral("label"), text, need, room.size());
+  }
+
+  void Indicator(QAbstractButton* button, QStyle::SubElement contents) {
+    if (button->text().isEmpty()) return;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect room = button->style()->subElementRect(contents, &option, button);
+    const QFontMetrics fm(button->font());
+    const QString shown = WithoutMnemonics(button->text());
+    TooSmall(button, QStringLiteral("caption"), shown, {fm.horizontalAdvance(shown), fm.height()}, {room.width(), button->height()});
+  }
+
+  void Button(QPushButton* button) {
+    if (button->text().isEmpty()) return;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.features = button->isDefault() ? QStyleOptionButton::DefaultButton : QStyleOptionButton::None;
+    if (button->isFlat()) option.features |= QStyleOptionButton::Flat;
+    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QFontMetrics fm(button->font());
+    const QString shown = WithoutMnemonics(button->text());
+    int width = fm.horizontalAdvance(shown);
+    if (!button->icon().isNull()) width += button->iconSize().width() + 4;
+    TooSmall(button, QStringLiteral("caption"), shown, {width, fm.height()}, {room.width(), button->height()});
+  }
+
+  void Popup(QComboBox* combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    const QRect room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const QFontMetrics fm(combo->font());
+    const auto* popup = qobject_cast<const MyPopupMenu*>(combo);
+    // The open menu is as wide as the box; its items are drawn by the box's item delegate.
+    QStyleOptionViewItem item;
+    item.initFrom(combo->view());
+    item.font = combo->view()->font();
+    for (int i = 0; i < combo->count(); ++i) {
+      const QString text = popup ? popup->ShownText(i) : combo->itemText(i);
+      TooSmall(combo, QStringLiteral("item"), text, {LineWidth(fm, text), fm.height()}, {room.width(), combo->height()});
+      const QModelIndex index = combo->model()->index(i, combo->modelColumn(), combo->rootModelIndex());
+      const int drawn = combo->view()->itemDelegate()->sizeHint(item, index).width();
+      if (drawn > combo->width())
+        Add(QStringLiteral("text"), combo, QStringLiteral("menu item \"%1\" is drawn %2 pixels wide in the %3-pixel menu")
+                                              .arg(combo->itemText(i)).arg(drawn).arg(combo->width()));
+    }
+  }
+
+  void Tabs(QTabBar* tabs) {
+    const QFontMetrics fm(tabs->font());
+    const int space = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (!tabs->isTabVisible(i)) continue;
+      const QRect rect = tabs->tabRect(i);
+      const QString shown = WithoutMnemonics(tabs->tabText(i));
+      TooSmall(tabs, QStringLiteral("tab"), shown, {fm.horizontalAdvance(shown) + space, fm.height()}, rect.size());
+      if (!tabs->rect().contains(rect)) Add(QStringLiteral("text"), tabs, QStringLiteral("tab \"%1\" lies outside its bar").arg(shown));
+    }
+  }
+
+  void List(MyListbox* list) {
+    const QHeaderView* heading = list->horizontalHeader();
+    if (!heading->isHidden()) {
+      const QFontMetrics fm(heading->font());
+      const int margin = heading->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, heading);
+      for (int column = 0; column < list->ColumnCount(); ++column) {
+        const int width = heading->sectionSize(column);
+        if (heading->isSectionHidden(column) || width == 0) continue;
+        const QString text = list->model()->headerData(column, Qt::Horizontal).toString();
+        if (text.trimmed().isEmpty()) {
+          Add(QStringLiteral("text"), list, QStringLiteral("column %1 has a blank heading").arg(column));
+          continue;
+        }
+        TooSmall(list, QStringLiteral("heading"), text, {fm.horizontalAdvance(text) + 2 * margin, fm.height()},
+                 {width, heading->height()});
+      }
+    }
+    // A cell's text is drawn wholly inside its cell.
+    for (int row = 0; row < list->RowCount(); ++row) {
+      if (list->rowViewportPosition(row) >= list->viewport()->height()) break;
+      for (int column = 0; column < list->ColumnCount(); ++column) {
+        const QRect cell(list->columnViewportPosition(column), list->rowViewportPosition(row), list->columnWidth(column), list->rowHeight(row));
+        const QRect text = list->CellTextRect(row, column);
+        if (text.isEmpty() || (text.left() >= cell.left() && text.right() <= cell.right())) continue;
+        Add(QStringLiteral("text"), list,
+            QStringLiteral("cell %1,%2 \"%3\" is drawn at x %4..%5, its cell spans %6..%7")
+                .arg(row).arg(column).arg(list->Cell(row, column)).arg(text.left()).arg(text.right()).arg(cell.left()).arg(cell.right()));
+      }
+    }
+  }
+
+  void Columns(QWidget* w) {
+    auto* list = qobject_cast<QTableView*>(w);
+    if (!list || list->horizontalHeader()->count() == 0) return;
+    const QHeaderView* heading = list->horizontalHeader();
+    const int viewport = list->viewport()->width();
+    for (int column = 0; column < heading->count(); ++column) {
+      const int width = heading->sectionSize(column);
+      if (heading->isSectionHidden(column) || width == 0) continue;
+      const int left = heading->sectionPosition(column);
+      if (left + width <= viewport) continue;
+      Add(QStringLiteral("columns"), list,
+          QStringLiteral("column %1 \"%2\" spans %3..%4 beyond the %5-pixel viewport")
+              .arg(column).arg(list->model()->headerData(column, Qt::Horizontal).toString()).arg(left).arg(left + width).arg(viewport));
+    }
+  }
+
+  static bool IsControl(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+  }
+
+  void Disabled(QWidget* w) {
+    if (w->isEnabled() || !IsControl(w) || !w->parentWidget()->isEnabled()) return;
+    const QImage off = w->grab().toImage();
+    w->setEnabled(true);
+    const QImage on = w->grab().toImage();
+    w->setEnabled(false);
+    if (off == on) return Add(QStringLiteral("disabled"), w, QStringLiteral("draws the same disabled as enabled"));
+    // Its caption or text is what tells the user: it greys.
+    const auto role = qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ? QPalette::ButtonText : QPalette::Text;
+    if (w->palette().color(QPalette::Disabled, role) == w->palette().color(QPalette::Active, role))
+      Add(QStringLiteral("disabled"), w, QStringLiteral("its text has the same colour disabled as enabled"));
+  }
+
+  static constexpr int kTouching = 2;
+
+  // What a control draws on: a label only where its text is, anything else its rectangle.
+  static QRect Drawn(const QWidget* w) {
+    // A check box or radio button draws its mark and caption from the left; the rest is empty.
+    if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+      const auto* button = static_cast<const QAbstractButton*>(w);
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const bool box = qobject_cast<const QCheckBox*>(w);
+      const QRect caption = button->style()->subElementRect(box ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, button);
+      const int right = caption.left() + button->fontMetrics().horizontalAdvance(WithoutMnemonics(button->text()));
+      return QRect(0, 0, std::min(right, button->width()), button->height()).translated(button->pos());
+    }
+    const auto* label = qobject_cast<const QLabel*>(w);
+    if (!label || !label->pixmap().isNull() || label->frameShape() != QFrame::NoFrame || label->autoFillBackground())
+      return w->geometry();
+    if (label->text().isEmpty()) return {};
+    const QRect room = label->contentsRect();
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0) | Qt::TextExpandTabs;
+    const QRect text = label->fontMetrics().boundingRect(room, flags, label->text()) & label->rect();
+    return text.translated(label->pos());
+  }
+
+  // Siblings may share pixels only when one holds the other (a box drawn around its fields).
+  void Overlaps(QWidget* parent) {
+    QList<QWidget*> shown;
+    for (QObject* child : parent->children()) {
+      auto* w = qobject_cast<QWidget*>(child);
+      if (w && !w->isWindow() && w->isVisibleTo(window_)) shown << w;
+    }
+    for (int i = 0; i < shown.size(); ++i) {
+      for (int j = i + 1; j < shown.size(); ++j) {
+        const QRect a = Drawn(shown[i]);
+        const QRect b = Drawn(shown[j]);
+        if (shown[i]->geometry().contains(shown[j]->geometry()) || shown[j]->geometry().contains(shown[i]->geometry())) continue;
+        // Rectangles that share an edge or two pixels along it, as placed side by side, draw
+        // nothing over each other.
+        const QRect common = a & b;
+        if (common.width() <= kTouching || common.height() <= kTouching) continue;
+        Add(QStringLiteral("overlap"), shown[i], QStringLiteral("overlaps %1 by %2").arg(PathOf(shown[j], window_), Size(common.width(), common.height())));
+      }
+    }
+    for (QWidget* w : shown) {
+      if (!IsCompound(w)) Overlaps(w);
+    }
+  }
+
+  QWidget* window_;
+  QRect screen_;
+  std::vector<Finding> findings_;
+};
+
+QString WindowName(const QWidget* window) {
+  return window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
+}
+
+}  // namespace
+
+std::vector<Finding> Check(QWidget* window, const QRect& screen) { return Checker(window, screen).Run(); }
+
+std::vector<Finding> NotAllowed(const QWidget* window, const std::vector<Finding>& findings,
+                                const std::vector<Allowance>& allowances) {
+  std::vector<Finding> left;
+  for (const Finding& finding : findings) {
+    const bool allowed = std::any_of(allowances.begin(), allowances.end(), [&](const Allowance& a) {
+      const QString control = QString::fromLatin1(a.control);
+      return (WindowName(window) == QLatin1String(a.window) ||
+              QLatin1String(window->metaObject()->className()) == QLatin1String(a.window)) &&
+             finding.rule == QLatin1String(a.rule) &&
+             (finding.control == control || finding.control.endsWith(u'/' + control));
+    });
+    if (!allowed) left.push_back(finding);
+  }
+  return left;
+}
+
+QString Describe(const std::vector<Finding>& findings) {
+  QStringList lines;
+  for (const Finding& f : findings) lines << QStringLiteral("  [%1] %2: %3").arg(f.rule, f.control, f.detail);
+  return lines.join(u'\n');
+}
+
+}  // namespace layoutcheck

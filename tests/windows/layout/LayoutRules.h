@@ -1,0 +1,38 @@
+#pragma once
+// What a user must be able to see in an open window, as rules over its widgets: every text
+// fits the rectangle it is drawn in, list columns lie in their list's viewport, sibling
+// controls do not overlap unless one holds the other, a disabled control draws unlike its
+// enabled self, and the window lies wholly on a 1280x800 screen, placed by its own code.
+#include <QRect>
+#include <QString>
+#include <vector>
+
+class QWidget;
+
+namespace layoutcheck {
+
+struct Finding {
+  QString rule;     // "text", "columns", "overlap", "disabled", "screen"
+  QString control;  // object name (or class) path below the window
+  QString detail;
+};
+
+// A place where a window draws clipped or overlapping on purpose.
+struct Allowance {
+  const char* window;   // object name or class of the window
+  const char* control;  // the control's path, or its last part
+  const char* rule;
+  const char* reason;
+};
+
+// The findings for a shown window, none when every rule holds. Disabled controls are briefly
+// enabled to be drawn both ways; nothing else is changed.
+std::vector<Finding> Check(QWidget* window, const QRect& screen = QRect(0, 0, 1280, 800));
+
+// The findings no allowance covers.
+std::vector<Finding> NotAllowed(const QWidget* window, const std::vector<Finding>& findings,
+                                const std::vector<Allowance>& allowances);
+
+QString Describe(const std::vector<Finding>& findings);
+
+}  // namespace layoutcheck

@@ -1,0 +1,16 @@
+// main() of the layout check: the real application object on one 1280x800 screen, headless
+// unless a window system is asked for (then its screen should be that size too).
+#include "frame/App.h"
+#include "mail/MailWindows.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen")
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + TABRIX_LAYOUT_SCREEN);
+  App app(argc, argv);
+  RegisterMailWindows();  // as the program does
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
