@@ -241,8 +241,11 @@ private:
   // The word tables kept from NewJob on; the document's and the row's are made again for each
   // document and each row.
   struct KeptWords {
+    // A constructor, not a member initialiser: clang cannot default-construct a nested class
+    // with member initialisers for std::optional while the enclosing class is incomplete.
+    KeptWords() : rowKey(nullptr) {}
     std::optional<TemplateWords> job, document, row;
-    const void* rowKey = nullptr;
+    const void* rowKey;
   };
   std::optional<KeptWords> keptWords_;
   // Each page's start in the current document, found with its page count; the last stands for
