@@ -49,6 +49,9 @@ protected:
     ViewerTest::SetUp();
     SetSetting("business name", "Café Müller & Söhne");
     AddThreeCustomers();
+    // Two addresses: the customer window's short address list must show both whole.
+    Sqlite("INSERT INTO contact(contact_id, customer_id, contact_desc, address_type, address) VALUES"
+           "(1, 'C1', 'Head office', 3, '1 High Street'), (2, 'C1', 'Warehouse', 2, '5 Dock Road')");
     AddCatalogue();
     AddTimeLogs();
     AddInvoice();
