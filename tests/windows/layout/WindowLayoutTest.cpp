@@ -134,6 +134,14 @@ protected:
            page.fill(Qt::white);
            WindowFactory::OpenNamed(PagePreview, viewer, QList<QImage>{page}, QString());
          }},
+        {"DrawnPreview", "report", [=] {
+           const PageDrawer blank = [](int) {
+             QImage page(612, 792, QImage::Format_RGB32);
+             page.fill(Qt::white);
+             return page;
+           };
+           WindowFactory::OpenNamed(DrawnPagePreview, viewer, 2, blank, QString());
+         }},
         {"EditPreferences", "edit", [] { WindowFactory::OpenNamed(Preferences); }},
         {"NewPreferences", "new", [] { WindowFactory::OpenNamed(NewPreferences); }},
         {"TrashHelp", "help", [] { WindowFactory::OpenNamed(Trash); }},
