@@ -9,6 +9,8 @@
 #include "records/Contact.h"
 #include "records/Customer.h"
 
+#include <QFontMetrics>
+
 namespace {
 
 const QString kNoSelection =
@@ -91,6 +93,11 @@ void CustomerWindow::lstAddresses_Open() {
   list->SetColumnAlignment(0, Qt::AlignLeft);
   list->SetColumnAlignment(1, Qt::AlignLeft);
   list->SetColumnWidths(QStringLiteral("200,100"));
+  // Rows as tall as a line of the list's text needs: taller ones leave room for only one and a
+  // half addresses under the heading of this short list.
+  QFont rowFont = list->font();
+  rowFont.setPixelSize(list->EffectiveTextSize());
+  list->SetDefaultRowHeight(QFontMetrics(rowFont).height() + 2);
   list->ClearEnablerBindings();
   for (QWidget* control : std::initializer_list<QWidget*>{
            ui->txtAddress, ui->txtAddressDesc, ui->popAddressType, ui->txtContactName, ui->txtPhoneDay, ui->txtPhoneEven,

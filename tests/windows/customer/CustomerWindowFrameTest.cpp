@@ -248,6 +248,23 @@ TEST_F(CustomerWindowFrame, EditModeShowsTheStoredCustomer) {
   EXPECT_EQ(w->lstCustomFields()->RowCount(), 2);
 }
 
+TEST_F(CustomerWindowFrame, TwoAddressesFitWhollyInTheShortList) {
+  InsertAcme();
+  Sqlite("DELETE FROM contact WHERE contact_id = 3");
+  CustomerWindow* w = OpenEdit("100");
+  ASSERT_TRUE(w);
+  IDHolderListBox* list = w->lstAddresses();
+  QApplication::processEvents();
+  ASSERT_EQ(list->RowCount(), 2);
+  const QRect viewport = list->viewport()->rect();
+  for (int row = 0; row < 2; ++row) {
+    const QRect cell = list->visualRect(list->model()->index(row, 0));
+    EXPECT_FALSE(cell.isEmpty()) << "row " << row;
+    EXPECT_TRUE(viewport.contains(cell)) << "row " << row << ": " << cell.top() << "-" << cell.bottom()
+                                         << " in a viewport of height " << viewport.height();
+  }
+}
+
 TEST_F(CustomerWindowFrame, AVanishedCustomerDoesNotOpen) {
   QPointer<CustomerWindow> w = OpenEdit("nobody");
   EXPECT_FALSE(w);

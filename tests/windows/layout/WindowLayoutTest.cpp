@@ -49,6 +49,9 @@ protected:
     ViewerTest::SetUp();
     SetSetting("business name", "Café Müller & Söhne");
     AddThreeCustomers();
+    // Two addresses: the customer window's short address list must show both whole.
+    Sqlite("INSERT INTO contact(contact_id, customer_id, contact_desc, address_type, address) VALUES"
+           "(1, 'C1', 'Head office', 3, '1 High Street'), (2, 'C1', 'Warehouse', 2, '5 Dock Road')");
     AddCatalogue();
     AddTimeLogs();
     AddInvoice();
@@ -130,6 +133,14 @@ protected:
            QImage page(612, 792, QImage::Format_RGB32);
            page.fill(Qt::white);
            WindowFactory::OpenNamed(PagePreview, viewer, QList<QImage>{page}, QString());
+         }},
+        {"DrawnPreview", "report", [=] {
+           const PageDrawer blank = [](int) {
+             QImage page(612, 792, QImage::Format_RGB32);
+             page.fill(Qt::white);
+             return page;
+           };
+           WindowFactory::OpenNamed(DrawnPagePreview, viewer, 2, blank, QString());
          }},
         {"EditPreferences", "edit", [] { WindowFactory::OpenNamed(Preferences); }},
         {"NewPreferences", "new", [] { WindowFactory::OpenNamed(NewPreferences); }},
