@@ -262,9 +262,10 @@ TEST_F(Outputs, AReportWithoutRowsPreviewsOnePage) {
 }
 
 TEST_F(Outputs, APreviewTooLargeForMemoryIsRefusedOnce) {
+  // The widest page a template may give, with margins as wide on both sides: no picture may be that wide.
   const QString path = WriteTemplate(dir, "huge",
-                                     R"(<invoicetemplate width="100000" height="720" topmargin="18" bottommargin="54"
-                                        leftmargin="18" rightmargin="18"><body><entry height="18"/></body></invoicetemplate>)");
+                                     R"(<invoicetemplate width="14400" height="720" topmargin="18" bottommargin="54"
+                                        leftmargin="14400" rightmargin="14400"><body><entry height="18"/></body></invoicetemplate>)");
   PreviewInvoiceTemplate preview;
   ASSERT_TRUE(preview.Load(path));
   preview.NewJob();
