@@ -7,8 +7,6 @@
 
 namespace platform {
 
-inline constexpr QFileDevice::Permissions kPrivateFolderMode =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 inline constexpr QFileDevice::Permissions kPrivateFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // From now on every file and folder the process creates is its user's alone (umask 077),
