@@ -10,23 +10,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 layers=(platform crypto barcode pdf app db records frame controls mail templates windows)
-declare -A rank
-for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 allowed=" app>db "
 
-status=0
-for folder in "${layers[@]}"; do
-  while IFS=: read -r file line text; do
-    target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$text")
-    if [[ $target == ../* ]]; then
-      echo "$file:$line: relative include \"$target\" (name the folder)"; status=1; continue
-    fi
-    top=${target%%/*}
-    [[ $top == "$target" || -z ${rank[$top]+x} ]] && continue
-    if (( ${rank[$top]} > ${rank[$folder]} )) && [[ $allowed != *" $folder>$top "* ]]; then
-      echo "$file:$line: $folder/ includes from $top/, a layer above it"; status=1
-    fi
-  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$folder" --include='*.h' --include='*.cpp' --include='*.ui' || true)
-done
-if (( status == 0 )); then echo "layers: every include goes down"; fi
-exit $status
+# One pass over every include line of the library folders: the file, the line, the folder it
+# lies in and the folder it includes from.
+awk -v order="${layers[*]}" -v allowed="$allowed" '
+  BEGIN { n = split(order, names, " "); for (i = 1; i <= n; i++) rank[names[i]] = i }
+  match($0, /^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*"/) {
+    target = $0; sub(/^[^"]*"/, "", target); sub(/".*$/, "", target)
+    split(FILENAME, parts, "/"); folder = parts[1]
+    if (target ~ /^\.\.\//) { printf "%s:%d: relative include \"%s\" (name the folder)\n", FILENAME, FNR, target; bad = 1; next }
+    slash = index(target, "/"); if (slash == 0) next
+    top = substr(target, 1, slash - 1)
+    if (!(top in rank) || rank[top] <= rank[folder] || index(allowed, " " folder ">" top " ")) next
+    printf "%s:%d: %s/ includes from %s/, a layer above it\n", FILENAME, FNR, folder, top; bad = 1
+  }
+  END { if (!bad) print "layers: every include goes down"; exit bad }
+' $(find "${layers[@]}" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.ui' \) | sort)
