@@ -15,16 +15,20 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <map>
 
 namespace layoutcheck {
 
@@ -243,19 +247,77 @@ private:
     const QRect room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
     const QFontMetrics fm(combo->font());
     const auto* popup = qobject_cast<const MyPopupMenu*>(combo);
-    // The open menu is as wide as the box; its items are drawn by the box's item delegate.
-    QStyleOptionViewItem item;
-    item.initFrom(combo->view());
-    item.font = combo->view()->font();
     for (int i = 0; i < combo->count(); ++i) {
       const QString text = popup ? popup->ShownText(i) : combo->itemText(i);
       TooSmall(combo, QStringLiteral("item"), text, {LineWidth(fm, text), fm.height()}, {room.width(), combo->height()});
-      const QModelIndex index = combo->model()->index(i, combo->modelColumn(), combo->rootModelIndex());
-      const int drawn = combo->view()->itemDelegate()->sizeHint(item, index).width();
-      if (drawn > combo->width())
-        Add(QStringLiteral("text"), combo, QStringLiteral("menu item \"%1\" is drawn %2 pixels wide in the %3-pixel menu")
-                                              .arg(combo->itemText(i)).arg(drawn).arg(combo->width()));
     }
+    OpenMenu(combo);
+  }
+
+  // The open menu's items, as its item delegate draws them in the width the menu opens at.
+  // Only the pixels tell what a delegate does with a text (a style's menu item sends what
+  // follows a tab to a right-hand column of its own width, a view item elides), so each item
+  // is drawn clipped to its rectangle, as the menu shows it, beside the same delegate drawing
+  // the item's letters on one line with room to spare. Less ink in the menu means letters were
+  // cut off, elided or drawn over each other.
+  void OpenMenu(QComboBox* combo) {
+    if (combo->count() == 0) return;
+    QAbstractItemView* view = combo->view();
+    {
+      // The offscreen platform cannot raise the menu or grab the keyboard for it, and says so.
+      const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+      combo->showPopup();
+      combo->hidePopup();
+      qInstallMessageHandler(previous);
+    }
+    const int width = view->viewport()->width();
+    QStandardItemModel letters(combo->count(), 1);
+    for (int i = 0; i < combo->count(); ++i) {
+      const QModelIndex index = combo->model()->index(i, combo->modelColumn(), combo->rootModelIndex());
+      const QModelIndex reference = letters.index(i, 0);
+      letters.setItemData(reference, combo->model()->itemData(index));
+      letters.setData(reference, combo->itemText(i).replace(u'\t', u' '), Qt::DisplayRole);
+      const int height = std::max(view->sizeHintForRow(i), 1);
+      const double shown = Ink(view, index, QSize(width, height));
+      const double whole = Ink(view, reference, QSize(width + kSpareRoom, height));
+      // Anti-aliased edges land a little differently at another place.
+      if (shown >= whole * 0.98) continue;
+      Add(QStringLiteral("text"), combo, QStringLiteral("menu item \"%1\" loses %2% of its letters in the %3-pixel menu")
+                                            .arg(combo->itemText(i)).arg(int(100 * (whole - shown) / whole)).arg(width));
+    }
+  }
+
+  static constexpr int kSpareRoom = 2000;
+
+  // How far an item's drawing departs from its background (the colour most of it has),
+  // summed over the picture: the ink of its letters, its check mark and the like.
+  static double Ink(QAbstractItemView* view, const QModelIndex& index, QSize size) {
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+      QPainter painter(&picture);
+      QStyleOptionViewItem item;
+      item.initFrom(view);
+      item.font = view->font();
+      item.rect = QRect(QPoint(0, 0), size);
+      item.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus);
+      view->itemDelegate()->paint(&painter, item, index);
+    }
+    std::map<QRgb, int> colours;
+    for (int y = 0; y < picture.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+      for (int x = 0; x < picture.width(); ++x) ++colours[line[x]];
+    }
+    const QRgb ground = std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
+                          return a.second < b.second;
+                        })->first;
+    double sum = 0;
+    for (const auto& [colour, count] : colours) {
+      const int departs = std::max({std::abs(qRed(colour) - qRed(ground)), std::abs(qGreen(colour) - qGreen(ground)),
+                                    std::abs(qBlue(colour) - qBlue(ground)), std::abs(qAlpha(colour) - qAlpha(ground))});
+      sum += double(departs) * count;
+    }
+    return sum;
   }
 
   void Tabs(QTabBar* tabs) {
