@@ -12,7 +12,7 @@
 
 namespace {
 // Entries stored in one transaction before it is committed and the window breathes.
-constexpr int kRun = 500;
+constexpr int kRun = 1000;
 }  // namespace
 
 bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>& controller) {
@@ -83,15 +83,19 @@ bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>&
         }
       }
     }
+    // The sums are read once the rows are there (the same figures as after the last Create),
+    // inside the last run: each balance on its own would commit the file.
+    if (inRun == 0) conn.Begin();
+    Entry working;
+    for (const QString& customer : customers) ok = working.WriteBalance(controller, customer) && ok;
+    for (const auto& project : projects) {
+      working.Proj = project;
+      ok = working.SaveProject(
+               controller, QStringLiteral("Could not update the project information such as balance and status")) &&
+           ok;
+    }
+    working.Proj.reset();
     conn.Close();
   }
-  // The sums are read once the rows are there; the same figures as after the last Create.
-  Entry working;
-  for (const QString& customer : customers) ok = working.WriteBalance(controller, customer) && ok;
-  for (const auto& project : projects) {
-    working.Proj = project;
-    ok = working.SaveProject(controller, QStringLiteral("Could not update the project information such as balance and status")) && ok;
-  }
-  working.Proj.reset();
   return ok;
 }
