@@ -67,9 +67,15 @@ bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>&
         seenProjects.insert(entry->Proj.get());
         projects.push_back(entry->Proj);
       }
-      // The row was just stored under its primary key, so no link of this entry can exist
-      // yet: the clearing Create does first has nothing to clear, and undoing a failed link
-      // is removing the ones just added.
+      // As Create: links left under this number go first. A failed link leaves the entry
+      // without links (Create's own operation would restore the left ones; an import's new
+      // business has none).
+      conn.Execute(QStringLiteral("DELETE FROM tax_relation WHERE entry_id = ?"), {entry->EntryID});
+      if (conn.Error()) {
+        SharedLibrary::MyMsgBox(QStringLiteral("Could not clear the entry's previously assigned taxes"));
+        ok = false;
+        break;
+      }
       for (int taxID : entry->TaxAppliedArray) {
         platform::DatabaseRecord link;
         link.IntegerColumn(QStringLiteral("entry_id"), entry->EntryID);
