@@ -94,11 +94,13 @@ void MakeSource(const QString& file, int entries) {
 
 double Seconds(QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
 
-// The source's rows read bare: every column of every table the import reads.
+// The source's rows read bare: the import's own statements (its order included), every column.
 void BareReads(const QString& source) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(source.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-  for (const char* sql : {"SELECT * FROM customer", "SELECT * FROM entries", "SELECT * FROM frequent"}) {
+  for (const char* sql : {"SELECT * FROM preferences", "SELECT * FROM customer",
+                          "SELECT * FROM entries ORDER BY businessname, thedate, amount desc",
+                          "SELECT * FROM frequent order by ordering", "SELECT * FROM users"}) {
     Statement s(db, sql);
     const int columns = sqlite3_column_count(s.st);
     while (sqlite3_step(s.st) == SQLITE_ROW) {
