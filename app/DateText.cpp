@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace SharedLibrary {
 
@@ -57,8 +58,21 @@ platform::Date TextToDate(const QString& text) {
 }
 
 QString GetTimeStamp() {
-  const QDateTime now = platform::Date::Now().ToQDateTime();
-  return ShortDateText(now.date()) + u' ' + ShortTimeText(now.time());
+  // Every stored record carries one, thousands a second during an import: the text of a
+  // second is formatted once (per thread and locale).
+  struct Stamp {
+    std::int64_t seconds = 0;
+    QLocale locale;
+    QString text;
+  };
+  thread_local std::optional<Stamp> last;
+  const platform::Date now = platform::Date::Now();
+  const QLocale locale;
+  if (!last || last->seconds != now.TotalSeconds() || last->locale != locale) {
+    const QDateTime at = now.ToQDateTime();
+    last = Stamp{now.TotalSeconds(), locale, ShortDateText(at.date()) + u' ' + ShortTimeText(at.time())};
+  }
+  return last->text;
 }
 
 platform::Date ParseDate(const QString& text) { return TryParseDate(text).value_or(platform::Date::Now()); }

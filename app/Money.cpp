@@ -2,8 +2,11 @@
 #include "app/SharedLibrary.h"
 #include "platform/KeyboardState.h"
 
+#include <QHash>
 #include <QLocale>
+#include <bit>
 #include <cmath>
+#include <optional>
 
 namespace SharedLibrary {
 
@@ -19,12 +22,30 @@ QString FormatAsCurrency(double amount, const QString& symbol) {
   if (amount == 0.0) return symbol + QStringLiteral("0.00");
   // Positive and negative amounts: grouped integer part without a leading zero, the
   // locale's separators and two decimals; a negative one is "-" and the absolute amount.
-  QLocale locale;
-  locale.setNumberOptions(QLocale::DefaultNumberOptions);
-  QString digits = locale.toString(std::fabs(amount), 'f', 2);
-  const QString zeroInteger = QStringLiteral("0") + locale.decimalPoint();
-  if (digits.startsWith(zeroInteger)) digits.remove(0, 1);
-  return symbol + (amount < 0 ? QStringLiteral("-") : QString()) + digits;
+  // Lists and exports show the same amounts over and over: each amount's digits are
+  // formatted once per locale (per thread, as the locale's formatter is not shared).
+  struct Formatted {
+    QLocale locale;
+    QString zeroInteger;
+    QHash<quint64, QString> digits;
+  };
+  thread_local std::optional<Formatted> formatted;
+  const QLocale current;
+  if (!formatted || formatted->locale != current || formatted->digits.size() > 20000) {
+    formatted.emplace();
+    formatted->locale = current;
+    formatted->locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    formatted->zeroInteger = QStringLiteral("0") + formatted->locale.decimalPoint();
+  }
+  const double magnitude = std::fabs(amount);
+  const quint64 key = std::bit_cast<quint64>(magnitude);
+  auto hit = formatted->digits.constFind(key);
+  if (hit == formatted->digits.cend()) {
+    QString digits = formatted->locale.toString(magnitude, 'f', 2);
+    if (digits.startsWith(formatted->zeroInteger)) digits.remove(0, 1);
+    hit = formatted->digits.insert(key, digits);
+  }
+  return symbol + (amount < 0 ? QStringLiteral("-") : QString()) + *hit;
 }
 
 double RoundDoubleToZero(double value) {

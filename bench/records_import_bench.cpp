@@ -3,7 +3,8 @@
 // All): each read on its own and the whole run, beside a bare baseline that inserts the same
 // rows into a freshly made business file with prepared statements in one transaction.
 // Each size prints its reads, its steps, the whole import, the bare baseline (the source's rows
-// read with prepared statements, then the rows the import stores inserted) and the ratio.
+// read with prepared statements, then every row the import stored, all its columns, inserted
+// into an empty business file with the import's schema and indexes) and the ratio.
 // Usage: records_import_bench [entries...] (default 10000 and 50000; customers are entries / 25).
 #include "app/DataFolders.h"
 #include "db/Connection.h"
@@ -93,11 +94,13 @@ void MakeSource(const QString& file, int entries) {
 
 double Seconds(QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
 
-// The source's rows read bare: every column of every table the import reads.
+// The source's rows read bare: the import's own statements (its order included), every column.
 void BareReads(const QString& source) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(source.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-  for (const char* sql : {"SELECT * FROM customer", "SELECT * FROM entries", "SELECT * FROM frequent"}) {
+  for (const char* sql : {"SELECT * FROM preferences", "SELECT * FROM customer",
+                          "SELECT * FROM entries ORDER BY businessname, thedate, amount desc",
+                          "SELECT * FROM frequent order by ordering", "SELECT * FROM users"}) {
     Statement s(db, sql);
     const int columns = sqlite3_column_count(s.st);
     while (sqlite3_step(s.st) == SQLITE_ROW) {
@@ -110,61 +113,105 @@ void BareReads(const QString& source) {
   sqlite3_close(db);
 }
 
-// The source's rows read, then the rows the import stores inserted bare in one transaction.
-double Baseline(const QString& source, const QString& file, int entries) {
+// One value of a stored row, kept as SQLite gave it so that the bare writes bind the same types.
+struct Cell {
+  int type = SQLITE_NULL;
+  sqlite3_int64 integer = 0;
+  double real = 0;
+  QByteArray text;
+};
+
+// Every row of one table of the imported business, and the statement that writes it back.
+struct TableRows {
+  QByteArray insert;
+  int columns = 0;
+  std::vector<Cell> cells;
+};
+
+// What the import stored: each table's rows (every column) and the indexes the file carries.
+struct Stored {
+  std::vector<TableRows> tables;
+  std::vector<QByteArray> indexes;
+};
+
+Stored ReadStored(const QString& business) {
+  Stored stored;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(business.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  std::vector<QByteArray> names;
+  {
+    Statement s(db, "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid");
+    while (sqlite3_step(s.st) == SQLITE_ROW) {
+      const QByteArray type = reinterpret_cast<const char*>(sqlite3_column_text(s.st, 0));
+      const QByteArray name = reinterpret_cast<const char*>(sqlite3_column_text(s.st, 1));
+      if (type == "table" && !name.startsWith("sqlite_")) names.push_back(name);
+      if (type == "index") {
+        QByteArray sql = reinterpret_cast<const char*>(sqlite3_column_text(s.st, 2));
+        stored.indexes.push_back(sql.replace("CREATE INDEX ", "CREATE INDEX IF NOT EXISTS ")
+                                     .replace("create index ", "create index if not exists "));
+      }
+    }
+  }
+  for (const QByteArray& name : names) {
+    Statement s(db, ("SELECT * FROM " + name).constData());
+    TableRows rows;
+    rows.columns = sqlite3_column_count(s.st);
+    QByteArray marks;
+    for (int c = 0; c < rows.columns; ++c) marks += c ? ", ?" : "?";
+    rows.insert = "INSERT INTO " + name + " VALUES (" + marks + ")";
+    while (sqlite3_step(s.st) == SQLITE_ROW) {
+      for (int c = 0; c < rows.columns; ++c) {
+        Cell cell;
+        cell.type = sqlite3_column_type(s.st, c);
+        if (cell.type == SQLITE_INTEGER) cell.integer = sqlite3_column_int64(s.st, c);
+        if (cell.type == SQLITE_FLOAT) cell.real = sqlite3_column_double(s.st, c);
+        if (cell.type == SQLITE_TEXT || cell.type == SQLITE_BLOB) {
+          cell.text = QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(s.st, c)), sqlite3_column_bytes(s.st, c));
+        }
+        rows.cells.push_back(std::move(cell));
+      }
+    }
+    stored.tables.push_back(std::move(rows));
+  }
+  sqlite3_close(db);
+  return stored;
+}
+
+// The source's rows read, then every row the import stored written bare in one transaction,
+// into a business file made as the import makes it (its schema and the same indexes, empty).
+double Baseline(const QString& source, const QString& file, const Stored& stored) {
   ConnectionController(file).CreateDatabase();
+  sqlite3* db = nullptr;
+  sqlite3_open(file.toUtf8().constData(), &db);
+  for (const QByteArray& index : stored.indexes) Exec(db, index.constData());
+  for (const TableRows& rows : stored.tables) {
+    const QByteArray table = rows.insert.mid(12, rows.insert.indexOf(" VALUES") - 12);
+    Exec(db, ("DELETE FROM " + table).constData());
+  }
+  sqlite3_close(db);
   QElapsedTimer timer;
   timer.start();
   BareReads(source);
-  sqlite3* db = nullptr;
   sqlite3_open(file.toUtf8().constData(), &db);
   Exec(db, "BEGIN");
-  const int customers = std::max(1, entries / 25);
-  {
-    Statement c(db, "INSERT INTO customer (customer_id, customer_name, entry_mode) VALUES (?, ?, 'CREDITDEBIT')");
-    Statement a(db, "INSERT INTO contact (contact_id, customer_id, address) VALUES (?, ?, ?)");
-    for (int i = 1; i <= customers; ++i) {
-      c.Text(1, QString::number(i));
-      c.Text(2, QStringLiteral("Customer %1").arg(i - 1));
-      c.Step();
-      a.Number(1, i);
-      a.Text(2, QString::number(i));
-      a.Text(3, QStringLiteral("1 Main St\nTown, ST 12345"));
-      a.Step();
-    }
-    Statement e(db, "INSERT INTO entry (entry_id, customer_id, entry_date, entry_desc, hours, hour_rate_id, entry_total, "
-                    "final_total, paid_flg) VALUES (?, ?, ?, 'Work', 2, 1, ?, ?, 'N')");
-    Statement t(db, "INSERT INTO tax_relation (entry_id, tax_id) VALUES (?, ?)");
-    Statement l(db, "INSERT INTO entry_time_log (entry_time_log_id, entry_id, start_date_time, end_date_time) "
-                    "VALUES (?, ?, '2009 01 01 00 00 00', '2009 01 01 01 30 00')");
-    Statement k(db, "INSERT INTO entry_invoice (entry_id, invoice_id) VALUES (?, ?)");
-    for (int i = 0; i < entries; ++i) {
-      e.Number(1, i + 1);
-      e.Text(2, QString::number(i % customers + 1));
-      e.Text(3, QStringLiteral("2009 01 01 09 00 00"));
-      e.Number(4, 20);
-      e.Number(5, 21);
-      e.Step();
-      if (i % 4) {
-        t.Number(1, i + 1);
-        t.Number(2, i % 4);
-        t.Step();
+  for (const TableRows& rows : stored.tables) {
+    Statement s(db, rows.insert.constData());
+    for (size_t first = 0; first < rows.cells.size(); first += rows.columns) {
+      for (int c = 0; c < rows.columns; ++c) {
+        const Cell& cell = rows.cells[first + c];
+        switch (cell.type) {
+          case SQLITE_INTEGER: sqlite3_bind_int64(s.st, c + 1, cell.integer); break;
+          case SQLITE_FLOAT: sqlite3_bind_double(s.st, c + 1, cell.real); break;
+          case SQLITE_TEXT: sqlite3_bind_text(s.st, c + 1, cell.text.constData(), int(cell.text.size()), SQLITE_STATIC); break;
+          case SQLITE_BLOB: sqlite3_bind_blob(s.st, c + 1, cell.text.constData(), int(cell.text.size()), SQLITE_STATIC); break;
+          default: sqlite3_bind_null(s.st, c + 1);
+        }
       }
-      if (i % 5 == 0) {
-        l.Number(1, i + 1);
-        l.Number(2, i + 1);
-        l.Step();
+      if (sqlite3_step(s.st) != SQLITE_DONE) {
+        std::fprintf(stderr, "%s: %s\n", rows.insert.constData(), sqlite3_errmsg(db));
+        std::exit(1);
       }
-      if (i % 3 == 0) {
-        k.Number(1, i + 1);
-        k.Number(2, 1000 + i / 15);
-        k.Step();
-      }
-    }
-    Statement inv(db, "INSERT INTO invoice (invoice_id, customer_id, total_final) VALUES (?, '1', 0)");
-    for (int i = 0; i <= entries / 15; ++i) {
-      inv.Number(1, 1000 + i);
-      inv.Step();
+      sqlite3_reset(s.st);
     }
   }
   Exec(db, "COMMIT");
@@ -241,10 +288,12 @@ void ImportBench(const QString& folder, int entries) {
     lastStep = step;
     stepTimer.start();
   });
-  const double whole = time("whole import", [&] { run.ImportWXBusiness(source); });
+  QString imported;
+  const double whole = time("whole import", [&] { imported = run.ImportWXBusiness(source); });
   std::printf("  %-20s %8.3f s (with the closing)\n", qPrintable(lastStep), Seconds(stepTimer));
+  const Stored stored = ReadStored(DataFolders::BusinessDatabase(imported));
   double bare = 1e9;
-  for (int i = 0; i < 3; ++i) bare = std::min(bare, Baseline(source, folder + QStringLiteral("/bare%1").arg(i), entries));
+  for (int i = 0; i < 3; ++i) bare = std::min(bare, Baseline(source, folder + QStringLiteral("/bare%1").arg(i), stored));
   std::printf("%-18s %8.3f s (reads and writes, best of three)\n", "bare baseline", bare);
   std::printf("%-18s %8.1f x\n", "ratio", whole / bare);
 }

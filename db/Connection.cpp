@@ -112,6 +112,12 @@ void Connection::AddHistory(const QString& kind, const QString& statement) {
   line.truncate(10);
   while (line.size() < 10) line += u' ';
   line += u' ';
+  // Most statements have no run of blanks: taken whole.
+  if (!statement.contains(QLatin1String("  "))) {
+    line += statement;
+    History.append(std::move(line));
+    return;
+  }
   QChar previous;
   for (const QChar c : statement) {
     if (c == u' ' && previous == u' ') continue;

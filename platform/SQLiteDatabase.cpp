@@ -12,10 +12,20 @@ namespace platform {
 
 namespace {
 
+// A prepared statement kept for its next use, with its result columns once a select asked
+// for them. The columns hold while the engine has not re-prepared the statement (after a
+// change of the schema, which may change a "*" select's columns).
+struct CachedStatement {
+  sqlite3_stmt* stmt = nullptr;
+  std::vector<RecordSet::ColumnInfo> columns;
+  int columnsAtReprepare = -1;  // the re-prepare count the columns were read at
+};
+
 // Releases a statement when it goes out of scope: a cached one is only reset for its next use.
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
   bool cached = false;
+  CachedStatement* entry = nullptr;  // the cache's entry of a cached statement
   ~Statement() {
     if (cached) {
       sqlite3_reset(stmt);
@@ -69,6 +79,29 @@ int Bind(sqlite3_stmt* stmt, int index, const Variant& value) {
 
 QString Text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
+std::vector<RecordSet::ColumnInfo> ReadColumns(sqlite3_stmt* stmt) {
+  const int count = sqlite3_column_count(stmt);
+  std::vector<RecordSet::ColumnInfo> columns;
+  columns.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    columns.push_back({Text(sqlite3_column_name(stmt, i)), Text(sqlite3_column_table_name(stmt, i)),
+                       Text(sqlite3_column_origin_name(stmt, i))});
+  }
+  return columns;
+}
+
+// The result columns of a statement that has been stepped (a re-prepare happens at the first
+// step): from the cache while the statement was not re-prepared since they were read.
+std::vector<RecordSet::ColumnInfo> ColumnsOf(const Statement& st) {
+  if (!st.entry) return ReadColumns(st.stmt);
+  const int reprepares = sqlite3_stmt_status(st.stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+  if (st.entry->columnsAtReprepare != reprepares) {
+    st.entry->columns = ReadColumns(st.stmt);
+    st.entry->columnsAtReprepare = reprepares;
+  }
+  return st.entry->columns;
+}
+
 }  // namespace
 
 struct SQLiteDatabase::Impl {
@@ -81,7 +114,7 @@ struct SQLiteDatabase::Impl {
   sqlite3* parked = nullptr;
   FileId parkedId;
   // Prepared statements of the handle, by their text.
-  std::unordered_map<QByteArray, sqlite3_stmt*> cache;
+  std::unordered_map<QByteArray, CachedStatement> cache;
   bool error = false;
   QString errorMessage;
   std::function<bool(const void*)> beforeWrite;
@@ -113,8 +146,9 @@ struct SQLiteDatabase::Impl {
       return false;
     }
     if (const auto hit = cache.find(utf8); hit != cache.end()) {
-      out.stmt = hit->second;
+      out.stmt = hit->second.stmt;
       out.cached = true;
+      out.entry = &hit->second;
       return BindAll(params, out);
     }
     const char* tail = nullptr;
@@ -139,7 +173,7 @@ struct SQLiteDatabase::Impl {
       }
     }
     if (cache.size() < kCacheSize) {
-      cache.emplace(utf8, out.stmt);
+      out.entry = &cache.emplace(utf8, CachedStatement{out.stmt, {}, -1}).first->second;
       out.cached = true;
     }
     return BindAll(params, out);
@@ -178,7 +212,8 @@ struct SQLiteDatabase::Impl {
   // With maxRows set, a row beyond it is kept as the sign and the run fails.
   bool Run(sqlite3_stmt* stmt, std::vector<std::vector<Variant>>* rows, size_t maxRows = 0) {
     if (!BeginIfWriting(stmt)) return false;
-    const int columns = sqlite3_column_count(stmt);
+    // Counted at the first row: a statement re-prepared by its first step may have others.
+    int columns = -1;
     for (;;) {
       const int rc = sqlite3_step(stmt);
       if (rc == SQLITE_DONE) return true;
@@ -187,6 +222,7 @@ struct SQLiteDatabase::Impl {
         return false;
       }
       if (rows) {
+        if (columns < 0) columns = sqlite3_column_count(stmt);
         std::vector<Variant> row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i) row.push_back(ColumnValue(stmt, i));
@@ -203,7 +239,7 @@ struct SQLiteDatabase::Impl {
 
 void SQLiteDatabase::Impl::CloseHandle(sqlite3* handle) {
   if (!handle) return;
-  for (auto& [sql, stmt] : cache) sqlite3_finalize(stmt);
+  for (auto& [sql, cached] : cache) sqlite3_finalize(cached.stmt);
   cache.clear();
   sqlite3_close_v2(handle);
 }
@@ -333,16 +369,9 @@ std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelect(const QString& sql, const s
   d.ClearError();
   Statement st;
   if (!d.Prepare(sql, params, st)) return nullptr;
-  const int count = sqlite3_column_count(st.stmt);
-  std::vector<RecordSet::ColumnInfo> columns;
-  columns.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    columns.push_back({Text(sqlite3_column_name(st.stmt, i)), Text(sqlite3_column_table_name(st.stmt, i)),
-                       Text(sqlite3_column_origin_name(st.stmt, i))});
-  }
   std::vector<std::vector<Variant>> rows;
   if (!d.Run(st.stmt, &rows)) return nullptr;
-  auto result = std::make_unique<RecordSet>(std::move(columns), std::move(rows));
+  auto result = std::make_unique<RecordSet>(ColumnsOf(st), std::move(rows));
   std::weak_ptr<Impl> weak = impl_;
   result->SetRowWriter([weak, owner = d.writeOwner](const auto& cols, const auto& original, const auto& edited) {
     auto impl = weak.lock();
@@ -458,13 +487,6 @@ std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelectReadOnly(const QString& sql,
     d.SetError(kReadOnlyRefusal);
     return nullptr;
   }
-  const int count = sqlite3_column_count(st.stmt);
-  std::vector<RecordSet::ColumnInfo> columns;
-  columns.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    columns.push_back({Text(sqlite3_column_name(st.stmt, i)), Text(sqlite3_column_table_name(st.stmt, i)),
-                       Text(sqlite3_column_origin_name(st.stmt, i))});
-  }
   std::vector<std::vector<Variant>> rows;
   bool stopped = false;
   bool ran = false;
@@ -481,7 +503,7 @@ std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelectReadOnly(const QString& sql,
     if (limits.maxRows && rows.size() > limits.maxRows) d.SetError(QueryLimits::TooManyRowsMessage(limits.maxRows));
     return nullptr;
   }
-  return std::make_unique<RecordSet>(std::move(columns), std::move(rows));
+  return std::make_unique<RecordSet>(ReadColumns(st.stmt), std::move(rows));
 }
 
 void SQLiteDatabase::SQLExecute(const QString& sql, const std::vector<Variant>& params) {

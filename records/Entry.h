@@ -3,6 +3,7 @@
 // its discount and taxes) or a payment received, optionally of one of the customer's
 // projects. Entries form singly linked lists through NextPtr; whoever holds the head owns
 // the list, and a long list is released element by element.
+#include "platform/DatabaseRecord.h"
 #include "platform/Date.h"
 #include "platform/Variant.h"
 
@@ -39,6 +40,11 @@ public:
   bool Create();
   // Everything on the database of that controller (the import fills another business).
   bool Create(const std::shared_ptr<ConnectionController>& controller);
+  // The entries of a list, each stored as its own Create stores it, in runs of one transaction
+  // with the statements reused; each customer's balance and each project once at the end, in
+  // the order they first appear. Stops at the first entry refused, leaving the ones before it
+  // stored (and their customers' balances written); true when every entry was stored.
+  static bool CreateList(Entry* head, const std::shared_ptr<ConnectionController>& controller);
   bool Save();
   // Writes the sum of the customer's final totals to its row, then saves the entry's project.
   bool UpdateCustomerBalance(const QString& customerID);
@@ -129,6 +135,8 @@ protected:
   std::vector<int> TaxAppliedArray;
 
 private:
+  // The row Create inserts.
+  platform::DatabaseRecord CreatedRow() const;
   bool UpdateTaxRelation(const std::shared_ptr<ConnectionController>& controller);
   // Writes the sum of the customer's final totals to its row.
   bool WriteBalance(const std::shared_ptr<ConnectionController>& controller, const QString& customerID);

@@ -60,14 +60,18 @@ bool Entry::Create(const std::shared_ptr<ConnectionController>& controller) {
   bool written = false;
   {
     RecordOperation op(QStringLiteral("Entry.Create"), controller);
-    platform::DatabaseRecord row;
-    row.IntegerColumn(QStringLiteral("entry_id"), EntryID);
-    for (const auto& [name, value] : entry_columns::Written(*this)) row.Set(name, value);
-    row.Column(QStringLiteral("created_by"), CreatedBy);
-    op.conn.Insert(QStringLiteral("entry"), row);
+    op.conn.Insert(QStringLiteral("entry"), CreatedRow());
     written = !op.ReportFailure(failure);
   }
   return AfterWrite(controller, written);
+}
+
+platform::DatabaseRecord Entry::CreatedRow() const {
+  platform::DatabaseRecord row;
+  row.IntegerColumn(QStringLiteral("entry_id"), EntryID);
+  for (const auto& [name, value] : entry_columns::Written(*this)) row.Set(name, value);
+  row.Column(QStringLiteral("created_by"), CreatedBy);
+  return row;
 }
 
 bool Entry::Save() {

@@ -144,9 +144,9 @@ bool SaveTaxes(Tax* head) { return SaveList(head); }
 bool SaveInvoices(Invoice* head) { return SaveList(head); }
 
 bool SaveEntries(Entry* head) {
-  if (!SaveList(head)) return false;
-  UpdateCustomerBalances(head);
-  return true;
+  if (!Target()) return false;
+  // Tens of thousands of entries: stored as a list, each customer's balance once at the end.
+  return Entry::CreateList(head, Target());
 }
 
 void UpdateCustomerBalances(Entry* head) {

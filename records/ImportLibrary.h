@@ -1,7 +1,8 @@
 #pragma once
 // The import writer: stores the lists an import source read into the new business's
-// database, always through the records' own Create(controller), so the rows and checks are
-// those of records made in the application. It adds the stop at the first refused record,
+// database, always through the records' own Create(controller) (the entries through
+// Entry::CreateList, which writes the same rows), so the rows and checks are those of records
+// made in the application. It adds the stop at the first refused record,
 // the customer balances after the entries, the invoice-entry links and the identifier
 // counters. It shows no message of its own: the records report their failures.
 #include <QStringList>

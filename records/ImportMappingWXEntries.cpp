@@ -171,12 +171,16 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
     EntryInvoiceRelation.append(link);
   };
 
+  // A business has far fewer dates than entries: each date text is read once.
+  QHash<QString, platform::Date> dates;
   ListTail<Entry> entries;
   for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
     auto entry = std::make_unique<Entry>();
     entry->Importing = true;
     const QString dateText = Text(rows, QStringLiteral("thedate"));
-    entry->EntryDate = SharedLibrary::TextToDate(dateText);
+    auto date = dates.constFind(dateText);
+    if (date == dates.cend()) date = dates.insert(dateText, SharedLibrary::TextToDate(dateText));
+    entry->EntryDate = *date;
 
     const qint64 own = Whole(rows, QStringLiteral("entrynum"));
     int id = own >= 1 && own <= INT_MAX ? static_cast<int>(own) : 0;

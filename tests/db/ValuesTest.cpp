@@ -57,6 +57,40 @@ TEST_F(Values, ColumnsAreNamedAsTheSelectListWritesThem) {
   conn.Close();
 }
 
+// A statement run again is the kept one; its columns must follow a change of the table,
+// whether made here or by another program, and a row read after it must write back.
+TEST_F(Values, ARepeatedSelectFollowsTheTablesColumns) {
+  auto conn = std::make_unique<Connection>("Values.Repeated", ctrl);
+  conn->Open();
+  conn->Execute("create table gadget (gadget_id integer, name text)");
+  conn->Execute("insert into gadget values (1, 'Cog')");
+  conn->Commit();
+  const QString all = "select * from gadget";
+  const auto columns = [&] {
+    conn->Query(all);
+    QStringList names;
+    if (!conn->results) return QStringList({conn->GetErrorMessage()});
+    for (int i = 1; i <= conn->results->FieldCount(); ++i) {
+      names << conn->results->ColumnName(i) + "=" + conn->results->IdxField(i).StringValue();
+    }
+    return names;
+  };
+  EXPECT_EQ(columns(), QStringList({"gadget_id=1", "name=Cog"}));
+  conn->Execute("alter table gadget add column colour text default 'red'");
+  conn->Commit();
+  EXPECT_EQ(columns(), QStringList({"gadget_id=1", "name=Cog", "colour=red"})) << "changed here";
+  conn->Close();
+  Sqlite("alter table gadget rename column name to label; alter table gadget add column size integer default 3");
+  conn = std::make_unique<Connection>("Values.Repeated", ctrl);
+  conn->Open();
+  EXPECT_EQ(columns(), QStringList({"gadget_id=1", "label=Cog", "colour=red", "size=3"})) << "changed by another";
+  conn->results->Edit();
+  ASSERT_TRUE(conn->results->SetField("size", 4));
+  EXPECT_TRUE(conn->results->Update());
+  conn->Close();
+  EXPECT_EQ(Sqlite("select label || size from gadget"), "Cog4");
+}
+
 TEST_F(Values, KeylessLinkRowUpdatesExactlyOneRow) {
   Sqlite("insert into entry_invoice values (1, 5, 'N'); insert into entry_invoice values (1, 5, 'N');");
   Connection conn("Values.Link", ctrl);

@@ -12,6 +12,7 @@
 #include "records/EntryTimeLog.h"
 #include "records/FlatRate.h"
 #include "records/HourRate.h"
+#include "records/ImportLibrary.h"
 #include "records/ImportMappingWX.h"
 #include "records/Invoice.h"
 #include "records/Product.h"
@@ -365,6 +366,63 @@ TEST_F(ImportEntriesTest, ChargesAndPaymentsFindTheirItemsDiscountsAndTaxes) {
   EXPECT_TRUE(log.contains("Could not find customer to attach entry to (orphaned)!\n"));
   EXPECT_TRUE(log.contains(": " "    Customer = Ghost\n"));
   EXPECT_TRUE(log.contains(": " "    Entry    = 2008 03 01 09 00 00, Lost's\n"));
+}
+
+// The import stores its entries as one list; wherever the store is refused, the outcome is
+// the one each entry's own Create gave: the same messages, rows, links and balances.
+TEST_F(ImportEntriesTest, AStoredListEndsAsEachEntrysOwnCreateDid) {
+  SharedLibrary::TestMode = true;
+  Read(MakeSource());
+  const auto refuse = [](const char* table) {
+    return QString("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.entry_id = 20 "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(table);
+  };
+  const struct {
+    const char* name;
+    QString trigger;
+    QStringList shown;
+    bool storesEntry20;  // the refused one, last of the list
+  } cases[] = {
+      {"nothing refused", "", {}, true},
+      {"an entry's row", refuse("entry"), {"Database Error: Could not create Entry\n\nrefused"}, false},
+      // the row stays, its links go
+      {"a tax link", refuse("tax_relation"), {"Could not create the entry tax assocation"}, true},
+  };
+  int made = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString rows[2];
+    QStringList shown[2];
+    bool stored[2] = {true, true};
+    for (int way = 0; way < 2; ++way) {
+      const auto target = NewDatabase(QString("Target %1").arg(++made));
+      ImportLibrary::SetConnectionController(target);
+      ASSERT_TRUE(ImportLibrary::SaveCustomers(mapping.GetCustomers()));
+      if (!c.trigger.isEmpty()) SqliteOn(target->DatabaseFile(), c.trigger);
+      const size_t before = messages->shown.size();
+      if (way == 0) {
+        for (Entry* e = mapping.GetEntries(); e && stored[0]; e = e->NextPtr.get()) stored[0] = e->Create(target);
+        if (stored[0]) ImportLibrary::UpdateCustomerBalances(mapping.GetEntries());
+      } else {
+        stored[1] = ImportLibrary::SaveEntries(mapping.GetEntries());
+      }
+      shown[way] = messages->Texts().mid(static_cast<int>(before));
+      ImportLibrary::SetConnectionController(nullptr);
+      target->Close();
+      const QString columns = SqliteOn(target->DatabaseFile(),
+                                       "SELECT group_concat('\"' || name || '\"', ', ') FROM pragma_table_info('entry') "
+                                       "WHERE name <> 'time_stamp'");
+      rows[way] = SqliteOn(target->DatabaseFile(), "SELECT " + columns + " FROM entry ORDER BY rowid") + "\n" +
+                  SqliteOn(target->DatabaseFile(), "SELECT entry_id, tax_id FROM tax_relation ORDER BY rowid") + "\n" +
+                  SqliteOn(target->DatabaseFile(), "SELECT customer_id, current_balance FROM customer ORDER BY rowid");
+    }
+    EXPECT_EQ(stored[0], c.trigger.isEmpty());
+    EXPECT_EQ(stored[1], stored[0]);
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(rows[1], rows[0]);
+    EXPECT_EQ(shown[1], c.shown) << "the refusal is reported";
+    EXPECT_EQ(rows[1].contains("\n20|2|"), c.storesEntry20);
+  }
 }
 
 TEST_F(ImportEntriesTest, EmptyEntriesMakeNothingAndALinkWithoutEntryAnEmptyCustomer) {

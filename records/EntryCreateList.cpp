@@ -1,0 +1,107 @@
+// Storing a whole list of entries at once (the import's entries): the rows and links each
+// entry's Create writes, without an operation, a savepoint and a balance sum per entry.
+#include "records/Entry.h"
+
+#include "app/SharedLibrary.h"
+#include "db/Connection.h"
+#include "platform/EventLoop.h"
+#include "records/Customer.h"
+#include "records/Project.h"
+
+#include <QSet>
+
+namespace {
+// Entries stored in one transaction before it is committed and the window breathes.
+constexpr int kRun = 1000;
+}  // namespace
+
+bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>& controller) {
+  if (!controller) return false;
+  const QString failure = QStringLiteral("Database Error: Could not create Entry");
+  bool ok = true;
+  // Whose figures follow the stored rows, in the order Create would have written them.
+  QStringList customers;
+  QSet<QString> seenCustomers;
+  std::vector<std::shared_ptr<Project>> projects;
+  QSet<const Project*> seenProjects;
+  {
+    Connection conn(QStringLiteral("Entry.CreateList"), controller);
+    conn.Open();
+    int inRun = 0;
+    for (Entry* entry = head; entry && ok; entry = entry->NextPtr.get()) {
+      if (inRun == kRun) {
+        conn.Commit();
+        inRun = 0;
+        platform::YieldToEventLoop();
+      }
+      if (inRun++ == 0) conn.Begin();
+      if (!entry->Importing) {
+        // An entry that may be on an invoice asks first: it goes its own way.
+        ok = entry->Create(controller);
+        continue;
+      }
+      if (!entry->Cust) {
+        SharedLibrary::MyMsgBox(QStringLiteral("No customer was associated with the entry.") +
+                                SharedLibrary::EndOfLine + QStringLiteral("This entry cannot be created."));
+        SharedLibrary::MyMsgBox(QStringLiteral("Check failed"));
+        ok = false;
+        break;
+      }
+      if (entry->EntryID <= 0) {
+        SharedLibrary::MyMsgBox(failure + SharedLibrary::EndOfLine + QStringLiteral("The entry has no identifier."));
+        ok = false;
+        break;
+      }
+      // Create writes the balance even when the row is refused.
+      if (!seenCustomers.contains(entry->Cust->CustomerID)) {
+        seenCustomers.insert(entry->Cust->CustomerID);
+        customers.append(entry->Cust->CustomerID);
+      }
+      conn.Insert(QStringLiteral("entry"), entry->CreatedRow());
+      if (conn.Error()) {
+        SharedLibrary::MyMsgBox(failure + SharedLibrary::EndOfLine + conn.GetErrorMessage());
+        ok = false;
+        break;
+      }
+      if (entry->Proj && !seenProjects.contains(entry->Proj.get())) {
+        seenProjects.insert(entry->Proj.get());
+        projects.push_back(entry->Proj);
+      }
+      // As Create: links left under this number go first. A failed link leaves the entry
+      // without links (Create's own operation would restore the left ones; an import's new
+      // business has none).
+      conn.Execute(QStringLiteral("DELETE FROM tax_relation WHERE entry_id = ?"), {entry->EntryID});
+      if (conn.Error()) {
+        SharedLibrary::MyMsgBox(QStringLiteral("Could not clear the entry's previously assigned taxes"));
+        ok = false;
+        break;
+      }
+      for (int taxID : entry->TaxAppliedArray) {
+        platform::DatabaseRecord link;
+        link.IntegerColumn(QStringLiteral("entry_id"), entry->EntryID);
+        link.IntegerColumn(QStringLiteral("tax_id"), taxID);
+        conn.Insert(QStringLiteral("tax_relation"), link);
+        if (conn.Error()) {
+          SharedLibrary::MyMsgBox(QStringLiteral("Could not create the entry tax assocation"));
+          conn.Execute(QStringLiteral("DELETE FROM tax_relation WHERE entry_id = ?"), {entry->EntryID});
+          ok = false;
+          break;
+        }
+      }
+    }
+    // The sums are read once the rows are there (the same figures as after the last Create),
+    // inside the last run: each balance on its own would commit the file.
+    if (inRun == 0) conn.Begin();
+    Entry working;
+    for (const QString& customer : customers) ok = working.WriteBalance(controller, customer) && ok;
+    for (const auto& project : projects) {
+      working.Proj = project;
+      ok = working.SaveProject(
+               controller, QStringLiteral("Could not update the project information such as balance and status")) &&
+           ok;
+    }
+    working.Proj.reset();
+    conn.Close();
+  }
+  return ok;
+}
