@@ -73,11 +73,10 @@ void CustomerList::LoadCustomers() {
     if (!scope.Yield()) return;
     {
       ListModel::Fill fill(Model());
-      for (int i = 0; i <= last; ++i) {
-        const int row = AddRow(CustomerNameArray[i]);
-        SetCell(row, 1, CustomerIDArray[i]);
-        SetCell(row, 2, CustomerModeArray[i]);
-      }
+      std::vector<QStringList> texts;
+      texts.reserve(last + 1);
+      for (int i = 0; i <= last; ++i) texts.push_back({CustomerNameArray[i], CustomerIDArray[i], CustomerModeArray[i]});
+      AddRows(texts);
     }
     // By number first, so a renamed customer stays selected; by name for a renumbered one.
     // The searches compare in memory and do not yield.

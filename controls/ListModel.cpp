@@ -142,6 +142,8 @@ int ListModel::AddRow(const QString& firstCell) {
   const int row = int(rows_.size());
   if (!filling_) beginInsertRows({}, row, row);
   Row added;
+  // The row's other cells usually follow at once: one allocation for all of them.
+  added.cells.reserve(std::max(1, columns_));
   added.cells.resize(1);
   added.cells[0].text = firstCell;
   rows_.push_back(std::move(added));
