@@ -45,6 +45,9 @@ int CustomerList::LoadArrays() {
     CustomerNameArray.clear();
     CustomerIDArray.clear();
     CustomerModeArray.clear();
+    CustomerNameArray.reserve(rows->RecordCount());
+    CustomerIDArray.reserve(rows->RecordCount());
+    CustomerModeArray.reserve(rows->RecordCount());
     for (rows->MoveFirst(); !rows->AtEnd(); rows->MoveNext()) {
       CustomerNameArray << rows->IdxField(1).StringValue();
       CustomerIDArray << rows->IdxField(2).StringValue();
@@ -73,10 +76,7 @@ void CustomerList::LoadCustomers() {
     if (!scope.Yield()) return;
     {
       ListModel::Fill fill(Model());
-      std::vector<QStringList> texts;
-      texts.reserve(last + 1);
-      for (int i = 0; i <= last; ++i) texts.push_back({CustomerNameArray[i], CustomerIDArray[i], CustomerModeArray[i]});
-      AddRows(texts);
+      AddRowsByColumn({&CustomerNameArray, &CustomerIDArray, &CustomerModeArray});
     }
     // By number first, so a renamed customer stays selected; by name for a renumbered one.
     // The searches compare in memory and do not yield.

@@ -165,6 +165,21 @@ void ListModel::AddRows(const std::vector<QStringList>& rows) {
   if (!filling_) endInsertRows();
 }
 
+void ListModel::AddRowsByColumn(const std::vector<const QStringList*>& columns) {
+  if (columns.empty() || columns.front()->isEmpty()) return;
+  const qsizetype count = columns.front()->size();
+  const int first = int(rows_.size());
+  if (!filling_) beginInsertRows({}, first, first + int(count) - 1);
+  rows_.reserve(rows_.size() + count);
+  for (qsizetype i = 0; i < count; ++i) {
+    Row added;
+    added.cells.resize(columns.size());
+    for (size_t column = 0; column < columns.size(); ++column) added.cells[column].text = columns[column]->value(i);
+    rows_.push_back(std::move(added));
+  }
+  if (!filling_) endInsertRows();
+}
+
 void ListModel::RemoveRow(int row) {
   if (row < 0 || row >= int(rows_.size())) return;
   if (!filling_) beginRemoveRows({}, row, row);
