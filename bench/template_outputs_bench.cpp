@@ -310,17 +310,21 @@ void BM_EmailInvoiceRun(benchmark::State& state) {
   SetUpBusiness();
   const int invoices = state.range(0);
   constexpr int kEntriesEach = 25;
-  Stopwatch watch;
-  for (auto _ : state) {
+  const auto run = [&](int count) {
     EmailInvoiceTemplate email;
     email.Load(Installed("Invoice", "com.orlam.invoice.1"));
     email.NewJob();
-    for (int i = 0; i < invoices; ++i) {
+    for (int i = 0; i < count; ++i) {
       email.NewInvoice(OnePageInvoice(7000 + i, kEntriesEach));
       email.Print();
       email.EndInvoice();
     }
-  }
+  };
+  // The process's first drawing loads the fonts the engine alone then finds loaded: one
+  // invoice first, untimed, so both sides start warm.
+  run(1);
+  Stopwatch watch;
+  for (auto _ : state) run(invoices);
   const Times measured{watch.WallMs(), watch.ProcessorMs()};
   const QString direct = Folder().filePath("direct.pdf");
   ReportRatio(state, measured, Fastest([&] {
