@@ -195,6 +195,28 @@ TEST_F(FontDocumentTest, EachFaceIsLoadedOncePerWriteAndAddedOncePerPage) {
   EXPECT_EQ(PDFUtil::FontCache().Count(), 0);
 }
 
+TEST_F(FontDocumentTest, DocumentsOfARunWriteWhatEachWritesAlone) {
+  // The dates are the only bytes that may differ between two writes.
+  const auto undated = [](QByteArray file) {
+    return QString::fromLatin1(file).replace(QRegularExpression("\\(D:[0-9]+\\)"), "(D:)");
+  };
+  QByteArray serifAlone, bothAlone;
+  Write({"Liberation Serif"}, true, &serifAlone);
+  Write({"Liberation Sans", "Liberation Serif"}, true, &bothAlone);
+  ASSERT_TRUE(serifAlone.contains("/FontFile2"));
+
+  PDFFontFileCache::RunScope run;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    QByteArray serif, both;
+    Write({"Liberation Serif"}, true, &serif);
+    EXPECT_EQ(undated(serif), undated(serifAlone));
+    Write({"Liberation Sans", "Liberation Serif"}, true, &both);
+    EXPECT_EQ(undated(both), undated(bothAlone));
+  }
+  EXPECT_EQ(PDFFontFileCache::Count(), 2);
+}
+
 TEST(FontCache, SharesOneFontPerLongNameAndForgetsAFontThatFailedToLoad) {
   ScopedFaces faces;
   faces.Add("Vellum", SmallFont().Build(), "Vellum.ttf");
