@@ -4,7 +4,8 @@
 //   entry list: a 6,000-entry customer with the default columns (0) and all 17 (1), and every
 //   recurring template of the business;
 //   project list: the customer with 200 projects.
-// TABRIX_BENCH_CUSTOMERS=n makes a smaller business.
+// Each list benchmark also prints its bare reading (bare_ms, the fastest of five) and the ratio
+// to it, by wall and by processor time. TABRIX_BENCH_CUSTOMERS=n makes a smaller business.
 #include "UnevenBusiness.h"
 
 #include "app/GlobalVariables.h"
@@ -14,6 +15,7 @@
 #include "controls/EntryList.h"
 #include "controls/ProjectList.h"
 #include "db/ConnectionController.h"
+#include "bench/BenchTimes.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -71,22 +73,40 @@ size_t Bare(const QString& sql, const QString& customer = {}) {
 const QString kCustomerSql =
     "SELECT customer_name, customer_id, entry_mode FROM customer ORDER BY customer_name, customer_id";
 
+using bench::Times;
+
+// Times the work alone, leaving out what runs between (a new list to fill).
+struct Measured {
+  Times sum{0, 0};
+  template <typename Work>
+  void Add(Work work) {
+    bench::Stopwatch watch;
+    work();
+    sum.wall += watch.WallMs();
+    sum.cpu += watch.ProcessorMs();
+  }
+};
+
 void CustomerListFirstFill(benchmark::State& state) {
+  Measured measured;
   for (auto _ : state) {
     state.PauseTiming();
     auto list = std::make_unique<CustomerList>();
     state.ResumeTiming();
-    list->LoadCustomers();
+    measured.Add([&] { list->LoadCustomers(); });
     benchmark::DoNotOptimize(list->RowCount());
   }
+  bench::ReportRatio(state, measured.sum, bench::Fastest([] { Bare(kCustomerSql); }, 5));
 }
 
 void CustomerListUnchanged(benchmark::State& state) {
   CustomerList list;
   list.LoadCustomers();
   list.SetListIndex(list.RowCount() / 2);
-  for (auto _ : state) list.LoadCustomers();
+  Measured measured;
+  for (auto _ : state) measured.Add([&] { list.LoadCustomers(); });
   if (list.ListIndex() != list.RowCount() / 2) state.SkipWithError("the unchanged reload moved the selection");
+  bench::ReportRatio(state, measured.sum, bench::Fastest([] { Bare(kCustomerSql); }, 5));
 }
 
 void CustomerBareSql(benchmark::State& state) {
@@ -96,8 +116,13 @@ void CustomerBareSql(benchmark::State& state) {
 void EntryListOfBigCustomer(benchmark::State& state) {
   ShowEntryColumns(state.range(0) == 1);
   EntryList list;
-  for (auto _ : state) list.LoadEntriesByCustAndProject(kBigCustomer, 0);
+  Measured measured;
+  for (auto _ : state) measured.Add([&] { list.LoadEntriesByCustAndProject(kBigCustomer, 0); });
   state.counters["rows"] = list.RowCount();
+  EntryListProbe probe;
+  probe.SetupColumnHeadings();
+  const QString sql = probe.GetQueryByCustAndProj(0);
+  bench::ReportRatio(state, measured.sum, bench::Fastest([&] { Bare(sql, kBigCustomer); }, 5));
 }
 
 void EntryBareSqlOfBigCustomer(benchmark::State& state) {
@@ -111,8 +136,13 @@ void EntryBareSqlOfBigCustomer(benchmark::State& state) {
 void EntryListRecurring(benchmark::State& state) {
   ShowEntryColumns(false);
   EntryList list;
-  for (auto _ : state) list.LoadEntriesByRecurring();
+  Measured measured;
+  for (auto _ : state) measured.Add([&] { list.LoadEntriesByRecurring(); });
   state.counters["rows"] = list.RowCount();
+  EntryListProbe probe;
+  probe.SetupColumnHeadings();
+  const QString sql = probe.GetQueryByRecurring();
+  bench::ReportRatio(state, measured.sum, bench::Fastest([&] { Bare(sql); }, 5));
 }
 
 void EntryBareSqlRecurring(benchmark::State& state) {
@@ -127,11 +157,18 @@ const QString kProjectSql =
     "SELECT   project.project_id, project.start_date, project.project_name, project.project_desc, "
     "project.current_balance, project.status\nFROM     project\nWHERE    project.customer_id = ?\n";
 
+void BareProjects() {
+  Bare("SELECT COUNT(*) FROM entry WHERE project_id is null and customer_id = ?", kProjectCustomer);
+  Bare(kProjectSql, kProjectCustomer);
+}
+
 void ProjectListOf200(benchmark::State& state) {
   SharedLibrary::Pref->SetDefaultPreferences();
   ProjectList list;
-  for (auto _ : state) list.LoadProjects(kProjectCustomer);
+  Measured measured;
+  for (auto _ : state) measured.Add([&] { list.LoadProjects(kProjectCustomer); });
   state.counters["rows"] = list.RowCount();
+  bench::ReportRatio(state, measured.sum, bench::Fastest(BareProjects, 5));
 }
 
 void ProjectBareSqlOf200(benchmark::State& state) {

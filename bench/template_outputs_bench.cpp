@@ -9,6 +9,7 @@
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
+#include "pdf/PDFFontFileCache.h"
 #include "pdf/PDFGraphics.h"
 #include "platform/PrintServices.h"
 #include "platform/SurfaceFont.h"
@@ -269,13 +270,26 @@ void BM_EmailInvoiceRenderAndSave(benchmark::State& state) {
 BENCHMARK(BM_EmailInvoiceRenderAndSave)->Unit(benchmark::kMillisecond)->Iterations(kInvoices);
 
 // The PDF engine alone drawing what one e-mailed invoice of that many entries shows (a header
-// of 25 texts, three fields a row, a summary and a remit of 15, 12 lines) and saving it.
+// of 25 texts, three fields a row, a summary and a remit of 15, 12 lines) in the faces the
+// built-in invoice uses (its fields' Arial, Arial bold and Arial Black), and saving it as the
+// e-mail output saves its file.
 void DirectInvoicePdf(int entries, const QString& path) {
   PDFGraphics pdf(612, 792);
   pdf.SetMarginLeft(18);
   pdf.SetMarginTop(18);
-  // The family the template's fields are written in, so the same font goes into the file.
-  pdf.TextFont = platform::DrawnFamily(QStringLiteral("Arial"));
+  // The families the template's fields are written in, so the same fonts go into the file.
+  const QString arial = platform::DrawnFamily(QStringLiteral("Arial"));
+  const QString arialBlack = platform::DrawnFamily(QStringLiteral("Arial Black"));
+  pdf.TextFont = arialBlack;
+  pdf.TextSize = 20;
+  pdf.DrawString(QStringLiteral("INVOICE"), 400, 20);
+  pdf.Bold = true;
+  pdf.TextSize = 18;
+  pdf.DrawString(QStringLiteral("Your Business Name"), 10, 20);
+  pdf.TextFont = arial;
+  pdf.TextSize = 12;
+  for (int i = 0; i < 4; ++i) pdf.DrawString(QStringLiteral("Bill To:"), 10 + (i % 2) * 280, 60 + i * 10);
+  pdf.Bold = false;
   pdf.TextSize = 10;
   for (int i = 0; i < 25; ++i) pdf.DrawString(QStringLiteral("Invoice Number: 00001042"), 10 + (i % 3) * 180, 20 + i * 8);
   for (int i = 0; i < entries; ++i) {
@@ -286,7 +300,8 @@ void DirectInvoicePdf(int entries, const QString& path) {
   }
   for (int i = 0; i < 15; ++i) pdf.DrawString(QStringLiteral("Total Due: $60.00"), 300, 500 + i * 12);
   for (int i = 0; i < 12; ++i) pdf.DrawLine(0, 240 + i * 30, 576, 240 + i * 30);
-  pdf.SavePDF(path);
+  QByteArray written;
+  pdf.SaveTemporaryPDF(path, written);
 }
 
 // An e-mail run of that many invoices of 25 entries, each drawn into its PDF, saved and queued
@@ -295,20 +310,26 @@ void BM_EmailInvoiceRun(benchmark::State& state) {
   SetUpBusiness();
   const int invoices = state.range(0);
   constexpr int kEntriesEach = 25;
-  Stopwatch watch;
-  for (auto _ : state) {
+  const auto run = [&](int count) {
     EmailInvoiceTemplate email;
     email.Load(Installed("Invoice", "com.orlam.invoice.1"));
     email.NewJob();
-    for (int i = 0; i < invoices; ++i) {
+    for (int i = 0; i < count; ++i) {
       email.NewInvoice(OnePageInvoice(7000 + i, kEntriesEach));
       email.Print();
       email.EndInvoice();
     }
-  }
+  };
+  // The process's first drawing loads the fonts the engine alone then finds loaded: one
+  // invoice first, untimed, so both sides start warm.
+  run(1);
+  Stopwatch watch;
+  for (auto _ : state) run(invoices);
   const Times measured{watch.WallMs(), watch.ProcessorMs()};
   const QString direct = Folder().filePath("direct.pdf");
   ReportRatio(state, measured, Fastest([&] {
+                // The engine's reading of each face once for the run, as the e-mail output has it.
+                PDFFontFileCache::RunScope run;
                 for (int i = 0; i < invoices; ++i) DirectInvoicePdf(kEntriesEach, direct);
               }, 3));
 }

@@ -45,6 +45,9 @@ int CustomerList::LoadArrays() {
     CustomerNameArray.clear();
     CustomerIDArray.clear();
     CustomerModeArray.clear();
+    CustomerNameArray.reserve(rows->RecordCount());
+    CustomerIDArray.reserve(rows->RecordCount());
+    CustomerModeArray.reserve(rows->RecordCount());
     for (rows->MoveFirst(); !rows->AtEnd(); rows->MoveNext()) {
       CustomerNameArray << rows->IdxField(1).StringValue();
       CustomerIDArray << rows->IdxField(2).StringValue();
@@ -73,11 +76,7 @@ void CustomerList::LoadCustomers() {
     if (!scope.Yield()) return;
     {
       ListModel::Fill fill(Model());
-      for (int i = 0; i <= last; ++i) {
-        const int row = AddRow(CustomerNameArray[i]);
-        SetCell(row, 1, CustomerIDArray[i]);
-        SetCell(row, 2, CustomerModeArray[i]);
-      }
+      AddRowsByColumn({&CustomerNameArray, &CustomerIDArray, &CustomerModeArray});
     }
     // By number first, so a renamed customer stays selected; by name for a renumbered one.
     // The searches compare in memory and do not yield.

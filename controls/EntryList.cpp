@@ -145,6 +145,12 @@ void EntryList::LoadEntries(ListLoadScope& scope, const QString& sql, const Conn
       const QStringList names = SqlNameOf(heading).split(u',');
       fields.emplace_back(FieldIndex(*rows, names.value(0)), FieldIndex(*rows, names.value(1)));
     }
+    std::vector<CellKind> kinds;
+    std::vector<bool> flatRate;
+    for (const QString& heading : headings) {
+      kinds.push_back(KindOf(heading));
+      flatRate.push_back(IsFlatRateHeading(heading));
+    }
     const QString currency = Setting(QStringLiteral("currency"));
     // The event loop has its turn once; then the list takes the rows in one step.
     if (!scope.Yield()) return;
@@ -157,8 +163,8 @@ void EntryList::LoadEntries(ListLoadScope& scope, const QString& sql, const Conn
       const int row = LastIndex();
       const bool manualFlatRate = rows->IdxField(flatRateField).IntegerValue() == 0;
       for (int j = 0; j < int(fields.size()); ++j) {
-        const int field = IsFlatRateHeading(headings[j]) && !manualFlatRate ? fields[j].second : fields[j].first;
-        if (field > 0) SetValueCell(row, j, headings[j], rows->IdxField(field), currency);
+        const int field = flatRate[j] && !manualFlatRate ? fields[j].second : fields[j].first;
+        if (field > 0) SetValueCell(row, j, kinds[j], rows->IdxField(field), currency);
       }
       if (rows->IdxField(recurringField).IntegerValue() > 0) {
         for (int column = 0; column < ColumnCount(); ++column) SetCellBold(row, column, true);

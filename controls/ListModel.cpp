@@ -142,6 +142,8 @@ int ListModel::AddRow(const QString& firstCell) {
   const int row = int(rows_.size());
   if (!filling_) beginInsertRows({}, row, row);
   Row added;
+  // The row's other cells usually follow at once: one allocation for all of them.
+  added.cells.reserve(std::max(1, columns_));
   added.cells.resize(1);
   added.cells[0].text = firstCell;
   rows_.push_back(std::move(added));
@@ -158,6 +160,21 @@ void ListModel::AddRows(const std::vector<QStringList>& rows) {
     Row added;
     added.cells.resize(std::max<qsizetype>(1, texts.size()));
     for (qsizetype column = 0; column < texts.size(); ++column) added.cells[column].text = texts[column];
+    rows_.push_back(std::move(added));
+  }
+  if (!filling_) endInsertRows();
+}
+
+void ListModel::AddRowsByColumn(const std::vector<const QStringList*>& columns) {
+  if (columns.empty() || columns.front()->isEmpty()) return;
+  const qsizetype count = columns.front()->size();
+  const int first = int(rows_.size());
+  if (!filling_) beginInsertRows({}, first, first + int(count) - 1);
+  rows_.reserve(rows_.size() + count);
+  for (qsizetype i = 0; i < count; ++i) {
+    Row added;
+    added.cells.resize(columns.size());
+    for (size_t column = 0; column < columns.size(); ++column) added.cells[column].text = columns[column]->value(i);
     rows_.push_back(std::move(added));
   }
   if (!filling_) endInsertRows();

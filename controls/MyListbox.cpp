@@ -142,6 +142,12 @@ void MyListbox::AddRows(const std::vector<QStringList>& rows) {
   lastIndex_ = RowCount() - 1;
 }
 
+void MyListbox::AddRowsByColumn(const std::vector<const QStringList*>& columns) {
+  if (columns.empty() || columns.front()->isEmpty()) return;
+  model_->AddRowsByColumn(columns);
+  lastIndex_ = RowCount() - 1;
+}
+
 void MyListbox::RemoveRow(int row) {
   SelectionBatch batch(*this);
   std::vector<int> kept;

@@ -67,6 +67,8 @@ public:
   int AddRow(const QString& firstCell);
   // Appends rows of cell texts (hidden cells too) in one step; many rows go in at once.
   void AddRows(const std::vector<QStringList>& rows);
+  // The same from texts held per column: row i takes element i of each list.
+  void AddRowsByColumn(const std::vector<const QStringList*>& columns);
   int LastIndex() const { return lastIndex_; }
   void RemoveRow(int row);
   // Removes every selected row in one pass; the others keep their order.

@@ -68,6 +68,8 @@ void ProjectList::LoadProjects(const QString& customerID) {
   if (rows) {
     const QStringList headings = ShownHeadings();
     const std::vector<int> fields = FieldIndexes(*rows);
+    std::vector<CellKind> kinds;
+    for (const QString& heading : headings) kinds.push_back(KindOf(heading));
     const QString currency = Setting(QStringLiteral("currency"));
     // The event loop has its turn once; then the list takes the rows in one step.
     if (!scope.Yield()) return;
@@ -77,7 +79,7 @@ void ProjectList::LoadProjects(const QString& customerID) {
       Add(QString(), rows->Field(QStringLiteral("project.project_id")).IntegerValue());
       if (RowCount() == before) continue;
       for (int j = 0; j < int(fields.size()); ++j) {
-        if (fields[j] > 0) SetValueCell(LastIndex(), j, headings[j], rows->IdxField(fields[j]), currency);
+        if (fields[j] > 0) SetValueCell(LastIndex(), j, kinds[j], rows->IdxField(fields[j]), currency);
       }
     }
   }

@@ -5,6 +5,9 @@
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 
+#include <QDate>
+#include <optional>
+
 namespace {
 
 // The direction a stored sort order gives a column of that SQL name: 1 or -1, 0 when the
@@ -25,6 +28,31 @@ int SortDirectionFor(const QString& order, const QString& sqlName) {
   return 0;
 }
 
+// The day of a date stored in its usual form, "YYYY MM DD hh mm ss" with every field in its
+// range, as (year * 100 + month) * 100 + day; none for any other text. Such a text reads as
+// that very day, so a list's repeated days skip the full reading.
+std::optional<qint64> PlainStoredDay(const QString& stored) {
+  if (stored.size() != 19) return std::nullopt;
+  int fields[6];
+  for (int f = 0; f < 6; ++f) {
+    const int start = f == 0 ? 0 : 2 + 3 * f;
+    const int width = f == 0 ? 4 : 2;
+    if (f > 0 && stored[start - 1] != u' ') return std::nullopt;
+    int value = 0;
+    for (int i = start; i < start + width; ++i) {
+      const char16_t c = stored[i].unicode();
+      if (c < u'0' || c > u'9') return std::nullopt;
+      value = value * 10 + (c - u'0');
+    }
+    fields[f] = value;
+  }
+  if (fields[0] < 1 || !QDate::isValid(fields[0], fields[1], fields[2]) || fields[3] > 23 || fields[4] > 59 ||
+      fields[5] > 59) {
+    return std::nullopt;
+  }
+  return (qint64(fields[0]) * 100 + fields[1]) * 100 + fields[2];
+}
+
 }  // namespace
 
 RecordColumnList::RecordColumnList(const QString& prefix, const QString& sortKey, std::vector<ColumnHeading> table,
@@ -33,6 +61,12 @@ RecordColumnList::RecordColumnList(const QString& prefix, const QString& sortKey
 
 QString RecordColumnList::Setting(const QString& name) {
   return SharedLibrary::Pref ? SharedLibrary::Pref->GetPreferenceString(name) : QString();
+}
+
+RecordColumnList::CellKind RecordColumnList::KindOf(const QString& heading) {
+  if (IsDateHeading(heading)) return CellKind::Date;
+  if (IsMoneyHeading(heading)) return CellKind::Money;
+  return CellKind::Text;
 }
 
 bool RecordColumnList::IsDateHeading(const QString& heading) {
@@ -142,26 +176,35 @@ void RecordColumnList::ClearCellCache() {
 
 void RecordColumnList::SetValueCell(int row, int column, const QString& heading, const platform::Variant& value,
                                     const QString& currency) {
-  if (IsDateHeading(heading)) {
+  SetValueCell(row, column, KindOf(heading), value, currency);
+}
+
+void RecordColumnList::SetValueCell(int row, int column, CellKind kind, const platform::Variant& value,
+                                    const QString& currency) {
+  if (kind == CellKind::Date) {
     // A date sorts by its day, as its shown short date reads back; a cell left empty has no
     // key and sorts as the sort reads an empty date.
     const QString stored = value.StringValue();
-    if (stored.trimmed().isEmpty()) return SetCell(row, column, QString());
-    const platform::Date date = SharedLibrary::TextToDate(stored);
-    const qint64 key = (qint64(date.Year()) * 100 + date.Month()) * 100 + date.Day();
-    auto found = dateCells_.constFind(key);
+    auto found = dateCells_.constEnd();
+    if (const std::optional<qint64> plain = PlainStoredDay(stored)) found = dateCells_.constFind(*plain);
     if (found == dateCells_.constEnd()) {
-      DateCell cell;
-      const QDateTime shown = date.ToQDateTime();
-      if (shown.isValid()) {
-        cell.text = SharedLibrary::ShortDateText(shown.date());
-        cell.day = double(platform::Date::FromQDateTime(QDateTime(shown.date(), QTime(0, 0))).TotalSeconds());
+      if (stored.trimmed().isEmpty()) return SetCell(row, column, QString());
+      const platform::Date date = SharedLibrary::TextToDate(stored);
+      const qint64 key = (qint64(date.Year()) * 100 + date.Month()) * 100 + date.Day();
+      found = dateCells_.constFind(key);
+      if (found == dateCells_.constEnd()) {
+        DateCell cell;
+        const QDateTime shown = date.ToQDateTime();
+        if (shown.isValid()) {
+          cell.text = SharedLibrary::ShortDateText(shown.date());
+          cell.day = double(platform::Date::FromQDateTime(QDateTime(shown.date(), QTime(0, 0))).TotalSeconds());
+        }
+        found = dateCells_.insert(key, cell);
       }
-      found = dateCells_.insert(key, cell);
     }
     SetCell(row, column, found->text);
     if (!found->text.isEmpty()) SetCellSortKey(row, column, found->day);
-  } else if (IsMoneyHeading(heading)) {
+  } else if (kind == CellKind::Money) {
     const double amount = value.DoubleValue();
     auto found = moneyCells_.constFind(amount);
     if (found == moneyCells_.constEnd()) found = moneyCells_.insert(amount, SharedLibrary::FormatAsCurrency(amount, currency));

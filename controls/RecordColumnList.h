@@ -28,6 +28,8 @@ public:
   // "Total", "Amount", "Charge" or "Balance".
   static bool IsDateHeading(const QString& heading);
   static bool IsMoneyHeading(const QString& heading);
+  enum class CellKind { Text, Date, Money };
+  static CellKind KindOf(const QString& heading);
   // The short date of a stored date text; empty for no date.
   static QString ShortDate(const QString& stored);
 
@@ -54,6 +56,8 @@ protected:
   // money cells keep their amount as their sort key, so that they sort by amount.
   void SetValueCell(int row, int column, const QString& heading, const platform::Variant& value,
                     const QString& currency);
+  // The same with the heading's kind found once per load, not once per cell.
+  void SetValueCell(int row, int column, CellKind kind, const platform::Variant& value, const QString& currency);
   // A setting's value; "" without an open business.
   static QString Setting(const QString& name);
 

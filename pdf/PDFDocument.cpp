@@ -6,6 +6,8 @@
 
 #include "platform/EventLoop.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -15,6 +17,23 @@ bool PDFDocument::SavePDF(const QString& file) {
   PDFDocumentWriter writer;
   writer.SourceDocument = this;
   return writer.WriteToFile(file, nullptr);
+}
+
+bool PDFDocument::SaveTemporaryPDF(const QString& file, QByteArray& written) {
+  PDFDocumentWriter writer;
+  writer.SourceDocument = this;
+  QByteArray bytes;
+  if (!writer.WriteToString(bytes, nullptr)) return false;
+  QFile output(file);
+  if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate) || output.write(bytes) != bytes.size() ||
+      !output.flush()) {
+    output.close();
+    QFile::remove(file);
+    return false;
+  }
+  output.close();
+  written = std::move(bytes);
+  return true;
 }
 
 QByteArray PDFDocument::GeneratePDFCode() {

@@ -18,6 +18,10 @@ public:
   virtual bool SavePDF(const QString& file);
   // The complete file, or empty when the write failed.
   virtual QByteArray GeneratePDFCode();
+  // For a file that lives only until it has been read back (a mail's attachment): the same bytes
+  // as SavePDF, written in place without a sync, and kept in `written` so the caller need not
+  // read them again. False, with no file left, when the write failed.
+  bool SaveTemporaryPDF(const QString& file, QByteArray& written);
 
   virtual void AppendPage(std::shared_ptr<PDFPage> page);
   virtual void RemovePage(int index);

@@ -16,7 +16,8 @@ const QStringList& StandardFamilies() {
 
 }  // namespace
 
-PDFFont::PDFFont(const QString& name, bool bold, bool italic) : mBold(bold), mFontName(name), mItalic(italic) {
+PDFFont::PDFFont(const QString& name, bool bold, bool italic)
+    : mBold(bold), mFontName(name), mItalic(italic), mStandard(StandardFamilies().contains(name, Qt::CaseInsensitive)) {
   FindATSFontHandle();
 }
 
@@ -38,7 +39,7 @@ bool PDFFont::Matches(const PDFFont& other) const {
          mItalic == other.mItalic;
 }
 
-bool PDFFont::IsStandardFont() const { return StandardFamilies().contains(mFontName, Qt::CaseInsensitive); }
+bool PDFFont::IsStandardFont() const { return mStandard; }
 
 QByteArray PDFFont::MakeStandardFontPostScriptName() const {
   // The standard names are case-sensitive: a family typed "helvetica" is still Helvetica.
@@ -74,6 +75,7 @@ QByteArray PDFFont::PostScriptName() const {
 std::shared_ptr<PDFFont> PDFFont::SubsetOfFace(const platform::ResolvedFace& face) {
   std::shared_ptr<PDFFont> font(new PDFFont());
   font->mFontName = face.fullName;
+  font->mStandard = StandardFamilies().contains(face.fullName, Qt::CaseInsensitive);
   font->mBold = face.bold;
   font->mItalic = face.italic;
   font->mFace = face;

@@ -113,6 +113,8 @@ protected:
   bool mBold = false;
   QString mFontName;
   bool mItalic = false;
+  // Asked for every character shown, so decided once with the name.
+  bool mStandard = false;
   QByteArray mPostScriptFontName;
   int mATSFontHandle = 0;
   double mSpaceWidth = 0;

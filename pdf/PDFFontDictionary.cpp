@@ -49,4 +49,5 @@ QByteArray PDFFontDictionary::UniqueResourceName(const PDFFont* font) const {
 void PDFFontDictionary::Clear() {
   mEntries.clear();
   mIndex.clear();
+  mRequests.clear();
 }

@@ -28,6 +28,11 @@ public:
   const QByteArray& ResourceNameAt(int index) const { return mEntries.at(index).resourceName; }
   void Clear();
 
+  // The key a request for a family and style was stored under, so that a request met before
+  // finds its font without resolving the face again; "" when unknown.
+  QString RequestedKey(const QString& request) const { return mRequests.value(request); }
+  void NoteRequest(const QString& request, const QString& key) { mRequests.insert(request, key); }
+
 private:
   struct Entry {
     QString key;
@@ -38,4 +43,5 @@ private:
 
   std::vector<Entry> mEntries;
   QHash<QString, int> mIndex;
+  QHash<QString, QString> mRequests;
 };

@@ -5,6 +5,7 @@
 #include "pdf/NilObject.h"
 #include "pdf/PDFDocumentException.h"
 #include "pdf/PDFFont.h"
+#include "pdf/PDFFontFileCache.h"
 #include "pdf/PDFReadOnlyRAMStream.h"
 #include "pdf/PDFUtil.h"
 #include "platform/Failures.h"
@@ -52,7 +53,19 @@ void PDFFontFile::ParseFontFile() {
     throw PDFDocumentException("Could not parse font file for font \"" + FontName() + "\".",
                                PDFErrorCode::UnknownFontFileFormat);
   }
-  ParseFontFileData(ReadTrueTypeFontFile(file));
+  if (const auto kept = PDFFontFileCache::Find(file)) {
+    mFontTables = kept->Tables;
+    CMap = kept->CMap;
+    mParsed = true;
+    return;
+  }
+  const std::shared_ptr<MemoryBlock> data = ReadTrueTypeFontFile(file);
+  ParseFontFileData(data);
+  auto parsed = std::make_shared<ParsedFontFile>();
+  parsed->Tables = mFontTables;
+  parsed->CMap = CMap;
+  parsed->FileSize = data->Data.size();
+  PDFFontFileCache::Keep(file, std::move(parsed));
 }
 
 QString PDFFontFile::DetermineFontFileFormat(const QFileInfo& file) const {

@@ -30,8 +30,14 @@ std::shared_ptr<PDFFont> CreateOrGetCachedFont(std::shared_ptr<PDFFont> font, co
 
 std::shared_ptr<PDFFont> CreateOrGetFont(PDFFontDictionary& fonts, PDFObjectList& objects, const QString& name,
                                          bool bold, bool italic, bool embed) {
+  // Every text of a page asks for its font: the face is resolved once per request.
+  const QString request = name + u'\t' + (bold ? u'b' : u'-') + (italic ? u'i' : u'-');
+  if (const QString known = fonts.RequestedKey(request); !known.isEmpty() && fonts.HasKey(known)) {
+    return fonts.Value(known);
+  }
   auto font = std::make_shared<PDFFont>(name, bold, italic);
   const QString longName = GenerateLongFontName(font->FontName(), font->Bold(), font->Italic());
+  fonts.NoteRequest(request, longName);
   if (fonts.HasKey(longName)) return fonts.Value(longName);
   PDFDocumentInfoForPDFPage context;
   context.EmbedFonts = embed;

@@ -8,12 +8,19 @@
 namespace platform {
 
 double LeadingNumber(const QString& text) {
-  const QString t = text.trimmed();
+  const QStringView t = QStringView(text).trimmed();
   qsizetype i = 0;
   const qsizetype n = t.size();
   if (i < n && (t[i] == u'+' || t[i] == u'-')) ++i;
   qsizetype digits = 0;
   while (i < n && t[i].isDigit() && t[i].unicode() < 128) { ++i; ++digits; }
+  // Whole numbers, the template's every coordinate and size among them, are read without the
+  // locale's parser; up to 15 digits they are exact in a double.
+  if (digits > 0 && digits <= 15 && (i == n || (t[i] != u'.' && t[i] != u'e' && t[i] != u'E'))) {
+    double whole = 0;
+    for (qsizetype k = i - digits; k < i; ++k) whole = whole * 10 + (t[k].unicode() - u'0');
+    return t[0] == u'-' ? -whole : whole;
+  }
   if (i < n && t[i] == u'.') {
     ++i;
     while (i < n && t[i].isDigit() && t[i].unicode() < 128) { ++i; ++digits; }

@@ -70,7 +70,10 @@ void EmailInvoiceTemplate::EndInvoice() {
                             QStringLiteral("PDF is invalid and could not save invoice file to the local file system"));
     return NoteNotSent(QStringLiteral("its PDF file could not be made"));
   }
-  if (!p->SavePDF(file)) {
+  // The file lives until the run's mails are sent, so it is written without a sync, and the
+  // attachment takes the bytes just written instead of reading them back.
+  QByteArray pdf;
+  if (!p->SaveTemporaryPDF(file, pdf)) {
     SharedLibrary::MyMsgBox(QStringLiteral("An Error has occured") + EndOfLine +
                             QStringLiteral("Could not save the PDF invoice file to the local file system") +
                             EndOfLine + QStringLiteral("Filename: ") + file);
@@ -93,7 +96,7 @@ void EmailInvoiceTemplate::EndInvoice() {
   if (to.compare(from, Qt::CaseInsensitive) == 0) subject = QStringLiteral("ERROR: ") + subject;
   const QString attachmentName = QStringLiteral("invoice ") + number + QStringLiteral(".pdf");
   const QString body = title + EndOfLine + QStringLiteral("Attached File: ") + attachmentName;
-  if (!AppendEmailMessage(from, to, subject, body, file, attachmentName))
+  if (!AppendEmailMessage(from, to, subject, body, file, pdf, attachmentName))
     NoteNotSent(QStringLiteral("no mail password was given"));
 }
 
@@ -102,7 +105,7 @@ void EmailInvoiceTemplate::NoteNotSent(const QString& reason) {
 }
 
 bool EmailInvoiceTemplate::AppendEmailMessage(const QString& from, const QString& to, const QString& subject,
-                                              const QString& body, const QString& file,
+                                              const QString& body, const QString& file, const QByteArray& pdf,
                                               const QString& attachmentName) {
   auto message = std::make_shared<EmailMessage>();
   message->FromAddress = from;
@@ -115,10 +118,10 @@ bool EmailInvoiceTemplate::AppendEmailMessage(const QString& from, const QString
   }
   if (QFileInfo::exists(file)) {
     EmailAttachment attachment;
-    if (attachment.LoadFromFile(file)) {
-      attachment.Name = attachmentName;
-      message->Attachments.push_back(std::move(attachment));
-    }
+    attachment.Data = pdf;
+    attachment.Name = attachmentName;
+    attachment.MIMEType = QStringLiteral("application/pdf");
+    message->Attachments.push_back(std::move(attachment));
   }
   // The file is deleted at the end of the run even when its message is dropped.
   TempFilesCreated << file;

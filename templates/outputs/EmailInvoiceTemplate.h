@@ -4,6 +4,7 @@
 // sends the whole run over one connection and deletes the files. One object serves one
 // generation run; no failure stops it: what did not go out is kept in Outcomes, with the
 // reason in words, for the run's one summary.
+#include "pdf/PDFFontFileCache.h"
 #include "templates/InvoiceTemplate.h"
 
 #include <QString>
@@ -37,7 +38,7 @@ public:
 private:
   // False when the message was dropped (no password given).
   bool AppendEmailMessage(const QString& from, const QString& to, const QString& subject, const QString& body,
-                          const QString& file, const QString& attachmentName);
+                          const QString& file, const QByteArray& pdf, const QString& attachmentName);
   void NoteNotSent(const QString& reason);
   void SendEmails();
 
@@ -50,4 +51,6 @@ private:
   // The queued messages, parallel to the outcomes that wait for the sending.
   std::vector<std::pair<std::shared_ptr<EmailMessage>, std::size_t>> queued_;
   std::vector<Outcome> outcomes_;
+  // Every copy of the run is drawn in the same few faces: their files are read once a run.
+  PDFFontFileCache::RunScope fontFiles_;
 };

@@ -287,6 +287,24 @@ TEST_F(EntryListTest, DatesSortByDayAsTheirShownShortDatesReadBack) {
   }
 }
 
+TEST_F(EntryListTest, EveryStoredDateShowsTheDayItReadsAsWhateverDaysCameBefore) {
+  // The first row's day is known to the list before the others, whose fields roll over into
+  // the next day or are not in the usual form.
+  const QStringList stored = {"2009 02 28 09 00 00", "2009 02 28 24 00 00", "2009 02 29 09 00 00",
+                              "2009 02 28 23 59 60", "2009 2 28 09 00 00",  "2009 02 28 09 00",
+                              "0000 02 28 09 00 00", "2009 02 28 09 00 00x"};
+  QStringList expected;
+  for (int i = 0; i < stored.size(); ++i) {
+    const int id = AddEntry("C1", 0, 10, QString(QChar(u'a' + i)));
+    Sqlite(QString("UPDATE entry SET entry_date = '%1' WHERE entry_id = %2").arg(stored[i]).arg(id));
+    expected << RecordColumnList::ShortDate(stored[i]);
+  }
+  EXPECT_EQ(expected[1], SharedLibrary::ShortDateText(QDate(2009, 3, 1)));
+  SetSetting("entry sort order", "entry.entry_desc ASC");
+  list->LoadEntriesByCustAndProject("C1", 0);
+  EXPECT_EQ(Column(*list, 0), expected);
+}
+
 TEST_F(EntryListTest, AHeadingOutsideTheTableIsReportedAndTheOtherColumnsLoad) {
   SharedLibrary::Pref->Add("entry column Colour", "02");
   AddEntry("C1", 0, 10, "painted");

@@ -124,6 +124,27 @@ TEST_F(PDFDocumentWriterTest, SuccessfulWriteReplacesTheEarlierFile) {
   EXPECT_EQ(FolderEntries(), QStringList{"out.pdf"});
 }
 
+TEST_F(PDFDocumentWriterTest, TemporaryWriteHandsBackTheBytesOfTheFileOrLeavesNoFile) {
+  PlaceEarlierFile();
+  QByteArray written;
+  ASSERT_TRUE(document.SaveTemporaryPDF(path, written));
+  EXPECT_TRUE(written.startsWith("%PDF-1.5\n"));
+  EXPECT_EQ(ReadFile(path), written);
+
+  QByteArray untouched = "before";
+  EXPECT_FALSE(document.SaveTemporaryPDF(folder.path() + "/missing/out.pdf", untouched));
+  EXPECT_EQ(untouched, "before");
+  PDFDocument failing;
+  auto broken = LetterPage();
+  auto content = std::make_shared<TextContent>("x\n");
+  content->onAdd = [] { throw PDFDocumentException("Could not find font \"Nope.\"", 7); };
+  broken->Append(content);
+  failing.AppendPage(broken);
+  EXPECT_FALSE(failing.SaveTemporaryPDF(folder.path() + "/failed.pdf", untouched));
+  EXPECT_EQ(untouched, "before");
+  EXPECT_EQ(FolderEntries(), QStringList{"out.pdf"});
+}
+
 TEST_F(PDFDocumentWriterTest, OtherFailuresReachTheCallerAndLeaveNoFile) {
   PDFDocument withMissingPage;
   withMissingPage.AppendPage(nullptr);

@@ -6,6 +6,7 @@
 #include "pdf/PDFDocumentWriter.h"
 #include "pdf/PDFFont.h"
 #include "pdf/PDFFontDictionary.h"
+#include "pdf/PDFFontFileCache.h"
 #include "pdf/PDFPage.h"
 #include "pdf/PDFUtil.h"
 #include "tests/support/TestSupport.h"
@@ -194,6 +195,28 @@ TEST_F(FontDocumentTest, EachFaceIsLoadedOncePerWriteAndAddedOncePerPage) {
   EXPECT_EQ(PDFUtil::FontCache().Count(), 0);
 }
 
+TEST_F(FontDocumentTest, DocumentsOfARunWriteWhatEachWritesAlone) {
+  // The dates are the only bytes that may differ between two writes.
+  const auto undated = [](QByteArray file) {
+    return QString::fromLatin1(file).replace(QRegularExpression("\\(D:[0-9]+\\)"), "(D:)");
+  };
+  QByteArray serifAlone, bothAlone;
+  Write({"Liberation Serif"}, true, &serifAlone);
+  Write({"Liberation Sans", "Liberation Serif"}, true, &bothAlone);
+  ASSERT_TRUE(serifAlone.contains("/FontFile2"));
+
+  PDFFontFileCache::RunScope run;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    QByteArray serif, both;
+    Write({"Liberation Serif"}, true, &serif);
+    EXPECT_EQ(undated(serif), undated(serifAlone));
+    Write({"Liberation Sans", "Liberation Serif"}, true, &both);
+    EXPECT_EQ(undated(both), undated(bothAlone));
+  }
+  EXPECT_EQ(PDFFontFileCache::Count(), 2);
+}
+
 TEST(FontCache, SharesOneFontPerLongNameAndForgetsAFontThatFailedToLoad) {
   ScopedFaces faces;
   faces.Add("Vellum", SmallFont().Build(), "Vellum.ttf");
@@ -222,6 +245,44 @@ TEST(FontCache, SharesOneFontPerLongNameAndForgetsAFontThatFailedToLoad) {
   }
   EXPECT_FALSE(PDFUtil::FontCache().HasKey("Damaged"));
   PDFUtil::ClearFontCache();
+}
+
+TEST(FontFileCache, DocumentsOfARunShareAParsedFileUntilTheFileChanges) {
+  ScopedFaces faces;
+  const QByteArray program = SmallFont().Build();
+  faces.Add("Vellum", program, "Vellum.ttf");
+  PDFFontFileCache::Clear();
+  // Each document loads its own font object, as a write does.
+  auto width = [] {
+    PDFFont font("Vellum", false, false);
+    font.LoadFontData();
+    return font.GetNormalizedStringWidth("AB C");
+  };
+  const double first = width();
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(PDFFontFileCache::Count(), 0);  // outside a run nothing is kept
+
+  auto run = std::make_unique<PDFFontFileCache::RunScope>();
+  EXPECT_EQ(width(), first);
+  EXPECT_EQ(PDFFontFileCache::Count(), 1);
+  EXPECT_EQ(width(), first);
+  EXPECT_EQ(PDFFontFileCache::Count(), 1);
+
+  // The file replaced by a damaged copy is read again, so the damage shows.
+  faces.Add("Vellum", program.left(40), "Vellum.ttf");
+  try {
+    width();
+    ADD_FAILURE() << "no exception";
+  } catch (const PDFDocumentException& error) {
+    EXPECT_EQ(error.ErrorNumber(), PDFErrorCode::FontDataUnreadable);
+  }
+  EXPECT_EQ(PDFFontFileCache::Count(), 0);
+
+  faces.Add("Vellum", program, "Vellum.ttf");
+  EXPECT_EQ(width(), first);
+  EXPECT_EQ(PDFFontFileCache::Count(), 1);
+  run.reset();
+  EXPECT_EQ(PDFFontFileCache::Count(), 0);
 }
 
 TEST(FontTextEncoding, LiteralStringsInCodePage1252AndGlyphIdsForEmbeddedFonts) {
