@@ -3,7 +3,15 @@
 // searches return them (see Customer::Search, SearchProjects, SearchEntries), without the
 // chain and without the repeated customer rows the list would refuse. Each table is read by
 // its own statement with a plain LIKE, which folds ASCII case as lower() did.
+//
+// A search reads a slice of each table's rows at a time, on a read-only connection of its
+// own, so that it can run on a worker thread, hand over its first hits early and stop between
+// slices when a newer search replaces it. Between slices it holds no lock on the file, so a
+// save in the window waits at most one slice.
+#include "platform/SQLiteDatabase.h"
+
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 struct SearchHit {
@@ -13,12 +21,40 @@ struct SearchHit {
   int rank = 0;
 };
 
-// A failed statement shows its message (as the record searches do) and gives no hits.
-std::vector<SearchHit> SearchCustomerHits(const QString& searchText);
-std::vector<SearchHit> SearchProjectHits(const QString& searchText);
-std::vector<SearchHit> SearchEntryHits(const QString& searchText);
+class SearchHitReader {
+public:
+  // file: the business database; searchText: the text as typed (trimmed by the caller).
+  SearchHitReader(const QString& file, const QString& searchText);
+  SearchHitReader(const SearchHitReader&) = delete;
+  SearchHitReader& operator=(const SearchHitReader&) = delete;
 
-// The three statements, each with the text as "%" + lowered text + "%" in ?1.
+  // Reads the next slice and appends its hits; false once every table has been read.
+  bool ReadSlice(std::vector<SearchHit>& hits);
+  // For each table whose statement failed, in table order: its message and the engine's, as
+  // the record searches show it. That table is read no further; the other tables still are.
+  const QStringList& Failures() const { return failures_; }
+
+private:
+  bool StartTable();
+  void ReadCustomers(platform::RecordSet& rows, std::vector<SearchHit>& hits) const;
+  void ReadTexts(platform::RecordSet& rows, std::vector<SearchHit>& hits) const;
+
+  platform::SQLiteDatabase db_;
+  QString searchText_;
+  QString lowered_;
+  QString pattern_;
+  QStringList failures_;
+  int table_ = -1;           // 0 customers, 1 projects, 2 entries, 3 done
+  qint64 nextRowid_ = 0;
+  qint64 lastRowid_ = -1;
+  qint64 sliceRows_ = 0;
+};
+
+// Every hit of a search at once, on the calling thread.
+std::vector<SearchHit> ReadAllSearchHits(const QString& file, const QString& searchText, QStringList* failures = nullptr);
+
+// The three statements, each with the text as "%" + lowered text + "%" in ?1 and the slice's
+// first and last rowid in ?2 and ?3.
 extern const char* const kCustomerSearchStatement;
 extern const char* const kProjectSearchStatement;
 extern const char* const kEntrySearchStatement;
