@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -157,13 +158,14 @@ double Median(std::vector<double> runs) {
 // From the key to the drawn list: the text set as a key sets it, the event loop run until the
 // list shows its first screenful of hits (or the search has ended with fewer), the list
 // painted (first_ms); then on until the whole list is in and painted (whole_ms). Each ratio
-// is over the bare statements.
+// is over the bare statements. longest_turn_ms: the longest the window could not take a key.
 void SearchKeystroke(benchmark::State& state) {
   Viewer* v = NewViewer();
   v->show();
   const QString text = SearchText(int(state.range(0)));
   std::vector<double> first;
   std::vector<double> whole;
+  double longestTurn = 0;
   for (auto _ : state) {
     state.PauseTiming();
     v->txtSearch()->setText(QString());
@@ -177,8 +179,16 @@ void SearchKeystroke(benchmark::State& state) {
     }
     v->lstSearchResults()->viewport()->repaint();
     first.push_back(clock.nsecsElapsed() / 1e6);
-    while (v->SearchPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    v->lstSearchResults()->viewport()->repaint();
+    // The longest the window is kept from its next key meanwhile: each turn of the event loop
+    // that handles something (listing the whole list, painting it).
+    while (v->SearchPending()) {
+      QElapsedTimer turn;
+      turn.start();
+      QCoreApplication::processEvents();
+      if (!v->SearchPending()) v->lstSearchResults()->viewport()->repaint();
+      longestTurn = std::max(longestTurn, turn.nsecsElapsed() / 1e6);
+      QThread::usleep(200);
+    }
     whole.push_back(clock.nsecsElapsed() / 1e6);
   }
   const double bare = BareSearchMs(text);
@@ -188,6 +198,7 @@ void SearchKeystroke(benchmark::State& state) {
   state.counters["bare_ms"] = bare;
   state.counters["ratio_first"] = Median(first) / bare;
   state.counters["ratio_whole"] = Median(whole) / bare;
+  state.counters["longest_turn_ms"] = longestTurn;
   Close(v);
 }
 
