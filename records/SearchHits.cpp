@@ -5,7 +5,10 @@
 #include "records/CustomerText.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 // The customers one row each: the row of the customer's join with its addresses and custom
 // fields that the joined search meets first (addresses outer, fields inner, each in storage
@@ -59,66 +62,14 @@ constexpr int kTableCount = 3;
 // few letters.
 bool Holds(const QString& value, const QString& lowered) { return value.toLower().contains(lowered); }
 
-}  // namespace
+struct Text {
+  QString searchText;
+  QString lowered;
+  QString pattern;
+};
 
-SearchHitReader::SearchHitReader(const QString& file, const QString& searchText)
-    : db_(file, true), searchText_(searchText), lowered_(searchText.toLower()),
-      pattern_(QStringLiteral("%") + lowered_ + QStringLiteral("%")) {
-  db_.Connect();
-}
-
-bool SearchHitReader::StartTable() {
-  ++table_;
-  if (table_ >= kTableCount) return false;
-  nextRowid_ = std::numeric_limits<qint64>::min();
-  sliceRows_ = kTables[table_].firstSlice;
-  lastRowid_ = std::numeric_limits<qint64>::min();
-  const auto bounds = db_.SQLSelect(QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + QLatin1String(kTables[table_].name));
-  if (!bounds || db_.Error()) {
-    failures_ << QLatin1String(kTables[table_].failure) + SharedLibrary::EndOfLine + db_.ErrorMessage();
-    nextRowid_ = 1;
-    lastRowid_ = 0;  // nothing to read
-    return true;
-  }
-  bounds->MoveFirst();
-  if (!bounds->AtEnd() && !bounds->IdxField(1).IsNull()) {
-    nextRowid_ = bounds->IdxField(1).Int64Value();
-    lastRowid_ = bounds->IdxField(2).Int64Value();
-  } else {
-    nextRowid_ = 1;
-    lastRowid_ = 0;
-  }
-  return true;
-}
-
-bool SearchHitReader::ReadSlice(std::vector<SearchHit>& hits) {
-  if (table_ < 0 || nextRowid_ > lastRowid_) {
-    // The next table with rows, if any.
-    do {
-      if (!StartTable()) return false;
-    } while (nextRowid_ > lastRowid_);
-  }
-  const Table& table = kTables[table_];
-  const qint64 first = nextRowid_;
-  const qint64 last = lastRowid_ - first < sliceRows_ ? lastRowid_ : first + sliceRows_ - 1;
-  nextRowid_ = last + 1;
-  sliceRows_ = std::min(sliceRows_ * 2, table.largestSlice);
-  const auto rows = db_.SQLSelect(QLatin1String(table.statement), {pattern_, std::int64_t(first), std::int64_t(last)});
-  if (!rows || db_.Error()) {
-    failures_ << QLatin1String(table.failure) + SharedLibrary::EndOfLine + db_.ErrorMessage();
-    nextRowid_ = lastRowid_ + 1;
-    return table_ + 1 < kTableCount;
-  }
-  if (table_ == 0) {
-    ReadCustomers(*rows, hits);
-  } else {
-    ReadTexts(*rows, hits);
-  }
-  return nextRowid_ <= lastRowid_ || table_ + 1 < kTableCount;
-}
-
-void SearchHitReader::ReadTexts(platform::RecordSet& rows, std::vector<SearchHit>& hits) const {
-  const QString type = QLatin1String(kTables[table_].type);
+void ReadTexts(const Table& table, platform::RecordSet& rows, const Text& t, std::vector<SearchHit>& hits) {
+  const QString type = QLatin1String(table.type);
   // Rows of one table often repeat their two texts: the match and rank are reused for them.
   QString lastFirst, lastSecond;
   QString text;
@@ -128,8 +79,8 @@ void SearchHitReader::ReadTexts(platform::RecordSet& rows, std::vector<SearchHit
     const QString first = rows.IdxField(2).StringValue();
     const QString second = rows.IdxField(3).StringValue();
     if (!any || first != lastFirst || second != lastSecond) {
-      text = Holds(first, lowered_) ? first : Holds(second, lowered_) ? second : QStringLiteral("UNKNOWN MATCH");
-      rank = SearchResult::SearchRank(searchText_, text);
+      text = Holds(first, t.lowered) ? first : Holds(second, t.lowered) ? second : QStringLiteral("UNKNOWN MATCH");
+      rank = SearchResult::SearchRank(t.searchText, text);
       lastFirst = first;
       lastSecond = second;
       any = true;
@@ -138,22 +89,155 @@ void SearchHitReader::ReadTexts(platform::RecordSet& rows, std::vector<SearchHit
   }
 }
 
-void SearchHitReader::ReadCustomers(platform::RecordSet& rows, std::vector<SearchHit>& hits) const {
-  const QString type = QLatin1String(kTables[0].type);
+void ReadCustomers(const Table& table, platform::RecordSet& rows, const Text& t, std::vector<SearchHit>& hits) {
+  const QString type = QLatin1String(table.type);
   for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
     // Name, address name, address, e-mail (on one line), field name, field value.
     QString text = QStringLiteral("UNKNOWN MATCH");
     for (int i = 0; i < 6; ++i) {
       const QString value = rows.IdxField(i + 2).StringValue();
-      if (Holds(value, lowered_)) {
+      if (Holds(value, t.lowered)) {
         text = i == 3 ? LineEndsToBlanks(value) : value;
         break;
       }
     }
     SearchHit hit{type, rows.IdxField(1).StringValue(), text, 0};
-    hit.rank = SearchResult::SearchRank(searchText_, hit.text);
+    hit.rank = SearchResult::SearchRank(t.searchText, hit.text);
     hits.push_back(std::move(hit));
   }
+}
+
+QString Failure(const Table& table, const platform::SQLiteDatabase& db) {
+  return QLatin1String(table.failure) + SharedLibrary::EndOfLine + db.ErrorMessage();
+}
+
+// How many slices the readers may run ahead of the caller: enough to keep them busy, few
+// enough that hits do not pile up unlisted.
+constexpr size_t kSlicesAhead = 8;
+
+}  // namespace
+
+// The plan of slices, table after table, and the readers that fill them in.
+struct SearchHitReader::Slices {
+  struct Slice {
+    int table;
+    qint64 first;
+    qint64 last;
+    bool done = false;
+    std::vector<SearchHit> hits;
+    QString failure;
+  };
+
+  QString file;
+  Text text;
+  std::vector<Slice> plan;  // not resized once the readers run: they keep references
+  std::mutex mutex;
+  std::condition_variable changed;
+  size_t taken = 0;     // the next slice a reader takes
+  size_t consumed = 0;  // slices the caller has had
+  bool stop = false;
+  std::vector<std::thread> readers;
+
+  void Read() {
+    platform::SQLiteDatabase db(file, true);
+    db.Connect();
+    for (;;) {
+      size_t i = 0;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stop || taken >= plan.size() || taken < consumed + kSlicesAhead; });
+        if (stop || taken >= plan.size()) return;
+        i = taken++;
+      }
+      Slice& slice = plan[i];
+      const Table& table = kTables[slice.table];
+      std::vector<SearchHit> hits;
+      QString failure;
+      const auto rows = db.SQLSelect(QLatin1String(table.statement),
+                                     {text.pattern, std::int64_t(slice.first), std::int64_t(slice.last)});
+      if (!rows || db.Error()) {
+        failure = Failure(table, db);
+      } else if (slice.table == 0) {
+        ReadCustomers(table, *rows, text, hits);
+      } else {
+        ReadTexts(table, *rows, text, hits);
+      }
+      {
+        std::lock_guard lock(mutex);
+        slice.hits = std::move(hits);
+        slice.failure = failure;
+        slice.done = true;
+      }
+      changed.notify_all();
+    }
+  }
+};
+
+SearchHitReader::SearchHitReader(const QString& file, const QString& searchText, int readers)
+    : slices_(std::make_unique<Slices>()), failed_(kTableCount, false) {
+  Slices& s = *slices_;
+  s.file = file;
+  s.text = {searchText, searchText.toLower(), QStringLiteral("%") + searchText.toLower() + QStringLiteral("%")};
+  // Each table from its first rowid to its last, in slices that grow to the table's largest.
+  platform::SQLiteDatabase db(file, true);
+  db.Connect();
+  for (int t = 0; t < kTableCount; ++t) {
+    const Table& table = kTables[t];
+    // Each bound on its own, so that each is one step down the table's tree, not a scan.
+    const QString name = QLatin1String(table.name);
+    const auto bounds = db.SQLSelect(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(name));
+    if (!bounds || db.Error()) {
+      Slices::Slice failed{t, 0, 0};
+      failed.done = true;
+      failed.failure = Failure(table, db);
+      s.plan.push_back(std::move(failed));
+      continue;
+    }
+    bounds->MoveFirst();
+    if (bounds->AtEnd() || bounds->IdxField(1).IsNull()) continue;
+    const qint64 last = bounds->IdxField(2).Int64Value();
+    qint64 size = table.firstSlice;
+    for (qint64 first = bounds->IdxField(1).Int64Value(); first <= last;) {
+      const qint64 sliceLast = last - first < size ? last : first + size - 1;
+      s.plan.push_back({t, first, sliceLast});
+      if (sliceLast == last) break;
+      first = sliceLast + 1;
+      size = std::min(size * 2, table.largestSlice);
+    }
+  }
+  for (int i = 0; i < std::max(1, readers); ++i) s.readers.emplace_back([&s] { s.Read(); });
+}
+
+SearchHitReader::~SearchHitReader() {
+  {
+    std::lock_guard lock(slices_->mutex);
+    slices_->stop = true;
+  }
+  slices_->changed.notify_all();
+  for (std::thread& reader : slices_->readers) reader.join();
+}
+
+bool SearchHitReader::ReadSlice(std::vector<SearchHit>& hits) {
+  Slices& s = *slices_;
+  while (next_ < s.plan.size()) {
+    Slices::Slice& slice = s.plan[next_];
+    {
+      std::unique_lock lock(s.mutex);
+      s.changed.wait(lock, [&] { return slice.done; });
+      s.consumed = ++next_;
+    }
+    s.changed.notify_all();
+    std::vector<SearchHit> read = std::move(slice.hits);  // no reader touches a slice once done
+    if (failed_[slice.table]) continue;
+    if (!slice.failure.isEmpty()) {
+      failed_[slice.table] = true;
+      failures_ << slice.failure;
+      continue;
+    }
+    hits.insert(hits.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+    return next_ < s.plan.size();
+  }
+  return false;
 }
 
 std::vector<SearchHit> ReadAllSearchHits(const QString& file, const QString& searchText, QStringList* failures) {

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 struct SearchHit {
@@ -24,30 +25,27 @@ struct SearchHit {
 class SearchHitReader {
 public:
   // file: the business database; searchText: the text as typed (trimmed by the caller).
-  SearchHitReader(const QString& file, const QString& searchText);
+  // readers: connections that read the next slices ahead of the caller, each on a thread of
+  // its own, so a search takes a fraction of the time one connection would.
+  SearchHitReader(const QString& file, const QString& searchText, int readers = 3);
+  // Stops the readers; each ends the slice it is reading.
+  ~SearchHitReader();
   SearchHitReader(const SearchHitReader&) = delete;
   SearchHitReader& operator=(const SearchHitReader&) = delete;
 
-  // Reads the next slice and appends its hits; false once every table has been read.
+  // Appends the hits of the next slice, in the order the list shows them (waiting for it to
+  // be read); false once every table has been read.
   bool ReadSlice(std::vector<SearchHit>& hits);
   // For each table whose statement failed, in table order: its message and the engine's, as
   // the record searches show it. That table is read no further; the other tables still are.
   const QStringList& Failures() const { return failures_; }
 
 private:
-  bool StartTable();
-  void ReadCustomers(platform::RecordSet& rows, std::vector<SearchHit>& hits) const;
-  void ReadTexts(platform::RecordSet& rows, std::vector<SearchHit>& hits) const;
-
-  platform::SQLiteDatabase db_;
-  QString searchText_;
-  QString lowered_;
-  QString pattern_;
+  struct Slices;
+  std::unique_ptr<Slices> slices_;
   QStringList failures_;
-  int table_ = -1;           // 0 customers, 1 projects, 2 entries, 3 done
-  qint64 nextRowid_ = 0;
-  qint64 lastRowid_ = -1;
-  qint64 sliceRows_ = 0;
+  std::vector<bool> failed_;  // per table
+  size_t next_ = 0;
 };
 
 // Every hit of a search at once, on the calling thread.
