@@ -2,6 +2,7 @@
 
 #include "app/SharedLibrary.h"
 #include "db/SearchResult.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/CustomerText.h"
 
 #include <algorithm>

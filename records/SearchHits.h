@@ -4,12 +4,10 @@
 // chain and without the repeated customer rows the list would refuse. Each table is read by
 // its own statement with a plain LIKE, which folds ASCII case as lower() did.
 //
-// A search reads a slice of each table's rows at a time, on a read-only connection of its
-// own, so that it can run on a worker thread, hand over its first hits early and stop between
-// slices when a newer search replaces it. Between slices it holds no lock on the file, so a
-// save in the window waits at most one slice.
-#include "platform/SQLiteDatabase.h"
-
+// A search reads each table a slice of rows (a rowid range) at a time, on read-only
+// connections of its own, so that it can run on a worker thread, hand over its first hits
+// early and stop between slices when a newer search replaces it. A slice is one statement: a
+// save in the window waits for the slices being read, never for the whole search.
 #include <QString>
 #include <QStringList>
 #include <memory>
