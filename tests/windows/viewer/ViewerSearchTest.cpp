@@ -139,6 +139,17 @@ TEST_F(ViewerSearch, AKeyTypedWhileASearchReadsDropsWhatThatSearchFound) {
   EXPECT_FALSE(v->SearchPending());
 }
 
+TEST_F(ViewerSearch, AViewerClosedWhileItsSearchReadsLetsTheSearchGo) {
+  QTest::keyClicks(v->txtSearch(), "bak");
+  v->StartPendingSearch();
+  QPointer<Viewer> viewer(v);
+  v->close();
+  Settle();
+  EXPECT_TRUE(viewer.isNull());
+  v = nullptr;
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+}
+
 TEST_F(ViewerSearch, TheFirstScreenfulIsTheWholeListsBeginningAndEachComesInOneStep) {
   // More hits than the list shows at once, found in more than one slice of the customers.
   QStringList values;
