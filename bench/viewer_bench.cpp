@@ -3,8 +3,9 @@
 //   an activation with an unchanged customer table;
 //   choosing a customer with 20 entries and one with 6,000;
 //   a search keystroke matching about 1,100 customers, and one letter matching most entries,
-//   from the key to the drawn list, beside the search's statements in bare SQLite (bare_ms)
-//   and the ratio of the two medians; run it at two sizes (TABRIX_BENCH_CUSTOMERS=100000);
+//   from the key to the drawn first screenful and to the drawn whole list, beside the
+//   search's statements in bare SQLite (bare_ms) and the ratios of the medians; a second key
+//   typed while the first one's search reads; run it at two sizes (TABRIX_BENCH_CUSTOMERS=100000);
 //   the CPU three idle viewers take over a second (twenty polls each).
 // TABRIX_BENCH_CUSTOMERS=n makes a smaller business.
 #include "UnevenBusiness.h"
@@ -29,11 +30,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <ctime>
+#include <limits>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -114,8 +117,8 @@ void ChooseCustomer(benchmark::State& state) {
 // The search texts of the keystroke benchmarks: one letter, and a name matching ~1,100 customers.
 QString SearchText(int which) { return which == 0 ? QStringLiteral("Customer 1") : QStringLiteral("a"); }
 
-// The search's three statements in bare SQLite, every column of every row read: what the
-// search adds to them is the viewer's own.
+// The search's three statements in bare SQLite, each over its whole table, every column of
+// every row read: what the search adds to them is the viewer's own.
 double BareSearchMs(const QString& text) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(GlobalVariables::ConnController->DatabaseFile().toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
@@ -130,6 +133,8 @@ double BareSearchMs(const QString& text) {
       sqlite3_stmt* st = nullptr;
       sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
       sqlite3_bind_text(st, 1, pattern.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_int64(st, 2, std::numeric_limits<sqlite3_int64>::min());
+      sqlite3_bind_int64(st, 3, std::numeric_limits<sqlite3_int64>::max());
       while (sqlite3_step(st) == SQLITE_ROW) {
         for (int i = 0; i < sqlite3_column_count(st); ++i) {
           const auto* cell = sqlite3_column_text(st, i);
@@ -145,13 +150,22 @@ double BareSearchMs(const QString& text) {
   return runs[runs.size() / 2];
 }
 
+double Median(std::vector<double> runs) {
+  std::sort(runs.begin(), runs.end());
+  return runs[runs.size() / 2];
+}
+
 // From the key to the drawn list: the text set as a key sets it, the event loop run until the
-// search has listed its hits, then the list painted.
+// list shows its first screenful of hits (or the search has ended with fewer), the list
+// painted (first_ms); then on until the whole list is in and painted (whole_ms). Each ratio
+// is over the bare statements. longest_turn_ms: the longest the window could not take a key.
 void SearchKeystroke(benchmark::State& state) {
   Viewer* v = NewViewer();
   v->show();
   const QString text = SearchText(int(state.range(0)));
-  std::vector<double> runs;
+  std::vector<double> first;
+  std::vector<double> whole;
+  double longestTurn = 0;
   for (auto _ : state) {
     state.PauseTiming();
     v->txtSearch()->setText(QString());
@@ -160,27 +174,69 @@ void SearchKeystroke(benchmark::State& state) {
     QElapsedTimer clock;
     clock.start();
     v->txtSearch()->setText(text);
-    while (v->SearchPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (v->SearchPending() && v->lstSearchResults()->RowCount() == 0) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     v->lstSearchResults()->viewport()->repaint();
-    runs.push_back(clock.nsecsElapsed() / 1e6);
+    first.push_back(clock.nsecsElapsed() / 1e6);
+    // The longest the window is kept from its next key meanwhile: each turn of the event loop
+    // that handles something (listing the whole list, painting it).
+    while (v->SearchPending()) {
+      QElapsedTimer turn;
+      turn.start();
+      QCoreApplication::processEvents();
+      if (!v->SearchPending()) v->lstSearchResults()->viewport()->repaint();
+      longestTurn = std::max(longestTurn, turn.nsecsElapsed() / 1e6);
+      QThread::usleep(200);
+    }
+    whole.push_back(clock.nsecsElapsed() / 1e6);
   }
-  std::sort(runs.begin(), runs.end());
   const double bare = BareSearchMs(text);
   state.counters["hits"] = v->lstSearchResults()->RowCount();
-  state.counters["median_ms"] = runs[runs.size() / 2];
+  state.counters["first_ms"] = Median(first);
+  state.counters["whole_ms"] = Median(whole);
   state.counters["bare_ms"] = bare;
-  state.counters["ratio"] = runs[runs.size() / 2] / bare;
+  state.counters["ratio_first"] = Median(first) / bare;
+  state.counters["ratio_whole"] = Median(whole) / bare;
+  state.counters["longest_turn_ms"] = longestTurn;
   Close(v);
 }
 
-// The three searches alone, without the list and the pause in typing.
+// A key typed while the search of the previous key is still reading: from the second key to
+// its first drawn screenful, the first search stopped and dropped on the way.
+void SearchSecondKey(benchmark::State& state) {
+  Viewer* v = NewViewer();
+  v->show();
+  std::vector<double> runs;
+  for (auto _ : state) {
+    state.PauseTiming();
+    v->txtSearch()->setText(QString());
+    QCoreApplication::processEvents();
+    v->txtSearch()->setText(QStringLiteral("a"));
+    v->StartPendingSearch();
+    state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
+    v->txtSearch()->setText(QStringLiteral("an"));
+    while (v->SearchPending() && v->lstSearchResults()->RowCount() == 0) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    v->lstSearchResults()->viewport()->repaint();
+    runs.push_back(clock.nsecsElapsed() / 1e6);
+    state.PauseTiming();
+    while (v->SearchPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    state.ResumeTiming();
+  }
+  state.counters["first_ms"] = Median(runs);
+  Close(v);
+}
+
+// The three searches alone, on the calling thread, without the list and the pause in typing.
 void SearchesAlone(benchmark::State& state) {
   const QString text = SearchText(int(state.range(0)));
   for (auto _ : state) {
-    auto c = SearchCustomerHits(text);
-    auto p = SearchProjectHits(text);
-    auto e = SearchEntryHits(text);
-    benchmark::DoNotOptimize(e.data());
+    auto hits = ReadAllSearchHits(GlobalVariables::ConnController->DatabaseFile(), text);
+    benchmark::DoNotOptimize(hits.data());
   }
 }
 
@@ -204,6 +260,7 @@ BENCHMARK(LaunchToFilledViewer)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ActivationUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChooseCustomer)->Arg(20)->Arg(6000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SearchSecondKey)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SearchesAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(IdleViewersCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -55,6 +55,26 @@ void IDHolderListBox::AddRecords(const std::vector<QStringList>& rows, const std
   for (size_t i = 0; i < addedIds.size(); ++i) Model().SetRowId(first + int(i), *addedIds[i]);
 }
 
+void IDHolderListBox::Records::Add(std::initializer_list<QString> cells, const platform::Variant& id) {
+  const QString key = Key(id);
+  if (ids.contains(key)) return;
+  ids.insert(key);
+  ListModel::Row row;
+  row.cells.resize(std::max<size_t>(1, cells.size()));
+  size_t column = 0;
+  for (const QString& text : cells) row.cells[column++].text = text;
+  row.id = id;
+  rows.push_back(std::move(row));
+}
+
+IDHolderListBox::Records IDHolderListBox::ReplaceRecords(Records records) {
+  Records replaced;
+  std::swap(replaced.ids, ids_);
+  ids_ = std::move(records.ids);
+  replaced.rows = ReplaceRows(std::move(records.rows));
+  return replaced;
+}
+
 void IDHolderListBox::Remove(int row) {
   if (row < 0 || row >= RowCount()) return;
   ids_.remove(Key(Model().RowId(row)));

@@ -37,6 +37,18 @@ public:
   // Adds rows of cell texts with their record ids in one step, the list laid out once; a
   // record already in the list (or twice among them) keeps its first row only, silently.
   void AddRecords(const std::vector<QStringList>& rows, const std::vector<platform::Variant>& ids);
+  // Rows with their record ids, made away from the list (on another thread, say) and put in
+  // place of all its rows at once by ReplaceRecords.
+  struct Records {
+    std::vector<ListModel::Row> rows;
+    QSet<QString> ids;
+    // Appends a row of cell texts for the record id; a record that has a row already keeps
+    // its first row only, as AddRecords keeps it.
+    void Add(std::initializer_list<QString> cells, const platform::Variant& id);
+  };
+  // Puts the records in place of every row in one step (selected rows that still exist stay
+  // selected); answers the records replaced, for the caller to free where it likes.
+  Records ReplaceRecords(Records records);
   void Remove(int row);
   // Removes every row for which drop answers true, in one step per run of adjacent rows.
   void RemoveRecords(const std::function<bool(int row)>& drop);

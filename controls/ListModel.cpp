@@ -201,6 +201,12 @@ void ListModel::RemoveAllRows() {
   if (!filling_) endRemoveRows();
 }
 
+std::vector<ListModel::Row> ListModel::ReplaceRows(std::vector<Row> rows) {
+  Fill fill(*this);
+  std::swap(rows_, rows);
+  return rows;
+}
+
 const ListModel::Cell& ListModel::CellAt(int row, int column) const {
   if (row < 0 || row >= int(rows_.size()) || column < 0) return kEmptyCell;
   const auto& cells = rows_[row].cells;

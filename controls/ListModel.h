@@ -71,6 +71,9 @@ public:
   // Removes count rows from row on, in one step.
   void RemoveRows(int row, int count);
   void RemoveAllRows();
+  // Puts rows made elsewhere (another thread may have built them) in place of every row, as
+  // one reset; answers the rows replaced, for the caller to free where it likes.
+  std::vector<Row> ReplaceRows(std::vector<Row> rows);
 
   // Cell access; reading outside the rows or past a row's cells gives an empty cell.
   const Cell& CellAt(int row, int column) const;

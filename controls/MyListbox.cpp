@@ -187,6 +187,19 @@ void MyListbox::DeleteAllRows() {
   lastIndex_ = -1;
 }
 
+std::vector<ListModel::Row> MyListbox::ReplaceRows(std::vector<ListModel::Row> rows) {
+  SelectionBatch batch(*this);
+  const std::vector<int> selected = SelectedRows();
+  const int current = currentIndex().row();
+  std::vector<ListModel::Row> replaced = model_->ReplaceRows(std::move(rows));
+  lastIndex_ = RowCount() - 1;
+  for (int row : selected) {
+    if (row < RowCount()) selectionModel()->select(model_->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  if (current >= 0 && current < RowCount()) selectionModel()->setCurrentIndex(model_->index(current, 0), QItemSelectionModel::NoUpdate);
+  return replaced;
+}
+
 void MyListbox::SetDefaultRowHeight(int height) {
   verticalHeader()->setMinimumSectionSize(1);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -74,6 +74,9 @@ public:
   // Removes every selected row in one pass; the others keep their order.
   void RemoveSelectedRows();
   void DeleteAllRows();
+  // Puts rows made elsewhere in place of every row in one step; selected rows that still
+  // exist stay selected. Answers the rows replaced, for the caller to free where it likes.
+  std::vector<ListModel::Row> ReplaceRows(std::vector<ListModel::Row> rows);
   QString Cell(int row, int column) const { return model_->CellAt(row, column).text; }
   void SetCell(int row, int column, const QString& text) { model_->SetCellText(row, column, text); }
   platform::Variant CellTag(int row, int column) const { return model_->CellAt(row, column).tag; }

@@ -2,121 +2,250 @@
 
 #include "app/SharedLibrary.h"
 #include "db/SearchResult.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/CustomerText.h"
-#include "records/RecordOperation.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <thread>
 
 // The customers one row each: the row of the customer's join with its addresses and custom
 // fields that the joined search meets first (addresses outer, fields inner, each in storage
 // order). With the name matching, that is the first address with the first field; else, when
 // a field matches, the first address with the first matching field; else the first matching
-// address with the first field. Each table is scanned once; the children of a hit are found
-// through their customer index.
-
+// address with the first field. A customer's children are found through their customer
+// index, so a slice of customers costs what its own rows cost.
 const char* const kCustomerSearchStatement =
-    "WITH byContact AS (SELECT customer_id AS id, min(rowid) AS first FROM contact "
-    "  WHERE contact_name LIKE ?1 OR address LIKE ?1 OR email LIKE ?1 GROUP BY customer_id), "
-    "byField AS (SELECT customer_id AS id, min(rowid) AS first FROM cust_custom_field "
-    "  WHERE field_name LIKE ?1 OR field_value LIKE ?1 GROUP BY customer_id), "
-    "hit AS (SELECT customer.rowid AS r, customer.customer_id AS id, customer.customer_name AS name, "
-    "  coalesce(customer.customer_name LIKE ?1, 0) AS byName, byContact.first AS contact, byField.first AS field "
-    "  FROM customer LEFT JOIN byContact ON byContact.id = customer.customer_id "
-    "  LEFT JOIN byField ON byField.id = customer.customer_id "
-    "  WHERE byName OR byContact.first IS NOT NULL OR byField.first IS NOT NULL) "
+    "WITH hit AS MATERIALIZED (SELECT customer.rowid AS r, customer.customer_id AS id, "
+    "  customer.customer_name AS name, coalesce(customer.customer_name LIKE ?1, 0) AS byName, "
+    "  (SELECT min(rowid) FROM contact WHERE contact.customer_id = customer.customer_id "
+    "    AND (contact_name LIKE ?1 OR address LIKE ?1 OR email LIKE ?1)) AS contact, "
+    "  (SELECT min(rowid) FROM cust_custom_field WHERE cust_custom_field.customer_id = customer.customer_id "
+    "    AND (field_name LIKE ?1 OR field_value LIKE ?1)) AS field "
+    "  FROM customer WHERE customer.rowid BETWEEN ?2 AND ?3) "
     "SELECT hit.id, hit.name, c.contact_name, c.address, c.email, f.field_name, f.field_value FROM hit "
     "LEFT JOIN contact AS c ON c.rowid = CASE WHEN hit.byName OR hit.field IS NOT NULL "
     "  THEN (SELECT min(rowid) FROM contact WHERE customer_id = hit.id) ELSE hit.contact END "
     "LEFT JOIN cust_custom_field AS f ON f.rowid = CASE WHEN NOT hit.byName AND hit.field IS NOT NULL "
     "  THEN hit.field ELSE (SELECT min(rowid) FROM cust_custom_field WHERE customer_id = hit.id) END "
+    "WHERE hit.byName OR hit.contact IS NOT NULL OR hit.field IS NOT NULL "
     "ORDER BY hit.r";
 const char* const kProjectSearchStatement =
-    "SELECT project_id, project_name, project_desc FROM project WHERE (project_name LIKE ?1 OR project_desc LIKE ?1)";
+    "SELECT project_id, project_name, project_desc FROM project "
+    "WHERE rowid BETWEEN ?2 AND ?3 AND (project_name LIKE ?1 OR project_desc LIKE ?1) ORDER BY rowid";
 const char* const kEntrySearchStatement =
     "SELECT entry_id, entry_desc, flat_rate_manual_desc FROM entry "
-    "WHERE (entry_desc LIKE ?1 OR flat_rate_manual_desc LIKE ?1)";
+    "WHERE rowid BETWEEN ?2 AND ?3 AND (entry_desc LIKE ?1 OR flat_rate_manual_desc LIKE ?1) ORDER BY rowid";
 
 namespace {
 
-// The projects and entries: the rows whose two text columns hold the text.
-struct TextSearch {
-  const char* operation;
+struct Table {
+  const char* name;
   const char* statement;
   const char* type;
   const char* failure;
+  qint64 firstSlice;  // rows of the first slice: small, so the first hits come at once
+  qint64 largestSlice;  // a slice takes some milliseconds at most, so a stop is heard soon
 };
 
-const TextSearch kProjects{"Project.Search", kProjectSearchStatement, "Project",
-                           "Database Error: Could not search the project information."};
-const TextSearch kEntries{"Entry.Search", kEntrySearchStatement, "Entry",
-                          "Database Error: Could not search the entry information."};
+const Table kTables[] = {
+    {"customer", kCustomerSearchStatement, "Customer", "Database Error: Could not search the customer information.", 256,
+     4096},
+    {"project", kProjectSearchStatement, "Project", "Database Error: Could not search the project information.", 4096,
+     16384},
+    {"entry", kEntrySearchStatement, "Entry", "Database Error: Could not search the entry information.", 4096, 32768},
+};
+constexpr int kTableCount = 3;
 
 // As the record searches test it: Qt's lower case, not its case folding, which differs for a
 // few letters.
 bool Holds(const QString& value, const QString& lowered) { return value.toLower().contains(lowered); }
 
-// Runs one search statement with the text bound (a quote is only a character; "%" and "_"
-// keep their LIKE meaning); the rows, or none after the failure was shown.
-std::unique_ptr<platform::RecordSet> Run(const char* operation, const char* statement, const char* failure,
-                                         const QString& lowered) {
-  RecordOperation op{QLatin1String(operation)};
-  SharedLibrary::WriteDebug(QLatin1String(statement));
-  op.conn.Query(QLatin1String(statement), {QStringLiteral("%") + lowered + QStringLiteral("%")});
-  if (op.ReportFailure(QLatin1String(failure)) || !op.conn.HasResults()) return nullptr;
-  return std::move(op.conn.results);
-}
+struct Text {
+  QString searchText;
+  QString lowered;
+  QString pattern;
+};
 
-std::vector<SearchHit> SearchTexts(const TextSearch& s, const QString& searchText) {
-  const QString lowered = searchText.toLower();
-  std::vector<SearchHit> hits;
-  const auto rows = Run(s.operation, s.statement, s.failure, lowered);
-  if (!rows) return hits;
-  hits.reserve(rows->RecordCount());
-  const QString type = QLatin1String(s.type);
+void ReadTexts(const Table& table, platform::RecordSet& rows, const Text& t, std::vector<SearchHit>& hits) {
+  const QString type = QLatin1String(table.type);
   // Rows of one table often repeat their two texts: the match and rank are reused for them.
   QString lastFirst, lastSecond;
   QString text;
   int rank = 0;
-  for (rows->MoveFirst(); !rows->AtEnd(); rows->MoveNext()) {
-    const QString first = rows->IdxField(2).StringValue();
-    const QString second = rows->IdxField(3).StringValue();
-    if (hits.empty() || first != lastFirst || second != lastSecond) {
-      text = Holds(first, lowered) ? first : Holds(second, lowered) ? second : QStringLiteral("UNKNOWN MATCH");
-      rank = SearchResult::SearchRank(searchText, text);
+  bool any = false;
+  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
+    const QString first = rows.IdxField(2).StringValue();
+    const QString second = rows.IdxField(3).StringValue();
+    if (!any || first != lastFirst || second != lastSecond) {
+      text = Holds(first, t.lowered) ? first : Holds(second, t.lowered) ? second : QStringLiteral("UNKNOWN MATCH");
+      rank = SearchResult::SearchRank(t.searchText, text);
       lastFirst = first;
       lastSecond = second;
+      any = true;
     }
-    hits.push_back({type, rows->IdxField(1).StringValue(), text, rank});
+    hits.push_back({type, rows.IdxField(1).StringValue(), text, rank});
   }
-  return hits;
 }
 
-QString CustomerMatchedText(const QString (&values)[6], const QString& lowered) {
-  // Name, address name, address, e-mail (on one line), field name, field value.
-  for (int i = 0; i < 6; ++i) {
-    if (Holds(values[i], lowered)) return i == 3 ? LineEndsToBlanks(values[i]) : values[i];
+void ReadCustomers(const Table& table, platform::RecordSet& rows, const Text& t, std::vector<SearchHit>& hits) {
+  const QString type = QLatin1String(table.type);
+  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
+    // Name, address name, address, e-mail (on one line), field name, field value.
+    QString text = QStringLiteral("UNKNOWN MATCH");
+    for (int i = 0; i < 6; ++i) {
+      const QString value = rows.IdxField(i + 2).StringValue();
+      if (Holds(value, t.lowered)) {
+        text = i == 3 ? LineEndsToBlanks(value) : value;
+        break;
+      }
+    }
+    SearchHit hit{type, rows.IdxField(1).StringValue(), text, 0};
+    hit.rank = SearchResult::SearchRank(t.searchText, hit.text);
+    hits.push_back(std::move(hit));
   }
-  return QStringLiteral("UNKNOWN MATCH");
 }
+
+QString Failure(const Table& table, const platform::SQLiteDatabase& db) {
+  return QLatin1String(table.failure) + SharedLibrary::EndOfLine + db.ErrorMessage();
+}
+
+// How many slices the readers may run ahead of the caller: enough to keep them busy, few
+// enough that hits do not pile up unlisted.
+constexpr size_t kSlicesAhead = 8;
 
 }  // namespace
 
-std::vector<SearchHit> SearchCustomerHits(const QString& searchText) {
-  const QString lowered = searchText.toLower();
-  std::vector<SearchHit> hits;
-  const auto rows = Run("Customer.Search", kCustomerSearchStatement,
-                        "Database Error: Could not search the customer information.", lowered);
-  if (!rows) return hits;
-  hits.reserve(rows->RecordCount());
-  const QString type = QStringLiteral("Customer");
-  for (rows->MoveFirst(); !rows->AtEnd(); rows->MoveNext()) {
-    QString values[6];
-    for (int i = 0; i < 6; ++i) values[i] = rows->IdxField(i + 2).StringValue();
-    SearchHit hit{type, rows->IdxField(1).StringValue(), CustomerMatchedText(values, lowered), 0};
-    hit.rank = SearchResult::SearchRank(searchText, hit.text);
-    hits.push_back(std::move(hit));
+// The plan of slices, table after table, and the readers that fill them in.
+struct SearchHitReader::Slices {
+  struct Slice {
+    int table;
+    qint64 first;
+    qint64 last;
+    bool done = false;
+    std::vector<SearchHit> hits;
+    QString failure;
+  };
+
+  QString file;
+  Text text;
+  std::vector<Slice> plan;  // not resized once the readers run: they keep references
+  std::mutex mutex;
+  std::condition_variable changed;
+  size_t taken = 0;     // the next slice a reader takes
+  size_t consumed = 0;  // slices the caller has had
+  bool stop = false;
+  std::vector<std::thread> readers;
+
+  void Read() {
+    platform::SQLiteDatabase db(file, true);
+    db.Connect();
+    for (;;) {
+      size_t i = 0;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stop || taken >= plan.size() || taken < consumed + kSlicesAhead; });
+        if (stop || taken >= plan.size()) return;
+        i = taken++;
+      }
+      Slice& slice = plan[i];
+      const Table& table = kTables[slice.table];
+      std::vector<SearchHit> hits;
+      QString failure;
+      const auto rows = db.SQLSelect(QLatin1String(table.statement),
+                                     {text.pattern, std::int64_t(slice.first), std::int64_t(slice.last)});
+      if (!rows || db.Error()) {
+        failure = Failure(table, db);
+      } else if (slice.table == 0) {
+        ReadCustomers(table, *rows, text, hits);
+      } else {
+        ReadTexts(table, *rows, text, hits);
+      }
+      {
+        std::lock_guard lock(mutex);
+        slice.hits = std::move(hits);
+        slice.failure = failure;
+        slice.done = true;
+      }
+      changed.notify_all();
+    }
   }
-  return hits;
+};
+
+SearchHitReader::SearchHitReader(const QString& file, const QString& searchText, int readers)
+    : slices_(std::make_unique<Slices>()), failed_(kTableCount, false) {
+  Slices& s = *slices_;
+  s.file = file;
+  s.text = {searchText, searchText.toLower(), QStringLiteral("%") + searchText.toLower() + QStringLiteral("%")};
+  // Each table from its first rowid to its last, in slices that grow to the table's largest.
+  platform::SQLiteDatabase db(file, true);
+  db.Connect();
+  for (int t = 0; t < kTableCount; ++t) {
+    const Table& table = kTables[t];
+    // Each bound on its own, so that each is one step down the table's tree, not a scan.
+    const QString name = QLatin1String(table.name);
+    const auto bounds = db.SQLSelect(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(name));
+    if (!bounds || db.Error()) {
+      Slices::Slice failed{t, 0, 0};
+      failed.done = true;
+      failed.failure = Failure(table, db);
+      s.plan.push_back(std::move(failed));
+      continue;
+    }
+    bounds->MoveFirst();
+    if (bounds->AtEnd() || bounds->IdxField(1).IsNull()) continue;
+    const qint64 last = bounds->IdxField(2).Int64Value();
+    qint64 size = table.firstSlice;
+    for (qint64 first = bounds->IdxField(1).Int64Value(); first <= last;) {
+      const qint64 sliceLast = last - first < size ? last : first + size - 1;
+      s.plan.push_back({t, first, sliceLast});
+      if (sliceLast == last) break;
+      first = sliceLast + 1;
+      size = std::min(size * 2, table.largestSlice);
+    }
+  }
+  for (int i = 0; i < std::max(1, readers); ++i) s.readers.emplace_back([&s] { s.Read(); });
 }
 
-std::vector<SearchHit> SearchProjectHits(const QString& searchText) { return SearchTexts(kProjects, searchText); }
+SearchHitReader::~SearchHitReader() {
+  {
+    std::lock_guard lock(slices_->mutex);
+    slices_->stop = true;
+  }
+  slices_->changed.notify_all();
+  for (std::thread& reader : slices_->readers) reader.join();
+}
 
-std::vector<SearchHit> SearchEntryHits(const QString& searchText) { return SearchTexts(kEntries, searchText); }
+bool SearchHitReader::ReadSlice(std::vector<SearchHit>& hits) {
+  Slices& s = *slices_;
+  while (next_ < s.plan.size()) {
+    Slices::Slice& slice = s.plan[next_];
+    {
+      std::unique_lock lock(s.mutex);
+      s.changed.wait(lock, [&] { return slice.done; });
+      s.consumed = ++next_;
+    }
+    s.changed.notify_all();
+    std::vector<SearchHit> read = std::move(slice.hits);  // no reader touches a slice once done
+    if (failed_[slice.table]) continue;
+    if (!slice.failure.isEmpty()) {
+      failed_[slice.table] = true;
+      failures_ << slice.failure;
+      continue;
+    }
+    hits.insert(hits.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+    return next_ < s.plan.size();
+  }
+  return false;
+}
+
+std::vector<SearchHit> ReadAllSearchHits(const QString& file, const QString& searchText, QStringList* failures) {
+  std::vector<SearchHit> hits;
+  SearchHitReader reader(file, searchText);
+  while (reader.ReadSlice(hits)) {
+  }
+  if (failures) *failures = reader.Failures();
+  return hits;
+}

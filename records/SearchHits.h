@@ -3,7 +3,14 @@
 // searches return them (see Customer::Search, SearchProjects, SearchEntries), without the
 // chain and without the repeated customer rows the list would refuse. Each table is read by
 // its own statement with a plain LIKE, which folds ASCII case as lower() did.
+//
+// A search reads each table a slice of rows (a rowid range) at a time, on read-only
+// connections of its own, so that it can run on a worker thread, hand over its first hits
+// early and stop between slices when a newer search replaces it. A slice is one statement: a
+// save in the window waits for the slices being read, never for the whole search.
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <vector>
 
 struct SearchHit {
@@ -13,12 +20,37 @@ struct SearchHit {
   int rank = 0;
 };
 
-// A failed statement shows its message (as the record searches do) and gives no hits.
-std::vector<SearchHit> SearchCustomerHits(const QString& searchText);
-std::vector<SearchHit> SearchProjectHits(const QString& searchText);
-std::vector<SearchHit> SearchEntryHits(const QString& searchText);
+class SearchHitReader {
+public:
+  // file: the business database; searchText: the text as typed (trimmed by the caller).
+  // readers: connections that read the next slices ahead of the caller, each on a thread of
+  // its own, so a search takes a fraction of the time one connection would.
+  SearchHitReader(const QString& file, const QString& searchText, int readers = 3);
+  // Stops the readers; each ends the slice it is reading.
+  ~SearchHitReader();
+  SearchHitReader(const SearchHitReader&) = delete;
+  SearchHitReader& operator=(const SearchHitReader&) = delete;
 
-// The three statements, each with the text as "%" + lowered text + "%" in ?1.
+  // Appends the hits of the next slice, in the order the list shows them (waiting for it to
+  // be read); false once every table has been read.
+  bool ReadSlice(std::vector<SearchHit>& hits);
+  // For each table whose statement failed, in table order: its message and the engine's, as
+  // the record searches show it. That table is read no further; the other tables still are.
+  const QStringList& Failures() const { return failures_; }
+
+private:
+  struct Slices;
+  std::unique_ptr<Slices> slices_;
+  QStringList failures_;
+  std::vector<bool> failed_;  // per table
+  size_t next_ = 0;
+};
+
+// Every hit of a search at once, on the calling thread.
+std::vector<SearchHit> ReadAllSearchHits(const QString& file, const QString& searchText, QStringList* failures = nullptr);
+
+// The three statements, each with the text as "%" + lowered text + "%" in ?1 and the slice's
+// first and last rowid in ?2 and ?3.
 extern const char* const kCustomerSearchStatement;
 extern const char* const kProjectSearchStatement;
 extern const char* const kEntrySearchStatement;

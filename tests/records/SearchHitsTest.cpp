@@ -41,9 +41,11 @@ std::vector<Hit> FromChains(const QString& text) {
 
 std::vector<Hit> FromHits(const QString& text) {
   std::vector<Hit> hits;
-  for (const auto& found : {SearchCustomerHits(text), SearchProjectHits(text), SearchEntryHits(text)}) {
-    for (const SearchHit& h : found) hits.push_back({h.type, h.id, h.text, h.rank});
+  QStringList failures;
+  for (const SearchHit& h : ReadAllSearchHits(GlobalVariables::ConnController->DatabaseFile(), text, &failures)) {
+    hits.push_back({h.type, h.id, h.text, h.rank});
   }
+  EXPECT_TRUE(failures.isEmpty()) << failures.join("|").toStdString();
   return hits;
 }
 
@@ -61,7 +63,7 @@ QString GeneratedBusiness() {
                             "Baker St",  "line\r\nbreak", "x@example.org", "İstanbul", "naïve Café",    "Plain"};
   int next = 7;
   const auto pick = [&] {
-    next = (next * 1103515245 + 12345) & 0x7fffffff;
+    next = int((unsigned(next) * 1103515245u + 12345u) & 0x7fffffffu);  // wraps as intended, no overflow
     return pool[(next >> 8) % pool.size()];
   };
   QStringList sql;
@@ -99,9 +101,27 @@ QString GeneratedBusiness() {
 
 TEST_F(SearchHits, ListsWhatTheRecordSearchesListed) {
   ASSERT_EQ(Sqlite(GeneratedBusiness()), "");
+  // The child indexes every opened business has: without them the joined search walks a
+  // customer's addresses in the order of an index the engine makes of their texts.
+  ASSERT_EQ(Sqlite("CREATE INDEX idx_contact_customer_id ON contact (customer_id);"
+                   "CREATE INDEX idx_cust_custom_field_customer_id ON cust_custom_field (customer_id);"),
+            "");
   ASSERT_EQ(Sqlite("select count(*) from customer; select count(*) from contact; select count(*) from entry;")
                 .split('\n', Qt::SkipEmptyParts),
             (QStringList{"42", "63", "120"}));
+  // Records far apart in storage, on both sides of where a search's slices of rows end.
+  ASSERT_EQ(Sqlite("insert into customer (rowid, customer_id, customer_name) values (256, 'R1', 'Acme Ltd'), "
+                   "(257, 'R2', NULL), (768, 'R3', 'école'), (769, 'R4', 'Plain'), (9000, 'R5', 'a_b');"
+                   "insert into contact (contact_id, customer_id, contact_name, email) values (3001, 'R2', 'Straße', ''),"
+                   "(3002, 'R4', 'Plain', 'x@example.org'), (3003, 'R4', 'O''Brien', '50% off');"
+                   "insert into cust_custom_field (cust_custom_field_id, customer_id, field_name, field_value) values "
+                   "(3001, 'R3', 'naïve Café', 'σοφός'), (3002, 'R5', 'Baker St', 'İstanbul');"
+                   "insert into project (rowid, customer_id, project_name, project_desc) values "
+                   "(4096, 'R1', 'Acme Ltd', NULL), (4097, 'R1', NULL, 'a_b'), (12289, 'R2', 'STRASSE', 'école');"
+                   "insert into entry (rowid, customer_id, entry_desc, flat_rate_manual_desc) values "
+                   "(4096, 'R1', 'Baker St', 'x'), (4097, 'R1', '50% off', NULL), (12288, 'R2', NULL, 'Ωμέγα ΣΟΦΟΣ'),"
+                   "(12289, 'R3', 'O''Brien', 'naïve Café'), (70000, 'R4', 'ÉCOLE du Nord', 'Straße');"),
+            "");
   const QStringList texts = {"a", "A", "e", "acme", "o'b", "'", "%", "50%", "_", "a_b", "é", "É", "école", "ß",
                              "strasse", "σ", "Σ", "ς", "i", "İ", "ï", "\r", "st", "x@", "baker", "zzz"};
   int found = 0;

@@ -7,7 +7,7 @@
 // Several viewers may be open at once, each with its own controls, timer and pending selection.
 #include "controls/CustomerList.h"
 #include "frame/ViewerBase.h"
-#include "records/SearchHits.h"
+#include "controls/IDHolderListBox.h"
 
 #include <QPointer>
 #include <QString>
@@ -26,6 +26,7 @@ class QPushButton;
 class QTimer;
 class RecordColumnList;
 class SearchResult;
+class BackgroundSearch;
 class ToolbarIcon;
 
 class Viewer : public ViewerBase {
@@ -90,10 +91,16 @@ public:
   void setSelectedEntry(const std::shared_ptr<Entry>& entry) override;
   // Appends one result row per hit of the chain, dropping a record already listed.
   void AddSearchResults(const SearchResult* head);
-  // Runs the search the field's text asks for now, instead of after the pause in typing.
+  // Runs the search the field's text asks for now, instead of after the pause in typing, and
+  // lists its hits.
   void FinishSearch();
-  // Whether a search waits for the pause in typing or is part way through.
-  bool SearchPending() const { return searchStage_ != 0; }
+  // Starts the search the field's text asks for now, instead of after the pause in typing;
+  // its hits are listed when the event loop next runs after its worker has read them.
+  void StartPendingSearch();
+  // Whether a search waits for the pause in typing or has not listed all its hits yet.
+  bool SearchPending() const;
+  // The worker of the running search.
+  BackgroundSearch* SearchWorker() const { return searchWorker_; }
 
   bool MenuHandler(const QString& name, int index) override;
   bool HandlesMenu(const QString& name) const override;
@@ -160,8 +167,10 @@ private:
   void txtSearch_TextChange();
   void lstSearchResults_DoubleClick();
   void SetUpSearchResults();
-  // One table of the running search; the last one lists the hits.
-  void SearchStep();
+  // Puts search rows in the result list; rows listed before of the same search keep their
+  // selection and the order a header press gave them.
+  void ListSearchRows(IDHolderListBox::Records rows, bool whole);
+  int FirstScreenRows() const;
 
   // Re-selection.
   void ApplyPendingSelection();
@@ -198,13 +207,14 @@ private:
   IDHolderListBox* lstSearchResults_ = nullptr;
   ToolbarIcon* toolTrash_ = nullptr;
 
-  // The search in progress: its text, the table it reads next (1 customers, 2 projects,
-  // 3 entries; 0 none) and the hits so far. A change of the text starts it over.
+  // The search: its text, waiting for the pause in typing, then read on a worker thread. A
+  // change of the text starts it over.
   QTimer* searchPause_ = nullptr;
   QString searchText_;
-  int searchStage_ = 0;
+  bool searchWaiting_ = false;
   quint64 searchGeneration_ = 0;
-  std::vector<SearchHit> searchHits_;
+  BackgroundSearch* searchWorker_ = nullptr;
+  bool searchSortedEarly_ = false;  // a header was pressed while only the first rows were listed
 
   bool EntryListVisibleState = false;
   bool ProjectListVisibleState = false;

@@ -1,6 +1,7 @@
 // The search: once typing pauses, the search field's text is looked for in customers,
-// projects and entries, a table per turn of the event loop, and the hits are listed over the
-// record lists in one step; an empty field brings the lists back.
+// projects and entries on a worker thread (BackgroundSearch), and the hits are listed over the
+// record lists: the first screenful as soon as it is read, then the whole list in one step.
+// An empty field brings the lists back.
 #include "windows/viewer/Viewer.h"
 
 #include "controls/EntryList.h"
@@ -15,7 +16,13 @@
 #include "records/EntrySearch.h"
 #include "records/Project.h"
 #include "frame/Openers.h"
+#include "app/GlobalVariables.h"
+#include "app/SharedLibrary.h"
+#include "db/ConnectionController.h"
+#include "records/SearchHits.h"
+#include "windows/viewer/BackgroundSearch.h"
 
+#include <QHeaderView>
 #include <QTimer>
 
 void Viewer::SetUpSearchResults() {
@@ -55,68 +62,88 @@ void Viewer::txtSearch_TextChange() {
     lstEntries_->setVisible(EntryListVisibleState);
     lstSearchResults_->hide();
   }
-  lstSearchResults_->DeleteAllRecords();
-  // A search still running for the earlier text is dropped: its next table is not read and
-  // what it found is not listed.
+  // A search still running for the earlier text is stopped: what it found is not listed.
   ++searchGeneration_;
-  searchHits_.clear();
+  if (searchWorker_) searchWorker_->Stop();
+  // Every row removed, freed away from the window when there are many.
+  BackgroundSearch::Dispose(lstSearchResults_->ReplaceRecords({}));
+  searchSortedEarly_ = false;
   searchText_ = t;
-  searchStage_ = t.isEmpty() ? 0 : 1;
+  searchWaiting_ = !t.isEmpty();
   if (!searchPause_) {
     searchPause_ = new QTimer(this);
     searchPause_->setSingleShot(true);
-    connect(searchPause_, &QTimer::timeout, this, &Viewer::SearchStep);
+    connect(searchPause_, &QTimer::timeout, this, &Viewer::StartPendingSearch);
   }
-  if (searchStage_ == 0) {
-    searchPause_->stop();
-  } else {
+  if (searchWaiting_) {
     searchPause_->start(kSearchPauseMs);
+  } else {
+    searchPause_->stop();
   }
+}
+
+bool Viewer::SearchPending() const { return searchWaiting_ || (searchWorker_ && searchWorker_->Running()); }
+
+int Viewer::FirstScreenRows() const {
+  const int rowHeight = std::max(1, lstSearchResults_->verticalHeader()->defaultSectionSize());
+  return std::max(1, lstSearchResults_->viewport()->height() / rowHeight + 1);
+}
+
+void Viewer::StartPendingSearch() {
+  if (!searchWaiting_) return;
+  searchWaiting_ = false;
+  searchPause_->stop();
+  if (lstSearchResults_->ColumnCount() != 3) SetUpSearchResults();  // a window not shown yet
+  if (!searchWorker_) {
+    searchWorker_ = new BackgroundSearch(this);
+    searchWorker_->FirstRows = [this](IDHolderListBox::Records rows) { ListSearchRows(std::move(rows), false); };
+    searchWorker_->Finished = [this](IDHolderListBox::Records rows, const QStringList& failures) {
+      // A table that could not be searched says so, once; the others' hits are still listed.
+      QPointer<Viewer> self(this);
+      const quint64 generation = searchGeneration_;
+      for (const QString& failure : failures) {
+        SharedLibrary::MyMsgBox(failure);
+        if (!self || generation != searchGeneration_) {  // a message box let the user type
+          BackgroundSearch::Dispose(std::move(rows));
+          return;
+        }
+      }
+      ListSearchRows(std::move(rows), true);
+    };
+    // Rows sorted by a header press before the whole list came are sorted again with it.
+    connect(lstSearchResults_, &IDHolderListBox::HeaderPressed, this, [this] {
+      if (searchWorker_->Running()) searchSortedEarly_ = true;
+    });
+  }
+  // The statements go to the debug log as the record searches wrote them.
+  for (const char* statement : {kCustomerSearchStatement, kProjectSearchStatement, kEntrySearchStatement}) {
+    SharedLibrary::WriteDebug(QLatin1String(statement));
+  }
+  const QString file = GlobalVariables::ConnController ? GlobalVariables::ConnController->DatabaseFile() : QString();
+  searchWorker_->Start(file, searchText_, FirstScreenRows());
 }
 
 void Viewer::FinishSearch() {
-  QPointer<Viewer> self(this);
-  while (self && searchStage_ != 0) SearchStep();
+  StartPendingSearch();
+  if (!searchWorker_) return;
+  searchWorker_->WaitForWorker();
+  searchWorker_->DeliverSent();
 }
 
-void Viewer::SearchStep() {
-  if (searchStage_ == 0) return;
-  QPointer<Viewer> self(this);
-  const quint64 generation = searchGeneration_;
-  // Each search binds the text; one that fails shows its message and the others still run.
-  // Between the tables the event loop has its turn, so a key typed meanwhile starts over.
-  std::vector<SearchHit> hits = searchStage_ == 1   ? SearchCustomerHits(searchText_)
-                                : searchStage_ == 2 ? SearchProjectHits(searchText_)
-                                                    : SearchEntryHits(searchText_);
-  if (!self || generation != searchGeneration_) return;  // a message box let the user type
-  if (searchHits_.empty()) {
-    searchHits_ = std::move(hits);
-  } else {
-    searchHits_.insert(searchHits_.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
+void Viewer::ListSearchRows(IDHolderListBox::Records rows, bool whole) {
+  // The first rows are the whole list's first rows, so a row chosen among them stays chosen.
+  const bool anyChosen = lstSearchResults_->ListIndex() >= 0;
+  const platform::Variant chosen = lstSearchResults_->GetID();
+  BackgroundSearch::Dispose(lstSearchResults_->ReplaceRecords(std::move(rows)));
+  if (!whole || !searchSortedEarly_) return;
+  lstSearchResults_->SortList();
+  if (!anyChosen || lstSearchResults_->GetID() == chosen) return;
+  for (int row = 0; row < lstSearchResults_->RowCount(); ++row) {
+    if (lstSearchResults_->GetID(row) == chosen) {
+      lstSearchResults_->SetListIndex(row);
+      return;
+    }
   }
-  if (searchStage_ < 3) {
-    ++searchStage_;
-    searchPause_->start(0);
-    return;
-  }
-  searchStage_ = 0;
-  if (lstSearchResults_->ColumnCount() != 3) SetUpSearchResults();  // a window not shown yet
-  // All rows in one step: the list is laid out and drawn once.
-  std::vector<QStringList> rows;
-  std::vector<platform::Variant> ids;
-  rows.reserve(searchHits_.size());
-  ids.reserve(searchHits_.size());
-  // Ranks repeat: each one's text is made once and shared by its rows.
-  std::vector<QString> rankTexts;
-  for (const SearchHit& hit : searchHits_) {
-    const bool common = hit.rank >= 0 && hit.rank <= 1000;
-    if (common && size_t(hit.rank) >= rankTexts.size()) rankTexts.resize(hit.rank + 1);
-    if (common && rankTexts[hit.rank].isEmpty()) rankTexts[hit.rank] = QString::number(hit.rank) + u'%';
-    rows.push_back({hit.type, hit.text, common ? rankTexts[hit.rank] : QString::number(hit.rank) + u'%'});
-    ids.emplace_back(hit.type + u':' + hit.id);
-  }
-  searchHits_ = {};
-  lstSearchResults_->AddRecords(rows, ids);
 }
 
 void Viewer::AddSearchResults(const SearchResult* head) {

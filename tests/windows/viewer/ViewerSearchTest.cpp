@@ -10,6 +10,7 @@
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Project.h"
+#include "windows/viewer/BackgroundSearch.h"
 
 #include <QTest>
 
@@ -121,6 +122,65 @@ TEST_F(ViewerSearch, OnlyTheTextTypedLastIsSearched) {
   v->FinishSearch();
   EXPECT_TRUE(Tags().isEmpty());
   EXPECT_TRUE(v->lstSearchResults()->isHidden());
+}
+
+TEST_F(ViewerSearch, AKeyTypedWhileASearchReadsDropsWhatThatSearchFound) {
+  QTest::keyClicks(v->txtSearch(), "baker");
+  v->StartPendingSearch();
+  // The search of "baker" has read every table; its rows wait for the event loop.
+  v->SearchWorker()->WaitForWorker();
+  QTest::keyClicks(v->txtSearch(), " s");
+  ASSERT_EQ(v->txtSearch()->text(), "baker s");
+  v->SearchWorker()->DeliverSent();
+  EXPECT_EQ(v->lstSearchResults()->RowCount(), 0) << "the hits of \"baker\" are not listed";
+  EXPECT_TRUE(v->SearchPending());
+  v->FinishSearch();
+  EXPECT_EQ(Tags(), (QStringList{"Customer:C2", QString("Project:%1").arg(p1)}));
+  EXPECT_FALSE(v->SearchPending());
+}
+
+TEST_F(ViewerSearch, AViewerClosedWhileItsSearchReadsLetsTheSearchGo) {
+  QTest::keyClicks(v->txtSearch(), "bak");
+  v->StartPendingSearch();
+  QPointer<Viewer> viewer(v);
+  v->close();
+  Settle();
+  EXPECT_TRUE(viewer.isNull());
+  v = nullptr;
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+}
+
+TEST_F(ViewerSearch, TheFirstScreenfulIsTheWholeListsBeginningAndEachComesInOneStep) {
+  // More hits than the list shows at once, found in more than one slice of the customers.
+  QStringList values;
+  for (int i = 0; i < 600; ++i) values << QString("('B%1', 'Bakery %1')").arg(i);
+  Sqlite("insert into customer (customer_id, customer_name) values " + values.join(',') + ";");
+  std::vector<QStringList> shown;
+  int rowsAddedOneByOne = 0;
+  QAbstractItemModel* model = v->lstSearchResults()->model();
+  QObject::connect(model, &QAbstractItemModel::modelReset, [&] { shown.push_back(Tags()); });
+  QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { ++rowsAddedOneByOne; });
+  Type("bak");
+  ASSERT_EQ(shown.size(), 3u) << "the rows removed, the first screenful, then the whole list";
+  EXPECT_TRUE(shown[0].isEmpty());
+  const QStringList& first = shown[1];
+  const QStringList& whole = shown[2];
+  EXPECT_EQ(whole.size(), 604);
+  EXPECT_GE(first.size(), v->lstSearchResults()->viewport()->height() / 18);
+  EXPECT_LT(first.size(), whole.size());
+  EXPECT_EQ(first, whole.mid(0, first.size()));
+  EXPECT_EQ(rowsAddedOneByOne, 0);
+  EXPECT_EQ(Tags(), whole);
+}
+
+TEST_F(ViewerSearch, ATableThatCannotBeSearchedSaysSoOnceAndTheOthersAreListed) {
+  Sqlite("alter table entry rename to entry_elsewhere");
+  Type("bak");
+  EXPECT_EQ(Tags(), (QStringList{"Customer:C2", QString("Project:%1").arg(p1)}));
+  ASSERT_EQ(messages->shown.size(), 1u) << messages->Texts().join("|").toStdString();
+  EXPECT_TRUE(messages->Texts()[0].startsWith("Database Error: Could not search the entry information."))
+      << messages->Texts()[0].toStdString();
+  Sqlite("alter table entry_elsewhere rename to entry");
 }
 
 TEST_F(ViewerSearch, ADoubleClickOpensTheHitByItsKind) {
