@@ -24,7 +24,10 @@ QString T(int i) { return Q(kTexts[i % kTextCount]); }
 QString Date(int i) { return Q(QString("2025 %1 %2 09 00 00").arg(i % 12 + 1, 2, 10, QChar('0')).arg(i % 3 + 1, 2, 10, QChar('0'))); }
 
 // The business's statements: deterministic, so the files stay the same from run to run.
-QString GeneratedBusiness() {
+// scattered: more customers than the export reads at once, stored identifiers that fall as
+// the rows are added, and addresses and custom fields whose sort keys tie in pairs, so that
+// equal keys keep the order they had and no row strays to another customer or run.
+QString GeneratedBusiness(int customers = 30, bool scattered = false) {
   const char* const modes[] = {"CREDITDEBIT", "PROJECTS", "CHECKMARKS", "projects", "creditdebit", "OTHER"};
   QString sql =
       "INSERT INTO flat_rate (flat_rate_id, flat_rate_name, flat_rate_amt) VALUES (1, 'Call-out, \"night\"', 40);"
@@ -32,13 +35,15 @@ QString GeneratedBusiness() {
       " (4, 'Jünior', 45);"
       "INSERT INTO product (product_id, product_name, unit_price) VALUES (3, 'Bolts; nuts', 1), (5, 'Tab\tbed', 2);";
   int contactId = 0, fieldId = 0, projectId = 0, entryId = 0;
+  const auto stored = [&](int id) { return scattered ? 100000 - id : id; };
+  const int tie = scattered ? 2 : 1;
   const auto entries = [&](int owner, const QString& customer, const QString& project, int count) {
     for (int k = 0; k < count; ++k) {
       const int e = ++entryId;
       sql += QString("INSERT INTO entry (entry_id, customer_id, project_id, entry_date, entry_desc, flat_rate_id, "
                      "flat_rate_manual_desc, hour_rate_id, product_id, final_total) VALUES (%1, %2, %3, %4, %5, %6, "
                      "%7, %8, %9, %10);")
-                 .arg(e)
+                 .arg(stored(e))
                  .arg(customer, project, Date(owner + k / 2), T(e + owner))
                  .arg(e % 3 == 0 ? 1 : 0)
                  .arg(T(e * 5))
@@ -47,7 +52,7 @@ QString GeneratedBusiness() {
                  .arg(QString::number((e * 137.25) - 900 * (e % 3), 'g', 17));
     }
   };
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < customers; ++i) {
     const QString id = Q(i == 7 ? QString("C\"%1, é").arg(i) : QString("C%1").arg(i, 3, 10, QChar('0')));
     // Every name comes twice: the sort order of ties stays as it was.
     sql += QString("INSERT INTO customer (customer_id, customer_name, current_balance, preferred_billing, "
@@ -62,8 +67,8 @@ QString GeneratedBusiness() {
       sql += QString("INSERT INTO contact (contact_id, customer_id, contact_desc, address, contact_name, phone_day, "
                      "phone_evening, phone_cel, phone_fax, email, webpage) VALUES "
                      "(%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11);")
-                 .arg(contactId)
-                 .arg(id, T(contactId + 2), T(contactId + 6), T(contactId), T(contactId + 1), T(contactId + 3),
+                 .arg(stored(contactId))
+                 .arg(id, T(contactId / tie + 2), T(contactId + 6), T(contactId), T(contactId + 1), T(contactId + 3),
                       T(contactId + 4), T(contactId + 5), T(contactId + 7))
                  .arg(T(contactId + 8));
     }
@@ -71,8 +76,8 @@ QString GeneratedBusiness() {
       ++fieldId;
       sql += QString("INSERT INTO cust_custom_field (cust_custom_field_id, customer_id, field_name, field_value) "
                      "VALUES (%1, %2, %3, %4);")
-                 .arg(fieldId)
-                 .arg(id, T(fieldId * 3), T(fieldId + 9));
+                 .arg(stored(fieldId))
+                 .arg(id, T(fieldId / tie * 3), T(fieldId + 9));
     }
     if (i % 6 == 1 || i % 6 == 3) {
       for (int p = 0; p < i % 4; ++p) {
@@ -80,13 +85,13 @@ QString GeneratedBusiness() {
         sql += QString("INSERT INTO project (project_id, customer_id, project_name, project_desc, po_nbr, status, "
                        "start_date, due_date, end_date, hours_estimated, hours_current, current_balance) VALUES "
                        "(%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12);")
-                   .arg(pid)
+                   .arg(stored(pid))
                    .arg(id, T(pid + 4), T(pid + 7), T(pid), Q(pid % 2 ? "OPEN" : "CLOSED"),
                         pid % 3 ? Date(pid / 2) : "NULL", pid % 2 ? Date(pid + 5) : "NULL",
                         pid % 4 == 0 ? Date(pid + 9) : "NULL")
                    .arg(QString::number(pid * 2.75, 'g', 17), T(pid + 11))
                    .arg(pid * 10.5);
-        entries(pid, id, QString::number(pid), pid % 4);
+        entries(pid, id, QString::number(stored(pid)), pid % 4);
       }
     } else {
       entries(i, id, "NULL", i % 5);
@@ -106,35 +111,48 @@ protected:
     RecordsTest::SetUp();
     RegisterProjectEntryLinks();
     RegisterEntryExportLinks();
-    Sqlite(GeneratedBusiness());
   }
-};
 
-TEST_F(ExportIdentityTest, FilesAreByteForByteTheEarlierOnes) {
   struct Case {
     const char* expected;  // in tests/records/export/
     QString delimiter;     // none: the XML file
     bool projects = true;
     bool entries = true;
   };
-  const Case cases[] = {
+  // Writes each file and compares it with the expected one.
+  void ExpectFiles(std::initializer_list<Case> cases) {
+    for (const Case& c : cases) {
+      const QString path = home.Path() + "/" + c.expected;
+      ExportWriter writer;
+      writer.ProjectInformation = c.projects;
+      writer.EntryInformation = c.entries;
+      ASSERT_TRUE(c.delimiter.isEmpty() ? writer.ExportXML(path) : writer.ExportDelimited(c.delimiter, path));
+      const QByteArray expected = Bytes(QString(TABRIX_EXPORT_EXPECTED) + "/" + c.expected);
+      ASSERT_FALSE(expected.isEmpty()) << c.expected;
+      EXPECT_TRUE(Bytes(path) == expected) << c.expected;
+    }
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  }
+};
+
+TEST_F(ExportIdentityTest, FilesAreByteForByteTheEarlierOnes) {
+  Sqlite(GeneratedBusiness());
+  ExpectFiles({
       {"generated.xml", QString()},
       {"generated-tab.txt", "\t"},
       {"generated-comma.csv", ","},
       {"generated-semicolon-no-entries.csv", ";", true, false},
       {"generated-pipe-no-projects.csv", "|", false, true},
-  };
-  for (const Case& c : cases) {
-    const QString path = home.Path() + "/" + c.expected;
-    ExportWriter writer;
-    writer.ProjectInformation = c.projects;
-    writer.EntryInformation = c.entries;
-    ASSERT_TRUE(c.delimiter.isEmpty() ? writer.ExportXML(path) : writer.ExportDelimited(c.delimiter, path));
-    const QByteArray expected = Bytes(QString(TABRIX_EXPORT_EXPECTED) + "/" + c.expected);
-    ASSERT_FALSE(expected.isEmpty()) << c.expected;
-    EXPECT_TRUE(Bytes(path) == expected) << c.expected;
-  }
-  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  });
+}
+
+// The files as the export wrote them when it read each customer's rows on their own.
+TEST_F(ExportIdentityTest, ManyCustomersWithTiedSortKeysKeepTheirFiles) {
+  Sqlite(GeneratedBusiness(75, true));
+  ExpectFiles({
+      {"scattered.xml", QString()},
+      {"scattered-tab.txt", "\t"},
+  });
 }
 
 }  // namespace
