@@ -48,20 +48,26 @@ bool Invoice::Save(const std::shared_ptr<ConnectionController>& controller) {
   RecordOperation op(QStringLiteral("Invoice.Save"), controller);
   if (!Check()) return false;
   const QString failed = QStringLiteral("Database Error: Could not save invoice");
-  op.conn.Query(QStringLiteral("SELECT invoice.* FROM invoice WHERE invoice_id = ?"), {InvoiceID});
+  // One statement writes the row in place: reading it back first only to change it cost as
+  // much again (a whole import recalculates every invoice this way).
+  const platform::DatabaseRecord columns = WrittenColumns();
+  QStringList sets;
+  std::vector<platform::Variant> params;
+  params.reserve(columns.Columns().size() + 1);
+  for (const auto& [name, value] : columns.Columns()) {
+    sets << name + QStringLiteral(" = ?");
+    params.push_back(value);
+  }
+  params.emplace_back(InvoiceID);
+  op.conn.Execute(QStringLiteral("UPDATE invoice SET %1 WHERE invoice_id = ?").arg(sets.join(QStringLiteral(", "))),
+                  params);
+  // A write-back the database refused is reported, never taken for a saved invoice.
   if (op.ReportFailure(failed)) return false;
-  if (!op.conn.HasResults()) {
+  const bool found = op.conn.QuerySingle(QStringLiteral("SELECT changes()")).IntegerValue() > 0;
+  if (op.ReportFailure(failed)) return false;
+  if (!found) {
     SharedLibrary::MyMsgBox(QStringLiteral("Invoice not found in database.") + SharedLibrary::EndOfLine +
                             QStringLiteral("It may have been changed in another Window."));
-    return false;
-  }
-  platform::RecordSet& rows = *op.conn.results;
-  rows.Edit();
-  const platform::DatabaseRecord columns = WrittenColumns();
-  for (const auto& [name, value] : columns.Columns()) rows.SetField(name, value);
-  // A write-back the database refused is reported, never taken for a saved invoice.
-  if (!rows.Update()) {
-    op.Report(failed);
     return false;
   }
   return true;
