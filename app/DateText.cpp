@@ -41,6 +41,25 @@ std::int64_t FieldNumber(const QStringList& fields, qsizetype index) {
 
 QString DateToText(const std::optional<platform::Date>& date) {
   if (!date) return QString();
+  // An import writes several dates per stored entry: the usual date is written straight into
+  // one text of 19 characters; other fields (negative or wider) take the general way below.
+  const std::int64_t fields[] = {date->Year(), date->Month(), date->Day(), date->Hour(), date->Minute(), date->Second()};
+  const int widths[] = {4, 2, 2, 2, 2, 2};
+  bool plain = true;
+  for (int i = 0; i < 6; ++i) plain = plain && fields[i] >= 0 && fields[i] < (widths[i] == 4 ? 10000 : 100);
+  if (plain) {
+    QString text(19, u' ');
+    QChar* out = text.data();
+    for (int i = 0; i < 6; ++i) {
+      std::int64_t value = fields[i];
+      for (int k = widths[i] - 1; k >= 0; --k) {
+        out[k] = QChar(u'0' + static_cast<char16_t>(value % 10));
+        value /= 10;
+      }
+      out += widths[i] + 1;
+    }
+    return text;
+  }
   return Padded(date->Year(), 4) + u' ' + Padded(date->Month(), 2) + u' ' + Padded(date->Day(), 2) + u' ' +
          Padded(date->Hour(), 2) + u' ' + Padded(date->Minute(), 2) + u' ' + Padded(date->Second(), 2);
 }

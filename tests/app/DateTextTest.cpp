@@ -53,6 +53,13 @@ TEST(DateType, FieldsCarryAndYearZeroExists) {
 TEST(DateText, StoredTextBothWaysAndSortsInTimeOrder) {
   EXPECT_EQ(SharedLibrary::DateToText(Date(2008, 1, 1)), "2008 01 01 00 00 00");
   EXPECT_EQ(SharedLibrary::DateToText(std::nullopt), "");
+  // Each field padded to its width; a negative or wider year is written whole.
+  for (const auto& [year, text] : std::vector<std::pair<int, QString>>{{9999, "9999 12 31 23 59 59"},
+                                                                      {999, "0999 12 31 23 59 59"},
+                                                                      {10000, "10000 12 31 23 59 59"},
+                                                                      {-1, "-0001 12 31 23 59 59"}}) {
+    EXPECT_EQ(Fields(Date(year, 12, 31, 23, 59, 59)), text) << year;
+  }
   const Date d = SharedLibrary::TextToDate("2007 03 05 14 07 09");
   EXPECT_EQ(d, Date(2007, 3, 5, 14, 7, 9));
   EXPECT_EQ(SharedLibrary::DateToText(d), "2007 03 05 14 07 09");
