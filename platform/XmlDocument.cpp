@@ -134,12 +134,15 @@ QString XmlNode::ToString() const {
 }
 
 void XmlNode::Write(QString& out, int depth) const {
-  const QString indent(depth * 2, u' ');
+  // Appended in place: an export writes thousands of elements into one text, and a
+  // temporary per indent or end tag would cost an allocation each.
+  const auto indent = [&] { out.resize(out.size() + depth * 2, u' '); };
+  indent();
   if (IsText()) {
-    out += indent + EscapeText(text_) + u'\n';
+    out += EscapeText(text_);
+    out += u'\n';
     return;
   }
-  out += indent;
   WriteStartTag(*this, out);
   if (children_.empty()) {
     out += QLatin1String("/>\n");
@@ -147,7 +150,10 @@ void XmlNode::Write(QString& out, int depth) const {
   }
   out += QLatin1String(">\n");
   for (const auto& child : children_) child->Write(out, depth + 1);
-  out += indent + QLatin1String("</") + name_ + QLatin1String(">\n");
+  indent();
+  out += QLatin1String("</");
+  out += name_;
+  out += QLatin1String(">\n");
 }
 
 void XmlNode::WriteCompact(QString& out) const {
