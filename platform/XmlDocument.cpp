@@ -102,6 +102,9 @@ void XmlNode::SetAttribute(const QString& name, const QString& value) {
       return;
     }
   }
+  // The export's elements carry up to a dozen attributes: room for them at once, not a
+  // regrowth every few.
+  if (attributes_.empty()) attributes_.reserve(12);
   attributes_.emplace_back(name, value);
 }
 
