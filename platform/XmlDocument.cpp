@@ -174,6 +174,44 @@ void XmlNode::WriteCompact(QString& out) const {
   out += QLatin1String("</") + name_ + u'>';
 }
 
+void XmlTextWriter::Indent() { out_.resize(out_.size() + (depth_ + qsizetype(open_.size())) * 2, u' '); }
+
+void XmlTextWriter::StartElement(const QString& name) {
+  if (!open_.empty() && !open_.back().hasChildren) {
+    out_ += QLatin1String(">\n");
+    open_.back().hasChildren = true;
+  }
+  Indent();
+  out_ += u'<';
+  out_ += name;
+  open_.push_back({name});
+}
+
+void XmlTextWriter::SetAttribute(const QString& name, const QString& value) {
+  out_ += u' ';
+  out_ += name;
+  out_ += QLatin1String("=\"");
+  AppendAttribute(out_, value);
+  out_ += u'"';
+}
+
+void XmlTextWriter::EndElement() {
+  const Open element = std::move(open_.back());
+  open_.pop_back();
+  if (!element.hasChildren) {
+    out_ += QLatin1String("/>\n");
+    return;
+  }
+  Indent();
+  out_ += QLatin1String("</");
+  out_ += element.name;
+  out_ += QLatin1String(">\n");
+}
+
+void XmlTreeWriter::StartElement(const QString& name) {
+  current_ = &current_->AppendChild(document_.CreateElement(name));
+}
+
 XmlNode* XmlDocument::Root() const {
   for (const auto& child : Children()) {
     if (!child->IsText()) return child.get();

@@ -9,10 +9,10 @@
 
 bool ExportWriter::ExportXML(const QString& file) const {
   if (file.isEmpty()) return false;
-  // Each customer's element is written as soon as it is made, indented as a child of the root,
-  // so the file never needs the whole business in memory.
-  // The elements of many customers gather in one text that is encoded and written as a
-  // chunk: one conversion and one write per chunk, not per customer.
+  // Each customer's element is written straight into the text as it is read, indented as a
+  // child of the root, so the file never needs the whole business (or a tree of one customer)
+  // in memory. The elements of many customers gather in one text that is encoded and written
+  // as a chunk: one conversion and one write per chunk, not per customer.
   constexpr qsizetype kChunk = 1 << 17;
   ExportCustomers customers;
   ExportFile out(file);
@@ -20,11 +20,10 @@ bool ExportWriter::ExportXML(const QString& file) const {
   text.reserve(kChunk + kChunk / 2);
   bool any = false;
   while (const std::unique_ptr<Customer> customer = customers.Next()) {
-    platform::XmlDocument document;
-    customer->AddXMLNode(document, document);
     if (!any) text += QLatin1String("<tabrix_export>\n");
     any = true;
-    document.Child(0).Write(text, 1);
+    platform::XmlTextWriter writer(text, 1);
+    customer->WriteXML(writer);
     if (text.size() >= kChunk) {
       out.Write(text);
       text.resize(0);
