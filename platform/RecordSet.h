@@ -35,6 +35,8 @@ public:
   // The value of a field of the current row; nothing when the name is unknown or no row is current.
   Variant Field(const QString& name) const;
   bool HasField(const QString& name) const { return ColumnIndex(name) >= 0; }
+  // 0-based index of the named column (names match regardless of case); -1 for none.
+  int ColumnIndex(const QString& name) const;
   // 1-based column index.
   Variant IdxField(int index) const;
   QString ColumnName(int index) const;
@@ -47,7 +49,6 @@ public:
   void SetRowWriter(RowWriter writer) { writer_ = std::move(writer); }
 
 private:
-  int ColumnIndex(const QString& name) const;
   bool HasCurrentRow() const { return current_ >= 0 && current_ < RecordCount(); }
 
   std::vector<ColumnInfo> columns_;

@@ -102,6 +102,9 @@ void XmlNode::SetAttribute(const QString& name, const QString& value) {
       return;
     }
   }
+  // The export's elements carry up to a dozen attributes: room for them at once, not a
+  // regrowth every few.
+  if (attributes_.empty()) attributes_.reserve(12);
   attributes_.emplace_back(name, value);
 }
 
@@ -134,12 +137,15 @@ QString XmlNode::ToString() const {
 }
 
 void XmlNode::Write(QString& out, int depth) const {
-  const QString indent(depth * 2, u' ');
+  // Appended in place: an export writes thousands of elements into one text, and a
+  // temporary per indent or end tag would cost an allocation each.
+  const auto indent = [&] { out.resize(out.size() + depth * 2, u' '); };
+  indent();
   if (IsText()) {
-    out += indent + EscapeText(text_) + u'\n';
+    out += EscapeText(text_);
+    out += u'\n';
     return;
   }
-  out += indent;
   WriteStartTag(*this, out);
   if (children_.empty()) {
     out += QLatin1String("/>\n");
@@ -147,7 +153,10 @@ void XmlNode::Write(QString& out, int depth) const {
   }
   out += QLatin1String(">\n");
   for (const auto& child : children_) child->Write(out, depth + 1);
-  out += indent + QLatin1String("</") + name_ + QLatin1String(">\n");
+  indent();
+  out += QLatin1String("</");
+  out += name_;
+  out += QLatin1String(">\n");
 }
 
 void XmlNode::WriteCompact(QString& out) const {
@@ -163,6 +172,44 @@ void XmlNode::WriteCompact(QString& out) const {
   out += u'>';
   for (const auto& child : children_) child->WriteCompact(out);
   out += QLatin1String("</") + name_ + u'>';
+}
+
+void XmlTextWriter::Indent() { out_.resize(out_.size() + (depth_ + qsizetype(open_.size())) * 2, u' '); }
+
+void XmlTextWriter::StartElement(const QString& name) {
+  if (!open_.empty() && !open_.back().hasChildren) {
+    out_ += QLatin1String(">\n");
+    open_.back().hasChildren = true;
+  }
+  Indent();
+  out_ += u'<';
+  out_ += name;
+  open_.push_back({name});
+}
+
+void XmlTextWriter::SetAttribute(const QString& name, const QString& value) {
+  out_ += u' ';
+  out_ += name;
+  out_ += QLatin1String("=\"");
+  AppendAttribute(out_, value);
+  out_ += u'"';
+}
+
+void XmlTextWriter::EndElement() {
+  const Open element = std::move(open_.back());
+  open_.pop_back();
+  if (!element.hasChildren) {
+    out_ += QLatin1String("/>\n");
+    return;
+  }
+  Indent();
+  out_ += QLatin1String("</");
+  out_ += element.name;
+  out_ += QLatin1String(">\n");
+}
+
+void XmlTreeWriter::StartElement(const QString& name) {
+  current_ = &current_->AppendChild(document_.CreateElement(name));
 }
 
 XmlNode* XmlDocument::Root() const {

@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class XmlDocument;
+
 class XmlNode {
 public:
   enum class Kind { Element, Text };
@@ -64,6 +66,50 @@ private:
   XmlNode* parent_ = nullptr;
   std::vector<std::pair<QString, QString>> attributes_;
   std::vector<std::unique_ptr<XmlNode>> children_;
+};
+
+// Writes elements straight into a text, as XmlNode::Write writes the same tree indented by
+// the given depth, for a file too large to hold as a tree. Unlike an element, the writer
+// takes an attribute name once only: it cannot go back to replace a value.
+class XmlTextWriter {
+public:
+  XmlTextWriter(QString& out, int depth) : out_(out), depth_(depth) {}
+  XmlTextWriter(const XmlTextWriter&) = delete;
+  XmlTextWriter& operator=(const XmlTextWriter&) = delete;
+
+  // Opens an element inside the one open, if any.
+  void StartElement(const QString& name);
+  // An attribute of the element opened last, before any child of it starts.
+  void SetAttribute(const QString& name, const QString& value);
+  // Closes the element opened last.
+  void EndElement();
+
+private:
+  struct Open {
+    QString name;
+    bool hasChildren = false;
+  };
+  void Indent();
+  QString& out_;
+  int depth_;
+  std::vector<Open> open_;
+};
+
+// Appends elements below a node with the text writer's steps, so that one sequence of steps
+// can build a tree or write text.
+class XmlTreeWriter {
+public:
+  XmlTreeWriter(const XmlDocument& document, XmlNode& parent) : document_(document), current_(&parent) {}
+
+  void StartElement(const QString& name);
+  void SetAttribute(const QString& name, const QString& value) { current_->SetAttribute(name, value); }
+  void EndElement() { current_ = current_->Parent(); }
+  // The element opened last (the parent before any).
+  XmlNode& Current() const { return *current_; }
+
+private:
+  const XmlDocument& document_;
+  XmlNode* current_;
 };
 
 class XmlDocument : public XmlNode {

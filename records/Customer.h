@@ -20,6 +20,7 @@ class SearchResult;
 namespace platform {
 class XmlDocument;
 class XmlNode;
+class XmlTextWriter;
 }  // namespace platform
 
 // How a customer's entries are organised (entry_mode); compared without regard to case.
@@ -68,6 +69,8 @@ public:
   void setMockProperties();
   // Appends the export's "customer" element, with its children, to parent.
   void AddXMLNode(platform::XmlDocument& document, platform::XmlNode& parent) const;
+  // The same element written straight into a text.
+  void WriteXML(platform::XmlTextWriter& writer) const;
 
   QString CustomerName;
   QString CustomerID;

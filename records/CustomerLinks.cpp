@@ -57,7 +57,7 @@ bool DeleteInvoicesOfCustomer(Connection& conn, const QString& customerNumber) {
 }  // namespace
 
 CustomerLinks& CustomerLinks::Current() {
-  static CustomerLinks links{{}, {}, {}, {}, DeleteProjectsOfCustomer, DeleteEntriesOfCustomer,
+  static CustomerLinks links{{}, {}, {}, {}, {}, {}, DeleteProjectsOfCustomer, DeleteEntriesOfCustomer,
                              DeleteInvoicesOfCustomer};
   return links;
 }

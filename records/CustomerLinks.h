@@ -13,6 +13,7 @@ class Project;
 namespace platform {
 class XmlDocument;
 class XmlNode;
+class XmlTextWriter;
 }  // namespace platform
 
 struct CustomerLinks {
@@ -25,6 +26,9 @@ struct CustomerLinks {
   std::function<void(const Entry* head, platform::XmlDocument& document, platform::XmlNode& parent)> AddEntryNodes;
   // Appends one "project" element per project of the list (Project.AddXMLNode).
   std::function<void(const Project* head, platform::XmlDocument& document, platform::XmlNode& parent)> AddProjectNodes;
+  // The same elements written straight into the export's text, inside the open element.
+  std::function<void(const Entry* head, platform::XmlTextWriter& writer)> WriteEntryElements;
+  std::function<void(const Project* head, platform::XmlTextWriter& writer)> WriteProjectElements;
 
   // The customer deletion's steps for projects (with their entries), the entries left, and
   // invoices (with their entry links). Each runs on the deletion's connection, inside its

@@ -31,8 +31,12 @@ void ForEachInList(const R* head, Add add) {
 
 }  // namespace
 
-void AddEntryXMLNode(const Entry& entry, platform::XmlDocument& document, platform::XmlNode& parent) {
-  platform::XmlNode& element = parent.AppendChild(document.CreateElement(QStringLiteral("entry")));
+namespace {
+
+// Each element's steps once, for a tree and for the export's text.
+template <class Writer>
+void WriteEntry(const Entry& entry, Writer& element) {
+  element.StartElement(QStringLiteral("entry"));
   element.SetAttribute(QStringLiteral("entry_date"), entry.EntryDate ? ShortDate(*entry.EntryDate) : QString());
   element.SetAttribute(QStringLiteral("description"), LineEndsToBlanks(entry.Description));
   element.SetAttribute(QStringLiteral("flat_rate_description"), entry.FlatRateManualDesc);
@@ -40,10 +44,12 @@ void AddEntryXMLNode(const Entry& entry, platform::XmlDocument& document, platfo
   if (entry.HourRatePtr) element.SetAttribute(QStringLiteral("hour_rate_name"), entry.HourRatePtr->HourRateName);
   if (entry.ProductPtr) element.SetAttribute(QStringLiteral("product_name"), entry.ProductPtr->ProductName);
   element.SetAttribute(QStringLiteral("final_total"), Money(entry.FinalTotal));
+  element.EndElement();
 }
 
-void AddProjectXMLNode(const Project& project, platform::XmlDocument& document, platform::XmlNode& parent) {
-  platform::XmlNode& element = parent.AppendChild(document.CreateElement(QStringLiteral("project")));
+template <class Writer>
+void WriteProject(const Project& project, Writer& element) {
+  element.StartElement(QStringLiteral("project"));
   element.SetAttribute(QStringLiteral("project_name"), project.ProjectName);
   element.SetAttribute(QStringLiteral("description"), LineEndsToBlanks(project.ProjectDesc));
   element.SetAttribute(QStringLiteral("po_number"), project.PONumber);
@@ -56,7 +62,20 @@ void AddProjectXMLNode(const Project& project, platform::XmlDocument& document, 
   element.SetAttribute(QStringLiteral("current_balance"), Money(project.CurrentBalance));
   element.SetAttribute(QStringLiteral("hours_estimated"), NumberText::WriteC(project.HoursEstimated));
   element.SetAttribute(QStringLiteral("hours_current"), project.HoursCurrent);
-  ForEachInList(project.EntryList.get(), [&](const Entry& e) { AddEntryXMLNode(e, document, element); });
+  ForEachInList(project.EntryList.get(), [&](const Entry& e) { WriteEntry(e, element); });
+  element.EndElement();
+}
+
+}  // namespace
+
+void AddEntryXMLNode(const Entry& entry, platform::XmlDocument& document, platform::XmlNode& parent) {
+  platform::XmlTreeWriter tree(document, parent);
+  WriteEntry(entry, tree);
+}
+
+void AddProjectXMLNode(const Project& project, platform::XmlDocument& document, platform::XmlNode& parent) {
+  platform::XmlTreeWriter tree(document, parent);
+  WriteProject(project, tree);
 }
 
 void RegisterEntryExportLinks() {
@@ -66,5 +85,11 @@ void RegisterEntryExportLinks() {
   };
   links.AddProjectNodes = [](const Project* head, platform::XmlDocument& document, platform::XmlNode& parent) {
     ForEachInList(head, [&](const Project& p) { AddProjectXMLNode(p, document, parent); });
+  };
+  links.WriteEntryElements = [](const Entry* head, platform::XmlTextWriter& writer) {
+    ForEachInList(head, [&](const Entry& e) { WriteEntry(e, writer); });
+  };
+  links.WriteProjectElements = [](const Project* head, platform::XmlTextWriter& writer) {
+    ForEachInList(head, [&](const Project& p) { WriteProject(p, writer); });
   };
 }

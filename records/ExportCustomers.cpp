@@ -178,8 +178,9 @@ std::shared_ptr<Entry> ExportCustomers::Entries(Connection& conn, const QString&
     return nullptr;
   }
   if (!conn.HasResults()) return nullptr;
+  const std::vector<int> columns = ColumnIndexes(*conn.results, EntryColumns());
   std::shared_ptr<Entry> head = BuildList<Entry>(*conn.results, [&](Entry& entry, const platform::RecordSet& row) {
-    ReadRow(entry, row, EntryColumns());
+    ReadRow(entry, row, EntryColumns(), columns);
     entry.EntryDate = DateOf(row.IdxField(1).StringValue());
     entry.FlatRatePtr = Find(flatRates_, entry.FlatRateID);
     entry.HourRatePtr = Find(hourRates_, entry.HourRateID);

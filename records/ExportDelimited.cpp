@@ -20,7 +20,7 @@
 #include "app/SharedLibrary.h"
 #include "platform/EventLoop.h"
 
-#include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -38,22 +38,31 @@ const char* const kProjectNames[] = {"PROJECT NAME", "DESCRIPTION",     "PO NUMB
 // The one character that separates fields; a tab when none is given.
 QChar Separator(const QString& delimiter) { return delimiter.isEmpty() ? QChar(u'\t') : delimiter.at(0); }
 
-// A line's fields joined by the delimiter. A field that holds the delimiter, a double quote
-// or a line end goes in double quotes with its quotes doubled; left bare it would split the
-// line (a balance of "1,250.00" under the comma) or end it early.
+// A line's fields joined by the delimiter, appended to a text. A field that holds the
+// delimiter, a double quote or a line end goes in double quotes with its quotes doubled; left
+// bare it would split the line (a balance of "1,250.00" under the comma) or end it early.
+// Fields go straight into the text: the export appends every line to one buffer.
 class Line {
 public:
-  explicit Line(const QString& delimiter) : delimiter_(Separator(delimiter)) {}
+  Line(const QString& delimiter, QString& out) : delimiter_(Separator(delimiter)), out_(out) {}
 
   Line& operator<<(const QString& value) {
-    const bool quote = value.contains(delimiter_) || value.contains(u'"') || value.contains(u'\r') ||
-                       value.contains(u'\n');
+    if (!first_) out_ += delimiter_;
+    first_ = false;
+    const QChar delimiter = delimiter_;
+    const bool quote = std::any_of(value.cbegin(), value.cend(), [delimiter](QChar c) {
+      return c == delimiter || c == u'"' || c == u'\r' || c == u'\n';
+    });
     if (!quote) {
-      fields_ << value;
-    } else {
-      QString inner = value;
-      fields_ << u'"' + inner.replace(u'"', QStringLiteral("\"\"")) + u'"';
+      out_ += value;
+      return *this;
     }
+    out_ += u'"';
+    for (const QChar c : value) {
+      if (c == u'"') out_ += u'"';
+      out_ += c;
+    }
+    out_ += u'"';
     return *this;
   }
   template <size_t N>
@@ -63,14 +72,17 @@ public:
   }
   // n empty fields.
   Line& Empty(int n) {
-    for (int i = 0; i < n; ++i) fields_ << QString();
+    for (int i = 0; i < n; ++i) {
+      if (!first_) out_ += delimiter_;
+      first_ = false;
+    }
     return *this;
   }
-  QString Text() const { return fields_.join(delimiter_); }
 
 private:
   QChar delimiter_;
-  QStringList fields_;
+  QString& out_;
+  bool first_ = true;
 };
 
 QString Money(double amount) { return SharedLibrary::FormatAsCurrency(amount, QString()); }
@@ -83,8 +95,8 @@ bool ModeIs(const Customer& customer, const char* mode) {
   return customer.EntryMode.compare(QLatin1String(mode), Qt::CaseInsensitive) == 0;
 }
 
-QString CustomerLine(const Customer& c, int maxContacts, int maxFields, const QString& delimiter) {
-  Line line(delimiter);
+void AppendCustomerLine(QString& out, const Customer& c, int maxContacts, int maxFields, const QString& delimiter) {
+  Line line(delimiter, out);
   line << c.CustomerID << c.CustomerName << Money(c.CurrentBalance) << c.PreferredBilling
        << QString::number(c.InvoiceCopies) << c.AutoBillCredit << LineEndsToBlanks(c.Notes) << c.ActiveFlg;
   int contacts = 0;
@@ -98,36 +110,48 @@ QString CustomerLine(const Customer& c, int maxContacts, int maxFields, const QS
     line << f->FieldName + u'=' + f->FieldValue;
   }
   line.Empty(maxFields - fields);
-  return line.Text();
+}
+
+void AppendEntryRecord(QString& out, const Entry& entry, const QString& delimiter) {
+  Line line(delimiter, out);
+  line << ShortDate(entry.EntryDate) << LineEndsToBlanks(entry.Description) << entry.FlatRateManualDesc
+       << (entry.FlatRatePtr ? entry.FlatRatePtr->FlatRateName : QString())
+       << (entry.HourRatePtr ? entry.HourRatePtr->HourRateName : QString())
+       << (entry.ProductPtr ? entry.ProductPtr->ProductName : QString()) << Money(entry.FinalTotal);
+}
+
+void AppendProjectRecord(QString& out, const Project& project, const QString& delimiter) {
+  Line line(delimiter, out);
+  line << project.ProjectName << project.ProjectDesc << project.PONumber << project.Status
+       << ShortDate(project.StartDate) << ShortDate(project.DueDate) << ShortDate(project.EndDate)
+       << Money(project.CurrentBalance) << NumberText::WriteC(project.HoursEstimated) << project.HoursCurrent;
+}
+
+template <size_t N>
+QString HeaderOf(const char* const (&names)[N], const QString& delimiter) {
+  QString text;
+  Line(delimiter, text) << names;
+  return text;
 }
 
 }  // namespace
 
-QString ExportWriter::GetEntryDelimitedHeader(const QString& delimiter) {
-  return (Line(delimiter) << kEntryNames).Text();
-}
+QString ExportWriter::GetEntryDelimitedHeader(const QString& delimiter) { return HeaderOf(kEntryNames, delimiter); }
 
 QString ExportWriter::GetEntryDelimitedRecord(const Entry* entry, const QString& delimiter) {
-  if (!entry) return QString();
-  Line line(delimiter);
-  line << ShortDate(entry->EntryDate) << LineEndsToBlanks(entry->Description) << entry->FlatRateManualDesc
-       << (entry->FlatRatePtr ? entry->FlatRatePtr->FlatRateName : QString())
-       << (entry->HourRatePtr ? entry->HourRatePtr->HourRateName : QString())
-       << (entry->ProductPtr ? entry->ProductPtr->ProductName : QString()) << Money(entry->FinalTotal);
-  return line.Text();
+  QString text;
+  if (entry) AppendEntryRecord(text, *entry, delimiter);
+  return text;
 }
 
 QString ExportWriter::GetProjectDelimitedHeader(const QString& delimiter) {
-  return (Line(delimiter) << kProjectNames).Text();
+  return HeaderOf(kProjectNames, delimiter);
 }
 
 QString ExportWriter::GetProjectDelimitedRecord(const Project* project, const QString& delimiter) {
-  if (!project) return QString();
-  Line line(delimiter);
-  line << project->ProjectName << project->ProjectDesc << project->PONumber << project->Status
-       << ShortDate(project->StartDate) << ShortDate(project->DueDate) << ShortDate(project->EndDate)
-       << Money(project->CurrentBalance) << NumberText::WriteC(project->HoursEstimated) << project->HoursCurrent;
-  return line.Text();
+  QString text;
+  if (project) AppendProjectRecord(text, *project, delimiter);
+  return text;
 }
 
 bool ExportWriter::ExportDelimited(const QString& delimiter, const QString& file) const {
@@ -139,38 +163,57 @@ bool ExportWriter::ExportDelimited(const QString& delimiter, const QString& file
   const int maxFields = customers.MostCustomFields();
   if (file.isEmpty()) return false;
 
+  // Every line goes into one text that is encoded and written a chunk at a time; the nested
+  // headers are made once.
+  constexpr qsizetype kChunk = 1 << 17;
   const QString eol = SharedLibrary::EndOfLine;
   const QString nested(Separator(delimiter));  // one leading empty field
+  const QString entryHeader = GetEntryDelimitedHeader(delimiter);
+  const QString projectHeader = GetProjectDelimitedHeader(delimiter);
   ExportFile out(file);
-  Line header(delimiter);
+  QString text;
+  text.reserve(kChunk + kChunk / 2);
+  Line header(delimiter, text);
   header << kCustomerNames;
   for (int i = 0; i < maxContacts; ++i) header << kContactNames;
   for (int i = 0; i < maxFields; ++i) header << QStringLiteral("CUSTOM FIELD");
-  out.Write(header.Text() + eol);
+  text += eol;
 
   while (const std::unique_ptr<Customer> customer = customers.Next()) {
     const Customer* c = customer.get();
-    QString text = CustomerLine(*c, maxContacts, maxFields, delimiter) + eol;
+    AppendCustomerLine(text, *c, maxContacts, maxFields, delimiter);
+    text += eol;
     if ((ModeIs(*c, kEntryModeCreditDebit) || ModeIs(*c, kEntryModeCheckmarks)) && c->EntryList) {
       if (EntryInformation) {
-        text += nested + GetEntryDelimitedHeader(delimiter) + eol;
+        text += nested + entryHeader + eol;
         for (const Entry* e = c->EntryList.get(); e; e = e->NextPtr.get()) {
-          text += nested + GetEntryDelimitedRecord(e, delimiter) + eol;
+          text += nested;
+          AppendEntryRecord(text, *e, delimiter);
+          text += eol;
         }
       }
     } else if (ModeIs(*c, kEntryModeProjects) && c->ProjectList && ProjectInformation) {
-      text += nested + GetProjectDelimitedHeader(delimiter) + eol;
+      text += nested + projectHeader + eol;
       for (const Project* p = c->ProjectList.get(); p; p = p->NextPtr.get()) {
-        text += nested + GetProjectDelimitedRecord(p, delimiter) + eol;
+        text += nested;
+        AppendProjectRecord(text, *p, delimiter);
+        text += eol;
         if (!EntryInformation) continue;
-        text += nested + nested + GetEntryDelimitedHeader(delimiter) + eol;
+        text += nested + nested + entryHeader + eol;
         for (const Entry* e = p->EntryList.get(); e; e = e->NextPtr.get()) {
-          text += nested + nested + GetEntryDelimitedRecord(e, delimiter) + eol;
+          text += nested;
+          text += nested;
+          AppendEntryRecord(text, *e, delimiter);
+          text += eol;
         }
       }
     }
-    out.Write(text);
+    if (text.size() >= kChunk) {
+      out.Write(text);
+      text.resize(0);
+    }
     platform::YieldToEventLoop();
   }
+  out.Write(text);
   return out.Commit();
 }

@@ -9,26 +9,32 @@
 
 bool ExportWriter::ExportXML(const QString& file) const {
   if (file.isEmpty()) return false;
-  // Each customer's element is written as soon as it is made, indented as a child of the root,
-  // so the file never needs the whole business in memory.
+  // Each customer's element is written straight into the text as it is read, indented as a
+  // child of the root, so the file never needs the whole business (or a tree of one customer)
+  // in memory. The elements of many customers gather in one text that is encoded and written
+  // as a chunk: one conversion and one write per chunk, not per customer.
+  constexpr qsizetype kChunk = 1 << 17;
   ExportCustomers customers;
   ExportFile out(file);
-  out.Write(platform::XmlDocument().ToString());
+  QString text = platform::XmlDocument().ToString();
+  text.reserve(kChunk + kChunk / 2);
   bool any = false;
   while (const std::unique_ptr<Customer> customer = customers.Next()) {
-    platform::XmlDocument document;
-    customer->AddXMLNode(document, document);
-    QString text;
-    if (!any) text = QStringLiteral("<tabrix_export>\n");
+    if (!any) text += QLatin1String("<tabrix_export>\n");
     any = true;
-    document.Child(0).Write(text, 1);
-    out.Write(text);
+    platform::XmlTextWriter writer(text, 1);
+    customer->WriteXML(writer);
+    if (text.size() >= kChunk) {
+      out.Write(text);
+      text.resize(0);
+    }
     platform::YieldToEventLoop();
   }
   // Every tag already ends its line, and a ">" inside a value is written as a reference, so
   // the text needs only the one line end that closes the file. A failed query has been
   // reported and leaves the root empty.
-  out.Write((any ? QStringLiteral("</tabrix_export>\n") : QStringLiteral("<tabrix_export/>\n")) +
-            SharedLibrary::EndOfLine);
+  text += any ? QLatin1String("</tabrix_export>\n") : QLatin1String("<tabrix_export/>\n");
+  text += SharedLibrary::EndOfLine;
+  out.Write(text);
   return out.Commit();
 }

@@ -37,11 +37,23 @@ platform::DatabaseRecord InsertRecord(const R& record, const RecordColumns<R>& c
   return row;
 }
 
-// Copies the current row of the set into the record's fields.
+// Where each of the columns sits in the set (-1 for none). A list's rows share their columns,
+// so it is looked up once for them all, not by name for every field of every row.
 template <class R>
-void ReadRow(R& record, const platform::RecordSet& rows, const RecordColumns<R>& columns) {
-  for (const auto& c : columns) {
-    const platform::Variant value = rows.Field(c.name);
+std::vector<int> ColumnIndexes(const platform::RecordSet& rows, const RecordColumns<R>& columns) {
+  std::vector<int> indexes;
+  indexes.reserve(columns.size());
+  for (const auto& c : columns) indexes.push_back(rows.ColumnIndex(c.name));
+  return indexes;
+}
+
+// Copies the current row of the set into the record's fields; indexes are the set's
+// ColumnIndexes. A column the set lacks reads as an empty value.
+template <class R>
+void ReadRow(R& record, const platform::RecordSet& rows, const RecordColumns<R>& columns,
+             const std::vector<int>& indexes) {
+  for (size_t k = 0; k < columns.size(); ++k) {
+    const platform::Variant value = rows.IdxField(indexes[k] + 1);
     std::visit(
         [&](auto member) {
           using T = std::remove_reference_t<decltype(record.*member)>;
@@ -49,8 +61,13 @@ void ReadRow(R& record, const platform::RecordSet& rows, const RecordColumns<R>&
           else if constexpr (std::is_same_v<T, double>) record.*member = value.DoubleValue();
           else record.*member = value.StringValue();
         },
-        c.field);
+        columns[k].field);
   }
+}
+
+template <class R>
+void ReadRow(R& record, const platform::RecordSet& rows, const RecordColumns<R>& columns) {
+  ReadRow(record, rows, columns, ColumnIndexes(rows, columns));
 }
 
 // Sets the columns of the row being edited from the record's fields.
@@ -81,7 +98,8 @@ std::unique_ptr<R> BuildList(platform::RecordSet& rows, Fill fill) {
 // A new list of every row of the set, in the set's order; nil for no rows.
 template <class R>
 std::unique_ptr<R> ReadList(platform::RecordSet& rows, const RecordColumns<R>& columns) {
-  return BuildList<R>(rows, [&](R& record, const platform::RecordSet& row) { ReadRow(record, row, columns); });
+  const std::vector<int> indexes = ColumnIndexes(rows, columns);
+  return BuildList<R>(rows, [&](R& record, const platform::RecordSet& row) { ReadRow(record, row, columns, indexes); });
 }
 
 // Releases a list one element after another: a long list must not recurse through its links.

@@ -130,3 +130,46 @@ TEST(XmlDocumentWrite, CompactTextReadsBackEveryValue) {
   EXPECT_EQ(back.Root()->Child(0).GetAttribute("value"), tricky);
   EXPECT_EQ(back.Root()->Child(0).Attributes()[0].first, "z");
 }
+
+// The export writes large files straight as text and its callers inspect trees built with the
+// same steps: both must give the same characters, childless elements, escapes and indents.
+TEST(XmlTextWriter, WritesWhatTheTreeOfTheSameStepsWrites) {
+  const auto steps = [](auto& w) {
+    w.StartElement("customer");
+    w.SetAttribute("name", "A & B <\"co\">\tline\nend");
+    w.StartElement("contact");
+    w.SetAttribute("phone", "");
+    w.EndElement();
+    w.StartElement("project");
+    w.StartElement("entry");
+    w.SetAttribute("total", "1,250.00");
+    w.EndElement();
+    w.EndElement();
+    w.StartElement("project");
+    w.EndElement();
+    w.EndElement();
+    w.StartElement("customer");
+    w.EndElement();
+  };
+  XmlDocument document;
+  XmlNode root("tabrix_export");
+  platform::XmlTreeWriter tree(document, root);
+  steps(tree);
+  ASSERT_EQ(root.ChildCount(), 2);
+  QString fromTree;
+  for (const auto& child : root.Children()) child->Write(fromTree, 1);
+
+  QString text = "kept|";
+  platform::XmlTextWriter writer(text, 1);
+  steps(writer);
+  EXPECT_EQ(text, "kept|" + fromTree);
+  EXPECT_EQ(fromTree,
+            "  <customer name=\"A &amp; B &lt;&quot;co&quot;&gt;&#9;line&#10;end\">\n"
+            "    <contact phone=\"\"/>\n"
+            "    <project>\n"
+            "      <entry total=\"1,250.00\"/>\n"
+            "    </project>\n"
+            "    <project/>\n"
+            "  </customer>\n"
+            "  <customer/>\n");
+}
