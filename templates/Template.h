@@ -230,6 +230,9 @@ private:
     std::function<void()> rows;
     int printed = 0;
   };
+  // The row cursor and the page state (top, page, count, rows printed, body height) as they
+  // stand; the returned function puts them back after a dry run.
+  std::function<void()> KeepPlacement();
   // Whether a dry run over that many pages places every row; notes the pages' starts when asked.
   bool AllRowsPlaced(const platform::XmlNode& entry, int pageCount, std::vector<PageStart>* starts = nullptr);
   // The count by one placement pass, for rows whose height does not depend on the page count.

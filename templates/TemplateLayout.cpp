@@ -360,9 +360,21 @@ void Template::PlacePage(const platform::XmlNode& entry, int page, int pageCount
   PlaceRows(entry, 0, false);
 }
 
-bool Template::AllRowsPlaced(const platform::XmlNode& entry, int pageCount, std::vector<PageStart>* starts) {
-  const std::function<void()> restore = KeepRowCursor();
+std::function<void()> Template::KeepPlacement() {
+  const std::function<void()> rows = KeepRowCursor();
   const int top = CurrTop, page = CurrPage, needed = PagesNeeded, printed = CurrEntriesPrinted, body = BodyHeight;
+  return [=, this] {
+    rows();
+    CurrTop = top;
+    CurrPage = page;
+    PagesNeeded = needed;
+    CurrEntriesPrinted = printed;
+    BodyHeight = body;
+  };
+}
+
+bool Template::AllRowsPlaced(const platform::XmlNode& entry, int pageCount, std::vector<PageStart>* starts) {
+  const std::function<void()> restore = KeepPlacement();
   for (int pageNumber = 1; pageNumber <= pageCount && HasRow(); ++pageNumber) {
     if (starts) starts->push_back({KeepRowCursor(), CurrEntriesPrinted});
     PlacePage(entry, pageNumber, pageCount);
@@ -371,11 +383,6 @@ bool Template::AllRowsPlaced(const platform::XmlNode& entry, int pageCount, std:
   // The pages after the last row all start at the end; one start stands for them.
   if (starts && static_cast<int>(starts->size()) < pageCount) starts->push_back({KeepRowCursor(), CurrEntriesPrinted});
   restore();
-  CurrTop = top;
-  CurrPage = page;
-  PagesNeeded = needed;
-  CurrEntriesPrinted = printed;
-  BodyHeight = body;
   return placed;
 }
 
@@ -384,8 +391,7 @@ bool Template::AllRowsPlaced(const platform::XmlNode& entry, int pageCount, std:
 // whether what is left fits on that page as the last. The first count that places every row
 // is the one the dry runs of each count in turn would find.
 int Template::PagesByOnePass(const platform::XmlNode& entry, int estimate) {
-  const std::function<void()> restore = KeepRowCursor();
-  const int top = CurrTop, current = CurrPage, needed = PagesNeeded, printed = CurrEntriesPrinted, body = BodyHeight;
+  const std::function<void()> restore = KeepPlacement();
   int count = 0;
   for (int page = 1; count == 0; ++page) {
     pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted});
@@ -412,11 +418,6 @@ int Template::PagesByOnePass(const platform::XmlNode& entry, int estimate) {
   }
   if (static_cast<int>(pageStarts_.size()) < count) pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted});
   restore();
-  CurrTop = top;
-  CurrPage = current;
-  PagesNeeded = needed;
-  CurrEntriesPrinted = printed;
-  BodyHeight = body;
   return count;
 }
 
