@@ -301,8 +301,11 @@ TEST_F(CustomerMoves, BillingChangesLastOnTheRightAndAreLostOnTheLeftByAFilterRu
       QTest::keyClick(menu, Qt::Key_Return);
     });
     poll.start();
+    // The window takes its activation late on a loaded machine, and the list's focus (which
+    // names the list the menu acts on) only arrives with it.
+    list->activateWindow();
     list->setFocus();
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); })) << "the list never took the focus";
     const QPoint at = list->visualRect(list->Model().index(row, 0)).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(list->viewport(), &event);
