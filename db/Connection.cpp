@@ -4,6 +4,8 @@
 #include "app/SharedLibrary.h"
 #include "db/ConnectionController.h"
 
+#include <algorithm>
+
 Connection::Connection() : ConnCtrl(GlobalVariables::ConnController) {}
 
 Connection::Connection(std::shared_ptr<ConnectionController> controller) : ConnCtrl(std::move(controller)) {}
@@ -67,9 +69,29 @@ void Connection::QueryReadOnly(const QString& sql, const platform::QueryLimits& 
 bool Connection::HasResults() {
   if (!results) return false;
   if (results->RecordCount() >= 1) return true;
+  LogNoResults();
+  return false;
+}
+
+void Connection::LogNoResults() const {
   SharedLibrary::WriteDebug(QStringLiteral("NO RESULTS RETURNED FOR STATEMENT:") + SharedLibrary::EndOfLine +
                             QStringLiteral("    ") + CurrentStatement);
-  return false;
+}
+
+int Connection::QueryEach(const QString& sql, const Params& params,
+                          const std::function<void(const platform::SelectRow&)>& each) {
+  results.reset();
+  CurrentStatement = sql;
+  AddHistory(QStringLiteral("QUERY"), sql);
+  if (!ConnCtrl) return -1;
+  int rows = 0;
+  const bool ran = ConnCtrl->QueryEach(this, sql, params, [&](const platform::SelectRow& row) {
+    ++rows;
+    each(row);
+  });
+  if (!ran) return -1;
+  if (rows == 0) LogNoResults();
+  return rows;
 }
 
 void Connection::Insert(const QString& table, const platform::DatabaseRecord& record) {
@@ -112,8 +134,10 @@ void Connection::AddHistory(const QString& kind, const QString& statement) {
   line.truncate(10);
   while (line.size() < 10) line += u' ';
   line += u' ';
-  // Most statements have no run of blanks: taken whole.
-  if (!statement.contains(QLatin1String("  "))) {
+  // Most statements have no run of blanks: taken whole. One plain pass finds a run (every
+  // statement passes here, so this is kept cheaper than a substring search).
+  const auto twoBlanks = [](QChar a, QChar b) { return a == u' ' && b == u' '; };
+  if (std::adjacent_find(statement.cbegin(), statement.cend(), twoBlanks) == statement.cend()) {
     line += statement;
     History.append(std::move(line));
     return;

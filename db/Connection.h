@@ -22,6 +22,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,11 @@ public:
   virtual QString GetErrorMessage() const;
   virtual void Query(const QString& sql, const Params& params = {});
   virtual bool HasResults();
+  // Hands each row of the select to each as it is read, keeping no result set (results is
+  // left empty); each must neither use the database nor yield. Answers the number of rows, or
+  // -1 when the statement failed (Error() tells why). No row is logged as HasResults logs it.
+  virtual int QueryEach(const QString& sql, const Params& params,
+                        const std::function<void(const platform::SelectRow&)>& each);
   // For SQL text that is not ours (a report template's query): run only when it is one
   // statement that only reads; otherwise Error() with the reason and no results.
   // limits bound its time and its rows (see platform::QueryLimits).
@@ -68,6 +74,7 @@ public:
 
 private:
   void AddHistory(const QString& kind, const QString& statement);
+  void LogNoResults() const;
 
   QString CurrentStatement;
   std::shared_ptr<ConnectionController> ConnCtrl;

@@ -91,6 +91,26 @@ std::unique_ptr<platform::RecordSet> ConnectionController::Query(Connection* con
   return results;
 }
 
+bool ConnectionController::QueryEach(Connection* connection, const QString& sql,
+                                     const std::vector<platform::Variant>& params,
+                                     const std::function<void(const platform::SelectRow&)>& each) {
+  UpdateConnection(connection);
+  WaitForDatabase(true);
+  QString failure;
+  bool ran = false;
+  {
+    BusyFlag busy(*this);
+    if (OpenDatabase(&failure)) {
+      d->SetWriteOwner(connection);
+      ran = d->SQLSelectEach(sql, params, each);
+      SyncWithEngine();
+    }
+  }
+  ShowOpenFailure(failure);
+  ShowQueuedMessagesIfIdle();
+  return ran;
+}
+
 std::unique_ptr<platform::RecordSet> ConnectionController::QueryReadOnly(Connection* connection,
                                                                          const QString& sql,
                                                                          const platform::QueryLimits& limits) {

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,6 +36,11 @@ public:
   virtual QString GetErrorMessage() const;
   virtual std::unique_ptr<platform::RecordSet> Query(Connection* connection, const QString& sql,
                                                      const std::vector<platform::Variant>& params = {});
+  // Hands each row of a select to each as it is read (see SQLiteDatabase::SQLSelectEach); the
+  // busy flag is up meanwhile, so each must neither use the database nor yield. False when
+  // the statement failed (Error()).
+  virtual bool QueryEach(Connection* connection, const QString& sql, const std::vector<platform::Variant>& params,
+                         const std::function<void(const platform::SelectRow&)>& each);
   // Runs text that is not ours only when it is one statement that only reads (see
   // SQLiteDatabase::SQLSelectReadOnly).
   virtual std::unique_ptr<platform::RecordSet> QueryReadOnly(Connection* connection, const QString& sql,

@@ -5,16 +5,18 @@ namespace platform {
 RecordSet::RecordSet(std::vector<ColumnInfo> columns, std::vector<std::vector<Variant>> rows)
     : columns_(std::move(columns)), rows_(std::move(rows)) {}
 
-int RecordSet::ColumnIndex(const QString& name) const {
-  // A list reads every column of every row by name: names of another length are passed over
-  // without folding case (folding maps each UTF-16 unit to one unit, so equal names are as long).
-  for (int i = 0; i < FieldCount(); ++i) {
-    const QString& column = columns_[i].name;
+int RecordSet::FindColumn(const std::vector<ColumnInfo>& columns, const QString& name) {
+  // Names of another length are passed over without folding case (folding maps each UTF-16
+  // unit to one unit, so equal names are as long).
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const QString& column = columns[i].name;
     if (column.size() != name.size()) continue;
-    if (column == name || column.compare(name, Qt::CaseInsensitive) == 0) return i;
+    if (column == name || column.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
   }
   return -1;
 }
+
+int RecordSet::ColumnIndex(const QString& name) const { return FindColumn(columns_, name); }
 
 Variant RecordSet::Field(const QString& name) const {
   const int i = ColumnIndex(name);

@@ -48,6 +48,10 @@ public:
   bool Update();
   void SetRowWriter(RowWriter writer) { writer_ = std::move(writer); }
 
+  // The 0-based index of the named column among columns (names match regardless of case); -1
+  // for none. Shared with the rows a select hands over one at a time (SelectRow).
+  static int FindColumn(const std::vector<ColumnInfo>& columns, const QString& name);
+
 private:
   bool HasCurrentRow() const { return current_ >= 0 && current_ < RecordCount(); }
 

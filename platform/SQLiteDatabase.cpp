@@ -91,9 +91,10 @@ std::vector<RecordSet::ColumnInfo> ReadColumns(sqlite3_stmt* stmt) {
 }
 
 // The result columns of a statement that has been stepped (a re-prepare happens at the first
-// step): from the cache while the statement was not re-prepared since they were read.
-std::vector<RecordSet::ColumnInfo> ColumnsOf(const Statement& st) {
-  if (!st.entry) return ReadColumns(st.stmt);
+// step): from the cache while the statement was not re-prepared since they were read; those
+// of a statement not cached are read into read.
+const std::vector<RecordSet::ColumnInfo>& ColumnsOf(const Statement& st, std::vector<RecordSet::ColumnInfo>& read) {
+  if (!st.entry) return read = ReadColumns(st.stmt);
   const int reprepares = sqlite3_stmt_status(st.stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
   if (st.entry->columnsAtReprepare != reprepares) {
     st.entry->columns = ReadColumns(st.stmt);
@@ -208,12 +209,11 @@ struct SQLiteDatabase::Impl {
     return true;
   }
 
-  // Runs a prepared statement to its end, collecting rows when asked to.
-  // With maxRows set, a row beyond it is kept as the sign and the run fails.
-  bool Run(sqlite3_stmt* stmt, std::vector<std::vector<Variant>>* rows, size_t maxRows = 0) {
+  // Runs a prepared statement to its end, calling onRow at each row; a false answer ends the
+  // run as failed (without an engine error).
+  template <class OnRow>
+  bool Step(sqlite3_stmt* stmt, OnRow onRow) {
     if (!BeginIfWriting(stmt)) return false;
-    // Counted at the first row: a statement re-prepared by its first step may have others.
-    int columns = -1;
     for (;;) {
       const int rc = sqlite3_step(stmt);
       if (rc == SQLITE_DONE) return true;
@@ -221,15 +221,24 @@ struct SQLiteDatabase::Impl {
         SetErrorFromDb();
         return false;
       }
-      if (rows) {
-        if (columns < 0) columns = sqlite3_column_count(stmt);
-        std::vector<Variant> row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i) row.push_back(ColumnValue(stmt, i));
-        rows->push_back(std::move(row));
-        if (maxRows && rows->size() > maxRows) return false;
-      }
+      if (!onRow()) return false;
     }
+  }
+
+  // Runs a prepared statement to its end, collecting rows when asked to.
+  // With maxRows set, a row beyond it is kept as the sign and the run fails.
+  bool Run(sqlite3_stmt* stmt, std::vector<std::vector<Variant>>* rows, size_t maxRows = 0) {
+    if (!rows) return Step(stmt, [] { return true; });
+    // Counted at the first row: a statement re-prepared by its first step may have others.
+    int columns = -1;
+    return Step(stmt, [&] {
+      if (columns < 0) columns = sqlite3_column_count(stmt);
+      std::vector<Variant> row;
+      row.reserve(columns);
+      for (int i = 0; i < columns; ++i) row.push_back(ColumnValue(stmt, i));
+      rows->push_back(std::move(row));
+      return !maxRows || rows->size() <= maxRows;
+    });
   }
 
   void CloseHandle(sqlite3* handle);
@@ -371,7 +380,8 @@ std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelect(const QString& sql, const s
   if (!d.Prepare(sql, params, st)) return nullptr;
   std::vector<std::vector<Variant>> rows;
   if (!d.Run(st.stmt, &rows)) return nullptr;
-  auto result = std::make_unique<RecordSet>(ColumnsOf(st), std::move(rows));
+  std::vector<RecordSet::ColumnInfo> read;
+  auto result = std::make_unique<RecordSet>(ColumnsOf(st, read), std::move(rows));
   std::weak_ptr<Impl> weak = impl_;
   result->SetRowWriter([weak, owner = d.writeOwner](const auto& cols, const auto& original, const auto& edited) {
     auto impl = weak.lock();
@@ -380,6 +390,28 @@ std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelect(const QString& sql, const s
     return impl->WriteRow(cols, original, edited);
   });
   return result;
+}
+
+Variant SelectRow::IdxField(int index) const {
+  if (index < 1 || index > FieldCount()) return Variant();
+  return ColumnValue(stmt_, index - 1);
+}
+
+bool SQLiteDatabase::SQLSelectEach(const QString& sql, const std::vector<Variant>& params,
+                                   const std::function<void(const SelectRow&)>& each) {
+  Impl& d = *impl_;
+  d.ClearError();
+  Statement st;
+  if (!d.Prepare(sql, params, st)) return false;
+  // The columns are known at the first row: a statement re-prepared by its first step may
+  // have others.
+  std::vector<RecordSet::ColumnInfo> read;
+  const std::vector<RecordSet::ColumnInfo>* columns = nullptr;
+  return d.Step(st.stmt, [&] {
+    if (!columns) columns = &ColumnsOf(st, read);
+    each(SelectRow(st.stmt, *columns));
+    return true;
+  });
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -27,6 +28,27 @@ struct QueryLimits {
   size_t maxRows = 0;
   static inline const QString kStoppedMessage = QStringLiteral("The report query took too long and was stopped");
   static QString TooManyRowsMessage(size_t maxRows);
+};
+
+// The row a select is on while SQLSelectEach hands it over: its fields are read straight from
+// the statement, each converted as a RecordSet's field is, so that a reader that keeps only
+// what it builds from the rows needs no copy of them. Valid only during the call it is
+// handed to.
+class SelectRow {
+public:
+  int FieldCount() const { return static_cast<int>(columns_.size()); }
+  // 0-based index of the named column (names match regardless of case); -1 for none.
+  int ColumnIndex(const QString& name) const { return RecordSet::FindColumn(columns_, name); }
+  // 1-based column index; nothing outside the columns.
+  Variant IdxField(int index) const;
+  Variant Field(const QString& name) const { return IdxField(ColumnIndex(name) + 1); }
+
+private:
+  friend class SQLiteDatabase;
+  SelectRow(sqlite3_stmt* stmt, const std::vector<RecordSet::ColumnInfo>& columns)
+      : stmt_(stmt), columns_(columns) {}
+  sqlite3_stmt* stmt_;
+  const std::vector<RecordSet::ColumnInfo>& columns_;
 };
 
 class SQLiteDatabase {
@@ -50,6 +72,11 @@ public:
 
   // Runs one select (or other) statement and answers all its rows; none on failure.
   std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const std::vector<Variant>& params = {});
+  // Runs one select and hands each row to each as the engine reaches it, keeping none. False
+  // (with the error state set) when the statement failed; rows handed over before a failure
+  // are the caller's to drop. each must not use this database.
+  bool SQLSelectEach(const QString& sql, const std::vector<Variant>& params,
+                     const std::function<void(const SelectRow&)>& each);
   // Runs text that is not ours (a report template's query) only when it is one statement that
   // reads: a second statement, or one that writes, attaches a file, sets a pragma or opens a
   // transaction, is refused with the reason as the error and nothing runs. The rows are never

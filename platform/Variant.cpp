@@ -40,7 +40,12 @@ double LeadingNumber(const QString& text) {
   return ok ? v : 0.0;
 }
 
-QString Variant::StringValue() const {
+QString Variant::StringValue() && {
+  if (GetType() == Type::Text) return std::move(std::get<QString>(value_));
+  return std::as_const(*this).StringValue();
+}
+
+QString Variant::StringValue() const& {
   switch (GetType()) {
     case Type::Nothing: return QString();
     case Type::Integer: return QString::number(std::get<std::int64_t>(value_));

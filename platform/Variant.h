@@ -3,6 +3,7 @@
 // nothing or "" reads as 0 or "", and text read as a number takes its leading number.
 #include <QString>
 #include <cstdint>
+#include <utility>
 #include <variant>
 
 namespace platform {
@@ -17,12 +18,15 @@ public:
   Variant(double v) : value_(v) {}
   Variant(bool v) : value_(v) {}
   Variant(const QString& v) : value_(v) {}
+  Variant(QString&& v) : value_(std::move(v)) {}
   Variant(const char* v) : value_(QString::fromUtf8(v)) {}
 
   Type GetType() const { return static_cast<Type>(value_.index()); }
   bool IsNull() const { return GetType() == Type::Nothing; }
 
-  QString StringValue() const;
+  QString StringValue() const&;
+  // The text of a value about to go (a field just read) is moved out, not shared.
+  QString StringValue() &&;
   std::int64_t Int64Value() const;
   // Values beyond the range take its nearest end.
   int IntegerValue() const;

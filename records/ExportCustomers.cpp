@@ -6,8 +6,11 @@
 #include "records/CustomField.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
+#include "records/ListTail.h"
 #include "records/Project.h"
 #include "records/ProjectColumns.h"
+
+#include <utility>
 
 namespace {
 
@@ -66,15 +69,19 @@ std::unique_ptr<R> ChildrenOf(Connection& conn, const QString& customerID) {
   const CustomerChildTable<R>& t = R::Table();
   static const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE customer_id = ? ORDER BY %3")
                                  .arg(SelectList(t.columns), t.table, t.orderBy);
-  conn.Query(sql, {customerID});
+  ListTail<R> list;
+  std::vector<int> columns;
+  conn.QueryEach(sql, {customerID}, [&](const platform::SelectRow& row) {
+    if (columns.empty()) columns = ColumnIndexes(row, t.columns);
+    auto record = std::make_unique<R>();
+    ReadRow(*record, row, t.columns, columns);
+    list.Append(std::move(record));
+  });
   if (conn.Error()) {
     SharedLibrary::MyMsgBox(t.messages.listError + SharedLibrary::EndOfLine + conn.GetErrorMessage());
     return nullptr;
   }
-  if (!conn.HasResults()) return nullptr;
-  std::unique_ptr<R> head = ReadList(*conn.results, t.columns);
-  conn.results.reset();
-  return head;
+  return list.Take();
 }
 
 bool ModeIs(const Customer& customer, const char* mode) {
@@ -138,27 +145,28 @@ std::unique_ptr<Customer> ExportCustomers::Load(const QString& id) {
   {
     // The columns the files show, read as Customer::Load reads them; no card data to decipher.
     RecordOperation op(QStringLiteral("ExportWriter.Customer"), op_.conn.Controller());
-    op.conn.Query(QStringLiteral("SELECT customer_id, customer_name, current_balance, preferred_billing, "
-                                 "invoice_copies, auto_bill_credit, notes, active_flg, entry_mode "
-                                 "FROM customer WHERE customer_id = ?"),
-                  {id});
+    Customer& c = *customer;
+    bool read = false;
+    const int rows = op.conn.QueryEach(
+        QStringLiteral("SELECT customer_id, customer_name, current_balance, preferred_billing, "
+                       "invoice_copies, auto_bill_credit, notes, active_flg, entry_mode "
+                       "FROM customer WHERE customer_id = ?"),
+        {id}, [&](const platform::SelectRow& row) {
+          if (std::exchange(read, true)) return;  // the first row, as a result set's current row
+          c.CustomerID = row.IdxField(1).StringValue();
+          c.CustomerName = row.IdxField(2).StringValue();
+          c.CurrentBalance = row.IdxField(3).DoubleValue();
+          c.PreferredBilling = row.IdxField(4).StringValue();
+          c.InvoiceCopies = row.IdxField(5).IntegerValue();
+          c.AutoBillCredit = row.IdxField(6).StringValue();
+          c.Notes = row.IdxField(7).StringValue();
+          c.ActiveFlg = row.IdxField(8).StringValue();
+          c.EntryMode = row.IdxField(9).StringValue();
+        });
     // A customer whose row vanished since the list was read is left out.
-    if (op.ReportFailure(QStringLiteral("Database Error: Could not load customer info (ID)")) ||
-        !op.conn.HasResults()) {
+    if (op.ReportFailure(QStringLiteral("Database Error: Could not load customer info (ID)")) || rows <= 0) {
       return nullptr;
     }
-    const platform::RecordSet& row = *op.conn.results;
-    Customer& c = *customer;
-    c.CustomerID = row.IdxField(1).StringValue();
-    c.CustomerName = row.IdxField(2).StringValue();
-    c.CurrentBalance = row.IdxField(3).DoubleValue();
-    c.PreferredBilling = row.IdxField(4).StringValue();
-    c.InvoiceCopies = row.IdxField(5).IntegerValue();
-    c.AutoBillCredit = row.IdxField(6).StringValue();
-    c.Notes = row.IdxField(7).StringValue();
-    c.ActiveFlg = row.IdxField(8).StringValue();
-    c.EntryMode = row.IdxField(9).StringValue();
-    op.conn.results.reset();
     if (ModeIs(c, kEntryModeCreditDebit) || ModeIs(c, kEntryModeCheckmarks)) {
       c.EntryList = Entries(op.conn, CustomerEntries(), id);
     } else if (ModeIs(c, kEntryModeProjects)) {
@@ -171,23 +179,24 @@ std::unique_ptr<Customer> ExportCustomers::Load(const QString& id) {
 }
 
 std::shared_ptr<Entry> ExportCustomers::Entries(Connection& conn, const QString& sql, const platform::Variant& owner) {
-  conn.Query(sql, {owner});
+  ListTail<Entry> list;
+  std::vector<int> columns;
+  conn.QueryEach(sql, {owner}, [&](const platform::SelectRow& row) {
+    if (columns.empty()) columns = ColumnIndexes(row, EntryColumns());
+    auto entry = std::make_unique<Entry>();
+    ReadRow(*entry, row, EntryColumns(), columns);
+    entry->EntryDate = DateOf(row.IdxField(1).StringValue());
+    entry->FlatRatePtr = Find(flatRates_, entry->FlatRateID);
+    entry->HourRatePtr = Find(hourRates_, entry->HourRateID);
+    entry->ProductPtr = Find(products_, entry->ProductID);
+    list.Append(std::move(entry));
+  });
   if (conn.Error()) {
     SharedLibrary::MyMsgBox(QStringLiteral("Database Error: Could not load the entries.") +
                             SharedLibrary::EndOfLine + conn.GetErrorMessage());
     return nullptr;
   }
-  if (!conn.HasResults()) return nullptr;
-  const std::vector<int> columns = ColumnIndexes(*conn.results, EntryColumns());
-  std::shared_ptr<Entry> head = BuildList<Entry>(*conn.results, [&](Entry& entry, const platform::RecordSet& row) {
-    ReadRow(entry, row, EntryColumns(), columns);
-    entry.EntryDate = DateOf(row.IdxField(1).StringValue());
-    entry.FlatRatePtr = Find(flatRates_, entry.FlatRateID);
-    entry.HourRatePtr = Find(hourRates_, entry.HourRateID);
-    entry.ProductPtr = Find(products_, entry.ProductID);
-  });
-  conn.results.reset();
-  return head;
+  return list.Take();
 }
 
 // Entries of one business share few date texts; each is read once (a bound keeps it small).
@@ -199,20 +208,25 @@ platform::Date ExportCustomers::DateOf(const QString& text) {
 }
 
 std::shared_ptr<Project> ExportCustomers::Projects(Connection& conn, const QString& customerID) {
-  conn.Query(QStringLiteral("SELECT * FROM project WHERE project.customer_id = ? ORDER BY start_date"), {customerID});
+  ListTail<Project> list;
+  conn.QueryEach(QStringLiteral("SELECT * FROM project WHERE project.customer_id = ? ORDER BY start_date"),
+                 {customerID}, [&](const platform::SelectRow& row) {
+                   auto project = std::make_unique<Project>();
+                   project_columns::ReadRow(*project, row);
+                   project->CurrentBalance = row.Field(QStringLiteral("current_balance")).DoubleValue();
+                   project->HoursCurrent = row.Field(QStringLiteral("hours_current")).StringValue();
+                   list.Append(std::move(project));
+                 });
   if (conn.Error()) {
     SharedLibrary::MyMsgBox(QStringLiteral("Database Error: Could not load the open projects.") +
                             SharedLibrary::EndOfLine + conn.GetErrorMessage());
     return nullptr;
   }
-  if (!conn.HasResults()) return nullptr;
-  // The project rows are taken first: the entries' query replaces the connection's results.
-  const std::unique_ptr<platform::RecordSet> rows = std::move(conn.results);
-  std::shared_ptr<Project> head = BuildList<Project>(*rows, [&](Project& project, const platform::RecordSet& row) {
-    project_columns::ReadRow(project, row);
-    project.CurrentBalance = row.Field(QStringLiteral("current_balance")).DoubleValue();
-    project.HoursCurrent = row.Field(QStringLiteral("hours_current")).StringValue();
-    project.EntryList = Entries(conn, ProjectEntries(), project.ProjectID);
-  });
+  // Each project's entries once its rows are read: the database is not used while it hands
+  // rows over.
+  std::shared_ptr<Project> head = list.Take();
+  for (Project* project = head.get(); project; project = project->NextPtr.get()) {
+    project->EntryList = Entries(conn, ProjectEntries(), project->ProjectID);
+  }
   return head;
 }

@@ -26,7 +26,9 @@ const RecordColumns<Project>& Read() {
   return columns;
 }
 
-void ReadRow(Project& project, const platform::RecordSet& rows) {
+namespace {
+template <class Rows>
+void ReadProjectRow(Project& project, const Rows& rows) {
   ::ReadRow(project, rows, Read());
   const std::pair<const char*, std::optional<platform::Date> Project::*> dates[] = {
       {"start_date", &Project::StartDate}, {"end_date", &Project::EndDate}, {"due_date", &Project::DueDate}};
@@ -35,6 +37,11 @@ void ReadRow(Project& project, const platform::RecordSet& rows) {
     if (!text.isEmpty()) project.*date = SharedLibrary::TextToDate(text);
   }
 }
+}  // namespace
+
+void ReadRow(Project& project, const platform::RecordSet& rows) { ReadProjectRow(project, rows); }
+
+void ReadRow(Project& project, const platform::SelectRow& row) { ReadProjectRow(project, row); }
 
 }  // namespace project_columns
 

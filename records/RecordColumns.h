@@ -38,9 +38,10 @@ platform::DatabaseRecord InsertRecord(const R& record, const RecordColumns<R>& c
 }
 
 // Where each of the columns sits in the set (-1 for none). A list's rows share their columns,
-// so it is looked up once for them all, not by name for every field of every row.
-template <class R>
-std::vector<int> ColumnIndexes(const platform::RecordSet& rows, const RecordColumns<R>& columns) {
+// so it is looked up once for them all, not by name for every field of every row. Rows is a
+// RecordSet or the row a select hands over (platform::SelectRow).
+template <class R, class Rows>
+std::vector<int> ColumnIndexes(const Rows& rows, const RecordColumns<R>& columns) {
   std::vector<int> indexes;
   indexes.reserve(columns.size());
   for (const auto& c : columns) indexes.push_back(rows.ColumnIndex(c.name));
@@ -49,24 +50,23 @@ std::vector<int> ColumnIndexes(const platform::RecordSet& rows, const RecordColu
 
 // Copies the current row of the set into the record's fields; indexes are the set's
 // ColumnIndexes. A column the set lacks reads as an empty value.
-template <class R>
-void ReadRow(R& record, const platform::RecordSet& rows, const RecordColumns<R>& columns,
-             const std::vector<int>& indexes) {
+template <class R, class Rows>
+void ReadRow(R& record, const Rows& rows, const RecordColumns<R>& columns, const std::vector<int>& indexes) {
   for (size_t k = 0; k < columns.size(); ++k) {
-    const platform::Variant value = rows.IdxField(indexes[k] + 1);
+    platform::Variant value = rows.IdxField(indexes[k] + 1);
     std::visit(
         [&](auto member) {
           using T = std::remove_reference_t<decltype(record.*member)>;
           if constexpr (std::is_same_v<T, int>) record.*member = value.IntegerValue();
           else if constexpr (std::is_same_v<T, double>) record.*member = value.DoubleValue();
-          else record.*member = value.StringValue();
+          else record.*member = std::move(value).StringValue();
         },
         columns[k].field);
   }
 }
 
-template <class R>
-void ReadRow(R& record, const platform::RecordSet& rows, const RecordColumns<R>& columns) {
+template <class R, class Rows>
+void ReadRow(R& record, const Rows& rows, const RecordColumns<R>& columns) {
   ReadRow(record, rows, columns, ColumnIndexes(rows, columns));
 }
 

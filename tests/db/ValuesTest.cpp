@@ -119,4 +119,57 @@ TEST_F(Values, TypesAsTheDatabaseGivesThem) {
   conn.Close();
 }
 
+// A reader that takes each row as the engine reads it sees what a result set holds: the same
+// rows in the same order, each field of the same type and value, the columns by the same
+// names; a failing statement hands over nothing and is reported as a query's failure is.
+TEST_F(Values, RowsHandedOverOneByOneAreTheResultSetsRows) {
+  Connection conn("Values.Each", ctrl);
+  conn.Open();
+  conn.Execute("insert into tax (tax_id, tax_name, tax_percentage) values (1, 'VAT', 4.225), "
+               "(2, 'Zoë ''x'' — 東京', -0.5), (3, NULL, 7)");
+  ASSERT_FALSE(conn.Error()) << conn.GetErrorMessage().toStdString();
+  const struct {
+    QString sql;
+    Connection::Params params;
+  } cases[] = {
+      {"select tax_id, tax_name, tax_percentage, tax_flat_rate from tax order by tax_id desc", {}},
+      {"select tax.tax_name, count(*) as n, tax_id * 2.5 from tax group by tax_name", {}},
+      {"select * from tax where tax_id >= ? and tax_name <> ?", {2, QString("VAT")}},
+      {"select * from tax where tax_id = 99", {}},
+  };
+  using Rows = std::vector<std::vector<platform::Variant>>;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql.toStdString());
+    conn.Query(c.sql, c.params);
+    ASSERT_TRUE(conn.results) << conn.GetErrorMessage().toStdString();
+    platform::RecordSet& set = *conn.results;
+    Rows expected;
+    for (set.MoveFirst(); !set.AtEnd(); set.MoveNext()) {
+      expected.emplace_back();
+      for (int i = 1; i <= set.FieldCount(); ++i) expected.back().push_back(set.IdxField(i));
+    }
+    const std::vector<platform::RecordSet::ColumnInfo> columns = set.Columns();
+    Rows handed;
+    const int count = conn.QueryEach(c.sql, c.params, [&](const platform::SelectRow& row) {
+      ASSERT_EQ(row.FieldCount(), int(columns.size()));
+      for (int i = 0; i < row.FieldCount(); ++i) {
+        EXPECT_EQ(row.ColumnIndex(columns[i].name.toUpper()), i) << columns[i].name.toStdString();
+      }
+      handed.emplace_back();
+      for (int i = 1; i <= row.FieldCount(); ++i) handed.back().push_back(row.IdxField(i));
+      EXPECT_TRUE(row.IdxField(row.FieldCount() + 1).IsNull());
+    });
+    EXPECT_EQ(count, int(expected.size()));
+    EXPECT_TRUE(handed == expected);
+    EXPECT_FALSE(conn.Error());
+    EXPECT_EQ(conn.results, nullptr);
+  }
+  int calls = 0;
+  EXPECT_EQ(conn.QueryEach("select nonsense from nowhere", {}, [&](const platform::SelectRow&) { ++calls; }), -1);
+  EXPECT_TRUE(conn.Error());
+  EXPECT_TRUE(conn.GetErrorMessage().contains("no such table: nowhere"));
+  EXPECT_EQ(calls, 0);
+  conn.Close();
+}
+
 }  // namespace
