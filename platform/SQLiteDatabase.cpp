@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
+#include <algorithm>
+#include <list>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -22,6 +25,8 @@ struct CachedStatement {
 };
 
 // Releases a statement when it goes out of scope: a cached one is only reset for its next use.
+// It also holds the bytes of the texts bound to it until then, so that the engine reads them
+// in place: a short text costs no allocation, neither ours nor the engine's copy.
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
   bool cached = false;
@@ -34,6 +39,31 @@ struct Statement {
       sqlite3_finalize(stmt);
     }
   }
+  Statement() = default;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  // The UTF-8 bytes of text (as QString::toUtf8 writes them), valid while the statement lives.
+  QByteArrayView Keep(QStringView text) {
+    // Each UTF-16 unit becomes at most three bytes.
+    const qsizetype most = text.size() * 3;
+    if (most <= qsizetype(sizeof(bytes_)) - used_) {
+      QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+      char* begin = bytes_ + used_;
+      char* end = encoder.appendToBuffer(begin, text);
+      // A lone surrogate: the encoder's replacement is not toUtf8's, which the files hold.
+      if (!encoder.hasError()) {
+        used_ += end - begin;
+        return QByteArrayView(begin, end - begin);
+      }
+    }
+    return QByteArrayView(longTexts_.emplace_back(text.toUtf8()));
+  }
+
+private:
+  char bytes_[2048];
+  qsizetype used_ = 0;
+  std::list<QByteArray> longTexts_;
 };
 
 // The identity of a file, to notice when another file has taken its name.
@@ -62,16 +92,17 @@ Variant ColumnValue(sqlite3_stmt* stmt, int i) {
   }
 }
 
-int Bind(sqlite3_stmt* stmt, int index, const Variant& value) {
+int Bind(Statement& st, int index, const Variant& value) {
   switch (value.GetType()) {
-    case Variant::Type::Nothing: return sqlite3_bind_null(stmt, index);
-    case Variant::Type::Integer: return sqlite3_bind_int64(stmt, index, value.Int64Value());
-    case Variant::Type::Double: return sqlite3_bind_double(stmt, index, value.DoubleValue());
-    case Variant::Type::Boolean: return sqlite3_bind_int(stmt, index, value.BooleanValue() ? 1 : 0);
+    case Variant::Type::Nothing: return sqlite3_bind_null(st.stmt, index);
+    case Variant::Type::Integer: return sqlite3_bind_int64(st.stmt, index, value.Int64Value());
+    case Variant::Type::Double: return sqlite3_bind_double(st.stmt, index, value.DoubleValue());
+    case Variant::Type::Boolean: return sqlite3_bind_int(st.stmt, index, value.BooleanValue() ? 1 : 0);
     case Variant::Type::Text: {
-      const QByteArray utf8 = value.StringValue().toUtf8();
-      return sqlite3_bind_text64(stmt, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                                 SQLITE_TRANSIENT, SQLITE_UTF8);
+      const QByteArrayView utf8 = st.Keep(value.StringValue());
+      // Never a null pointer: an empty text stays a text, not NULL.
+      return sqlite3_bind_text64(st.stmt, index, utf8.data() ? utf8.data() : "",
+                                 static_cast<sqlite3_uint64>(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
     }
   }
   return SQLITE_MISUSE;
@@ -142,6 +173,9 @@ struct SQLiteDatabase::Impl {
     return Prepare(sql.toUtf8(), params, out);
   }
   bool Prepare(const QByteArray& utf8, const std::vector<Variant>& params, Statement& out) {
+    return PrepareUnbound(utf8, out) && BindAll(params, out);
+  }
+  bool PrepareUnbound(const QByteArray& utf8, Statement& out) {
     if (!db) {
       SetError(QStringLiteral("The database is not open"));
       return false;
@@ -150,7 +184,7 @@ struct SQLiteDatabase::Impl {
       out.stmt = hit->second.stmt;
       out.cached = true;
       out.entry = &hit->second;
-      return BindAll(params, out);
+      return true;
     }
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &out.stmt, &tail) != SQLITE_OK) {
@@ -177,24 +211,51 @@ struct SQLiteDatabase::Impl {
       out.entry = &cache.emplace(utf8, CachedStatement{out.stmt, {}, -1}).first->second;
       out.cached = true;
     }
-    return BindAll(params, out);
+    return true;
   }
 
   static constexpr size_t kCacheSize = 64;
 
   bool BindAll(const std::vector<Variant>& params, Statement& out) {
+    return BindEach(params.size(), [&params](size_t i) -> const Variant& { return params[i]; }, out);
+  }
+  // Binds count values, the i-th of them value(i), to the statement's parameters in order.
+  template <class ValueAt>
+  bool BindEach(size_t count, ValueAt value, Statement& out) {
     const int expected = sqlite3_bind_parameter_count(out.stmt);
-    if (expected != static_cast<int>(params.size())) {
-      SetError(QStringLiteral("The statement expects %1 values but was given %2").arg(expected).arg(params.size()));
+    if (expected != static_cast<int>(count)) {
+      SetError(QStringLiteral("The statement expects %1 values but was given %2").arg(expected).arg(count));
       return false;
     }
     for (int i = 0; i < expected; ++i) {
-      if (Bind(out.stmt, i + 1, params[i]) != SQLITE_OK) {
+      if (Bind(out, i + 1, value(i)) != SQLITE_OK) {
         SetErrorFromDb();
         return false;
       }
     }
     return true;
+  }
+
+  // The insert statements already prepared, by table and column names: storing many rows of
+  // one shape (an import's entries) finds its statement without writing its text again.
+  // Each points into cache and goes when the cache is cleared.
+  struct InsertShape {
+    QString table;
+    std::vector<QString> columns;
+    CachedStatement* entry;
+  };
+  std::vector<InsertShape> inserts;
+
+  CachedStatement* FindInsert(const QString& table, const DatabaseRecord& record) const {
+    const auto& columns = record.Columns();
+    for (const InsertShape& shape : inserts) {
+      if (shape.columns.size() != columns.size() || shape.table != table) continue;
+      if (std::equal(columns.begin(), columns.end(), shape.columns.begin(),
+                     [](const auto& column, const QString& name) { return column.first == name; })) {
+        return shape.entry;
+      }
+    }
+    return nullptr;
   }
 
   // A statement that writes starts the pending transaction when none is open.
@@ -249,6 +310,7 @@ struct SQLiteDatabase::Impl {
 void SQLiteDatabase::Impl::CloseHandle(sqlite3* handle) {
   if (!handle) return;
   for (auto& [sql, cached] : cache) sqlite3_finalize(cached.stmt);
+  inserts.clear();
   cache.clear();
   sqlite3_close_v2(handle);
 }
@@ -548,34 +610,50 @@ void SQLiteDatabase::SQLExecute(const QString& sql, const std::vector<Variant>& 
 void SQLiteDatabase::InsertRecord(const QString& table, const DatabaseRecord& record) {
   Impl& d = *impl_;
   d.ClearError();
-  // Built as bytes: the same table and columns give the same text, so the prepared
-  // statement is found again in the cache.
-  const auto quote = [](QByteArray& sql, const QString& name) {
-    QByteArray n = name.toUtf8();
-    n.replace('"', "\"\"");
-    sql += '"';
-    sql += n;
-    sql += '"';
-  };
-  QByteArray sql = "INSERT INTO ";
-  quote(sql, table);
-  std::vector<Variant> params;
-  params.reserve(record.Columns().size());
-  if (record.Columns().empty()) {
-    sql += " DEFAULT VALUES";
-  } else {
-    sql += " (";
-    for (const auto& [name, value] : record.Columns()) {
-      if (!params.empty()) sql += ',';
-      quote(sql, name);
-      params.push_back(value);
-    }
-    sql += ") VALUES (?";
-    for (size_t i = 1; i < params.size(); ++i) sql += ",?";
-    sql += ')';
-  }
+  const auto& columns = record.Columns();
   Statement st;
-  if (d.Prepare(sql, params, st)) d.Run(st.stmt, nullptr);
+  if (d.db) {
+    if (CachedStatement* known = d.FindInsert(table, record)) {
+      st.stmt = known->stmt;
+      st.cached = true;
+      st.entry = known;
+    }
+  }
+  if (!st.stmt) {
+    // Built as bytes: the same table and columns give the same text, so the prepared
+    // statement is found again in the cache.
+    const auto quote = [](QByteArray& sql, const QString& name) {
+      QByteArray n = name.toUtf8();
+      n.replace('"', "\"\"");
+      sql += '"';
+      sql += n;
+      sql += '"';
+    };
+    QByteArray sql = "INSERT INTO ";
+    quote(sql, table);
+    if (columns.empty()) {
+      sql += " DEFAULT VALUES";
+    } else {
+      sql += " (";
+      for (size_t i = 0; i < columns.size(); ++i) {
+        if (i) sql += ',';
+        quote(sql, columns[i].first);
+      }
+      sql += ") VALUES (?";
+      for (size_t i = 1; i < columns.size(); ++i) sql += ",?";
+      sql += ')';
+    }
+    if (!d.PrepareUnbound(sql, st)) return;
+    if (st.cached) {
+      std::vector<QString> names;
+      names.reserve(columns.size());
+      for (const auto& column : columns) names.push_back(column.first);
+      d.inserts.push_back({table, std::move(names), st.entry});
+    }
+  }
+  if (d.BindEach(columns.size(), [&columns](size_t i) -> const Variant& { return columns[i].second; }, st)) {
+    d.Run(st.stmt, nullptr);
+  }
 }
 
 void SQLiteDatabase::Commit() {

@@ -37,31 +37,34 @@ void ReadRow(Entry& entry, const platform::RecordSet& rows) {
 }
 
 std::vector<std::pair<QString, platform::Variant>> Written(const Entry& e) {
+  // The names are literals, not texts made per row: an import writes tens of thousands.
   std::vector<std::pair<QString, platform::Variant>> columns;
-  if (e.Proj) columns.emplace_back(QStringLiteral("project_id"), e.Proj->ProjectID);
-  const std::pair<const char*, platform::Variant> values[] = {
-      {"hour_rate_id", e.HourRateID},
-      {"product_id", e.ProductID},
-      {"discount_id", e.DiscountID},
-      {"sales_rep_id", e.SalesRepID},
-      {"flat_rate_id", e.FlatRateID},
-      {"hours", e.Hours},
-      {"quantity", e.Quantity},
-      {"shipping_charge", e.ShippingCharge},
-      {"final_total", e.FinalTotal},
-      {"entry_total", e.EntryTotal},
-      {"discount_total", e.DiscountTotal},
-      {"tax_total", e.TaxTotal},
-      {"payment_rcvd_amt", e.PaymentRcvdAmt},
-      {"flat_rate_manual_amt", e.FlatRateManualAmt},
-      {"flat_rate_manual_desc", e.FlatRateManualDesc},
-      {"customer_id", e.Cust ? e.Cust->CustomerID : QString()},
-      {"entry_date", SharedLibrary::DateToText(e.EntryDate)},
-      {"entry_desc", e.Description},
-      {"time_stamp", SharedLibrary::GetTimeStamp()},
-      {"paid_flg", e.PaidFlg},
-      {"payment_rcvd_flg", e.PaymentRcvdFlg}};
-  for (const auto& [name, value] : values) columns.emplace_back(QLatin1String(name), value);
+  columns.reserve(22);
+  const auto add = [&columns](QString name, platform::Variant value) {
+    columns.emplace_back(std::move(name), std::move(value));
+  };
+  if (e.Proj) add(QStringLiteral("project_id"), e.Proj->ProjectID);
+  add(QStringLiteral("hour_rate_id"), e.HourRateID);
+  add(QStringLiteral("product_id"), e.ProductID);
+  add(QStringLiteral("discount_id"), e.DiscountID);
+  add(QStringLiteral("sales_rep_id"), e.SalesRepID);
+  add(QStringLiteral("flat_rate_id"), e.FlatRateID);
+  add(QStringLiteral("hours"), e.Hours);
+  add(QStringLiteral("quantity"), e.Quantity);
+  add(QStringLiteral("shipping_charge"), e.ShippingCharge);
+  add(QStringLiteral("final_total"), e.FinalTotal);
+  add(QStringLiteral("entry_total"), e.EntryTotal);
+  add(QStringLiteral("discount_total"), e.DiscountTotal);
+  add(QStringLiteral("tax_total"), e.TaxTotal);
+  add(QStringLiteral("payment_rcvd_amt"), e.PaymentRcvdAmt);
+  add(QStringLiteral("flat_rate_manual_amt"), e.FlatRateManualAmt);
+  add(QStringLiteral("flat_rate_manual_desc"), e.FlatRateManualDesc);
+  add(QStringLiteral("customer_id"), e.Cust ? e.Cust->CustomerID : QString());
+  add(QStringLiteral("entry_date"), SharedLibrary::DateToText(e.EntryDate));
+  add(QStringLiteral("entry_desc"), e.Description);
+  add(QStringLiteral("time_stamp"), SharedLibrary::GetTimeStamp());
+  add(QStringLiteral("paid_flg"), e.PaidFlg);
+  add(QStringLiteral("payment_rcvd_flg"), e.PaymentRcvdFlg);
   return columns;
 }
 

@@ -8,11 +8,15 @@
 #include "records/Customer.h"
 #include "records/Project.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 
 namespace {
-// Entries stored in one transaction before it is committed and the window breathes.
-constexpr int kRun = 1000;
+// How long a run of entries stored in one transaction lasts before it is committed and the
+// window breathes. A time, not a count: every commit writes each page the run touched, and an
+// import's entries come in the source's order, spread over the whole table, so the pages
+// written per commit grow with the table, not with the run.
+constexpr qint64 kRunMs = 100;
 }  // namespace
 
 bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>& controller) {
@@ -27,14 +31,19 @@ bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>&
   {
     Connection conn(QStringLiteral("Entry.CreateList"), controller);
     conn.Open();
-    int inRun = 0;
+    QElapsedTimer run;
+    bool inRun = false;
     for (Entry* entry = head; entry && ok; entry = entry->NextPtr.get()) {
-      if (inRun == kRun) {
+      if (inRun && run.hasExpired(kRunMs)) {
         conn.Commit();
-        inRun = 0;
+        inRun = false;
         platform::YieldToEventLoop();
       }
-      if (inRun++ == 0) conn.Begin();
+      if (!inRun) {
+        conn.Begin();
+        run.start();
+        inRun = true;
+      }
       if (!entry->Importing) {
         // An entry that may be on an invoice asks first: it goes its own way.
         ok = entry->Create(controller);
@@ -91,7 +100,7 @@ bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>&
     }
     // The sums are read once the rows are there (the same figures as after the last Create),
     // inside the last run: each balance on its own would commit the file.
-    if (inRun == 0) conn.Begin();
+    if (!inRun) conn.Begin();
     Entry working;
     for (const QString& customer : customers) ok = working.WriteBalance(controller, customer) && ok;
     for (const auto& project : projects) {

@@ -40,6 +40,39 @@ TEST_F(Values, AwkwardTextsSurviveEveryPath) {
   EXPECT_EQ(Sqlite("select contact_name from contact where contact_id = 6"), QString::fromUtf8("Zoë Ünal — 東京 €!"));
 }
 
+// A bound text is stored as the bytes QString::toUtf8 gives, whether it is short, longer than
+// what a statement keeps in place, or not valid UTF-16 (a lone surrogate), through a record's
+// insert and through a bound statement alike; an empty text stays an empty text, not NULL.
+TEST_F(Values, BoundTextsAreStoredAsTheirUtf8Bytes) {
+  const QString lone = QString(QChar(0xD800)) + "x" + QChar(0xDC00);
+  const QString texts[] = {QString(300, QChar(0x6771)), "", lone, QString::fromUtf8("Zoë 😀"),
+                           QString(700, QChar(0x20AC)), "plain"};
+  Connection conn("Values.Bytes", ctrl);
+  conn.Open();
+  conn.Execute("create table gadget (way text, a text, b text, c text, d text, e text, f text)");
+  platform::DatabaseRecord row;
+  row.Column("way", "insert");
+  const QStringList names = {"a", "b", "c", "d", "e", "f"};
+  std::vector<platform::Variant> params = {QString("execute")};
+  for (int i = 0; i < names.size(); ++i) {
+    row.Column(names[i], texts[i]);
+    params.emplace_back(texts[i]);
+  }
+  conn.Insert("gadget", row);
+  ASSERT_FALSE(conn.Error()) << conn.GetErrorMessage().toStdString();
+  conn.Execute("insert into gadget values (?, ?, ?, ?, ?, ?, ?)", params);
+  ASSERT_FALSE(conn.Error()) << conn.GetErrorMessage().toStdString();
+  conn.Close();
+  for (const QString way : {"insert", "execute"}) {
+    for (int i = 0; i < names.size(); ++i) {
+      SCOPED_TRACE((way + " " + names[i]).toStdString());
+      EXPECT_EQ(Sqlite("select typeof(" + names[i] + ") || ':' || hex(" + names[i] + ") from gadget where way = '" +
+                       way + "'"),
+                "text:" + QString::fromLatin1(texts[i].toUtf8().toHex().toUpper()));
+    }
+  }
+}
+
 TEST_F(Values, ColumnsAreNamedAsTheSelectListWritesThem) {
   Connection conn("Values.Names", ctrl);
   conn.Open();
