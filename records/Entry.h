@@ -16,6 +16,7 @@ class Connection;
 class ConnectionController;
 class Customer;
 class Discount;
+class EntrySupport;
 class EntryTimeLog;
 class FlatRate;
 class HourRate;
@@ -64,6 +65,10 @@ public:
   std::unique_ptr<Entry> GetAllByDate(const QString& customerID, const QString& fromDate, const QString& toDate);
   std::unique_ptr<Entry> GetAllByInvoice(int invoiceID);
   std::unique_ptr<Entry> GetAllByInvoice(int invoiceID, const std::shared_ptr<ConnectionController>& controller);
+  // The same with the records the entries refer to taken from (and kept in) records, which
+  // serves a run of lists read in one transaction.
+  std::unique_ptr<Entry> GetAllByInvoice(int invoiceID, const std::shared_ptr<ConnectionController>& controller,
+                                         EntrySupport* records);
   std::unique_ptr<Entry> GetAllByProject(int projectID);
   std::unique_ptr<Entry> GetAllByCustomer(const QString& customerID);
   // The customer's balance before the date text: entries dated on it are not counted.
@@ -144,6 +149,8 @@ private:
   // The steps after the row: balance always, project and tax links only once the row is there.
   bool AfterWrite(const std::shared_ptr<ConnectionController>& controller, bool written);
   std::unique_ptr<Entry> GetListFromQuery(const QString& sql, const std::vector<platform::Variant>& params);
+  // Each entry with its taxes and supporting records (through records when given).
   std::unique_ptr<Entry> GetListFromQuery(const QString& sql, const std::vector<platform::Variant>& params,
-                                          const std::shared_ptr<ConnectionController>& controller);
+                                          const std::shared_ptr<ConnectionController>& controller,
+                                          EntrySupport* records = nullptr);
 };

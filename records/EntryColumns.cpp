@@ -31,8 +31,10 @@ const RecordColumns<Entry>& Read() {
   return columns;
 }
 
-void ReadRow(Entry& entry, const platform::RecordSet& rows) {
-  ::ReadRow(entry, rows, Read());
+void ReadRow(Entry& entry, const platform::RecordSet& rows) { ReadRow(entry, rows, ColumnIndexes(rows, Read())); }
+
+void ReadRow(Entry& entry, const platform::RecordSet& rows, const std::vector<int>& indexes) {
+  ::ReadRow(entry, rows, Read(), indexes);
   entry.EntryDate = SharedLibrary::TextToDate(rows.Field(QStringLiteral("entry_date")).StringValue());
 }
 

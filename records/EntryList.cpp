@@ -4,7 +4,10 @@
 
 #include "app/SharedLibrary.h"
 #include "records/EntryColumns.h"
+#include "records/EntrySupport.h"
 #include "records/RecordOperation.h"
+
+#include <optional>
 
 std::unique_ptr<Entry> Entry::GetAllByDate(const QString& customerID, const QString& fromDate, const QString& toDate) {
   SharedLibrary::MethodEnter(QStringLiteral("Entry.GetAllByDate"));
@@ -20,11 +23,16 @@ std::unique_ptr<Entry> Entry::GetAllByInvoice(int invoiceID) {
 }
 
 std::unique_ptr<Entry> Entry::GetAllByInvoice(int invoiceID, const std::shared_ptr<ConnectionController>& controller) {
+  return GetAllByInvoice(invoiceID, controller, nullptr);
+}
+
+std::unique_ptr<Entry> Entry::GetAllByInvoice(int invoiceID, const std::shared_ptr<ConnectionController>& controller,
+                                              EntrySupport* records) {
   SharedLibrary::MethodEnter(QStringLiteral("Entry.GetAllByInvoice"));
   auto head = GetListFromQuery(QStringLiteral("SELECT * FROM entry, entry_invoice "
                                               "WHERE entry.entry_id = entry_invoice.entry_id "
                                               "AND entry_invoice.invoice_id = ? ORDER BY entry_date"),
-                               {invoiceID}, controller);
+                               {invoiceID}, controller, records);
   SharedLibrary::MethodLeave(QStringLiteral("Entry.GetAllByInvoice"));
   return head;
 }
@@ -50,7 +58,8 @@ std::unique_ptr<Entry> Entry::GetListFromQuery(const QString& sql, const std::ve
 }
 
 std::unique_ptr<Entry> Entry::GetListFromQuery(const QString& sql, const std::vector<platform::Variant>& params,
-                                               const std::shared_ptr<ConnectionController>& controller) {
+                                               const std::shared_ptr<ConnectionController>& controller,
+                                               EntrySupport* records) {
   RecordOperation op(QStringLiteral("Entry.GetListFromQuery"), controller);
   // The items' own reads (taxes, rates, time logs, schedule) share this one transaction: one
   // read lock for the whole list instead of one per statement, and one consistent view.
@@ -60,11 +69,15 @@ std::unique_ptr<Entry> Entry::GetListFromQuery(const QString& sql, const std::ve
   if (op.ReportFailure(QStringLiteral("Database Error: Could not load the entries.")) || !op.conn.HasResults()) {
     return nullptr;
   }
+  // The taxes and records come from the same database as the rows; a record the list refers
+  // to more than once is loaded once.
+  std::optional<EntrySupport> own;
+  if (!records) records = &own.emplace(controller);
+  const std::vector<int> columns = ColumnIndexes(*op.conn.results, entry_columns::Read());
   return BuildList<Entry>(*op.conn.results, [&](Entry& item, const platform::RecordSet& row) {
-    entry_columns::ReadRow(item, row);
-    // The taxes come from the same database as the rows.
-    item.FillAppliedTaxesArray(item.EntryID, controller);
-    AttachSupportingInfo(&item, controller);
+    entry_columns::ReadRow(item, row, columns);
+    records->AttachTaxes(item);
+    records->AttachRecords(item);
   });
 }
 

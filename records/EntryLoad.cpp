@@ -3,29 +3,12 @@
 
 #include "app/SharedLibrary.h"
 #include "records/Customer.h"
-#include "records/Discount.h"
 #include "records/EntryColumns.h"
+#include "records/EntrySupport.h"
 #include "records/EntryTimeLog.h"
-#include "records/FlatRate.h"
-#include "records/HourRate.h"
-#include "records/Product.h"
 #include "records/Project.h"
-#include "records/RecordOperation.h"
 #include "records/Recurring.h"
-#include "records/SalesRep.h"
-
-namespace {
-
-// A new record of the identifier, or nil when it cannot be loaded (its own message shown);
-// an identifier of 0 or less keeps what the pointer held.
-template <class R>
-void Attach(std::shared_ptr<R>& pointer, int id, const std::shared_ptr<ConnectionController>& controller) {
-  if (id <= 0) return;
-  pointer = std::make_shared<R>();
-  if (!pointer->Load(id, controller)) pointer.reset();
-}
-
-}  // namespace
+#include "records/RecordOperation.h"
 
 Entry::Entry(const platform::Variant& id) { Load(id.IntegerValue()); }
 
@@ -63,14 +46,5 @@ bool Entry::Load(int id) {
 void Entry::AttachSupportingInfo() { AttachSupportingInfo(this, GlobalVariables::ConnController); }
 
 void Entry::AttachSupportingInfo(Entry* entry, const std::shared_ptr<ConnectionController>& controller) {
-  if (!entry) return;
-  Attach(entry->DiscountPtr, entry->DiscountID, controller);
-  Attach(entry->SalesRepPtr, entry->SalesRepID, controller);
-  Attach(entry->FlatRatePtr, entry->FlatRateID, controller);
-  Attach(entry->HourRatePtr, entry->HourRateID, controller);
-  Attach(entry->ProductPtr, entry->ProductID, controller);
-  entry->TimeLogPtr = EntryTimeLog().GetAll(entry->EntryID, controller);
-  // Nil is the normal case: an entry that does not recur.
-  entry->RecurringPtr = std::make_shared<Recurring>();
-  if (!entry->RecurringPtr->Load(entry->EntryID, controller)) entry->RecurringPtr.reset();
+  if (entry) EntrySupport(controller).AttachRecords(*entry);
 }

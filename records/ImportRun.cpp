@@ -11,6 +11,7 @@
 #include "platform/RecordSet.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
+#include "records/EntrySupport.h"
 #include "records/ImportLibrary.h"
 #include "records/ImportMappingWX.h"
 #include "records/ImportSourceCheck.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 #include <stdexcept>
 #include <unistd.h>
 #include <utility>
@@ -229,18 +231,23 @@ void ImportRun::RunInvoiceCalculations(Connection& conn, const std::shared_ptr<C
   // The rows are read completely before any invoice is saved.
   const std::unique_ptr<platform::RecordSet> rows = std::move(conn.results);
   // Runs of invoices are saved in one transaction of conn, each invoice's own operation
-  // nested inside: a commit per invoice would write and remove the journal for each.
+  // nested inside: a commit per invoice would write and remove the journal for each. The
+  // rates and other records the run's entries refer to are loaded once for the run.
   constexpr int kRun = 200;
   int inRun = 0;
+  std::optional<EntrySupport> records;
   for (rows->MoveFirst(); !rows->AtEnd(); rows->MoveNext()) {
     if (inRun == kRun) {
       conn.Commit();
       inRun = 0;
       platform::YieldToEventLoop();
     }
-    if (inRun++ == 0) conn.Begin();
+    if (inRun++ == 0) {
+      conn.Begin();
+      records.emplace(controller);
+    }
     const int invoiceId = rows->Field(QStringLiteral("invoice_id")).IntegerValue();
-    std::unique_ptr<Entry> entries = working.GetAllByInvoice(invoiceId, controller);
+    std::unique_ptr<Entry> entries = working.GetAllByInvoice(invoiceId, controller, &*records);
     const QString customerId = rows->Field(QStringLiteral("customer_id")).StringValue();
     if (!current || current->CustomerID.compare(customerId, Qt::CaseInsensitive) != 0) {
       current = std::make_shared<Customer>();

@@ -2,13 +2,71 @@
 #include "app/Prefs.h"
 #include "records/Discount.h"
 #include "records/EntryTimeLog.h"
+#include "records/FlatRate.h"
 #include "records/HourRate.h"
+#include "records/Invoice.h"
+#include "records/Product.h"
 #include "records/Recurring.h"
+#include "records/SalesRep.h"
 #include "tests/records/ProjectEntryFixture.h"
 
 namespace {
 
 using EntryRead = ProjectEntryTest;
+
+// Everything a list's load attaches to an entry, as one line.
+QString Attached(const Entry& e) {
+  const auto record = [](const char* kind, int id, const QString& name, double amount) {
+    return QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(kind)).arg(id).arg(name).arg(amount);
+  };
+  QStringList taxes;
+  for (int tax : e.*(&EntryProbe::TaxAppliedArray)) taxes << QString::number(tax);
+  QStringList parts{QString::number(e.EntryID), QStringLiteral("taxes ") + taxes.join(',')};
+  if (const auto& d = e.DiscountPtr) parts << record("discount", d->DiscountID, d->Description, d->Percentage);
+  if (const auto& r = e.SalesRepPtr) parts << record("rep", r->SalesRepID, r->SalesRepName, r->CommissionPct);
+  if (const auto& f = e.FlatRatePtr) parts << record("flat", f->FlatRateID, f->FlatRateName, f->FlatRateAmt);
+  if (const auto& h = e.HourRatePtr) parts << record("rate", h->HourRateID, h->HourRateName, h->HourRateAmount);
+  if (const auto& p = e.ProductPtr) parts << record("product", p->ProductID, p->ProductName, p->UnitPrice);
+  for (const EntryTimeLog* log = e.TimeLogPtr.get(); log; log = log->NextPtr.get()) {
+    const bool ended = log->EndDateTime->TotalSeconds() > 0;
+    parts << QStringLiteral("log %1 %2-%3")
+                 .arg(log->EntryTimeLogID)
+                 .arg(SharedLibrary::DateToText(log->StartDateTime),
+                      ended ? SharedLibrary::DateToText(log->EndDateTime) : QStringLiteral("open"));
+  }
+  if (const auto& r = e.RecurringPtr) {
+    parts << QStringLiteral("every %1 from %2").arg(r->RecurEveryNDays).arg(SharedLibrary::DateToText(r->StartDate));
+  }
+  return parts.join(" | ");
+}
+
+// The list's entries each given its taxes and records by its own statements, as before lists
+// loaded a record once for all their entries; the messages shown meanwhile follow.
+QStringList OneByOne(const Entry* list, const std::shared_ptr<ConnectionController>& ctrl,
+                     testsupport::ScopedMessages& messages) {
+  const int before = messages->Texts().size();
+  QStringList lines;
+  for (const Entry* item = list; item; item = item->NextPtr.get()) {
+    EntryProbe alone;
+    alone.EntryID = item->EntryID;
+    alone.DiscountID = item->DiscountID;
+    alone.SalesRepID = item->SalesRepID;
+    alone.FlatRateID = item->FlatRateID;
+    alone.HourRateID = item->HourRateID;
+    alone.ProductID = item->ProductID;
+    alone.FillAppliedTaxesArray(alone.EntryID, ctrl);
+    alone.AttachSupportingInfo(&alone, ctrl);
+    lines << Attached(alone);
+  }
+  return lines + messages->Texts().mid(before);
+}
+
+// The list's entries as loaded, then the messages shown since before.
+QStringList Listed(const Entry* list, testsupport::ScopedMessages& messages, int before) {
+  QStringList lines;
+  for (const Entry* item = list; item; item = item->NextPtr.get()) lines << Attached(*item);
+  return lines + messages->Texts().mid(before);
+}
 
 TEST_F(EntryRead, LoadAttachesProjectCustomerSupportingRecordsAndTaxes) {
   Sqlite("INSERT INTO hour_rate (hour_rate_id, hour_rate_name, hour_rate_amount) VALUES (3, 'Design', 80)");
@@ -52,6 +110,87 @@ TEST_F(EntryRead, LoadAttachesProjectCustomerSupportingRecordsAndTaxes) {
   EXPECT_FALSE(entry.Load(77));
   EXPECT_EQ(messages->Texts().last(), "Entry was not found to load (77)");
   EXPECT_EQ(entry.EntryID, second->EntryID);
+}
+
+// A list loads each rate, discount, representative and product once for all its entries; each
+// entry must carry what its own statements give, and what they report comes in the same order.
+TEST_F(EntryRead, AnInvoicesListCarriesWhatEachEntrysOwnReadsGive) {
+  Sqlite("INSERT INTO hour_rate (hour_rate_id, hour_rate_name, hour_rate_amount) VALUES (3, 'Design', 80),"
+         " (4, 'Build', 60);"
+         "INSERT INTO sales_rep (sales_rep_id, sales_rep_name, commission_percent) VALUES (2, 'Ann', 5);"
+         "INSERT INTO flat_rate (flat_rate_id, flat_rate_name, flat_rate_amt) VALUES (5, 'Visit', 45);"
+         "INSERT INTO product (product_id, product_name, unit_price) VALUES (6, 'Cable', 2.5);"
+         "INSERT INTO discount (discount_id, customer_id, discount_desc, percentage) VALUES (8, 'C1', 'Loyal', 10)");
+  std::vector<int> ids;
+  for (const char* date : {"2009 03 05 00 00 00", "2009 03 04 00 00 00", "2009 03 03 00 00 00",
+                           "2009 03 02 00 00 00", "2009 03 01 00 00 00"}) {
+    ids.push_back(NewEntry(ids.size() % 2 ? "C2" : "C1", nullptr, 10.0 * (ids.size() + 1), date)->EntryID);
+  }
+  const auto set = [&](int k, const QString& columns) {
+    Sqlite(QStringLiteral("UPDATE entry SET %1 WHERE entry_id = %2").arg(columns).arg(ids[k]));
+  };
+  set(0, "hour_rate_id = 3, discount_id = 8, sales_rep_id = 2");  // with taxes 9, 7 and two logs
+  set(1, "hour_rate_id = 4, flat_rate_id = 5, product_id = 6");   // with tax 4 and a schedule
+  // ids[2]: nothing hangs on it.
+  set(3, "hour_rate_id = 3, product_id = 99");  // a product that is gone; tax 7, a log, a schedule
+  set(4, "hour_rate_id = 77");                  // a rate that is gone
+  Sqlite(QStringLiteral("INSERT INTO tax_relation (entry_id, tax_id) VALUES (%1, 9), (%1, 7), (%2, 4), (%3, 7);"
+                        "INSERT INTO entry_time_log VALUES (11, %1, '2009 03 05 13 00 00', '2009 03 05 14 00 00', "
+                        "NULL), (12, %1, '2009 03 05 09 00 00', '', NULL), (13, %3, '2009 03 02 08 00 00', '', NULL);"
+                        "INSERT INTO recurring (entry_id, start_date, recur_every_n_days) VALUES "
+                        "(%2, '2009 04 01 00 00 00', 3), (%3, '2009 05 01 00 00 00', 7)")
+             .arg(ids[0])
+             .arg(ids[1])
+             .arg(ids[3]));
+  // Every entry on invoice 500; the fourth linked twice, so it is listed twice.
+  for (int id : {ids[0], ids[1], ids[2], ids[3], ids[4], ids[3]}) {
+    Sqlite(QStringLiteral("INSERT INTO entry_invoice (entry_id, invoice_id) VALUES (%1, 500)").arg(id));
+  }
+
+  const int before = messages->Texts().size();
+  const std::unique_ptr<Entry> list = Entry().GetAllByInvoice(500);
+  ASSERT_TRUE(list);
+  const QStringList listed = Listed(list.get(), messages, before);
+  EXPECT_EQ(listed, OneByOne(list.get(), ctrl, messages));
+  // By date; the fourth entry twice. Written out, so that neither side passes by being empty.
+  const auto line = [&](int k, const QString& attached) { return QString::number(ids[k]) + " | " + attached; };
+  const QString fourth =
+      "taxes 7 | rate 3 Design 80 | log 13 2009 03 02 08 00 00-open | every 7 from 2009 05 01 00 00 00";
+  EXPECT_EQ(listed, (QStringList{line(4, "taxes "), line(3, fourth), line(3, fourth), line(2, "taxes "),
+                                 line(1, "taxes 4 | flat 5 Visit 45 | rate 4 Build 60 | product 6 Cable 2.5 | "
+                                         "every 3 from 2009 04 01 00 00 00"),
+                                 line(0, "taxes 9,7 | discount 8 Loyal 10 | rep 2 Ann 5 | rate 3 Design 80 | "
+                                         "log 12 2009 03 05 09 00 00-open | "
+                                         "log 11 2009 03 05 13 00 00-2009 03 05 14 00 00"),
+                                 "Hour Rate with ID 77 was not found", "Product with ID 99 was not found",
+                                 "Product with ID 99 was not found"}));
+
+  // An invoice made of the list counts and sums every listed entry.
+  Invoice fromList;
+  fromList.CalculateNewInvoice(Entry().GetAllByInvoice(500), nullptr, false, 0);
+  EXPECT_EQ(fromList.EntryCount, 6);
+  EXPECT_EQ(fromList.TotalCurrent, 50 + 40 + 40 + 30 + 20 + 10);
+}
+
+// A table that cannot be read is reported for each entry, as the entries' own reads report it.
+TEST_F(EntryRead, AListReportsAnUnreadableTableForEachEntryAsBefore) {
+  const auto first = NewEntry("C1", nullptr, 10);
+  NewEntry("C1", nullptr, 20);
+  first->TaxSet(3);
+  ASSERT_TRUE(first->Save());
+  Sqlite("UPDATE entry SET hour_rate_id = 3; DROP TABLE hour_rate; DROP TABLE entry_time_log; DROP TABLE recurring");
+  const int before = messages->Texts().size();
+  const std::unique_ptr<Entry> list = Entry().GetAllByCustomer("C1");
+  ASSERT_TRUE(list && list->NextPtr);
+  const QStringList listed = Listed(list.get(), messages, before);
+  EXPECT_EQ(listed, OneByOne(list.get(), ctrl, messages));
+  // The rate that could not be read is read, and reported, again for the second entry.
+  ASSERT_EQ(listed.size(), 8);
+  EXPECT_TRUE(listed[0].endsWith("taxes 3"));
+  EXPECT_TRUE(listed[2].startsWith("Database Error: Could not load Hour Rate info (ID)\n"));
+  EXPECT_TRUE(listed[3].startsWith("Database Error: Could not load Entry Time Logs for entry\n"));
+  EXPECT_TRUE(listed[4].startsWith("Database Error: Could not load recurring entry info\n"));
+  EXPECT_EQ(listed.mid(5), listed.mid(2, 3));
 }
 
 TEST_F(EntryRead, PeriodListAndPreviousBalanceMeetAtTheStartDate) {

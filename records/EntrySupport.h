@@ -1,0 +1,32 @@
+#pragma once
+// What entries hang on (applied taxes, discount, sales representative, rates, product, time
+// logs, schedule), attached as each entry's own loads attach it, except that the rates,
+// discounts, representatives and products are loaded once for all the entries that refer to
+// them: once per list, or once per run of invoices (an import recomputes every invoice, and
+// most entries share a handful of rates). Nothing writes those records while entries are read.
+//
+// Each entry receives the same records its own loads give. A record that could not be loaded
+// is not kept: the next entry that refers to it loads it again, and it is reported again with
+// the same message, as before.
+#include <memory>
+
+class ConnectionController;
+class Entry;
+
+class EntrySupport {
+public:
+  explicit EntrySupport(std::shared_ptr<ConnectionController> controller);
+  ~EntrySupport();
+  EntrySupport(const EntrySupport&) = delete;
+  EntrySupport& operator=(const EntrySupport&) = delete;
+
+  // Adds the entry's stored taxes (Entry::FillAppliedTaxesArray).
+  void AttachTaxes(Entry& entry);
+  // Sets what Entry::AttachSupportingInfo sets.
+  void AttachRecords(Entry& entry);
+
+private:
+  struct Loaded;
+  std::unique_ptr<Loaded> loaded_;
+  std::shared_ptr<ConnectionController> controller_;
+};
