@@ -163,16 +163,14 @@ bool ExportWriter::ExportDelimited(const QString& delimiter, const QString& file
   const int maxFields = customers.MostCustomFields();
   if (file.isEmpty()) return false;
 
-  // Every line goes into one text that is encoded and written a chunk at a time; the nested
-  // headers are made once.
-  constexpr qsizetype kChunk = 1 << 17;
+  // Every line goes into the file's text, written a chunk at a time; the nested headers are
+  // made once.
   const QString eol = SharedLibrary::EndOfLine;
   const QString nested(Separator(delimiter));  // one leading empty field
   const QString entryHeader = GetEntryDelimitedHeader(delimiter);
   const QString projectHeader = GetProjectDelimitedHeader(delimiter);
   ExportFile out(file);
-  QString text;
-  text.reserve(kChunk + kChunk / 2);
+  QString& text = out.Text();
   Line header(delimiter, text);
   header << kCustomerNames;
   for (int i = 0; i < maxContacts; ++i) header << kContactNames;
@@ -208,12 +206,8 @@ bool ExportWriter::ExportDelimited(const QString& delimiter, const QString& file
         }
       }
     }
-    if (text.size() >= kChunk) {
-      out.Write(text);
-      text.resize(0);
-    }
+    out.WriteIfFull();
     platform::YieldToEventLoop();
   }
-  out.Write(text);
   return out.Commit();
 }

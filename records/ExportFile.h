@@ -11,12 +11,20 @@ public:
   ExportFile(const ExportFile&) = delete;
   ExportFile& operator=(const ExportFile&) = delete;
 
-  // Appends the text as UTF-8.
-  void Write(const QString& text);
-  // Puts the file in place. When it could not be created or written, shows "Could not write
-  // the export file", the path and the system's reason, and answers false.
+  // The text not yet written: an export appends its lines or elements here, and they are
+  // encoded and written a chunk at a time (one conversion and one write per chunk, not per
+  // record).
+  QString& Text() { return text_; }
+  // Writes the gathered text as UTF-8 once it has grown to a chunk.
+  void WriteIfFull();
+  // Writes what is left and puts the file in place. When it could not be created or written,
+  // shows "Could not write the export file", the path and the system's reason, and answers
+  // false.
   bool Commit();
 
 private:
+  void WriteText();
+
   QSaveFile file_;
+  QString text_;
 };

@@ -9,25 +9,20 @@
 
 bool ExportWriter::ExportXML(const QString& file) const {
   if (file.isEmpty()) return false;
-  // Each customer's element is written straight into the text as it is read, indented as a
-  // child of the root, so the file never needs the whole business (or a tree of one customer)
-  // in memory. The elements of many customers gather in one text that is encoded and written
-  // as a chunk: one conversion and one write per chunk, not per customer.
-  constexpr qsizetype kChunk = 1 << 17;
+  // Each customer's element is written straight into the file's text as it is read, indented
+  // as a child of the root, so the file never needs the whole business (or a tree of one
+  // customer) in memory.
   ExportCustomers customers;
   ExportFile out(file);
-  QString text = platform::XmlDocument().ToString();
-  text.reserve(kChunk + kChunk / 2);
+  QString& text = out.Text();
+  text += platform::XmlDocument().ToString();
   bool any = false;
   while (const std::unique_ptr<Customer> customer = customers.Next()) {
     if (!any) text += QLatin1String("<tabrix_export>\n");
     any = true;
     platform::XmlTextWriter writer(text, 1);
     customer->WriteXML(writer);
-    if (text.size() >= kChunk) {
-      out.Write(text);
-      text.resize(0);
-    }
+    out.WriteIfFull();
     platform::YieldToEventLoop();
   }
   // Every tag already ends its line, and a ">" inside a value is written as a reference, so
@@ -35,6 +30,5 @@ bool ExportWriter::ExportXML(const QString& file) const {
   // reported and leaves the root empty.
   text += any ? QLatin1String("</tabrix_export>\n") : QLatin1String("<tabrix_export/>\n");
   text += SharedLibrary::EndOfLine;
-  out.Write(text);
   return out.Commit();
 }
