@@ -64,11 +64,10 @@ public:
   // Lists, by entry date; nil when none. Items carry no Cust or Proj.
   std::unique_ptr<Entry> GetAllByDate(const QString& customerID, const QString& fromDate, const QString& toDate);
   std::unique_ptr<Entry> GetAllByInvoice(int invoiceID);
-  std::unique_ptr<Entry> GetAllByInvoice(int invoiceID, const std::shared_ptr<ConnectionController>& controller);
-  // The same with the records the entries refer to taken from (and kept in) records, which
+  // With records, the records the entries refer to are taken from (and kept in) it, which
   // serves a run of lists read in one transaction.
   std::unique_ptr<Entry> GetAllByInvoice(int invoiceID, const std::shared_ptr<ConnectionController>& controller,
-                                         EntrySupport* records);
+                                         EntrySupport* records = nullptr);
   std::unique_ptr<Entry> GetAllByProject(int projectID);
   std::unique_ptr<Entry> GetAllByCustomer(const QString& customerID);
   // The customer's balance before the date text: entries dated on it are not counted.

@@ -22,10 +22,6 @@ std::unique_ptr<Entry> Entry::GetAllByInvoice(int invoiceID) {
   return GetAllByInvoice(invoiceID, GlobalVariables::ConnController);
 }
 
-std::unique_ptr<Entry> Entry::GetAllByInvoice(int invoiceID, const std::shared_ptr<ConnectionController>& controller) {
-  return GetAllByInvoice(invoiceID, controller, nullptr);
-}
-
 std::unique_ptr<Entry> Entry::GetAllByInvoice(int invoiceID, const std::shared_ptr<ConnectionController>& controller,
                                               EntrySupport* records) {
   SharedLibrary::MethodEnter(QStringLiteral("Entry.GetAllByInvoice"));
@@ -69,14 +65,15 @@ std::unique_ptr<Entry> Entry::GetListFromQuery(const QString& sql, const std::ve
   if (op.ReportFailure(QStringLiteral("Database Error: Could not load the entries.")) || !op.conn.HasResults()) {
     return nullptr;
   }
-  // The taxes and records come from the same database as the rows; a record the list refers
-  // to more than once is loaded once.
+  // The records come from the same database as the rows; a record the list refers to more
+  // than once is loaded once.
   std::optional<EntrySupport> own;
   if (!records) records = &own.emplace(controller);
   const std::vector<int> columns = ColumnIndexes(*op.conn.results, entry_columns::Read());
   return BuildList<Entry>(*op.conn.results, [&](Entry& item, const platform::RecordSet& row) {
     entry_columns::ReadRow(item, row, columns);
-    records->AttachTaxes(item);
+    // The taxes come from the same database as the rows.
+    item.FillAppliedTaxesArray(item.EntryID, controller);
     records->AttachRecords(item);
   });
 }

@@ -58,8 +58,6 @@ EntrySupport::EntrySupport(std::shared_ptr<ConnectionController> controller)
 
 EntrySupport::~EntrySupport() = default;
 
-void EntrySupport::AttachTaxes(Entry& entry) { entry.FillAppliedTaxesArray(entry.EntryID, controller_); }
-
 void EntrySupport::AttachRecords(Entry& entry) {
   Loaded& l = *loaded_;
   l.discounts.Attach(entry.DiscountPtr, entry.DiscountID, controller_);

@@ -1,6 +1,6 @@
 #pragma once
-// What entries hang on (applied taxes, discount, sales representative, rates, product, time
-// logs, schedule), attached as each entry's own loads attach it, except that the rates,
+// What entries hang on (discount, sales representative, rates, product, time logs,
+// schedule), attached as each entry's own loads attach it, except that the rates,
 // discounts, representatives and products are loaded once for all the entries that refer to
 // them: once per list, or once per run of invoices (an import recomputes every invoice, and
 // most entries share a handful of rates). Nothing writes those records while entries are read.
@@ -20,8 +20,6 @@ public:
   EntrySupport(const EntrySupport&) = delete;
   EntrySupport& operator=(const EntrySupport&) = delete;
 
-  // Adds the entry's stored taxes (Entry::FillAppliedTaxesArray).
-  void AttachTaxes(Entry& entry);
   // Sets what Entry::AttachSupportingInfo sets.
   void AttachRecords(Entry& entry);
 
