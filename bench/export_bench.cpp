@@ -106,7 +106,14 @@ void LoadCustomers(benchmark::State& state) {
 // A prepared statement whose rows go out as tab-separated lines.
 class Bare {
 public:
-  Bare(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  // A statement that does not prepare ends the run: a reference that reads nothing would
+  // make every ratio look better than it is.
+  Bare(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "bare statement failed: %s\n%s\n", sqlite3_errmsg(db), sql);
+      std::exit(1);
+    }
+  }
   ~Bare() { sqlite3_finalize(stmt_); }
   Bare& Bind(int at, const QByteArray& value) {
     sqlite3_bind_text(stmt_, at, value.constData(), int(value.size()), SQLITE_TRANSIENT);
@@ -159,7 +166,7 @@ void BareExport(const QString& databaseFile, const QString& output) {
           "SELECT entry_date, entry_desc, flat_rate_manual_desc, flat_rate_name, hour_rate_name, product_name, "
           "final_total FROM entry LEFT JOIN flat_rate USING (flat_rate_id) LEFT JOIN hour_rate USING "
           "(hour_rate_id) LEFT JOIN product USING (product_id) ";
-      Bare entries(db, (QByteArray(entryColumns) + "WHERE customer_id = ? ORDER BY entry_date").constData());
+      Bare entries(db, (QByteArray(entryColumns) + "WHERE entry.customer_id = ? ORDER BY entry_date").constData());
       Bare projectEntries(db, (QByteArray(entryColumns) + "WHERE project_id = ? ORDER BY entry_date").constData());
       Bare projects(db, "SELECT project_id, project_name, project_desc, po_nbr, status, start_date, due_date, "
                         "end_date, current_balance, hours_estimated, hours_current FROM project "
