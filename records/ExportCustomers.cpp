@@ -10,6 +10,7 @@
 #include "records/Project.h"
 #include "records/ProjectColumns.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -63,14 +64,14 @@ const QString& ProjectEntries() {
 }
 
 // A customer's addresses or custom fields as their list loader reads them, on the export's
-// connection: the same statement, order, conversion and failure message.
+// connection: the same statement, order, conversion and failure message. columns are the
+// statement's ColumnIndexes, found at its first row and kept: its select list is fixed.
 template <class R>
-std::unique_ptr<R> ChildrenOf(Connection& conn, const QString& customerID) {
+std::unique_ptr<R> ChildrenOf(Connection& conn, const QString& customerID, std::vector<int>& columns) {
   const CustomerChildTable<R>& t = R::Table();
   static const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE customer_id = ? ORDER BY %3")
                                  .arg(SelectList(t.columns), t.table, t.orderBy);
   ListTail<R> list;
-  std::vector<int> columns;
   conn.QueryEach(sql, {customerID}, [&](const platform::SelectRow& row) {
     if (columns.empty()) columns = ColumnIndexes(row, t.columns);
     auto record = std::make_unique<R>();
@@ -82,6 +83,28 @@ std::unique_ptr<R> ChildrenOf(Connection& conn, const QString& customerID) {
     return nullptr;
   }
   return list.Take();
+}
+
+// The customer columns the files show, read as Customer::Load reads them; no card data to
+// decipher.
+const QString& ShownColumns() {
+  static const QString columns = QStringLiteral(
+      "customer.customer_id, customer_name, current_balance, preferred_billing, invoice_copies, auto_bill_credit, "
+      "notes, active_flg, entry_mode");
+  return columns;
+}
+
+// Those columns of a row, after skip columns of its own.
+void ReadShown(Customer& c, const platform::SelectRow& row, int skip) {
+  c.CustomerID = row.IdxField(skip + 1).StringValue();
+  c.CustomerName = row.IdxField(skip + 2).StringValue();
+  c.CurrentBalance = row.IdxField(skip + 3).DoubleValue();
+  c.PreferredBilling = row.IdxField(skip + 4).StringValue();
+  c.InvoiceCopies = row.IdxField(skip + 5).IntegerValue();
+  c.AutoBillCredit = row.IdxField(skip + 6).StringValue();
+  c.Notes = row.IdxField(skip + 7).StringValue();
+  c.ActiveFlg = row.IdxField(skip + 8).StringValue();
+  c.EntryMode = row.IdxField(skip + 9).StringValue();
 }
 
 bool ModeIs(const Customer& customer, const char* mode) {
@@ -130,8 +153,12 @@ std::unique_ptr<Customer> ExportCustomers::Next() {
     // A run of customers is read in one read transaction: the database takes its lock and
     // looks for its file once a run, not for every statement. Between runs nothing is
     // pending, so the writer's yield lets the window breathe.
-    if (inRun_ == 0) op_.conn.Begin();
-    customer = Load(ids_[next_++]);
+    if (inRun_ == 0) {
+      op_.conn.Begin();
+      ReadRun();
+    }
+    customer = Load(ids_[next_], inRun_);
+    ++next_;
     if (++inRun_ == kRun || next_ == ids_.size()) {
       op_.conn.Commit();
       inRun_ = 0;
@@ -140,51 +167,79 @@ std::unique_ptr<Customer> ExportCustomers::Next() {
   return customer;
 }
 
-std::unique_ptr<Customer> ExportCustomers::Load(const QString& id) {
+void ExportCustomers::ReadRun() {
+  const int count = std::min(kRun, int(ids_.size()) - next_);
+  run_.clear();
+  run_.resize(count);
+  // The run's identifiers in their listed order, each with its place: the join looks each
+  // up as the statement of one customer does (the same comparison and index), and rows come
+  // in the run's order.
+  QStringList places;
+  Connection::Params ids;
+  for (int i = 0; i < count; ++i) {
+    places << QStringLiteral("(%1, ?)").arg(i);
+    ids.emplace_back(ids_[next_ + i]);
+  }
+  const QString sql = QStringLiteral("SELECT run.column1, %1 FROM (VALUES %2) AS run CROSS JOIN customer "
+                                     "ON customer.customer_id = run.column2")
+                          .arg(ShownColumns(), places.join(QStringLiteral(", ")));
+  // A connection of the run's own, whose statement history goes with it.
+  Connection conn(QStringLiteral("ExportWriter.Customers"), op_.conn.Controller());
+  conn.Open();
+  const int rows = conn.QueryEach(sql, ids, [&](const platform::SelectRow& row) {
+    const qint64 place = row.IdxField(1).Int64Value();
+    if (place < 0 || place >= count || run_[place]) return;  // the first row, as for one customer
+    run_[place] = std::make_unique<Customer>();
+    ReadShown(*run_[place], row, 1);
+  });
+  // A failed statement is not reported here: each customer of the run is then read on its
+  // own, and a failure of that is reported as it always was.
+  runRead_ = rows >= 0;
+}
+
+std::unique_ptr<Customer> ExportCustomers::Load(const QString& id, int place) {
+  // The frame of one customer's reads, as when each customer was loaded on its own.
+  RecordOperation op(QStringLiteral("ExportWriter.Customer"), op_.conn.Controller());
+  std::unique_ptr<Customer> customer;
+  if (runRead_) {
+    customer = std::move(run_[place]);
+  } else {
+    customer = LoadShown(op, id);
+  }
+  // A customer whose row vanished since the list was read is left out.
+  if (!customer) return nullptr;
+  Customer& c = *customer;
+  if (ModeIs(c, kEntryModeCreditDebit) || ModeIs(c, kEntryModeCheckmarks)) {
+    c.EntryList = Entries(op.conn, CustomerEntries(), id);
+  } else if (ModeIs(c, kEntryModeProjects)) {
+    c.ProjectList = Projects(op.conn, id);
+  }
+  c.ContactHeadPtr = ChildrenOf<Contact>(op.conn, id, contactColumns_);
+  c.CustomFieldHeadPtr = ChildrenOf<CustomField>(op.conn, id, fieldColumns_);
+  return customer;
+}
+
+std::unique_ptr<Customer> ExportCustomers::LoadShown(RecordOperation& op, const QString& id) {
   auto customer = std::make_unique<Customer>();
-  {
-    // The columns the files show, read as Customer::Load reads them; no card data to decipher.
-    RecordOperation op(QStringLiteral("ExportWriter.Customer"), op_.conn.Controller());
-    Customer& c = *customer;
-    bool read = false;
-    const int rows = op.conn.QueryEach(
-        QStringLiteral("SELECT customer_id, customer_name, current_balance, preferred_billing, "
-                       "invoice_copies, auto_bill_credit, notes, active_flg, entry_mode "
-                       "FROM customer WHERE customer_id = ?"),
-        {id}, [&](const platform::SelectRow& row) {
-          if (std::exchange(read, true)) return;  // the first row, as a result set's current row
-          c.CustomerID = row.IdxField(1).StringValue();
-          c.CustomerName = row.IdxField(2).StringValue();
-          c.CurrentBalance = row.IdxField(3).DoubleValue();
-          c.PreferredBilling = row.IdxField(4).StringValue();
-          c.InvoiceCopies = row.IdxField(5).IntegerValue();
-          c.AutoBillCredit = row.IdxField(6).StringValue();
-          c.Notes = row.IdxField(7).StringValue();
-          c.ActiveFlg = row.IdxField(8).StringValue();
-          c.EntryMode = row.IdxField(9).StringValue();
-        });
-    // A customer whose row vanished since the list was read is left out.
-    if (op.ReportFailure(QStringLiteral("Database Error: Could not load customer info (ID)")) || rows <= 0) {
-      return nullptr;
-    }
-    if (ModeIs(c, kEntryModeCreditDebit) || ModeIs(c, kEntryModeCheckmarks)) {
-      c.EntryList = Entries(op.conn, CustomerEntries(), id);
-    } else if (ModeIs(c, kEntryModeProjects)) {
-      c.ProjectList = Projects(op.conn, id);
-    }
-    c.ContactHeadPtr = ChildrenOf<Contact>(op.conn, id);
-    c.CustomFieldHeadPtr = ChildrenOf<CustomField>(op.conn, id);
+  bool read = false;
+  const int rows = op.conn.QueryEach(QStringLiteral("SELECT %1 FROM customer WHERE customer_id = ?").arg(ShownColumns()),
+                                     {id}, [&](const platform::SelectRow& row) {
+                                       if (std::exchange(read, true)) return;  // the first row
+                                       ReadShown(*customer, row, 0);
+                                     });
+  if (op.ReportFailure(QStringLiteral("Database Error: Could not load customer info (ID)")) || rows <= 0) {
+    return nullptr;
   }
   return customer;
 }
 
 std::shared_ptr<Entry> ExportCustomers::Entries(Connection& conn, const QString& sql, const platform::Variant& owner) {
   ListTail<Entry> list;
-  std::vector<int> columns;
   conn.QueryEach(sql, {owner}, [&](const platform::SelectRow& row) {
-    if (columns.empty()) columns = ColumnIndexes(row, EntryColumns());
+    // Both entry statements select the same list.
+    if (entryColumns_.empty()) entryColumns_ = ColumnIndexes(row, EntryColumns());
     auto entry = std::make_unique<Entry>();
-    ReadRow(*entry, row, EntryColumns(), columns);
+    ReadRow(*entry, row, EntryColumns(), entryColumns_);
     entry->EntryDate = DateOf(row.IdxField(1).StringValue());
     entry->FlatRatePtr = Find(flatRates_, entry->FlatRateID);
     entry->HourRatePtr = Find(hourRates_, entry->HourRateID);

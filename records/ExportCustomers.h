@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class Customer;
 class Entry;
@@ -38,7 +39,12 @@ private:
   static constexpr int kRun = 32;  // customers read in one read transaction
 
   int Most(const QString& table);
-  std::unique_ptr<Customer> Load(const QString& id);
+  // Reads the shown columns of the customers of the run that starts at next_.
+  void ReadRun();
+  // The customer at place in the run, with its lists; nil when its row is gone.
+  std::unique_ptr<Customer> Load(const QString& id, int place);
+  // The shown columns of one customer read on their own; a failure is reported.
+  std::unique_ptr<Customer> LoadShown(RecordOperation& op, const QString& id);
   std::shared_ptr<Entry> Entries(Connection& conn, const QString& sql, const platform::Variant& owner);
   std::shared_ptr<Project> Projects(Connection& conn, const QString& customerID);
   platform::Date DateOf(const QString& text);
@@ -48,6 +54,13 @@ private:
   QStringList ids_;
   int next_ = 0;
   int inRun_ = 0;
+  // The run's customers in its order (nil: no row), read at its start in its read transaction.
+  std::vector<std::unique_ptr<Customer>> run_;
+  bool runRead_ = false;  // false: the run's statement failed, each customer is read alone
+  // The ColumnIndexes of the entry, address and custom field statements, found once.
+  std::vector<int> entryColumns_;
+  std::vector<int> contactColumns_;
+  std::vector<int> fieldColumns_;
   Catalogue<FlatRate> flatRates_;
   Catalogue<HourRate> hourRates_;
   Catalogue<Product> products_;

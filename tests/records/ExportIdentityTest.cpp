@@ -3,12 +3,19 @@
 // in the sort order, entries and projects with equal dates, every entry mode (also in lower
 // case and an unknown one), texts holding delimiters, quotes, line ends, markup and
 // non-ASCII letters.
+#include "records/Contact.h"
+#include "records/CustomField.h"
+#include "records/Customer.h"
+#include "records/Entry.h"
 #include "records/EntryExport.h"
+#include "records/ExportCustomers.h"
 #include "records/ExportWriter.h"
+#include "records/Project.h"
 #include "records/ProjectEntryLinks.h"
 #include "tests/records/RecordsFixture.h"
 
 #include <QFile>
+#include <set>
 
 namespace {
 
@@ -105,6 +112,22 @@ QByteArray Bytes(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A customer as the export read it: its own columns and how many rows of each list it holds.
+QString Summary(const Customer& c) {
+  int entries = 0, projects = 0, projectEntries = 0, contacts = 0, fields = 0;
+  for (const Entry* e = c.EntryList.get(); e; e = e->NextPtr.get()) ++entries;
+  for (const Project* p = c.ProjectList.get(); p; p = p->NextPtr.get(), ++projects) {
+    for (const Entry* e = p->EntryList.get(); e; e = e->NextPtr.get()) ++projectEntries;
+  }
+  for (const Contact* a = c.ContactHeadPtr.get(); a; a = a->NextPtr.get()) ++contacts;
+  for (const CustomField* f = c.CustomFieldHeadPtr.get(); f; f = f->NextPtr.get()) ++fields;
+  return QStringList{c.CustomerID, c.CustomerName, QString::number(c.CurrentBalance, 'g', 17), c.PreferredBilling,
+                     QString::number(c.InvoiceCopies), c.AutoBillCredit, c.Notes, c.ActiveFlg, c.EntryMode,
+                     QString::number(entries), QString::number(projects), QString::number(projectEntries),
+                     QString::number(contacts), QString::number(fields)}
+      .join('|');
+}
+
 class ExportIdentityTest : public RecordsTest {
 protected:
   void SetUp() override {
@@ -153,6 +176,46 @@ TEST_F(ExportIdentityTest, ManyCustomersWithTiedSortKeysKeepTheirFiles) {
       {"scattered.xml", QString()},
       {"scattered-tab.txt", "\t"},
   });
+}
+
+// Customers deleted after the list was read are left out wherever they stood in a run of
+// customers read together (its first, second and last place, the first of the next), also
+// when the deletion falls between runs; every other customer keeps its place, its tied
+// neighbours and its own rows.
+TEST_F(ExportIdentityTest, CustomersDeletedSinceTheListAreLeftOut) {
+  Sqlite(GeneratedBusiness(75, true));
+  QStringList all;
+  {
+    ExportCustomers customers;
+    while (const std::unique_ptr<Customer> c = customers.Next()) all << Summary(*c);
+  }
+  ASSERT_EQ(all.size(), 75);
+  const auto idAt = [&](int place) { return all[place].section('|', 0, 0); };
+  const auto remove = [&](std::initializer_list<int> places) {
+    QString sql;
+    for (int place : places) sql += "DELETE FROM customer WHERE customer_id = " + Q(idAt(place)) + ";";
+    Sqlite(sql);
+  };
+  const std::set<int> gone = {0, 1, 31, 32, 64, 70};
+
+  ExportCustomers customers;
+  remove({0, 1, 31, 32});
+  QStringList read;
+  // Up to the last customer of the second run: its read transaction has ended.
+  while (read.size() < 60) {
+    const std::unique_ptr<Customer> c = customers.Next();
+    ASSERT_TRUE(c);
+    read << Summary(*c);
+  }
+  remove({64, 70});
+  while (const std::unique_ptr<Customer> c = customers.Next()) read << Summary(*c);
+
+  QStringList expected;
+  for (int place = 0; place < all.size(); ++place) {
+    if (!gone.count(place)) expected << all[place];
+  }
+  EXPECT_EQ(read, expected);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 }  // namespace
