@@ -1,3 +1,5 @@
+#include "records/Customer.h"
+#include "records/ExportCustomers.h"
 #include "records/ExportWriter.h"
 #include "tests/app/ReadOnlyFolder.h"
 #include "tests/records/ExportFixture.h"
@@ -233,6 +235,20 @@ TEST_F(ExportTest, AFailedCustomerQueryIsReportedAndLeavesTheRootEmpty) {
   EXPECT_EQ(RunTool("xmllint", {"--xpath", "count(/tabrix_export/*)", xml}).trimmed(), "0");
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_TRUE(messages->shown[0].text.startsWith("Database Error")) << messages->shown[0].text.toStdString();
+}
+
+// The customers' rows become unreadable after the list was read: each listed customer's read
+// fails and is reported on its own, once the read transaction has ended, and none is given.
+TEST_F(ExportTest, CustomersThatCannotBeReadAfterTheListAreEachReported) {
+  ExportCustomers customers;
+  const int listed = Sqlite("SELECT count(*) FROM customer").toInt();
+  ASSERT_GT(listed, 1);
+  Sqlite("ALTER TABLE customer RENAME TO customer_gone");
+  EXPECT_FALSE(customers.Next());
+  ASSERT_EQ(messages->shown.size(), size_t(listed)) << messages->Texts().join('|').toStdString();
+  for (const auto& shown : messages->shown) {
+    EXPECT_TRUE(shown.text.startsWith("Database Error: Could not load customer info (ID)\n")) << shown.text.toStdString();
+  }
 }
 
 TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndTheEarlierOneStays) {
