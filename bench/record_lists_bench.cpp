@@ -15,6 +15,7 @@
 #include "controls/EntryList.h"
 #include "controls/ProjectList.h"
 #include "db/ConnectionController.h"
+#include "platform/HeapRetention.h"
 #include "bench/BenchTimes.h"
 
 #include <QApplication>
@@ -193,6 +194,7 @@ BENCHMARK(ProjectBareSqlOf200)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  platform::KeepFreedHeap();  // as the application does
   QTemporaryDir dir;
   businessFile = dir.path() + "/Business Database";
   UnevenBusiness business;

@@ -11,6 +11,7 @@
 #include "db/ConnectionController.h"
 #include "pdf/PDFFontFileCache.h"
 #include "pdf/PDFGraphics.h"
+#include "platform/HeapRetention.h"
 #include "platform/PrintServices.h"
 #include "platform/SurfaceFont.h"
 #include "records/Customer.h"
@@ -340,6 +341,7 @@ BENCHMARK(BM_EmailInvoiceRun)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
+  platform::KeepFreedHeap();  // as the application does
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -24,6 +24,7 @@
 #include "records/SearchHits.h"
 #include "records/ProjectEntryLinks.h"
 #include "db/SearchResult.h"
+#include "platform/HeapRetention.h"
 #include "windows/viewer/Viewer.h"
 #include "frame/WindowList.h"
 
@@ -267,6 +268,7 @@ BENCHMARK(IdleViewersCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  platform::KeepFreedHeap();  // as the application does
   QTemporaryDir dir;
   const QString file = dir.path() + "/Business Database";
   UnevenBusiness business;

@@ -27,33 +27,33 @@ int CustomerList::LoadArrays() {
     SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to load Customers"));
     return 0;
   }
-  conn.Query(QStringLiteral(
-      "SELECT customer_name, customer_id, entry_mode FROM customer ORDER BY customer_name, customer_id"));
-  std::unique_ptr<platform::RecordSet> rows;
+  // Each row goes straight into new arrays, without yielding: the arrays are never seen half
+  // filled, and a select that fails part way leaves them as they were.
+  QStringList names;
+  QStringList ids;
+  QStringList modes;
+  names.reserve(CustomerNameArray.size());
+  ids.reserve(CustomerNameArray.size());
+  modes.reserve(CustomerNameArray.size());
+  const int rows = conn.QueryEach(
+      QStringLiteral(
+          "SELECT customer_name, customer_id, entry_mode FROM customer ORDER BY customer_name, customer_id"),
+      {}, [&](const platform::SelectRow& row) {
+        names << row.IdxField(1).StringValue();
+        ids << row.IdxField(2).StringValue();
+        modes << row.IdxField(3).StringValue();
+      });
   if (conn.Error()) {
     // The arrays keep what they had; the list is compared with them as before.
     SharedLibrary::WriteDebug(conn.GetErrorMessage());
-  } else if (conn.results) {
-    conn.HasResults();  // writes the no-rows line
-    rows = std::move(conn.results);
+  } else if (rows >= 0) {
+    // An empty table empties the arrays, so customers deleted elsewhere leave the list.
+    CustomerNameArray = std::move(names);
+    CustomerIDArray = std::move(ids);
+    CustomerModeArray = std::move(modes);
   }
   conn.Close();
 
-  // An empty table empties the arrays, so customers deleted elsewhere leave the list. The
-  // rows are read without yielding: the arrays are never seen half filled.
-  if (rows) {
-    CustomerNameArray.clear();
-    CustomerIDArray.clear();
-    CustomerModeArray.clear();
-    CustomerNameArray.reserve(rows->RecordCount());
-    CustomerIDArray.reserve(rows->RecordCount());
-    CustomerModeArray.reserve(rows->RecordCount());
-    for (rows->MoveFirst(); !rows->AtEnd(); rows->MoveNext()) {
-      CustomerNameArray << rows->IdxField(1).StringValue();
-      CustomerIDArray << rows->IdxField(2).StringValue();
-      CustomerModeArray << rows->IdxField(3).StringValue();
-    }
-  }
   SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
   return int(CustomerNameArray.size()) - 1;
 }

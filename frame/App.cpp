@@ -12,6 +12,7 @@
 #include "db/DatabaseCopy.h"
 #include "db/SequenceController.h"
 #include "platform/EventLoop.h"
+#include "platform/HeapRetention.h"
 #include "platform/RandomSource.h"
 #include "records/EntryExport.h"
 #include "records/ProjectEntryLinks.h"
@@ -43,6 +44,8 @@ App* theApp = nullptr;
 
 App::App(int& argc, char** argv) : Application(argc, argv) {
   theApp = this;
+  // Lists and windows that are closed and opened again reuse the memory their cells had.
+  platform::KeepFreedHeap();
   setApplicationName(QStringLiteral("Tabrix"));
   // Linux has no dock to bring a window back from: the last window closing ends the run.
   setQuitOnLastWindowClosed(false);

@@ -126,10 +126,30 @@ TEST_F(CustomerListTest, CustomersDeletedElsewhereLeaveTheList) {
   list->LoadCustomers();
   list->SetListIndex(0);
   Sqlite("DELETE FROM customer");
+  const int logStart = int(DebugLog().size());
   list->LoadCustomers();
   EXPECT_EQ(list->RowCount(), 0);
   EXPECT_EQ(list->ListIndex(), -1);
   EXPECT_EQ(list->GetCustomerID(0), "");
+  EXPECT_TRUE(DebugLog().mid(logStart).contains(
+      "NO RESULTS RETURNED FOR STATEMENT:\n    SELECT customer_name, customer_id, entry_mode FROM customer"));
+}
+
+TEST_F(CustomerListTest, AFailedReadKeepsTheListAndLogsWhy) {
+  list->LoadCustomers();
+  list->SetListIndex(2);
+  const QStringList before = Numbers();
+  Sqlite("ALTER TABLE customer RENAME TO customer_gone");
+  const int logStart = int(DebugLog().size());
+  QSignalSpy changes(list, &MyListbox::Change);
+  list->LoadCustomers();
+  const QString log = DebugLog().mid(logStart);
+  EXPECT_TRUE(log.contains("no such table: customer")) << qPrintable(log);
+  EXPECT_FALSE(log.contains("Cust List is different")) << "the arrays kept their rows";
+  EXPECT_EQ(Numbers(), before);
+  EXPECT_EQ(list->ListIndex(), 2);
+  EXPECT_EQ(changes.count(), 0);
+  EXPECT_TRUE(messages->shown.empty());
 }
 
 }  // namespace
