@@ -49,7 +49,7 @@ void ReadRow(Entry& entry, const platform::RecordSet& rows, const std::vector<in
 std::vector<std::pair<QString, platform::Variant>> Written(const Entry& e) {
   // The names are literals, not texts made per row: an import writes tens of thousands.
   std::vector<std::pair<QString, platform::Variant>> columns;
-  columns.reserve(22);
+  columns.reserve(24);  // and the two a created row adds
   const auto add = [&columns](QString name, platform::Variant value) {
     columns.emplace_back(std::move(name), std::move(value));
   };
