@@ -10,6 +10,11 @@ namespace platform {
 
 class DatabaseRecord {
 public:
+  DatabaseRecord() = default;
+  // The columns in their order, taken as they are: their names must all differ. For a row
+  // written tens of thousands of times, where Set would compare every name with the others.
+  explicit DatabaseRecord(std::vector<std::pair<QString, Variant>> columns) : columns_(std::move(columns)) {}
+
   void Column(const QString& name, const QString& value) { Set(name, Variant(value)); }
   void IntegerColumn(const QString& name, std::int64_t value) { Set(name, Variant(value)); }
   void DoubleColumn(const QString& name, double value) { Set(name, Variant(value)); }

@@ -49,8 +49,9 @@ public:
   CatalogueRecord(const CatalogueRecord&) = delete;
   CatalogueRecord& operator=(const CatalogueRecord&) = delete;
 
-  // Every record of the table, ordered by name; nil when there is none or the query failed.
-  static std::unique_ptr<R> GetAll();
+  // Every record of the table, ordered by name; nil when there is none or the query failed
+  // (reported; failed, when given, tells which).
+  static std::unique_ptr<R> GetAll(bool* failed = nullptr);
   // Create on the open business's database.
   bool Create();
   // Rewrites the row with the record's identifier; false when it is gone or could not be written.

@@ -16,11 +16,13 @@ inline QString Missing(const QString& firstLine) {
 }  // namespace catalogue_detail
 
 template <class R>
-std::unique_ptr<R> CatalogueRecord<R>::GetAll() {
+std::unique_ptr<R> CatalogueRecord<R>::GetAll(bool* failed) {
   const CatalogueTable<R>& t = Table();
   RecordOperation op(t.className + QStringLiteral(".GetAll"));
   op.conn.Query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(SelectList(t.columns), t.table, t.orderBy));
-  if (op.ReportFailure(t.messages.getAllError) || !op.conn.HasResults()) return nullptr;
+  const bool readFailed = op.ReportFailure(t.messages.getAllError);
+  if (failed) *failed = readFailed;
+  if (readFailed || !op.conn.HasResults()) return nullptr;
   return ReadList(*op.conn.results, t.columns);
 }
 

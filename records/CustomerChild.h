@@ -45,8 +45,9 @@ public:
   CustomerChild& operator=(const CustomerChild&) = delete;
 
   // The customer's records in the table's order, each with its edit flags false; nil when
-  // there is none or the query failed (reported). Always on the open business's database.
-  static std::unique_ptr<R> ListForCustomer(const QString& customerNumber);
+  // there is none or the query failed (reported; failed, when given, tells which). Always on
+  // the open business's database.
+  static std::unique_ptr<R> ListForCustomer(const QString& customerNumber, bool* failed = nullptr);
   // Inserts the record under its own identifier; the caller has drawn it.
   bool Create();
   bool Create(const std::shared_ptr<ConnectionController>& controller);

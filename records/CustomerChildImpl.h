@@ -8,13 +8,15 @@
 #include "records/RecordOperation.h"
 
 template <class R>
-std::unique_ptr<R> CustomerChild<R>::ListForCustomer(const QString& customerNumber) {
+std::unique_ptr<R> CustomerChild<R>::ListForCustomer(const QString& customerNumber, bool* failed) {
   const CustomerChildTable<R>& t = R::Table();
   RecordOperation op(t.className + u'.' + t.listOperation);
   op.conn.Query(QStringLiteral("SELECT %1 FROM %2 WHERE customer_id = ? ORDER BY %3")
                     .arg(SelectList(t.columns), t.table, t.orderBy),
                 {customerNumber});
-  if (op.ReportFailure(t.messages.listError) || !op.conn.HasResults()) return nullptr;
+  const bool readFailed = op.ReportFailure(t.messages.listError);
+  if (failed) *failed = readFailed;
+  if (readFailed || !op.conn.HasResults()) return nullptr;
   return ReadList(*op.conn.results, t.columns);
 }
 

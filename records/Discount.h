@@ -5,7 +5,9 @@
 class Discount : public CustomerChild<Discount> {
 public:
   // The customer's discounts in order of their descriptions; nil when there is none.
-  static std::unique_ptr<Discount> GetAll(const QString& customerNumber) { return ListForCustomer(customerNumber); }
+  static std::unique_ptr<Discount> GetAll(const QString& customerNumber, bool* failed = nullptr) {
+    return ListForCustomer(customerNumber, failed);
+  }
   // Fills the discount from its row; a missing row is reported ("Discount with ID 7 was not
   // found") and leaves the fields as they were.
   bool Load(int id, const std::shared_ptr<ConnectionController>& controller);

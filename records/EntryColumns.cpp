@@ -2,6 +2,7 @@
 
 #include "app/DateText.h"
 #include "records/Customer.h"
+#include "records/EntrySupport.h"
 #include "records/Project.h"
 
 namespace entry_columns {
@@ -31,17 +32,24 @@ const RecordColumns<Entry>& Read() {
   return columns;
 }
 
-void ReadRow(Entry& entry, const platform::RecordSet& rows) { ReadRow(entry, rows, ColumnIndexes(rows, Read())); }
+namespace {
+QString DateText(const platform::RecordSet& rows) { return rows.Field(QStringLiteral("entry_date")).StringValue(); }
+}  // namespace
 
-void ReadRow(Entry& entry, const platform::RecordSet& rows, const std::vector<int>& indexes) {
+void ReadRow(Entry& entry, const platform::RecordSet& rows) {
+  ::ReadRow(entry, rows, Read(), ColumnIndexes(rows, Read()));
+  entry.EntryDate = SharedLibrary::TextToDate(DateText(rows));
+}
+
+void ReadRow(Entry& entry, const platform::RecordSet& rows, const std::vector<int>& indexes, EntrySupport& records) {
   ::ReadRow(entry, rows, Read(), indexes);
-  entry.EntryDate = SharedLibrary::TextToDate(rows.Field(QStringLiteral("entry_date")).StringValue());
+  entry.EntryDate = records.DateOf(DateText(rows));
 }
 
 std::vector<std::pair<QString, platform::Variant>> Written(const Entry& e) {
   // The names are literals, not texts made per row: an import writes tens of thousands.
   std::vector<std::pair<QString, platform::Variant>> columns;
-  columns.reserve(22);
+  columns.reserve(24);  // and the two a created row adds
   const auto add = [&columns](QString name, platform::Variant value) {
     columns.emplace_back(std::move(name), std::move(value));
   };

@@ -12,8 +12,9 @@ namespace entry_columns {
 const RecordColumns<Entry>& Read();
 // Reads the current row: the columns of Read() and the date.
 void ReadRow(Entry& entry, const platform::RecordSet& rows);
-// The same with the set's ColumnIndexes for Read(), looked up once for all the rows of a list.
-void ReadRow(Entry& entry, const platform::RecordSet& rows, const std::vector<int>& indexes);
+// The same with the set's ColumnIndexes for Read(), looked up once for all the rows of a list,
+// and the date read through records (each date text once).
+void ReadRow(Entry& entry, const platform::RecordSet& rows, const std::vector<int>& indexes, EntrySupport& records);
 // The columns both Create and Save write, in their order; project_id only with a project.
 std::vector<std::pair<QString, platform::Variant>> Written(const Entry& entry);
 

@@ -31,6 +31,12 @@ bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>&
   {
     Connection conn(QStringLiteral("Entry.CreateList"), controller);
     conn.Open();
+    // Create clears the links left under an entry's number before it links the entry. A table
+    // without links has none to clear, now or while the list is stored: a number met again is
+    // refused as the entry row's key before any link of it is written.
+    const bool linksLeft =
+        conn.QuerySingle(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tax_relation)")).IntegerValue() != 0 ||
+        conn.Error();
     QElapsedTimer run;
     bool inRun = false;
     for (Entry* entry = head; entry && ok; entry = entry->NextPtr.get()) {
@@ -79,11 +85,13 @@ bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>&
       // As Create: links left under this number go first. A failed link leaves the entry
       // without links (Create's own operation would restore the left ones; an import's new
       // business has none).
-      conn.Execute(QStringLiteral("DELETE FROM tax_relation WHERE entry_id = ?"), {entry->EntryID});
-      if (conn.Error()) {
-        SharedLibrary::MyMsgBox(QStringLiteral("Could not clear the entry's previously assigned taxes"));
-        ok = false;
-        break;
+      if (linksLeft) {
+        conn.Execute(QStringLiteral("DELETE FROM tax_relation WHERE entry_id = ?"), {entry->EntryID});
+        if (conn.Error()) {
+          SharedLibrary::MyMsgBox(QStringLiteral("Could not clear the entry's previously assigned taxes"));
+          ok = false;
+          break;
+        }
       }
       for (int taxID : entry->TaxAppliedArray) {
         platform::DatabaseRecord link;

@@ -71,7 +71,7 @@ std::unique_ptr<Entry> Entry::GetListFromQuery(const QString& sql, const std::ve
   if (!records) records = &own.emplace(controller);
   const std::vector<int> columns = ColumnIndexes(*op.conn.results, entry_columns::Read());
   return BuildList<Entry>(*op.conn.results, [&](Entry& item, const platform::RecordSet& row) {
-    entry_columns::ReadRow(item, row, columns);
+    entry_columns::ReadRow(item, row, columns, *records);
     // The taxes come from the same database as the rows.
     item.FillAppliedTaxesArray(item.EntryID, controller);
     records->AttachRecords(item);

@@ -67,11 +67,11 @@ bool Entry::Create(const std::shared_ptr<ConnectionController>& controller) {
 }
 
 platform::DatabaseRecord Entry::CreatedRow() const {
-  platform::DatabaseRecord row;
-  row.IntegerColumn(QStringLiteral("entry_id"), EntryID);
-  for (const auto& [name, value] : entry_columns::Written(*this)) row.Set(name, value);
-  row.Column(QStringLiteral("created_by"), CreatedBy);
-  return row;
+  // The written columns never name entry_id or created_by.
+  std::vector<std::pair<QString, platform::Variant>> columns = entry_columns::Written(*this);
+  columns.emplace(columns.begin(), QStringLiteral("entry_id"), platform::Variant(std::int64_t{EntryID}));
+  columns.emplace_back(QStringLiteral("created_by"), platform::Variant(CreatedBy));
+  return platform::DatabaseRecord(std::move(columns));
 }
 
 bool Entry::Save() {

@@ -1,5 +1,6 @@
 #include "records/EntrySupport.h"
 
+#include "app/DateText.h"
 #include "records/Discount.h"
 #include "records/Entry.h"
 #include "records/EntryTimeLog.h"
@@ -9,7 +10,10 @@
 #include "records/RecordColumns.h"
 #include "records/Recurring.h"
 #include "records/SalesRep.h"
+#include "records/Tax.h"
 
+#include <QHash>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -51,6 +55,9 @@ struct EntrySupport::Loaded {
   Records<FlatRate> flatRates;
   Records<HourRate> hourRates;
   Records<Product> products;
+  QHash<QString, platform::Date> dates;
+  std::optional<std::shared_ptr<Tax>> taxes;
+  QHash<QString, std::shared_ptr<Discount>> customerDiscounts;
 };
 
 EntrySupport::EntrySupport(std::shared_ptr<ConnectionController> controller)
@@ -69,4 +76,27 @@ void EntrySupport::AttachRecords(Entry& entry) {
   // Nil is the normal case: an entry that does not recur.
   entry.RecurringPtr = std::make_shared<Recurring>();
   if (!entry.RecurringPtr->Load(entry.EntryID, controller_)) entry.RecurringPtr.reset();
+}
+
+platform::Date EntrySupport::DateOf(const QString& text) {
+  QHash<QString, platform::Date>& dates = loaded_->dates;
+  auto date = dates.constFind(text);
+  if (date == dates.cend()) date = dates.insert(text, SharedLibrary::TextToDate(text));
+  return *date;
+}
+
+std::shared_ptr<Tax> EntrySupport::Taxes() {
+  if (loaded_->taxes) return *loaded_->taxes;
+  bool failed = false;
+  std::shared_ptr<Tax> taxes = Tax::GetAll(&failed);
+  if (!failed) loaded_->taxes = taxes;
+  return taxes;
+}
+
+std::shared_ptr<Discount> EntrySupport::Discounts(const QString& customerID) {
+  if (const auto kept = loaded_->customerDiscounts.constFind(customerID); kept != loaded_->customerDiscounts.cend()) return *kept;
+  bool failed = false;
+  std::shared_ptr<Discount> discounts = Discount::GetAll(customerID, &failed);
+  if (!failed) loaded_->customerDiscounts.insert(customerID, discounts);
+  return discounts;
 }

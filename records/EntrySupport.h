@@ -8,10 +8,18 @@
 // Each entry receives the same records its own loads give. A record that could not be loaded
 // is not kept: the next entry that refers to it loads it again, and it is reported again with
 // the same message, as before.
+//
+// For a run of invoices it also keeps what each invoice's calculation reads: the business's
+// taxes and each customer's discounts, which the run does not write either.
+#include "platform/Date.h"
+
+#include <QString>
 #include <memory>
 
 class ConnectionController;
+class Discount;
 class Entry;
+class Tax;
 
 class EntrySupport {
 public:
@@ -22,6 +30,12 @@ public:
 
   // Sets what Entry::AttachSupportingInfo sets.
   void AttachRecords(Entry& entry);
+  // The date of an entry's date text (SharedLibrary::TextToDate), each text read once.
+  platform::Date DateOf(const QString& text);
+  // Tax::GetAll and Discount::GetAll(customerID), each kept once read; a failed read (reported
+  // by it) is made again at the next call, as before.
+  std::shared_ptr<Tax> Taxes();
+  std::shared_ptr<Discount> Discounts(const QString& customerID);
 
 private:
   struct Loaded;

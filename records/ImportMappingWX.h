@@ -54,6 +54,8 @@ private:
 
 // A column of the current row; raises NilObjectException when the result has no such column.
 namespace import_columns {
+// Raises the NilObjectException of a column the source lacks.
+[[noreturn]] void NoColumn(const QString& column);
 QString Text(const platform::RecordSet& row, const QString& column);
 double Number(const platform::RecordSet& row, const QString& column);
 qint64 Whole(const platform::RecordSet& row, const QString& column);

@@ -18,6 +18,10 @@
 #include <algorithm>
 
 namespace import_columns {
+void NoColumn(const QString& column) {
+  throw platform::NilObjectException(QStringLiteral("The source has no column \"%1\"").arg(column));
+}
+
 namespace {
 platform::Variant Field(const platform::RecordSet& row, const QString& column) {
   for (int i = 1; i <= row.FieldCount(); ++i) {
@@ -27,7 +31,7 @@ platform::Variant Field(const platform::RecordSet& row, const QString& column) {
       return row.IdxField(i);
     }
   }
-  throw platform::NilObjectException(QStringLiteral("The source has no column \"%1\"").arg(column));
+  NoColumn(column);
 }
 }  // namespace
 

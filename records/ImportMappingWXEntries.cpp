@@ -27,13 +27,12 @@
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <deque>
+#include <optional>
 #include <unordered_map>
 #include <vector>
-
-using import_columns::Number;
-using import_columns::Text;
-using import_columns::Whole;
 
 namespace {
 
@@ -89,15 +88,78 @@ struct EntryLookups {
   int lastTaxId = 0;
 };
 
+// The source columns ReadEntries uses.
+enum TextColumn { kDate, kBusiness, kDescription, kAmount, kType, kTime, kUser, kInvoices, kTextColumns };
+const char* const kTextNames[kTextColumns] = {"thedate", "businessname", "description", "amount",
+                                              "type",    "time",         "username",    "invoicenum"};
+
+// One row of the source, only the fields the read uses, converted as a field read by name is.
+struct SourceEntry {
+  std::array<QString, kTextColumns> text;
+  qint64 number = 0;  // entrynum
+  double hours = 0;
+  double taxRate = 0;
+};
+
+// Where the read's columns are in the source's rows, found once. A field is handed out only
+// through its column, so that a column the source lacks fails (NilObjectException) at the
+// same point of the read as a look-up by name did.
+class SourceColumns {
+public:
+  // A "SELECT *" names each column as its table does.
+  explicit SourceColumns(const platform::SelectRow& row) {
+    for (int c = 0; c < kTextColumns; ++c) text_[c] = row.ColumnIndex(Name(c));
+    number_ = row.ColumnIndex(QStringLiteral("entrynum"));
+    hours_ = row.ColumnIndex(QStringLiteral("hours"));
+    taxRate_ = row.ColumnIndex(QStringLiteral("taxrate"));
+  }
+
+  void Read(const platform::SelectRow& row, SourceEntry& entry) const {
+    for (int c = 0; c < kTextColumns; ++c) {
+      if (text_[c] >= 0) entry.text[c] = row.IdxField(text_[c] + 1).StringValue();
+    }
+    if (number_ >= 0) entry.number = row.IdxField(number_ + 1).Int64Value();
+    if (hours_ >= 0) entry.hours = row.IdxField(hours_ + 1).DoubleValue();
+    if (taxRate_ >= 0) entry.taxRate = row.IdxField(taxRate_ + 1).DoubleValue();
+  }
+
+  const QString& Text(const SourceEntry& entry, TextColumn c) const {
+    if (text_[c] < 0) import_columns::NoColumn(Name(c));
+    return entry.text[c];
+  }
+  qint64 Number(const SourceEntry& entry) const { return Need(number_, "entrynum"), entry.number; }
+  double Hours(const SourceEntry& entry) const { return Need(hours_, "hours"), entry.hours; }
+  double TaxRate(const SourceEntry& entry) const { return Need(taxRate_, "taxrate"), entry.taxRate; }
+
+private:
+  static QString Name(int c) { return QString::fromLatin1(kTextNames[c]); }
+  static void Need(int index, const char* name) {
+    if (index < 0) import_columns::NoColumn(QString::fromLatin1(name));
+  }
+
+  std::array<int, kTextColumns> text_{};
+  int number_ = -1;
+  int hours_ = -1;
+  int taxRate_ = -1;
+};
+
 }  // namespace
 
 void ImportMappingWX::ReadEntries(Connection& conn) {
-  conn.Query(QStringLiteral("SELECT * FROM entries ORDER BY businessname, thedate, amount desc"));
-  if (conn.Error() || !conn.HasResults()) {
+  // The rows are read whole before any is mapped, as a result set was: a read that fails
+  // part way maps nothing.
+  std::optional<SourceColumns> columns;
+  // Tens of thousands of rows: filled in place, never moved as a vector's growth moves them.
+  std::deque<SourceEntry> rows;
+  const int count = conn.QueryEach(QStringLiteral("SELECT * FROM entries ORDER BY businessname, thedate, amount desc"),
+                                   {}, [&](const platform::SelectRow& row) {
+                                     if (!columns) columns.emplace(row);
+                                     columns->Read(row, rows.emplace_back());
+                                   });
+  if (conn.Error() || count <= 0) {
     EntryHeadPtr.reset();
     return;
   }
-  platform::RecordSet& rows = *conn.results;
 
   EntryLookups look;
   for (Customer* c = CustomerHeadPtr.get(); c; c = c->NextPtr.get()) InsertFirst(look.customers, Key(c->CustomerName), c);
@@ -117,9 +179,7 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
   // A row without a usable number of its own (below 1, or one an earlier entry already has)
   // is numbered above every number of the table, so generated numbers never meet a row's own.
   qint64 highestOfTable = 0;
-  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
-    highestOfTable = std::max(highestOfTable, Whole(rows, QStringLiteral("entrynum")));
-  }
+  for (const SourceEntry& row : rows) highestOfTable = std::max(highestOfTable, columns->Number(row));
   qint64 lastGenerated = std::min<qint64>(highestOfTable, INT_MAX);
   QSet<int> usedIds;
 
@@ -173,26 +233,34 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
 
   // A business has far fewer dates than entries: each date text is read once.
   QHash<QString, platform::Date> dates;
+  // The rows come by customer name: a name is looked up once for its run of rows.
+  std::optional<QString> lastName;
+  Customer* lastCustomer = nullptr;
   ListTail<Entry> entries;
-  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
+  const SourceColumns& field = *columns;
+  for (const SourceEntry& row : rows) {
     auto entry = std::make_unique<Entry>();
     entry->Importing = true;
-    const QString dateText = Text(rows, QStringLiteral("thedate"));
+    const QString& dateText = field.Text(row, kDate);
     auto date = dates.constFind(dateText);
     if (date == dates.cend()) date = dates.insert(dateText, SharedLibrary::TextToDate(dateText));
     entry->EntryDate = *date;
 
-    const qint64 own = Whole(rows, QStringLiteral("entrynum"));
+    const qint64 own = field.Number(row);
     int id = own >= 1 && own <= INT_MAX ? static_cast<int>(own) : 0;
     if (id == 0 || usedIds.contains(id)) id = static_cast<int>(std::min<qint64>(++lastGenerated, INT_MAX));
 
-    const QString customerName = FixOldString(Text(rows, QStringLiteral("businessname")));
-    Customer* customer = look.customers.value(Key(customerName));
+    const QString customerName = FixOldString(field.Text(row, kBusiness));
+    if (customerName != lastName) {
+      lastName = customerName;
+      lastCustomer = look.customers.value(Key(customerName));
+    }
+    Customer* customer = lastCustomer;
     if (!customer) {
       SharedLibrary::WriteDebug(QStringLiteral("Could not find customer to attach entry to (orphaned)!"));
       SharedLibrary::WriteDebug(QStringLiteral("    Customer = ") + customerName);
       SharedLibrary::WriteDebug(QStringLiteral("    Entry    = ") + dateText + QStringLiteral(", ") +
-                                FixOldString(Text(rows, QStringLiteral("description"))));
+                                FixOldString(field.Text(row, kDescription)));
       // The number stays free for a later row.
       if (id == lastGenerated && id > highestOfTable) --lastGenerated;
       platform::YieldToEventLoop();
@@ -202,9 +270,9 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
     usedIds.insert(id);
     entry->Cust = Borrowed(customer);
 
-    QString amountText = Text(rows, QStringLiteral("amount"));
-    const QString type = Text(rows, QStringLiteral("type"));
-    const double hours = Number(rows, QStringLiteral("hours"));
+    QString amountText = field.Text(row, kAmount);
+    const QString& type = field.Text(row, kType);
+    const double hours = field.Hours(row);
 
     if (amountText.startsWith(u'(') &&
         type.compare(QStringLiteral("Payment Received"), Qt::CaseInsensitive) == 0) {
@@ -252,11 +320,11 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
         entry->FlatRateManualAmt = amount;
       }
 
-      QString time = Text(rows, QStringLiteral("time"));
+      QString time = field.Text(row, kTime);
       time.remove(u' ');
       if (!time.isEmpty() && time != QStringLiteral("00:00:00")) makeTimeLog(entry->EntryID, entry->EntryDate, time);
 
-      const double taxRate = Number(rows, QStringLiteral("taxrate"));
+      const double taxRate = field.TaxRate(row);
       if (taxRate > 1) {
         const double fraction = taxRate - 1;
         const double rate = fraction * 100;
@@ -272,17 +340,16 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
       entry->FinalTotal = ((entry->EntryTotal + entry->DiscountTotal) + entry->TaxTotal) + entry->ShippingCharge;
     }
 
-    entry->Description = FixOldString(Text(rows, QStringLiteral("description")));
-    entry->CreatedBy = Text(rows, QStringLiteral("username"));
+    entry->Description = FixOldString(field.Text(row, kDescription));
+    entry->CreatedBy = field.Text(row, kUser);
     entry->PaidFlg = QStringLiteral("N");
 
-    for (const QString& field : Text(rows, QStringLiteral("invoicenum")).split(u' ')) {
-      if (const int invoice = PositiveWhole(field)) makeLink(invoice, entry->EntryID);
+    for (const QString& number : field.Text(row, kInvoices).split(u' ')) {
+      if (const int invoice = PositiveWhole(number)) makeLink(invoice, entry->EntryID);
     }
     entries.Append(std::move(entry));
     platform::YieldToEventLoop();
   }
-  conn.results.reset();
   EntryHeadPtr = entries.Take();
 }
 

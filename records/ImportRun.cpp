@@ -232,7 +232,8 @@ void ImportRun::RunInvoiceCalculations(Connection& conn, const std::shared_ptr<C
   const std::unique_ptr<platform::RecordSet> rows = std::move(conn.results);
   // Runs of invoices are saved in one transaction of conn, each invoice's own operation
   // nested inside: a commit per invoice would write and remove the journal for each. The
-  // rates and other records the run's entries refer to are loaded once for the run.
+  // rates and other records the run's entries refer to, the taxes and the customers'
+  // discounts are loaded once for the run.
   constexpr int kRun = 200;
   int inRun = 0;
   std::optional<EntrySupport> records;
@@ -258,7 +259,7 @@ void ImportRun::RunInvoiceCalculations(Connection& conn, const std::shared_ptr<C
       }
     }
     Invoice invoice;
-    invoice.CalculateNewInvoice(std::move(entries), current, false, 0);
+    invoice.CalculateNewInvoice(std::move(entries), current, false, 0, &*records);
     invoice.InvoiceID = invoiceId;
     invoice.PrintDate.reset();
     invoice.DueDate.reset();

@@ -15,6 +15,7 @@ class ConnectionController;
 class Customer;
 class Discount;
 class Entry;
+class EntrySupport;
 class Project;
 class Tax;
 
@@ -58,9 +59,10 @@ public:
   bool AddInvoiceEntryAssocation(int entryID, const std::shared_ptr<ConnectionController>& controller);
   // Turns the customer's entries (the list itself becomes EntryHeadPtr) into a new invoice:
   // number, dates, taxes, discounts, count and totals, and a leading entry carrying a
-  // previous balance that is not 0.
+  // previous balance that is not 0. records, when given, keeps the taxes and discounts read
+  // for a run of invoices.
   void CalculateNewInvoice(std::unique_ptr<Entry> entries, std::shared_ptr<Customer> customer, bool consume,
-                           double previousBalance);
+                           double previousBalance, EntrySupport* records = nullptr);
   // The same for one project; a nil project leaves ProjectID and Proj as they are.
   void CalculateNewInvoice(std::unique_ptr<Entry> entries, std::shared_ptr<Customer> customer,
                            std::shared_ptr<Project> project, bool consume, double previousBalance);

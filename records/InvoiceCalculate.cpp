@@ -6,6 +6,7 @@
 #include "records/Customer.h"
 #include "records/Discount.h"
 #include "records/Entry.h"
+#include "records/EntrySupport.h"
 #include "records/Project.h"
 #include "records/Tax.h"
 
@@ -37,7 +38,7 @@ void Invoice::CalculateNewInvoice(std::unique_ptr<Entry> entries, std::shared_pt
 }
 
 void Invoice::CalculateNewInvoice(std::unique_ptr<Entry> entries, std::shared_ptr<Customer> customer, bool consume,
-                                  double previousBalance) {
+                                  double previousBalance, EntrySupport* records) {
   EntryHeadPtr = std::move(entries);
   Cust = std::move(customer);
   InvoiceID = GetNextSequence(consume);
@@ -56,8 +57,8 @@ void Invoice::CalculateNewInvoice(std::unique_ptr<Entry> entries, std::shared_pt
     platform::YieldToEventLoop();
   }
 
-  TaxPtr = Tax::GetAll();
-  DiscountPtr = Discount::GetAll(CustomerID);
+  TaxPtr = records ? records->Taxes() : std::shared_ptr<Tax>(Tax::GetAll());
+  DiscountPtr = records ? records->Discounts(CustomerID) : std::shared_ptr<Discount>(Discount::GetAll(CustomerID));
 
   // Each total in this order, and the final one grouped left to right as written.
   TotalCurrent = Sum(EntryHeadPtr.get(), &Entry::EntryTotal);

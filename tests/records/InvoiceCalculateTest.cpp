@@ -2,6 +2,7 @@
 #include "app/SharedLibrary.h"
 #include "records/Customer.h"
 #include "records/Discount.h"
+#include "records/EntrySupport.h"
 #include "records/Project.h"
 #include "records/Tax.h"
 #include "tests/records/InvoiceFixture.h"
@@ -46,6 +47,39 @@ TEST_F(InvoiceTest, WorkedExampleSumsEveryTotalAndPutsThePreviousBalanceFirst) {
   EXPECT_EQ(invoice.DiscountPtr->Description, "Loyal");
   // Not consuming a number leaves the counter alone.
   EXPECT_EQ(Sqlite("SELECT COUNT(*) FROM sequence WHERE sequence_name = 'invoice'"), "0");
+}
+
+// A run of invoices reads the taxes and each customer's discounts once: every invoice of it
+// gets the lists its own reads give, and a read that fails is made and reported again for
+// each invoice.
+TEST_F(InvoiceTest, ARunOfInvoicesGetsTheTaxesAndDiscountsOfTheirOwnReads) {
+  Sqlite("INSERT INTO tax (tax_id, tax_name) VALUES (1, 'VAT'), (2, 'City');"
+         "INSERT INTO discount (discount_id, customer_id, discount_desc) VALUES (1, 'C1', 'Loyal')");
+  const auto names = [](const Invoice& invoice) {
+    QStringList listed;
+    for (const Tax* t = invoice.TaxPtr.get(); t; t = t->NextPtr.get()) listed << t->TaxName;
+    for (const Discount* d = invoice.DiscountPtr.get(); d; d = d->NextPtr.get()) listed << d->Description;
+    return listed;
+  };
+  for (const bool readable : {true, false}) {
+    SCOPED_TRACE(readable);
+    if (!readable) Sqlite("DROP TABLE tax; DROP TABLE discount");
+    QStringList lists[2], shown[2];
+    for (int way = 0; way < 2; ++way) {
+      EntrySupport run(ctrl);
+      const int before = messages->Texts().size();
+      for (int i = 0; i < 2; ++i) {
+        Invoice invoice;
+        invoice.CalculateNewInvoice(Entries({{1, 60}}), C1(), false, 0, way == 1 ? &run : nullptr);
+        lists[way] << names(invoice).join(u',');
+      }
+      shown[way] = messages->Texts().mid(before);
+    }
+    EXPECT_EQ(lists[1], lists[0]);
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(lists[1], readable ? QStringList({"City,VAT,Loyal", "City,VAT,Loyal"}) : QStringList({"", ""}));
+    EXPECT_EQ(shown[1].size(), readable ? 0 : 4) << "taxes and discounts, for each invoice";
+  }
 }
 
 TEST_F(InvoiceTest, PreviousBalanceOfAnySignLeadsTheListAndOnlyZeroIsLeftOut) {

@@ -379,14 +379,17 @@ TEST_F(ImportEntriesTest, AStoredListEndsAsEachEntrysOwnCreateDid) {
   };
   const struct {
     const char* name;
-    QString trigger;
+    QString sql;  // run on the target before the entries are stored
+    bool refused;
     QStringList shown;
     bool storesEntry20;  // the refused one, last of the list
   } cases[] = {
-      {"nothing refused", "", {}, true},
-      {"an entry's row", refuse("entry"), {"Database Error: Could not create Entry\n\nrefused"}, false},
+      {"nothing refused", "", false, {}, true},
+      {"an entry's row", refuse("entry"), true, {"Database Error: Could not create Entry\n\nrefused"}, false},
       // the row stays, its links go
-      {"a tax link", refuse("tax_relation"), {"Could not create the entry tax assocation"}, true},
+      {"a tax link", refuse("tax_relation"), true, {"Could not create the entry tax assocation"}, true},
+      // links left under the numbers of a taxed and an untaxed entry are cleared
+      {"links left before", "INSERT INTO tax_relation (entry_id, tax_id) VALUES (20, 9), (12, 9)", false, {}, true},
   };
   int made = 0;
   for (const auto& c : cases) {
@@ -398,7 +401,7 @@ TEST_F(ImportEntriesTest, AStoredListEndsAsEachEntrysOwnCreateDid) {
       const auto target = NewDatabase(QString("Target %1").arg(++made));
       ImportLibrary::SetConnectionController(target);
       ASSERT_TRUE(ImportLibrary::SaveCustomers(mapping.GetCustomers()));
-      if (!c.trigger.isEmpty()) SqliteOn(target->DatabaseFile(), c.trigger);
+      if (!c.sql.isEmpty()) SqliteOn(target->DatabaseFile(), c.sql);
       const size_t before = messages->shown.size();
       if (way == 0) {
         for (Entry* e = mapping.GetEntries(); e && stored[0]; e = e->NextPtr.get()) stored[0] = e->Create(target);
@@ -416,7 +419,7 @@ TEST_F(ImportEntriesTest, AStoredListEndsAsEachEntrysOwnCreateDid) {
                   SqliteOn(target->DatabaseFile(), "SELECT entry_id, tax_id FROM tax_relation ORDER BY rowid") + "\n" +
                   SqliteOn(target->DatabaseFile(), "SELECT customer_id, current_balance FROM customer ORDER BY rowid");
     }
-    EXPECT_EQ(stored[0], c.trigger.isEmpty());
+    EXPECT_EQ(stored[0], !c.refused);
     EXPECT_EQ(stored[1], stored[0]);
     EXPECT_EQ(shown[1], shown[0]);
     EXPECT_EQ(rows[1], rows[0]);
