@@ -113,7 +113,6 @@ private:
   // Owners whose pending work an enclosing roll-back or the engine discarded: their next
   // commit reports the loss instead of passing for a success.
   std::vector<const void*> Discarded;
-  quint64 SavepointSerial = 0;
   std::optional<platform::YieldBlock> noYields_;  // held while a savepoint is open
 
   QString file_;

@@ -42,7 +42,9 @@ bool ConnectionController::OpenSavepoint(const void* owner) {
   DatabaseCopy::WaitFor(file_);
   SyncWithEngine();
   if (OpenSavepointOf(owner) >= 0) return true;
-  const QByteArray name = "tabrix_" + QByteArray::number(++SavepointSerial);
+  // Named by depth: unique among the open ones, and the same few texts again and again, so
+  // their statements are prepared once.
+  const QByteArray name = "tabrix_" + QByteArray::number(qulonglong(Savepoints.size() + 1));
   if (!d->ExecControl("SAVEPOINT " + name)) return false;
   Savepoints.push_back({owner, name, false});
   UpdatePendingState();

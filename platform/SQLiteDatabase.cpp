@@ -147,6 +147,9 @@ struct SQLiteDatabase::Impl {
   FileId parkedId;
   // Prepared statements of the handle, by their text.
   std::unordered_map<QByteArray, CachedStatement> cache;
+  // The savepoint statements, apart from the cache so that they never take its places: a
+  // record operation opens and releases one each time.
+  std::unordered_map<QByteArray, sqlite3_stmt*> controls;
   bool error = false;
   QString errorMessage;
   std::function<bool(const void*)> beforeWrite;
@@ -310,8 +313,10 @@ struct SQLiteDatabase::Impl {
 void SQLiteDatabase::Impl::CloseHandle(sqlite3* handle) {
   if (!handle) return;
   for (auto& [sql, cached] : cache) sqlite3_finalize(cached.stmt);
+  for (auto& [sql, stmt] : controls) sqlite3_finalize(stmt);
   inserts.clear();
   cache.clear();
+  controls.clear();
   sqlite3_close_v2(handle);
 }
 
@@ -695,9 +700,16 @@ bool SQLiteDatabase::ExecControl(const QByteArray& sql) {
     d.SetError(QStringLiteral("The database is not open"));
     return false;
   }
-  if (sqlite3_exec(d.db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-  d.SetErrorFromDb();
-  return false;
+  sqlite3_stmt*& stmt = d.controls[sql];
+  if (!stmt && sqlite3_prepare_v2(d.db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    d.SetErrorFromDb();
+    d.controls.erase(sql);
+    return false;
+  }
+  const int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_DONE) d.SetErrorFromDb();
+  sqlite3_reset(stmt);
+  return rc == SQLITE_DONE;
 }
 
 bool SQLiteDatabase::Error() const { return impl_->error; }
