@@ -76,6 +76,13 @@ platform::Date TextToDate(const QString& text) {
   return date;
 }
 
+platform::Date DateTextReader::Of(const QString& text) {
+  if (dates_.size() > 20000) dates_.clear();
+  auto date = dates_.constFind(text);
+  if (date == dates_.cend()) date = dates_.insert(text, TextToDate(text));
+  return *date;
+}
+
 QString GetTimeStamp() {
   // Every stored record carries one, thousands a second during an import: the text of a
   // second is formatted once (per thread and locale).

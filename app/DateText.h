@@ -4,6 +4,7 @@
 // typed dates and times of day, and the hours-and-minutes text of a duration.
 #include "platform/Date.h"
 
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -13,6 +14,16 @@ namespace SharedLibrary {
 QString DateToText(const std::optional<platform::Date>& date);
 // Reads a stored date text; missing or non-numeric fields read as 0.
 platform::Date TextToDate(const QString& text);
+
+// TextToDate for the many rows of a list or a run, which share few date texts: each text is
+// read once (a bound keeps the texts kept few).
+class DateTextReader {
+public:
+  platform::Date Of(const QString& text);
+
+private:
+  QHash<QString, platform::Date> dates_;
+};
 // Now, as the locale's short date and short time.
 QString GetTimeStamp();
 // A date typed in the user's locale format; now when the text holds no date.

@@ -72,97 +72,54 @@ void ConnectionController::ShowOpenFailure(const QString& message) {
   if (!message.isEmpty()) SharedLibrary::MyMsgBox(message);
 }
 
-std::unique_ptr<platform::RecordSet> ConnectionController::Query(Connection* connection, const QString& sql,
-                                                                 const std::vector<platform::Variant>& params) {
+template <class Work>
+void ConnectionController::RunStatement(Connection* connection, bool reading, Work work) {
   UpdateConnection(connection);
-  WaitForDatabase(true);
+  WaitForDatabase(reading);
   QString failure;
-  std::unique_ptr<platform::RecordSet> results;
   {
     BusyFlag busy(*this);
     if (OpenDatabase(&failure)) {
       d->SetWriteOwner(connection);
-      results = d->SQLSelect(sql, params);
+      work();
       SyncWithEngine();
     }
   }
   ShowOpenFailure(failure);
   ShowQueuedMessagesIfIdle();
+}
+
+std::unique_ptr<platform::RecordSet> ConnectionController::Query(Connection* connection, const QString& sql,
+                                                                 const std::vector<platform::Variant>& params) {
+  std::unique_ptr<platform::RecordSet> results;
+  RunStatement(connection, true, [&] { results = d->SQLSelect(sql, params); });
   return results;
 }
 
 bool ConnectionController::QueryEach(Connection* connection, const QString& sql,
                                      const std::vector<platform::Variant>& params,
                                      const std::function<void(const platform::SelectRow&)>& each) {
-  UpdateConnection(connection);
-  WaitForDatabase(true);
-  QString failure;
   bool ran = false;
-  {
-    BusyFlag busy(*this);
-    if (OpenDatabase(&failure)) {
-      d->SetWriteOwner(connection);
-      ran = d->SQLSelectEach(sql, params, each);
-      SyncWithEngine();
-    }
-  }
-  ShowOpenFailure(failure);
-  ShowQueuedMessagesIfIdle();
+  RunStatement(connection, true, [&] { ran = d->SQLSelectEach(sql, params, each); });
   return ran;
 }
 
 std::unique_ptr<platform::RecordSet> ConnectionController::QueryReadOnly(Connection* connection,
                                                                          const QString& sql,
                                                                          const platform::QueryLimits& limits) {
-  UpdateConnection(connection);
-  WaitForDatabase(true);
-  QString failure;
   std::unique_ptr<platform::RecordSet> results;
-  {
-    BusyFlag busy(*this);
-    if (OpenDatabase(&failure)) {
-      d->SetWriteOwner(connection);
-      results = d->SQLSelectReadOnly(sql, limits);
-      SyncWithEngine();
-    }
-  }
-  ShowOpenFailure(failure);
-  ShowQueuedMessagesIfIdle();
+  RunStatement(connection, true, [&] { results = d->SQLSelectReadOnly(sql, limits); });
   return results;
 }
 
 void ConnectionController::Insert(Connection* connection, const QString& table,
                                   const platform::DatabaseRecord& record) {
-  UpdateConnection(connection);
-  WaitForDatabase(false);
-  QString failure;
-  {
-    BusyFlag busy(*this);
-    if (OpenDatabase(&failure)) {
-      d->SetWriteOwner(connection);
-      d->InsertRecord(table, record);
-      SyncWithEngine();
-    }
-  }
-  ShowOpenFailure(failure);
-  ShowQueuedMessagesIfIdle();
+  RunStatement(connection, false, [&] { d->InsertRecord(table, record); });
 }
 
 void ConnectionController::Execute(Connection* connection, const QString& sql,
                                    const std::vector<platform::Variant>& params) {
-  UpdateConnection(connection);
-  WaitForDatabase(false);
-  QString failure;
-  {
-    BusyFlag busy(*this);
-    if (OpenDatabase(&failure)) {
-      d->SetWriteOwner(connection);
-      d->SQLExecute(sql, params);
-      SyncWithEngine();
-    }
-  }
-  ShowOpenFailure(failure);
-  ShowQueuedMessagesIfIdle();
+  RunStatement(connection, false, [&] { d->SQLExecute(sql, params); });
 }
 
 bool ConnectionController::Begin(Connection* connection) {

@@ -88,6 +88,10 @@ private:
   // flag is down again (a message box must never hold the flag).
   bool OpenDatabase(QString* failureMessage);
   void ShowOpenFailure(const QString& message);
+  // The frame of one statement of connection: waits for the database (a read may be
+  // cancelled), runs work on the open database under the busy flag, then shows what waited.
+  template <class Work>
+  void RunStatement(Connection* connection, bool reading, Work work);
   void CloseDatabase();
   void Cleanup();
   int Find(const Connection* connection) const;

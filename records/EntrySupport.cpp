@@ -55,7 +55,7 @@ struct EntrySupport::Loaded {
   Records<FlatRate> flatRates;
   Records<HourRate> hourRates;
   Records<Product> products;
-  QHash<QString, platform::Date> dates;
+  SharedLibrary::DateTextReader dates;
   std::optional<std::shared_ptr<Tax>> taxes;
   QHash<QString, std::shared_ptr<Discount>> customerDiscounts;
 };
@@ -78,12 +78,7 @@ void EntrySupport::AttachRecords(Entry& entry) {
   if (!entry.RecurringPtr->Load(entry.EntryID, controller_)) entry.RecurringPtr.reset();
 }
 
-platform::Date EntrySupport::DateOf(const QString& text) {
-  QHash<QString, platform::Date>& dates = loaded_->dates;
-  auto date = dates.constFind(text);
-  if (date == dates.cend()) date = dates.insert(text, SharedLibrary::TextToDate(text));
-  return *date;
-}
+platform::Date EntrySupport::DateOf(const QString& text) { return loaded_->dates.Of(text); }
 
 std::shared_ptr<Tax> EntrySupport::Taxes() {
   if (loaded_->taxes) return *loaded_->taxes;

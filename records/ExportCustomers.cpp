@@ -240,7 +240,7 @@ std::shared_ptr<Entry> ExportCustomers::Entries(Connection& conn, const QString&
     if (entryColumns_.empty()) entryColumns_ = ColumnIndexes(row, EntryColumns());
     auto entry = std::make_unique<Entry>();
     ReadRow(*entry, row, EntryColumns(), entryColumns_);
-    entry->EntryDate = DateOf(row.IdxField(1).StringValue());
+    entry->EntryDate = dates_.Of(row.IdxField(1).StringValue());
     entry->FlatRatePtr = Find(flatRates_, entry->FlatRateID);
     entry->HourRatePtr = Find(hourRates_, entry->HourRateID);
     entry->ProductPtr = Find(products_, entry->ProductID);
@@ -252,14 +252,6 @@ std::shared_ptr<Entry> ExportCustomers::Entries(Connection& conn, const QString&
     return nullptr;
   }
   return list.Take();
-}
-
-// Entries of one business share few date texts; each is read once (a bound keeps it small).
-platform::Date ExportCustomers::DateOf(const QString& text) {
-  if (dates_.size() > 20000) dates_.clear();
-  const auto hit = dates_.constFind(text);
-  if (hit != dates_.cend()) return *hit;
-  return *dates_.insert(text, SharedLibrary::TextToDate(text));
 }
 
 std::shared_ptr<Project> ExportCustomers::Projects(Connection& conn, const QString& customerID) {

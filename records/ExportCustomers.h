@@ -3,13 +3,12 @@
 // entries or projects, so that a file of any size is written with one customer in memory.
 // Entries carry only what the files show: their rate and product names come from the
 // catalogues read once, not from a load per entry.
+#include "app/DateText.h"
 #include "records/FlatRate.h"
 #include "records/HourRate.h"
-#include "platform/Date.h"
 #include "records/Product.h"
 #include "records/RecordOperation.h"
 
-#include <QHash>
 #include <QStringList>
 #include <memory>
 #include <unordered_map>
@@ -47,7 +46,6 @@ private:
   std::unique_ptr<Customer> LoadShown(RecordOperation& op, const QString& id);
   std::shared_ptr<Entry> Entries(Connection& conn, const QString& sql, const platform::Variant& owner);
   std::shared_ptr<Project> Projects(Connection& conn, const QString& customerID);
-  platform::Date DateOf(const QString& text);
 
   RecordOperation op_;  // keeps the business open from the first customer to the last
   bool listed_ = false;
@@ -64,5 +62,5 @@ private:
   Catalogue<FlatRate> flatRates_;
   Catalogue<HourRate> hourRates_;
   Catalogue<Product> products_;
-  QHash<QString, platform::Date> dates_;
+  SharedLibrary::DateTextReader dates_;  // entries of one business share few date texts
 };

@@ -232,7 +232,7 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
   };
 
   // A business has far fewer dates than entries: each date text is read once.
-  QHash<QString, platform::Date> dates;
+  SharedLibrary::DateTextReader dates;
   // The rows come by customer name: a name is looked up once for its run of rows.
   std::optional<QString> lastName;
   Customer* lastCustomer = nullptr;
@@ -242,9 +242,7 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
     auto entry = std::make_unique<Entry>();
     entry->Importing = true;
     const QString& dateText = field.Text(row, kDate);
-    auto date = dates.constFind(dateText);
-    if (date == dates.cend()) date = dates.insert(dateText, SharedLibrary::TextToDate(dateText));
-    entry->EntryDate = *date;
+    entry->EntryDate = dates.Of(dateText);
 
     const qint64 own = field.Number(row);
     int id = own >= 1 && own <= INT_MAX ? static_cast<int>(own) : 0;
