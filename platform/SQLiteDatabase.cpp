@@ -464,6 +464,20 @@ Variant SelectRow::IdxField(int index) const {
   return ColumnValue(stmt_, index - 1);
 }
 
+std::optional<QByteArrayView> SelectRow::TextBytes(int index) const {
+  if (index < 1 || index > FieldCount()) return std::nullopt;
+  switch (sqlite3_column_type(stmt_, index - 1)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+    case SQLITE_NULL: return std::nullopt;
+    default: {
+      // The same bytes ColumnValue decodes.
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index - 1));
+      return QByteArrayView(text, sqlite3_column_bytes(stmt_, index - 1));
+    }
+  }
+}
+
 bool SQLiteDatabase::SQLSelectEach(const QString& sql, const std::vector<Variant>& params,
                                    const std::function<void(const SelectRow&)>& each) {
   Impl& d = *impl_;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -42,6 +43,10 @@ public:
   // 1-based column index; nothing outside the columns.
   Variant IdxField(int index) const;
   Variant Field(const QString& name) const { return IdxField(ColumnIndex(name) + 1); }
+  // The UTF-8 bytes IdxField decodes into a text (1-based; valid until the next row), so that
+  // a reader can tell a value it already holds without decoding it again; none for a number,
+  // NULL or a column outside the row.
+  std::optional<QByteArrayView> TextBytes(int index) const;
 
 private:
   friend class SQLiteDatabase;

@@ -31,6 +31,7 @@
 #include <climits>
 #include <deque>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -64,10 +65,10 @@ QHash<QString, std::vector<R*>> ByName(R* head, QString R::* name) {
   return index;
 }
 
-// The first record of that name whose amount matches.
+// The first record of that name (given as its Key) whose amount matches.
 template <class R, class Matches>
-R* FindItem(const QHash<QString, std::vector<R*>>& index, const QString& name, Matches matches) {
-  const auto found = index.constFind(Key(name));
+R* FindItem(const QHash<QString, std::vector<R*>>& index, const QString& key, Matches matches) {
+  const auto found = index.constFind(key);
   if (found == index.constEnd()) return nullptr;
   for (R* r : *found) {
     if (matches(*r)) return r;
@@ -114,9 +115,24 @@ public:
     taxRate_ = row.ColumnIndex(QStringLiteral("taxrate"));
   }
 
-  void Read(const platform::SelectRow& row, SourceEntry& entry) const {
+  // The rows come by customer name and date: most of a row's texts are those of the row
+  // before, and are shared with it instead of decoded and held once more.
+  void Read(const platform::SelectRow& row, SourceEntry& entry) {
     for (int c = 0; c < kTextColumns; ++c) {
-      if (text_[c] >= 0) entry.text[c] = row.IdxField(text_[c] + 1).StringValue();
+      if (text_[c] < 0) continue;
+      const std::optional<QByteArrayView> bytes = row.TextBytes(text_[c] + 1);
+      Last& last = last_[c];
+      if (!bytes || !bytes->data()) {
+        entry.text[c] = row.IdxField(text_[c] + 1).StringValue();
+        last.valid = false;
+      } else if (last.valid && QByteArrayView(last.bytes) == *bytes) {
+        entry.text[c] = last.text;
+      } else {
+        entry.text[c] = QString::fromUtf8(*bytes);
+        last.bytes.assign(bytes->data(), bytes->size());
+        last.text = entry.text[c];
+        last.valid = true;
+      }
     }
     if (number_ >= 0) entry.number = row.IdxField(number_ + 1).Int64Value();
     if (hours_ >= 0) entry.hours = row.IdxField(hours_ + 1).DoubleValue();
@@ -137,7 +153,13 @@ private:
     if (index < 0) import_columns::NoColumn(QString::fromLatin1(name));
   }
 
+  struct Last {
+    bool valid = false;
+    std::string bytes;
+    QString text;
+  };
   std::array<int, kTextColumns> text_{};
+  std::array<Last, kTextColumns> last_;
   int number_ = -1;
   int hours_ = -1;
   int taxRate_ = -1;
@@ -236,6 +258,11 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
   // The rows come by customer name: a name is looked up once for its run of rows.
   std::optional<QString> lastName;
   Customer* lastCustomer = nullptr;
+  // And so do their customer's discount and, most often, their type's key.
+  const Customer* discountOf = nullptr;
+  Discount* discount = nullptr;
+  QString lastType;
+  std::optional<QString> typeKey;
   ListTail<Entry> entries;
   const SourceColumns& field = *columns;
   for (const SourceEntry& row : rows) {
@@ -285,22 +312,30 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
       entry->FinalTotal = entry->PaymentRcvdAmt;
     } else {
       entry->PaymentRcvdFlg = QStringLiteral("N");
-      if (Discount* discount = look.discounts.value(Key(customer->CustomerID))) {
+      if (customer != discountOf) {
+        discountOf = customer;
+        discount = look.discounts.value(Key(customer->CustomerID));
+      }
+      if (discount) {
         entry->DiscountID = discount->DiscountID;
         entry->DiscountPtr = Borrowed(discount);
       }
       const double amount = AmountValue(amountText);
+      if (!typeKey || type != lastType) {
+        lastType = type;
+        typeKey = Key(type);
+      }
       // Amounts compare exactly: the product of hours and rate is rounded to a double first.
-      HourRate* hourRate = hours > 0 ? FindItem(look.hourRates, type, [&](const HourRate& r) {
+      HourRate* hourRate = hours > 0 ? FindItem(look.hourRates, *typeKey, [&](const HourRate& r) {
         const double charged = hours * r.HourRateAmount;
         return amount == charged;
       }) : nullptr;
-      Product* product = !hourRate && hours > 0 ? FindItem(look.products, type, [&](const Product& p) {
+      Product* product = !hourRate && hours > 0 ? FindItem(look.products, *typeKey, [&](const Product& p) {
         const double charged = hours * p.UnitPrice;
         return amount == charged;
       }) : nullptr;
       FlatRate* flatRate = !hourRate && !product
-                               ? FindItem(look.flatRates, type, [&](const FlatRate& f) { return amount == f.FlatRateAmt; })
+                               ? FindItem(look.flatRates, *typeKey, [&](const FlatRate& f) { return amount == f.FlatRateAmt; })
                                : nullptr;
       if (hourRate) {
         entry->HourRatePtr = Borrowed(hourRate);

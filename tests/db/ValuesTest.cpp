@@ -189,8 +189,16 @@ TEST_F(Values, RowsHandedOverOneByOneAreTheResultSetsRows) {
         EXPECT_EQ(row.ColumnIndex(columns[i].name.toUpper()), i) << columns[i].name.toStdString();
       }
       handed.emplace_back();
-      for (int i = 1; i <= row.FieldCount(); ++i) handed.back().push_back(row.IdxField(i));
+      for (int i = 1; i <= row.FieldCount(); ++i) {
+        handed.back().push_back(row.IdxField(i));
+        // A text's bytes are there to read exactly when the field is a text, and say the same.
+        const std::optional<QByteArrayView> bytes = row.TextBytes(i);
+        EXPECT_EQ(bytes.has_value(), row.IdxField(i).GetType() == platform::Variant::Type::Text) << i;
+        if (bytes) EXPECT_EQ(QString::fromUtf8(*bytes), row.IdxField(i).StringValue());
+      }
       EXPECT_TRUE(row.IdxField(row.FieldCount() + 1).IsNull());
+      EXPECT_FALSE(row.TextBytes(row.FieldCount() + 1).has_value());
+      EXPECT_FALSE(row.TextBytes(0).has_value());
     });
     EXPECT_EQ(count, int(expected.size()));
     EXPECT_TRUE(handed == expected);
