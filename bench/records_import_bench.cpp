@@ -78,7 +78,10 @@ void MakeSource(const QString& file, int entries) {
       const int item = i % 30;
       e.Text(1, QStringLiteral("2009 %1 %2 09 00 00").arg(i % 12 + 1).arg(i % 28 + 1));
       e.Number(2, i + 1);
-      e.Text(3, QStringLiteral("Customer %1").arg(i % customers));
+      // A business numbers its entries as they come, whoever they are for: the customers of
+      // consecutive numbers are scattered, so reading them by customer visits the numbers all
+      // over their range.
+      e.Text(3, QStringLiteral("Customer %1").arg((static_cast<quint32>(i) * 2654435761u >> 8) % customers));
       e.Text(4, QString::number((10 + item) * 2));
       e.Text(5, QStringLiteral("Item %1").arg(item));
       e.Number(6, 2);

@@ -11,12 +11,67 @@
 #include <QElapsedTimer>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
-// How long a run of entries stored in one transaction lasts before it is committed and the
-// window breathes. A time, not a count: every commit writes each page the run touched, and an
-// import's entries come in the source's order, spread over the whole table, so the pages
-// written per commit grow with the table, not with the run.
+// How long a run of writes stored in one transaction lasts before it is committed and the
+// window breathes. A time, not a count: the pages a commit writes depend on where the run's
+// rows went in the table, not on how many there were.
 constexpr qint64 kRunMs = 100;
+
+// Runs of writes on one connection, each committed once it has lasted kRunMs.
+class Runs {
+public:
+  explicit Runs(Connection& conn) : conn_(conn) {}
+  // Before each write.
+  void Next() {
+    if (open_ && timer_.hasExpired(kRunMs)) {
+      conn_.Commit();
+      open_ = false;
+      platform::YieldToEventLoop();
+    }
+    if (!open_) {
+      conn_.Begin();
+      timer_.start();
+      open_ = true;
+    }
+  }
+  // Before writes that must not each commit the file on their own.
+  void Open() {
+    if (!open_) conn_.Begin();
+    open_ = true;
+  }
+
+private:
+  Connection& conn_;
+  QElapsedTimer timer_;
+  bool open_ = false;
+};
+
+// The list in the order of its numbers, when storing it so leaves the same rows and links as
+// storing it in its own order: every entry is the import's, with a customer and a number; no
+// number repeats and none is stored yet; no link is left and no trigger can refuse a row. Then
+// only a failure of the file itself can stop the store, and it stops it either way. Empty
+// when storing it so could change what is stored.
+std::vector<Entry*> NumberOrder(Entry* head, Connection& conn) {
+  std::vector<Entry*> order;
+  for (Entry* entry = head; entry; entry = entry->NextPtr.get()) {
+    if (!entry->Importing || !entry->Cust || entry->EntryID <= 0) return {};
+    order.push_back(entry);
+  }
+  if (order.empty()) return {};
+  std::stable_sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) { return a->EntryID < b->EntryID; });
+  const auto sameNumber = [](const Entry* a, const Entry* b) { return a->EntryID == b->EntryID; };
+  if (std::adjacent_find(order.begin(), order.end(), sameNumber) != order.end()) return {};
+  const bool taken =
+      conn.QuerySingle(QStringLiteral("SELECT EXISTS (SELECT 1 FROM entry WHERE entry_id BETWEEN ? AND ?) OR "
+                                      "EXISTS (SELECT 1 FROM tax_relation) OR "
+                                      "EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'trigger')"),
+                       {order.front()->EntryID, order.back()->EntryID})
+          .IntegerValue() != 0;
+  if (taken || conn.Error()) return {};
+  return order;
+}
 }  // namespace
 
 bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>& controller) {
@@ -28,71 +83,29 @@ bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>&
   QSet<QString> seenCustomers;
   std::vector<std::shared_ptr<Project>> projects;
   QSet<const Project*> seenProjects;
+  const auto balanceOf = [&](const Entry* entry) {
+    if (!seenCustomers.contains(entry->Cust->CustomerID)) {
+      seenCustomers.insert(entry->Cust->CustomerID);
+      customers.append(entry->Cust->CustomerID);
+    }
+  };
+  const auto projectOf = [&](const Entry* entry) {
+    if (entry->Proj && !seenProjects.contains(entry->Proj.get())) {
+      seenProjects.insert(entry->Proj.get());
+      projects.push_back(entry->Proj);
+    }
+  };
   {
     Connection conn(QStringLiteral("Entry.CreateList"), controller);
     conn.Open();
-    // Create clears the links left under an entry's number before it links the entry. A table
-    // without links has none to clear, now or while the list is stored: a number met again is
-    // refused as the entry row's key before any link of it is written.
-    const bool linksLeft =
-        conn.QuerySingle(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tax_relation)")).IntegerValue() != 0 ||
-        conn.Error();
-    QElapsedTimer run;
-    bool inRun = false;
-    for (Entry* entry = head; entry && ok; entry = entry->NextPtr.get()) {
-      if (inRun && run.hasExpired(kRunMs)) {
-        conn.Commit();
-        inRun = false;
-        platform::YieldToEventLoop();
-      }
-      if (!inRun) {
-        conn.Begin();
-        run.start();
-        inRun = true;
-      }
-      if (!entry->Importing) {
-        // An entry that may be on an invoice asks first: it goes its own way.
-        ok = entry->Create(controller);
-        continue;
-      }
-      if (!entry->Cust) {
-        SharedLibrary::MyMsgBox(QStringLiteral("No customer was associated with the entry.") +
-                                SharedLibrary::EndOfLine + QStringLiteral("This entry cannot be created."));
-        SharedLibrary::MyMsgBox(QStringLiteral("Check failed"));
-        ok = false;
-        break;
-      }
-      if (entry->EntryID <= 0) {
-        SharedLibrary::MyMsgBox(failure + SharedLibrary::EndOfLine + QStringLiteral("The entry has no identifier."));
-        ok = false;
-        break;
-      }
-      // Create writes the balance even when the row is refused.
-      if (!seenCustomers.contains(entry->Cust->CustomerID)) {
-        seenCustomers.insert(entry->Cust->CustomerID);
-        customers.append(entry->Cust->CustomerID);
-      }
+    Runs runs(conn);
+    const auto insertRow = [&](const Entry* entry) {
       conn.Insert(QStringLiteral("entry"), entry->CreatedRow());
-      if (conn.Error()) {
-        SharedLibrary::MyMsgBox(failure + SharedLibrary::EndOfLine + conn.GetErrorMessage());
-        ok = false;
-        break;
-      }
-      if (entry->Proj && !seenProjects.contains(entry->Proj.get())) {
-        seenProjects.insert(entry->Proj.get());
-        projects.push_back(entry->Proj);
-      }
-      // As Create: links left under this number go first. A failed link leaves the entry
-      // without links (Create's own operation would restore the left ones; an import's new
-      // business has none).
-      if (linksLeft) {
-        conn.Execute(QStringLiteral("DELETE FROM tax_relation WHERE entry_id = ?"), {entry->EntryID});
-        if (conn.Error()) {
-          SharedLibrary::MyMsgBox(QStringLiteral("Could not clear the entry's previously assigned taxes"));
-          ok = false;
-          break;
-        }
-      }
+      if (!conn.Error()) return true;
+      SharedLibrary::MyMsgBox(failure + SharedLibrary::EndOfLine + conn.GetErrorMessage());
+      return false;
+    };
+    const auto insertLinks = [&](const Entry* entry) {
       for (int taxID : entry->TaxAppliedArray) {
         platform::DatabaseRecord link;
         link.IntegerColumn(QStringLiteral("entry_id"), entry->EntryID);
@@ -101,14 +114,84 @@ bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>&
         if (conn.Error()) {
           SharedLibrary::MyMsgBox(QStringLiteral("Could not create the entry tax assocation"));
           conn.Execute(QStringLiteral("DELETE FROM tax_relation WHERE entry_id = ?"), {entry->EntryID});
+          return false;
+        }
+      }
+      return true;
+    };
+
+    const std::vector<Entry*> byNumber = NumberOrder(head, conn);
+    if (!byNumber.empty()) {
+      // An import's entries come by customer, their numbers spread over the whole table, and
+      // each row stored so lands among pages all over it: in the order of their numbers each
+      // goes at the table's end. The links follow in the list's own order, as Create writes
+      // them.
+      size_t tried = 0;
+      while (ok && tried < byNumber.size()) {
+        runs.Next();
+        ok = insertRow(byNumber[tried++]);
+      }
+      for (size_t i = 0; !ok && i < tried; ++i) {
+        // As Create: the customer of the refused row too, the project of stored rows only.
+        balanceOf(byNumber[i]);
+        if (i + 1 < tried) projectOf(byNumber[i]);
+      }
+      for (Entry* entry = head; entry && ok; entry = entry->NextPtr.get()) {
+        runs.Next();
+        balanceOf(entry);
+        projectOf(entry);
+        ok = insertLinks(entry);
+      }
+    } else {
+      // Create clears the links left under an entry's number before it links the entry. A
+      // table without links has none to clear, now or while the list is stored: a number met
+      // again is refused as the entry row's key before any link of it is written.
+      const bool linksLeft =
+          conn.QuerySingle(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tax_relation)")).IntegerValue() != 0 ||
+          conn.Error();
+      for (Entry* entry = head; entry && ok; entry = entry->NextPtr.get()) {
+        runs.Next();
+        if (!entry->Importing) {
+          // An entry that may be on an invoice asks first: it goes its own way.
+          ok = entry->Create(controller);
+          continue;
+        }
+        if (!entry->Cust) {
+          SharedLibrary::MyMsgBox(QStringLiteral("No customer was associated with the entry.") +
+                                  SharedLibrary::EndOfLine + QStringLiteral("This entry cannot be created."));
+          SharedLibrary::MyMsgBox(QStringLiteral("Check failed"));
           ok = false;
           break;
         }
+        if (entry->EntryID <= 0) {
+          SharedLibrary::MyMsgBox(failure + SharedLibrary::EndOfLine + QStringLiteral("The entry has no identifier."));
+          ok = false;
+          break;
+        }
+        // Create writes the balance even when the row is refused.
+        balanceOf(entry);
+        if (!insertRow(entry)) {
+          ok = false;
+          break;
+        }
+        projectOf(entry);
+        // As Create: links left under this number go first. A failed link leaves the entry
+        // without links (Create's own operation would restore the left ones; an import's new
+        // business has none).
+        if (linksLeft) {
+          conn.Execute(QStringLiteral("DELETE FROM tax_relation WHERE entry_id = ?"), {entry->EntryID});
+          if (conn.Error()) {
+            SharedLibrary::MyMsgBox(QStringLiteral("Could not clear the entry's previously assigned taxes"));
+            ok = false;
+            break;
+          }
+        }
+        ok = insertLinks(entry);
       }
     }
     // The sums are read once the rows are there (the same figures as after the last Create),
     // inside the last run: each balance on its own would commit the file.
-    if (!inRun) conn.Begin();
+    runs.Open();
     Entry working;
     for (const QString& customer : customers) ok = working.WriteBalance(controller, customer) && ok;
     for (const auto& project : projects) {

@@ -369,7 +369,9 @@ TEST_F(ImportEntriesTest, ChargesAndPaymentsFindTheirItemsDiscountsAndTaxes) {
 }
 
 // The import stores its entries as one list; wherever the store is refused, the outcome is
-// the one each entry's own Create gave: the same messages, rows, links and balances.
+// the one each entry's own Create gave: the same messages, rows, links and balances. With
+// nothing in the way the rows go in the order of their numbers (not the source's), the links
+// in the source's; a trigger or a link left makes the list go entry by entry.
 TEST_F(ImportEntriesTest, AStoredListEndsAsEachEntrysOwnCreateDid) {
   SharedLibrary::TestMode = true;
   Read(MakeSource());
