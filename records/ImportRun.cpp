@@ -43,6 +43,10 @@ public:
     // The new file holds no business yet and every record commits on its own: its commits
     // need not wait for the disk. The file is synced once when the copy ends.
     targetConn.Execute(QStringLiteral("PRAGMA synchronous=OFF"));
+    // The balances and the invoices' recalculation read back rows just stored all over the
+    // file: with the engine's default 2 MB of cache they come from the file again, page by
+    // page. Up to 64 MB are kept while the copy runs, and given back when it is closed.
+    targetConn.Execute(QStringLiteral("PRAGMA cache_size=-65536"));
     // Without them each stored entry and each recomputed invoice reads whole link tables.
     VersionRecords::MakeLookupIndexes(targetConn);
     targetConn.Commit();
