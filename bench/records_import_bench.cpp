@@ -9,6 +9,7 @@
 #include "app/DataFolders.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
+#include "platform/HeapRetention.h"
 #include "records/FrequentItemQuestion.h"
 #include "records/ImportMappingWX.h"
 #include "records/ImportRun.h"
@@ -304,6 +305,7 @@ void ImportBench(const QString& folder, int entries) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::KeepFreedHeap();  // as the application does
   QCoreApplication app(argc, argv);
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
