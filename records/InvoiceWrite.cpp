@@ -5,15 +5,20 @@
 #include "platform/EventLoop.h"
 #include "records/Entry.h"
 #include "records/RecordOperation.h"
+#include "records/TimedRuns.h"
 
 bool Invoice::Create() { return Create(GlobalVariables::ConnController); }
 
 bool Invoice::Save() { return Save(GlobalVariables::ConnController); }
 
-void Invoice::InsertLink(Connection& conn, int entryID) const {
+namespace {
+const QString kLinkFailure = QStringLiteral("Database Error: Could not link the entry to the invoice");
+}  // namespace
+
+void Invoice::InsertLink(Connection& conn, int invoiceID, int entryID) {
   platform::DatabaseRecord link;
   link.IntegerColumn(QStringLiteral("entry_id"), entryID);
-  link.IntegerColumn(QStringLiteral("invoice_id"), InvoiceID);
+  link.IntegerColumn(QStringLiteral("invoice_id"), invoiceID);
   conn.Insert(QStringLiteral("entry_invoice"), link);
 }
 
@@ -28,7 +33,7 @@ bool Invoice::Create(const std::shared_ptr<ConnectionController>& controller) {
   // The row and its links are one transaction: an invoice stored without its links would
   // leave its entries unbilled, to be billed a second time.
   for (const Entry* entry = EntryHeadPtr.get(); entry && !op.Failed(); entry = entry->NextPtr.get()) {
-    InsertLink(op.conn, entry->EntryID);
+    InsertLink(op.conn, InvoiceID, entry->EntryID);
   }
   if (!op.Failed()) op.conn.Commit();
   if (op.Failed()) {
@@ -75,6 +80,20 @@ bool Invoice::Save(const std::shared_ptr<ConnectionController>& controller) {
 
 bool Invoice::AddInvoiceEntryAssocation(int entryID, const std::shared_ptr<ConnectionController>& controller) {
   RecordOperation op(QStringLiteral("Invoice.AddInvoiceEntryAssocation"), controller);
-  InsertLink(op.conn, entryID);
-  return !op.ReportFailure(QStringLiteral("Database Error: Could not link the entry to the invoice"));
+  InsertLink(op.conn, InvoiceID, entryID);
+  return !op.ReportFailure(kLinkFailure);
+}
+
+// A single insert that fails stores nothing, so the list needs no savepoint per link.
+bool Invoice::AddInvoiceEntryAssocationList(const std::vector<EntryLink>& links,
+                                            const std::shared_ptr<ConnectionController>& controller) {
+  RecordOperation op(QStringLiteral("Invoice.AddInvoiceEntryAssocationList"), controller);
+  TimedRuns runs(op.conn);
+  bool all = true;
+  for (const EntryLink& link : links) {
+    runs.Next();
+    InsertLink(op.conn, link.invoiceID, link.entryID);
+    if (op.ReportFailure(kLinkFailure)) all = false;
+  }
+  return all;
 }

@@ -1,4 +1,5 @@
 #include "app/DateText.h"
+#include "records/EntryTimeLog.h"
 #include "tests/records/ProjectEntryFixture.h"
 
 namespace {
@@ -129,6 +130,43 @@ TEST_F(EntryWrite, BalanceFailureIsReported) {
   entry->FinalTotal = 2;
   EXPECT_FALSE(entry->Create());
   EXPECT_TRUE(messages->Texts().last().startsWith("Could not update the customer current balance\n"));
+}
+
+TEST_F(EntryWrite, AListOfTimeLogsStoresWhatEachLogsCreateStoresAndStopsWhereItStops) {
+  const QString rows = QStringLiteral(
+      "SELECT entry_time_log_id, entry_id, quote(start_date_time), quote(end_date_time), quote(delete_flg) "
+      "FROM entry_time_log ORDER BY entry_time_log_id");
+  // The third log is refused: its number is taken, or it has none.
+  for (int refused : {5, 0}) {
+    SCOPED_TRACE(refused);
+    std::unique_ptr<EntryTimeLog> head;
+    std::unique_ptr<EntryTimeLog>* tail = &head;
+    for (int id : {5, 6, refused, 7}) {
+      *tail = std::make_unique<EntryTimeLog>();
+      (*tail)->EntryTimeLogID = id;
+      (*tail)->EntryID = 40 + id;
+      (*tail)->StartDateTime = platform::Date(2009, 3, 31, 9, id);
+      if (id != 6) (*tail)->EndDateTime = platform::Date(2009, 3, 31, 10, id);  // 6: no end recorded
+      tail = &(*tail)->NextPtr;
+    }
+    bool stored = true;
+    for (EntryTimeLog* log = head.get(); log && stored; log = log->NextPtr.get()) stored = log->Create(ctrl);
+    EXPECT_FALSE(stored);
+    const QString oneByOne = Sqlite(rows);
+    const QStringList shown = messages->Texts();
+    Sqlite("DELETE FROM entry_time_log");
+    messages->shown.clear();
+
+    EXPECT_FALSE(EntryTimeLog::CreateList(head.get(), ctrl));
+    EXPECT_EQ(Sqlite(rows), oneByOne);
+    EXPECT_EQ(messages->Texts(), shown);
+    EXPECT_EQ(oneByOne, "5|45|'2009 03 31 09 05 00'|'2009 03 31 10 05 00'|NULL\n"
+                        "6|46|'2009 03 31 09 06 00'|'1904 01 01 00 00 00'|NULL");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("Database Error: Could not create Entry Time Log record\n\n"));
+    Sqlite("DELETE FROM entry_time_log");
+    messages->shown.clear();
+  }
 }
 
 }  // namespace

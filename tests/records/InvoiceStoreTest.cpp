@@ -224,3 +224,27 @@ TEST_F(InvoiceTest, ALinkThatCannotBeStoredIsReported) {
   EXPECT_TRUE(messages->Texts().value(0).startsWith("Database Error: Could not link the entry to the invoice\n\n"));
   EXPECT_EQ(Sqlite(kLinks.arg(3)), "8");
 }
+
+TEST_F(InvoiceTest, AListOfLinksStoresWhatEachLinkOnItsOwnStores) {
+  const QString rows = QStringLiteral("SELECT rowid, entry_id, invoice_id, quote(delete_flg) FROM entry_invoice");
+  // The second link is refused; the rest go on.
+  BreakTable("entry_invoice", "INSERT", "NEW.entry_id = 9");
+  const std::vector<Invoice::EntryLink> links = {{3, 8}, {3, 9}, {4, 0}, {3, 7}};
+  Invoice invoice;
+  for (const Invoice::EntryLink& link : links) {
+    invoice.InvoiceID = link.invoiceID;
+    invoice.AddInvoiceEntryAssocation(link.entryID, ctrl);
+  }
+  const QString oneByOne = Sqlite(rows);
+  const QStringList shown = messages->Texts();
+  Sqlite("DELETE FROM entry_invoice");
+  messages->shown.clear();
+
+  EXPECT_FALSE(Invoice::AddInvoiceEntryAssocationList(links, ctrl));
+  EXPECT_EQ(Sqlite(rows), oneByOne);
+  EXPECT_EQ(messages->Texts(), shown);
+  EXPECT_EQ(oneByOne, "1|8|3|NULL\n2|0|4|NULL\n3|7|3|NULL");
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith("Database Error: Could not link the entry to the invoice\n\n"));
+  EXPECT_TRUE(Invoice::AddInvoiceEntryAssocationList({{5, 1}}, ctrl));
+}
