@@ -140,11 +140,15 @@ bool SaveFlatRates(FlatRate* head) { return SaveList(head); }
 bool SaveHourRates(HourRate* head) { return SaveList(head); }
 bool SaveProducts(Product* head) { return SaveList(head); }
 bool SaveTaxes(Tax* head) { return SaveList(head); }
-bool SaveInvoices(Invoice* head) { return SaveList(head); }
 
 bool SaveTimeLogs(EntryTimeLog* head) {
   if (!Target()) return false;
   return EntryTimeLog::CreateList(head, Target());
+}
+
+bool SaveInvoices(Invoice* head) {
+  if (!Target()) return false;
+  return Invoice::CreateList(head, Target());
 }
 
 bool SaveEntries(Entry* head) {

@@ -36,6 +36,9 @@ public:
   // by the caller (a number not yet stored).
   bool Create();
   bool Create(const std::shared_ptr<ConnectionController>& controller);
+  // Stores each invoice of the list as its Create would, on one connection; stops at the first
+  // refused one (shown) and answers false. What was stored before it stays.
+  static bool CreateList(Invoice* head, const std::shared_ptr<ConnectionController>& controller);
   // Rewrites every column but the number of the row with InvoiceID; the links stay.
   bool Save();
   bool Save(const std::shared_ptr<ConnectionController>& controller);
@@ -113,6 +116,8 @@ protected:
 private:
   // The columns Create and Save write, in their order, the number excluded.
   platform::DatabaseRecord WrittenColumns() const;
+  // The row Create inserts: the number, then the written columns.
+  platform::DatabaseRecord CreatedRow() const;
   static void PopulateObject(Invoice& target, const platform::RecordSet& rows);
   // Inserts one link row on conn.
   static void InsertLink(Connection& conn, int invoiceID, int entryID);

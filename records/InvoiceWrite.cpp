@@ -12,6 +12,7 @@ bool Invoice::Create() { return Create(GlobalVariables::ConnController); }
 bool Invoice::Save() { return Save(GlobalVariables::ConnController); }
 
 namespace {
+const QString kCreateFailure = QStringLiteral("Database Error: Could not create Invoice");
 const QString kLinkFailure = QStringLiteral("Database Error: Could not link the entry to the invoice");
 }  // namespace
 
@@ -25,11 +26,7 @@ void Invoice::InsertLink(Connection& conn, int invoiceID, int entryID) {
 bool Invoice::Create(const std::shared_ptr<ConnectionController>& controller) {
   RecordOperation op(QStringLiteral("Invoice.Create"), controller);
   if (!Check()) return false;
-  platform::DatabaseRecord row;
-  row.IntegerColumn(QStringLiteral("invoice_id"), InvoiceID);
-  const platform::DatabaseRecord columns = WrittenColumns();
-  for (const auto& [name, value] : columns.Columns()) row.Set(name, value);
-  op.conn.Insert(QStringLiteral("invoice"), row);
+  op.conn.Insert(QStringLiteral("invoice"), CreatedRow());
   // The row and its links are one transaction: an invoice stored without its links would
   // leave its entries unbilled, to be billed a second time.
   for (const Entry* entry = EntryHeadPtr.get(); entry && !op.Failed(); entry = entry->NextPtr.get()) {
@@ -40,12 +37,30 @@ bool Invoice::Create(const std::shared_ptr<ConnectionController>& controller) {
     // Rolled back first: the message box must not run inside the transaction.
     const QString message = op.conn.GetErrorMessage();
     op.conn.RollBack();
-    SharedLibrary::MyMsgBox(QStringLiteral("Database Error: Could not create Invoice") + SharedLibrary::EndOfLine +
-                            message);
+    SharedLibrary::MyMsgBox(kCreateFailure + SharedLibrary::EndOfLine + message);
     return false;
   }
   // The event loop runs only once the invoice is stored.
   platform::YieldToEventLoop();
+  return true;
+}
+
+// An invoice without entries is one insert, and one that fails stores nothing: no savepoint
+// is needed for it.
+bool Invoice::CreateList(Invoice* head, const std::shared_ptr<ConnectionController>& controller) {
+  RecordOperation op(QStringLiteral("Invoice.CreateList"), controller);
+  TimedRuns runs(op.conn);
+  for (Invoice* invoice = head; invoice; invoice = invoice->NextPtr.get()) {
+    runs.Next();
+    if (invoice->EntryHeadPtr) {
+      // Its row and links are stored all or nothing: its own operation.
+      if (!invoice->Create(controller)) return false;
+      continue;
+    }
+    if (!invoice->Check()) return false;
+    op.conn.Insert(QStringLiteral("invoice"), invoice->CreatedRow());
+    if (op.ReportFailure(kCreateFailure)) return false;
+  }
   return true;
 }
 

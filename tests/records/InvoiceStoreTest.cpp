@@ -248,3 +248,45 @@ TEST_F(InvoiceTest, AListOfLinksStoresWhatEachLinkOnItsOwnStores) {
   EXPECT_TRUE(shown[0].startsWith("Database Error: Could not link the entry to the invoice\n\n"));
   EXPECT_TRUE(Invoice::AddInvoiceEntryAssocationList({{5, 1}}, ctrl));
 }
+
+TEST_F(InvoiceTest, AListOfInvoicesStoresWhatEachCreateStoresAndStopsWhereItStops) {
+  const QString rows = QStringLiteral(
+      "SELECT (SELECT group_concat(r, '/') FROM (SELECT invoice_id || ',' || customer_id || ',' || quote(project_id) "
+      "|| ',' || print_date || ',' || total_final || ',' || entry_count || ',' || time_stamp AS r FROM invoice "
+      "ORDER BY invoice_id)) || ' links ' || (SELECT group_concat(invoice_id || ':' || entry_id) FROM entry_invoice)");
+  // The third invoice is refused: its number is taken, or it has none.
+  for (int refused : {1, 0}) {
+    SCOPED_TRACE(refused);
+    std::unique_ptr<Invoice> head;
+    std::unique_ptr<Invoice>* tail = &head;
+    for (int number : {1, 2, refused, 4}) {
+      *tail = std::make_unique<Invoice>();
+      (*tail)->InvoiceID = number;
+      (*tail)->CustomerID = QStringLiteral("C1");
+      (*tail)->PrintDate = platform::Date(2009, 1, 10 + number);
+      (*tail)->TotalFinal = 10.5 * number;
+      if (number == 2) (*tail)->EntryHeadPtr = Entries({{7, 1}, {8, 2}});
+      tail = &(*tail)->NextPtr;
+    }
+    bool stored = true;
+    for (Invoice* invoice = head.get(); invoice && stored; invoice = invoice->NextPtr.get()) {
+      stored = invoice->Create(ctrl);
+    }
+    EXPECT_FALSE(stored);
+    const QString oneByOne = Sqlite(rows);
+    const QStringList shown = messages->Texts();
+    Sqlite("DELETE FROM invoice; DELETE FROM entry_invoice");
+    messages->shown.clear();
+
+    EXPECT_FALSE(Invoice::CreateList(head.get(), ctrl));
+    EXPECT_EQ(Sqlite(rows), oneByOne);
+    EXPECT_EQ(messages->Texts(), shown);
+    EXPECT_EQ(oneByOne,
+              "1,C1,NULL,2009 01 11 00 00 00,10.5,0,15 Jan 2009 10:30:00/"
+              "2,C1,NULL,2009 01 12 00 00 00,21.0,0,15 Jan 2009 10:30:00 links 2:7,2:8");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].startsWith("Database Error: Could not create Invoice\n\n"), refused == 1);
+    Sqlite("DELETE FROM invoice; DELETE FROM entry_invoice");
+    messages->shown.clear();
+  }
+}
