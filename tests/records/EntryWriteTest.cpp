@@ -1,5 +1,6 @@
 #include "app/DateText.h"
 #include "records/EntryTimeLog.h"
+#include "records/ListTail.h"
 #include "tests/records/ProjectEntryFixture.h"
 
 namespace {
@@ -133,37 +134,28 @@ TEST_F(EntryWrite, BalanceFailureIsReported) {
 }
 
 TEST_F(EntryWrite, AListOfTimeLogsStoresWhatEachLogsCreateStoresAndStopsWhereItStops) {
-  const QString rows = QStringLiteral(
-      "SELECT entry_time_log_id, entry_id, quote(start_date_time), quote(end_date_time), quote(delete_flg) "
-      "FROM entry_time_log ORDER BY entry_time_log_id");
   // The third log is refused: its number is taken, or it has none.
   for (int refused : {5, 0}) {
     SCOPED_TRACE(refused);
-    std::unique_ptr<EntryTimeLog> head;
-    std::unique_ptr<EntryTimeLog>* tail = &head;
+    ListTail<EntryTimeLog> logs;
     for (int id : {5, 6, refused, 7}) {
-      *tail = std::make_unique<EntryTimeLog>();
-      (*tail)->EntryTimeLogID = id;
-      (*tail)->EntryID = 40 + id;
-      (*tail)->StartDateTime = platform::Date(2009, 3, 31, 9, id);
-      if (id != 6) (*tail)->EndDateTime = platform::Date(2009, 3, 31, 10, id);  // 6: no end recorded
-      tail = &(*tail)->NextPtr;
+      logs.Append(std::make_unique<EntryTimeLog>());
+      logs.Last()->EntryTimeLogID = id;
+      logs.Last()->EntryID = 40 + id;
+      logs.Last()->StartDateTime = platform::Date(2009, 3, 31, 9, id);
+      if (id != 6) logs.Last()->EndDateTime = platform::Date(2009, 3, 31, 10, id);  // 6: no end recorded
     }
-    bool stored = true;
-    for (EntryTimeLog* log = head.get(); log && stored; log = log->NextPtr.get()) stored = log->Create(ctrl);
-    EXPECT_FALSE(stored);
-    const QString oneByOne = Sqlite(rows);
-    const QStringList shown = messages->Texts();
-    Sqlite("DELETE FROM entry_time_log");
-    messages->shown.clear();
-
-    EXPECT_FALSE(EntryTimeLog::CreateList(head.get(), ctrl));
-    EXPECT_EQ(Sqlite(rows), oneByOne);
-    EXPECT_EQ(messages->Texts(), shown);
-    EXPECT_EQ(oneByOne, "5|45|'2009 03 31 09 05 00'|'2009 03 31 10 05 00'|NULL\n"
-                        "6|46|'2009 03 31 09 06 00'|'1904 01 01 00 00 00'|NULL");
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith("Database Error: Could not create Entry Time Log record\n\n"));
+    const std::unique_ptr<EntryTimeLog> head = logs.Take();
+    const QString rows = ExpectListStoresAsOneByOne(
+        "SELECT entry_time_log_id, entry_id, quote(start_date_time), quote(end_date_time), quote(delete_flg) "
+        "FROM entry_time_log ORDER BY entry_time_log_id",
+        "DELETE FROM entry_time_log",
+        [&] { return CreateOneByOne(head.get(), ctrl); },
+        [&] { return EntryTimeLog::CreateList(head.get(), ctrl); });
+    EXPECT_EQ(rows, "5|45|'2009 03 31 09 05 00'|'2009 03 31 10 05 00'|NULL\n"
+                    "6|46|'2009 03 31 09 06 00'|'1904 01 01 00 00 00'|NULL");
+    ASSERT_EQ(messages->Texts().size(), 1);
+    EXPECT_TRUE(messages->Texts()[0].startsWith("Database Error: Could not create Entry Time Log record\n\n"));
     Sqlite("DELETE FROM entry_time_log");
     messages->shown.clear();
   }
