@@ -96,7 +96,16 @@ int Connection::QueryEach(const QString& sql, const Params& params,
 
 void Connection::Insert(const QString& table, const platform::DatabaseRecord& record) {
   if (!ConnCtrl) return;
-  AddHistory(QStringLiteral("INSERT"), QStringLiteral("Table = ") + table);
+  const auto holds = [&table](const std::pair<QString, QString>& lines) {
+    return !lines.second.isEmpty() && lines.first == table;
+  };
+  if (!holds(InsertLines[0])) std::swap(InsertLines[0], InsertLines[1]);
+  if (holds(InsertLines[0])) {
+    History.append(InsertLines[0].second);
+  } else {
+    AddHistory(QStringLiteral("INSERT"), QStringLiteral("Table = ") + table);
+    InsertLines[0] = {table, History.constLast()};
+  }
   ConnCtrl->Insert(this, table, record);
 }
 

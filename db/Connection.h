@@ -22,6 +22,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -78,4 +79,8 @@ private:
 
   QString CurrentStatement;
   std::shared_ptr<ConnectionController> ConnCtrl;
+  // The history lines of the last two tables inserted into (table, line), the latest first:
+  // a list stored on one connection inserts into one or two tables in turn, and its rows share
+  // these lines rather than build their own.
+  std::array<std::pair<QString, QString>, 2> InsertLines;
 };

@@ -5,8 +5,11 @@
 #include "db/SequenceController.h"
 #include "records/RecordColumns.h"
 #include "records/RecordOperation.h"
+#include "records/TimedRuns.h"
 
 namespace {
+
+const QString kCreateFailure = QStringLiteral("Database Error: Could not create Entry Time Log record");
 
 void ReadLog(EntryTimeLog& log, const platform::RecordSet& row) {
   log.EntryTimeLogID = row.Field(QStringLiteral("entry_time_log_id")).IntegerValue();
@@ -48,20 +51,39 @@ bool EntryTimeLog::Load(int id) {
 
 bool EntryTimeLog::Create() { return Create(GlobalVariables::ConnController); }
 
-bool EntryTimeLog::Create(const std::shared_ptr<ConnectionController>& controller) {
-  const QString failure = QStringLiteral("Database Error: Could not create Entry Time Log record");
-  if (EntryTimeLogID <= 0) {
-    SharedLibrary::MyMsgBox(failure + SharedLibrary::EndOfLine + QStringLiteral("The time log has no identifier."));
-    return false;
-  }
-  RecordOperation op(QStringLiteral("EntryTimeLog.Create"), controller);
+bool EntryTimeLog::HasIdentifier() const {
+  if (EntryTimeLogID > 0) return true;
+  SharedLibrary::MyMsgBox(kCreateFailure + SharedLibrary::EndOfLine + QStringLiteral("The time log has no identifier."));
+  return false;
+}
+
+platform::DatabaseRecord EntryTimeLog::CreatedRow() const {
   platform::DatabaseRecord row;
   row.IntegerColumn(QStringLiteral("entry_time_log_id"), EntryTimeLogID);
   row.IntegerColumn(QStringLiteral("entry_id"), EntryID);
   row.Column(QStringLiteral("start_date_time"), SharedLibrary::DateToText(StartDateTime));
   row.Column(QStringLiteral("end_date_time"), SharedLibrary::DateToText(EndDateTime));
-  op.conn.Insert(QStringLiteral("entry_time_log"), row);
-  return !op.ReportFailure(failure);
+  return row;
+}
+
+bool EntryTimeLog::Create(const std::shared_ptr<ConnectionController>& controller) {
+  if (!HasIdentifier()) return false;
+  RecordOperation op(QStringLiteral("EntryTimeLog.Create"), controller);
+  op.conn.Insert(QStringLiteral("entry_time_log"), CreatedRow());
+  return !op.ReportFailure(kCreateFailure);
+}
+
+// A single insert that fails stores nothing, so the list needs no savepoint per log.
+bool EntryTimeLog::CreateList(EntryTimeLog* head, const std::shared_ptr<ConnectionController>& controller) {
+  RecordOperation op(QStringLiteral("EntryTimeLog.CreateList"), controller);
+  TimedRuns runs(op.conn);
+  for (EntryTimeLog* log = head; log; log = log->NextPtr.get()) {
+    runs.Next();
+    if (!log->HasIdentifier()) return false;
+    op.conn.Insert(QStringLiteral("entry_time_log"), log->CreatedRow());
+    if (op.ReportFailure(kCreateFailure)) return false;
+  }
+  return true;
 }
 
 bool EntryTimeLog::Save() {

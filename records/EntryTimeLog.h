@@ -1,6 +1,7 @@
 #pragma once
 // One worked interval of an entry. An entry holds its intervals as a list through NextPtr;
 // the edit flags tell the entry window's save whether to create, save or delete the row.
+#include "platform/DatabaseRecord.h"
 #include "platform/Date.h"
 
 #include <QString>
@@ -20,6 +21,9 @@ public:
   std::unique_ptr<EntryTimeLog> GetAll(int entryID, const std::shared_ptr<ConnectionController>& controller);
   bool Create();
   bool Create(const std::shared_ptr<ConnectionController>& controller);
+  // Stores each log of the list as its Create would, on one connection; stops at the first
+  // refused one (shown) and answers false. What was stored before it stays.
+  static bool CreateList(EntryTimeLog* head, const std::shared_ptr<ConnectionController>& controller);
   bool Save();
   bool Delete(int id);
   // Delete of this log's own row; false without touching the database when it has none.
@@ -37,4 +41,10 @@ public:
   int EntryID = 0;
   bool Created = false;
   bool Deleted = false;
+
+private:
+  // Refuses (with a message) a log without a number.
+  bool HasIdentifier() const;
+  // The row Create inserts.
+  platform::DatabaseRecord CreatedRow() const;
 };

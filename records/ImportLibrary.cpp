@@ -139,9 +139,17 @@ bool SaveUsers(User* head) { return SaveList(head); }
 bool SaveFlatRates(FlatRate* head) { return SaveList(head); }
 bool SaveHourRates(HourRate* head) { return SaveList(head); }
 bool SaveProducts(Product* head) { return SaveList(head); }
-bool SaveTimeLogs(EntryTimeLog* head) { return SaveList(head); }
 bool SaveTaxes(Tax* head) { return SaveList(head); }
-bool SaveInvoices(Invoice* head) { return SaveList(head); }
+
+bool SaveTimeLogs(EntryTimeLog* head) {
+  if (!Target()) return false;
+  return EntryTimeLog::CreateList(head, Target());
+}
+
+bool SaveInvoices(Invoice* head) {
+  if (!Target()) return false;
+  return Invoice::CreateList(head, Target());
+}
 
 bool SaveEntries(Entry* head) {
   if (!Target()) return false;
@@ -170,15 +178,15 @@ void UpdateCustomerBalances(Entry* head) {
 
 bool SaveEntryInvoiceRelations(const QStringList& relations) {
   if (!Target()) return false;
-  Invoice carrier;
-  Runs runs;
+  std::vector<Invoice::EntryLink> links;
+  links.reserve(relations.size());
   for (const QString& relation : relations) {
-    runs.Next();
     const QStringList fields = relation.split(u':');
-    carrier.InvoiceID = LeadingWhole(fields.value(0));
-    // Reports its own failure; a link that could not be stored does not change the result.
-    carrier.AddInvoiceEntryAssocation(LeadingWhole(fields.value(1)), Target());
+    links.push_back({LeadingWhole(fields.value(0)), LeadingWhole(fields.value(1))});
+    platform::YieldToEventLoop();
   }
+  // Reports each link it could not store; those do not change the result.
+  Invoice::AddInvoiceEntryAssocationList(links, Target());
   return true;
 }
 

@@ -69,6 +69,14 @@ platform::DatabaseRecord Invoice::WrittenColumns() const {
   return row;
 }
 
+platform::DatabaseRecord Invoice::CreatedRow() const {
+  platform::DatabaseRecord row;
+  row.IntegerColumn(QStringLiteral("invoice_id"), InvoiceID);
+  const platform::DatabaseRecord columns = WrittenColumns();
+  for (const auto& [name, value] : columns.Columns()) row.Set(name, value);
+  return row;
+}
+
 void Invoice::PopulateObject(Invoice& target, const platform::RecordSet& rows) {
   using SharedLibrary::RoundDoubleToZero;
   const auto text = [&](const char* column) { return rows.Field(QLatin1String(column)).StringValue(); };

@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Connection;
 class ConnectionController;
@@ -35,6 +36,9 @@ public:
   // by the caller (a number not yet stored).
   bool Create();
   bool Create(const std::shared_ptr<ConnectionController>& controller);
+  // Stores each invoice of the list as its Create would, on one connection; stops at the first
+  // refused one (shown) and answers false. What was stored before it stays.
+  static bool CreateList(Invoice* head, const std::shared_ptr<ConnectionController>& controller);
   // Rewrites every column but the number of the row with InvoiceID; the links stay.
   bool Save();
   bool Save(const std::shared_ptr<ConnectionController>& controller);
@@ -57,6 +61,14 @@ public:
   static bool FKProjDelete(Connection& conn, int projectID);
   // Links one entry to this invoice; a failure is shown and answers false.
   bool AddInvoiceEntryAssocation(int entryID, const std::shared_ptr<ConnectionController>& controller);
+  struct EntryLink {
+    int invoiceID = 0;
+    int entryID = 0;
+  };
+  // Stores each link as AddInvoiceEntryAssocation would, on one connection; a link that cannot
+  // be stored is shown and the rest go on. False when one could not be stored.
+  static bool AddInvoiceEntryAssocationList(const std::vector<EntryLink>& links,
+                                            const std::shared_ptr<ConnectionController>& controller);
   // Turns the customer's entries (the list itself becomes EntryHeadPtr) into a new invoice:
   // number, dates, taxes, discounts, count and totals, and a leading entry carrying a
   // previous balance that is not 0. records, when given, keeps the taxes and discounts read
@@ -104,7 +116,9 @@ protected:
 private:
   // The columns Create and Save write, in their order, the number excluded.
   platform::DatabaseRecord WrittenColumns() const;
+  // The row Create inserts: the number, then the written columns.
+  platform::DatabaseRecord CreatedRow() const;
   static void PopulateObject(Invoice& target, const platform::RecordSet& rows);
-  // Inserts one link row of this invoice on conn.
-  void InsertLink(Connection& conn, int entryID) const;
+  // Inserts one link row on conn.
+  static void InsertLink(Connection& conn, int invoiceID, int entryID);
 };

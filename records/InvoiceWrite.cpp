@@ -5,42 +5,62 @@
 #include "platform/EventLoop.h"
 #include "records/Entry.h"
 #include "records/RecordOperation.h"
+#include "records/TimedRuns.h"
 
 bool Invoice::Create() { return Create(GlobalVariables::ConnController); }
 
 bool Invoice::Save() { return Save(GlobalVariables::ConnController); }
 
-void Invoice::InsertLink(Connection& conn, int entryID) const {
+namespace {
+const QString kCreateFailure = QStringLiteral("Database Error: Could not create Invoice");
+const QString kLinkFailure = QStringLiteral("Database Error: Could not link the entry to the invoice");
+}  // namespace
+
+void Invoice::InsertLink(Connection& conn, int invoiceID, int entryID) {
   platform::DatabaseRecord link;
   link.IntegerColumn(QStringLiteral("entry_id"), entryID);
-  link.IntegerColumn(QStringLiteral("invoice_id"), InvoiceID);
+  link.IntegerColumn(QStringLiteral("invoice_id"), invoiceID);
   conn.Insert(QStringLiteral("entry_invoice"), link);
 }
 
 bool Invoice::Create(const std::shared_ptr<ConnectionController>& controller) {
   RecordOperation op(QStringLiteral("Invoice.Create"), controller);
   if (!Check()) return false;
-  platform::DatabaseRecord row;
-  row.IntegerColumn(QStringLiteral("invoice_id"), InvoiceID);
-  const platform::DatabaseRecord columns = WrittenColumns();
-  for (const auto& [name, value] : columns.Columns()) row.Set(name, value);
-  op.conn.Insert(QStringLiteral("invoice"), row);
+  op.conn.Insert(QStringLiteral("invoice"), CreatedRow());
   // The row and its links are one transaction: an invoice stored without its links would
   // leave its entries unbilled, to be billed a second time.
   for (const Entry* entry = EntryHeadPtr.get(); entry && !op.Failed(); entry = entry->NextPtr.get()) {
-    InsertLink(op.conn, entry->EntryID);
+    InsertLink(op.conn, InvoiceID, entry->EntryID);
   }
   if (!op.Failed()) op.conn.Commit();
   if (op.Failed()) {
     // Rolled back first: the message box must not run inside the transaction.
     const QString message = op.conn.GetErrorMessage();
     op.conn.RollBack();
-    SharedLibrary::MyMsgBox(QStringLiteral("Database Error: Could not create Invoice") + SharedLibrary::EndOfLine +
-                            message);
+    SharedLibrary::MyMsgBox(kCreateFailure + SharedLibrary::EndOfLine + message);
     return false;
   }
   // The event loop runs only once the invoice is stored.
   platform::YieldToEventLoop();
+  return true;
+}
+
+// An invoice without entries is one insert, and one that fails stores nothing: no savepoint
+// is needed for it.
+bool Invoice::CreateList(Invoice* head, const std::shared_ptr<ConnectionController>& controller) {
+  RecordOperation op(QStringLiteral("Invoice.CreateList"), controller);
+  TimedRuns runs(op.conn);
+  for (Invoice* invoice = head; invoice; invoice = invoice->NextPtr.get()) {
+    runs.Next();
+    if (invoice->EntryHeadPtr) {
+      // Its row and links are stored all or nothing: its own operation.
+      if (!invoice->Create(controller)) return false;
+      continue;
+    }
+    if (!invoice->Check()) return false;
+    op.conn.Insert(QStringLiteral("invoice"), invoice->CreatedRow());
+    if (op.ReportFailure(kCreateFailure)) return false;
+  }
   return true;
 }
 
@@ -75,6 +95,20 @@ bool Invoice::Save(const std::shared_ptr<ConnectionController>& controller) {
 
 bool Invoice::AddInvoiceEntryAssocation(int entryID, const std::shared_ptr<ConnectionController>& controller) {
   RecordOperation op(QStringLiteral("Invoice.AddInvoiceEntryAssocation"), controller);
-  InsertLink(op.conn, entryID);
-  return !op.ReportFailure(QStringLiteral("Database Error: Could not link the entry to the invoice"));
+  InsertLink(op.conn, InvoiceID, entryID);
+  return !op.ReportFailure(kLinkFailure);
+}
+
+// A single insert that fails stores nothing, so the list needs no savepoint per link.
+bool Invoice::AddInvoiceEntryAssocationList(const std::vector<EntryLink>& links,
+                                            const std::shared_ptr<ConnectionController>& controller) {
+  RecordOperation op(QStringLiteral("Invoice.AddInvoiceEntryAssocationList"), controller);
+  TimedRuns runs(op.conn);
+  bool all = true;
+  for (const EntryLink& link : links) {
+    runs.Next();
+    InsertLink(op.conn, link.invoiceID, link.entryID);
+    if (op.ReportFailure(kLinkFailure)) all = false;
+  }
+  return all;
 }

@@ -14,8 +14,11 @@ TEST_F(Connections, NamesAndHistory) {
   row.Column("sequence_name", "x");
   conn.Insert("sequence", row);
   conn.Execute("delete from  sequence");
+  for (const char* table : {"Sequence", "sequence", "status", "Sequence"}) conn.Insert(table, row);
   EXPECT_EQ(conn.History, (QStringList{"QUERY:     select count(*) from\tcustomer", "INSERT:    Table = sequence",
-                                       "EXECUTE:   delete from sequence"}));
+                                       "EXECUTE:   delete from sequence", "INSERT:    Table = Sequence",
+                                       "INSERT:    Table = sequence", "INSERT:    Table = status",
+                                       "INSERT:    Table = Sequence"}));
 }
 
 TEST_F(Connections, HasResultsLogsTheLastQueryNotTheInsert) {

@@ -1,4 +1,6 @@
 #include "app/DateText.h"
+#include "records/EntryTimeLog.h"
+#include "records/ListTail.h"
 #include "tests/records/ProjectEntryFixture.h"
 
 namespace {
@@ -129,6 +131,34 @@ TEST_F(EntryWrite, BalanceFailureIsReported) {
   entry->FinalTotal = 2;
   EXPECT_FALSE(entry->Create());
   EXPECT_TRUE(messages->Texts().last().startsWith("Could not update the customer current balance\n"));
+}
+
+TEST_F(EntryWrite, AListOfTimeLogsStoresWhatEachLogsCreateStoresAndStopsWhereItStops) {
+  // The third log is refused: its number is taken, or it has none.
+  for (int refused : {5, 0}) {
+    SCOPED_TRACE(refused);
+    ListTail<EntryTimeLog> logs;
+    for (int id : {5, 6, refused, 7}) {
+      logs.Append(std::make_unique<EntryTimeLog>());
+      logs.Last()->EntryTimeLogID = id;
+      logs.Last()->EntryID = 40 + id;
+      logs.Last()->StartDateTime = platform::Date(2009, 3, 31, 9, id);
+      if (id != 6) logs.Last()->EndDateTime = platform::Date(2009, 3, 31, 10, id);  // 6: no end recorded
+    }
+    const std::unique_ptr<EntryTimeLog> head = logs.Take();
+    const QString rows = ExpectListStoresAsOneByOne(
+        "SELECT entry_time_log_id, entry_id, quote(start_date_time), quote(end_date_time), quote(delete_flg) "
+        "FROM entry_time_log ORDER BY entry_time_log_id",
+        "DELETE FROM entry_time_log",
+        [&] { return CreateOneByOne(head.get(), ctrl); },
+        [&] { return EntryTimeLog::CreateList(head.get(), ctrl); });
+    EXPECT_EQ(rows, "5|45|'2009 03 31 09 05 00'|'2009 03 31 10 05 00'|NULL\n"
+                    "6|46|'2009 03 31 09 06 00'|'1904 01 01 00 00 00'|NULL");
+    ASSERT_EQ(messages->Texts().size(), 1);
+    EXPECT_TRUE(messages->Texts()[0].startsWith("Database Error: Could not create Entry Time Log record\n\n"));
+    Sqlite("DELETE FROM entry_time_log");
+    messages->shown.clear();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/DateText.h"
 #include "db/Connection.h"
 #include "records/Customer.h"
+#include "records/ListTail.h"
 #include "records/Project.h"
 #include "tests/records/InvoiceFixture.h"
 
@@ -223,4 +224,58 @@ TEST_F(InvoiceTest, ALinkThatCannotBeStoredIsReported) {
   EXPECT_FALSE(invoice.AddInvoiceEntryAssocation(9, ctrl));
   EXPECT_TRUE(messages->Texts().value(0).startsWith("Database Error: Could not link the entry to the invoice\n\n"));
   EXPECT_EQ(Sqlite(kLinks.arg(3)), "8");
+}
+
+TEST_F(InvoiceTest, AListOfLinksStoresWhatEachLinkOnItsOwnStores) {
+  // The second link is refused; the rest go on.
+  BreakTable("entry_invoice", "INSERT", "NEW.entry_id = 9");
+  const std::vector<Invoice::EntryLink> links = {{3, 8}, {3, 9}, {4, 0}, {3, 7}};
+  const QString rows = ExpectListStoresAsOneByOne(
+      "SELECT rowid, entry_id, invoice_id, quote(delete_flg) FROM entry_invoice", "DELETE FROM entry_invoice",
+      [&] {
+        bool all = true;
+        Invoice invoice;
+        for (const Invoice::EntryLink& link : links) {
+          invoice.InvoiceID = link.invoiceID;
+          all = invoice.AddInvoiceEntryAssocation(link.entryID, ctrl) && all;
+        }
+        return all;
+      },
+      [&] { return Invoice::AddInvoiceEntryAssocationList(links, ctrl); });
+  EXPECT_EQ(rows, "1|8|3|NULL\n2|0|4|NULL\n3|7|3|NULL");
+  ASSERT_EQ(messages->Texts().size(), 1);
+  EXPECT_TRUE(messages->Texts()[0].startsWith("Database Error: Could not link the entry to the invoice\n\n"));
+}
+
+TEST_F(InvoiceTest, AListOfInvoicesStoresWhatEachCreateStoresAndStopsWhereItStops) {
+  // The third invoice is refused: its number is taken, or it has none. The second, with
+  // entries, stores its links.
+  for (int refused : {1, 0}) {
+    SCOPED_TRACE(refused);
+    ListTail<Invoice> invoices;
+    for (int number : {1, 2, refused, 4}) {
+      invoices.Append(std::make_unique<Invoice>());
+      invoices.Last()->InvoiceID = number;
+      invoices.Last()->CustomerID = QStringLiteral("C1");
+      invoices.Last()->PrintDate = platform::Date(2009, 1, 10 + number);
+      invoices.Last()->TotalFinal = 10.5 * number;
+      if (number == 2) invoices.Last()->EntryHeadPtr = Entries({{7, 1}, {8, 2}});
+    }
+    const std::unique_ptr<Invoice> head = invoices.Take();
+    const QString rows = ExpectListStoresAsOneByOne(
+        "SELECT (SELECT group_concat(r, '/') FROM (SELECT invoice_id || ',' || customer_id || ',' || "
+        "quote(project_id) || ',' || print_date || ',' || total_final || ',' || entry_count || ',' || time_stamp "
+        "AS r FROM invoice ORDER BY invoice_id)) || ' links ' || "
+        "(SELECT group_concat(invoice_id || ':' || entry_id) FROM entry_invoice)",
+        "DELETE FROM invoice; DELETE FROM entry_invoice",
+        [&] { return CreateOneByOne(head.get(), ctrl); },
+        [&] { return Invoice::CreateList(head.get(), ctrl); });
+    EXPECT_EQ(rows,
+              "1,C1,NULL,2009 01 11 00 00 00,10.5,0,15 Jan 2009 10:30:00/"
+              "2,C1,NULL,2009 01 12 00 00 00,21.0,0,15 Jan 2009 10:30:00 links 2:7,2:8");
+    ASSERT_EQ(messages->Texts().size(), 1);
+    EXPECT_EQ(messages->Texts()[0].startsWith("Database Error: Could not create Invoice\n\n"), refused == 1);
+    Sqlite("DELETE FROM invoice; DELETE FROM entry_invoice");
+    messages->shown.clear();
+  }
 }

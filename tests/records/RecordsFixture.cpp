@@ -25,3 +25,17 @@ std::shared_ptr<ConnectionController> RecordsTest::NewDatabase(const QString& na
 QString RecordsTest::SqliteOn(const QString& database, const QString& sql) {
   return testsupport::RunTool("sqlite3", {database, sql}).trimmed();
 }
+
+QString RecordsTest::ExpectListStoresAsOneByOne(const QString& rows, const QString& clear,
+                                                const std::function<bool()>& oneByOne,
+                                                const std::function<bool()>& asList) {
+  const bool stored = oneByOne();
+  const QString oneByOneRows = Sqlite(rows);
+  const QStringList shown = messages->Texts();
+  Sqlite(clear);
+  messages->shown.clear();
+  EXPECT_EQ(asList(), stored);
+  EXPECT_EQ(Sqlite(rows), oneByOneRows);
+  EXPECT_EQ(messages->Texts(), shown);
+  return oneByOneRows;
+}
