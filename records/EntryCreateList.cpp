@@ -4,50 +4,15 @@
 
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
-#include "platform/EventLoop.h"
 #include "records/Customer.h"
 #include "records/Project.h"
+#include "records/TimedRuns.h"
 
-#include <QElapsedTimer>
 #include <QSet>
 
 #include <algorithm>
 
 namespace {
-// How long a run of writes stored in one transaction lasts before it is committed and the
-// window breathes. A time, not a count: the pages a commit writes depend on where the run's
-// rows went in the table, not on how many there were.
-constexpr qint64 kRunMs = 100;
-
-// Runs of writes on one connection, each committed once it has lasted kRunMs.
-class Runs {
-public:
-  explicit Runs(Connection& conn) : conn_(conn) {}
-  // Before each write.
-  void Next() {
-    if (open_ && timer_.hasExpired(kRunMs)) {
-      conn_.Commit();
-      open_ = false;
-      platform::YieldToEventLoop();
-    }
-    if (!open_) {
-      conn_.Begin();
-      timer_.start();
-      open_ = true;
-    }
-  }
-  // Before writes that must not each commit the file on their own.
-  void Open() {
-    if (!open_) conn_.Begin();
-    open_ = true;
-  }
-
-private:
-  Connection& conn_;
-  QElapsedTimer timer_;
-  bool open_ = false;
-};
-
 // The list in the order of its numbers, when storing it so leaves the same rows and links as
 // storing it in its own order: every entry is the import's, with a customer and a number; no
 // number repeats and none is stored yet; no link is left and no trigger can refuse a row. Then
@@ -98,7 +63,7 @@ bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>&
   {
     Connection conn(QStringLiteral("Entry.CreateList"), controller);
     conn.Open();
-    Runs runs(conn);
+    TimedRuns runs(conn);
     const auto insertRow = [&](const Entry* entry) {
       conn.Insert(QStringLiteral("entry"), entry->CreatedRow());
       if (!conn.Error()) return true;

@@ -11,9 +11,12 @@ void TimedRuns::Next() {
     inRun_ = false;
     platform::YieldToEventLoop();
   }
-  if (!inRun_) {
-    conn_.Begin();
-    run_.start();
-    inRun_ = true;
-  }
+  Open();
+}
+
+void TimedRuns::Open() {
+  if (inRun_) return;
+  conn_.Begin();
+  run_.start();
+  inRun_ = true;
 }

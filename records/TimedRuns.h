@@ -16,6 +16,8 @@ public:
 
   // Before each row: ends the run that has lasted long enough, then begins one if none is.
   void Next();
+  // Before writes that must not each commit the file on their own: begins a run if none is.
+  void Open();
 
 private:
   static constexpr qint64 kRunMs = 100;
