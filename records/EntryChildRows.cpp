@@ -40,11 +40,10 @@ EntryChildRows::EntryChildRows(const std::shared_ptr<ConnectionController>& cont
     return;
   }
   // Within an entry the order of EntryTimeLog::GetAll; rows it sorts as equal come in the
-  // order of its index scan, the table's.
+  // order of its entry_id index scan: by rowid.
   std::unordered_map<int, ListTail<EntryTimeLog>> logs;
   if (ReadTable(controller,
-                QStringLiteral("SELECT * FROM entry_time_log "
-                               "ORDER BY entry_id, start_date_time, end_date_time, entry_time_log_id"),
+                QStringLiteral("SELECT * FROM entry_time_log ORDER BY entry_id, start_date_time, end_date_time, rowid"),
                 [&](int entryID, const platform::SelectRow& row) {
                   if (!invoiced_.contains(entryID)) return;
                   auto log = std::make_unique<EntryTimeLog>();
@@ -54,8 +53,9 @@ EntryChildRows::EntryChildRows(const std::shared_ptr<ConnectionController>& cont
     logs_.emplace();
     for (auto& [entryID, list] : logs) logs_->byEntry.emplace(entryID, list.Take());
   }
+  // Recurring::Load takes an entry's first row: the first by rowid.
   Parts<Recurring> schedules;
-  if (ReadTable(controller, QStringLiteral("SELECT * FROM recurring"),
+  if (ReadTable(controller, QStringLiteral("SELECT * FROM recurring ORDER BY rowid"),
                 [&](int entryID, const platform::SelectRow& row) {
                   if (!invoiced_.contains(entryID)) return;
                   auto schedule = std::make_unique<Recurring>();
