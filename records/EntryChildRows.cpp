@@ -13,8 +13,7 @@ namespace {
 
 // The entry a row belongs to, when an entry's own statement (entry_id = its identifier)
 // would select the row: only a whole number in the identifiers' range can match.
-std::optional<int> EntryOf(const platform::SelectRow& row) {
-  const platform::Variant id = row.Field(QStringLiteral("entry_id"));
+std::optional<int> EntryOf(const platform::Variant& id) {
   if (id.GetType() != platform::Variant::Type::Integer) return std::nullopt;
   const std::int64_t value = id.Int64Value();
   if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
@@ -26,8 +25,10 @@ std::optional<int> EntryOf(const platform::SelectRow& row) {
 template <class Each>
 bool ReadTable(const std::shared_ptr<ConnectionController>& controller, const QString& sql, Each each) {
   RecordOperation op(QStringLiteral("EntryChildRows.Read"), controller);
+  int entryColumn = -1;  // the rows share their columns
   return op.conn.QueryEach(sql, {}, [&](const platform::SelectRow& row) {
-    if (const std::optional<int> entryID = EntryOf(row)) each(*entryID, row);
+    if (entryColumn < 0) entryColumn = row.ColumnIndex(QStringLiteral("entry_id"));
+    if (const std::optional<int> entryID = EntryOf(row.IdxField(entryColumn + 1))) each(*entryID, row);
   }) >= 0;
 }
 
