@@ -72,8 +72,7 @@ std::unique_ptr<Entry> Entry::GetListFromQuery(const QString& sql, const std::ve
   const std::vector<int> columns = ColumnIndexes(*op.conn.results, entry_columns::Read());
   return BuildList<Entry>(*op.conn.results, [&](Entry& item, const platform::RecordSet& row) {
     entry_columns::ReadRow(item, row, columns, *records);
-    // The taxes come from the same database as the rows.
-    item.FillAppliedTaxesArray(item.EntryID, controller);
+    records->AttachTaxes(item);
     records->AttachRecords(item);
   });
 }

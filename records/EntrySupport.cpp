@@ -3,6 +3,7 @@
 #include "app/DateText.h"
 #include "records/Discount.h"
 #include "records/Entry.h"
+#include "records/EntryChildRows.h"
 #include "records/EntryTimeLog.h"
 #include "records/FlatRate.h"
 #include "records/HourRate.h"
@@ -60,8 +61,8 @@ struct EntrySupport::Loaded {
   QHash<QString, std::shared_ptr<Discount>> customerDiscounts;
 };
 
-EntrySupport::EntrySupport(std::shared_ptr<ConnectionController> controller)
-    : loaded_(std::make_unique<Loaded>()), controller_(std::move(controller)) {}
+EntrySupport::EntrySupport(std::shared_ptr<ConnectionController> controller, EntryChildRows* childRows)
+    : loaded_(std::make_unique<Loaded>()), controller_(std::move(controller)), childRows_(childRows) {}
 
 EntrySupport::~EntrySupport() = default;
 
@@ -72,10 +73,17 @@ void EntrySupport::AttachRecords(Entry& entry) {
   l.flatRates.Attach(entry.FlatRatePtr, entry.FlatRateID, controller_);
   l.hourRates.Attach(entry.HourRatePtr, entry.HourRateID, controller_);
   l.products.Attach(entry.ProductPtr, entry.ProductID, controller_);
-  entry.TimeLogPtr = EntryTimeLog().GetAll(entry.EntryID, controller_);
+  if (!childRows_ || !childRows_->TakeTimeLogs(entry)) {
+    entry.TimeLogPtr = EntryTimeLog().GetAll(entry.EntryID, controller_);
+  }
+  if (childRows_ && childRows_->TakeSchedule(entry)) return;
   // Nil is the normal case: an entry that does not recur.
   entry.RecurringPtr = std::make_shared<Recurring>();
   if (!entry.RecurringPtr->Load(entry.EntryID, controller_)) entry.RecurringPtr.reset();
+}
+
+void EntrySupport::AttachTaxes(Entry& entry) {
+  if (!childRows_ || !childRows_->FillTaxes(entry)) entry.FillAppliedTaxesArray(entry.EntryID, controller_);
 }
 
 platform::Date EntrySupport::DateOf(const QString& text) { return loaded_->dates.Of(text); }

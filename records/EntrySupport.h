@@ -10,7 +10,9 @@
 // the same message, as before.
 //
 // For a run of invoices it also keeps what each invoice's calculation reads: the business's
-// taxes and each customer's discounts, which the run does not write either.
+// taxes and each customer's discounts, which the run does not write either. Given the time
+// logs, schedules and tax links of every entry (EntryChildRows), it takes each entry's from
+// them rather than running the entry's own statements.
 #include "platform/Date.h"
 
 #include <QString>
@@ -19,17 +21,21 @@
 class ConnectionController;
 class Discount;
 class Entry;
+class EntryChildRows;
 class Tax;
 
 class EntrySupport {
 public:
-  explicit EntrySupport(std::shared_ptr<ConnectionController> controller);
+  // childRows, when given, outlives this.
+  explicit EntrySupport(std::shared_ptr<ConnectionController> controller, EntryChildRows* childRows = nullptr);
   ~EntrySupport();
   EntrySupport(const EntrySupport&) = delete;
   EntrySupport& operator=(const EntrySupport&) = delete;
 
   // Sets what Entry::AttachSupportingInfo sets.
   void AttachRecords(Entry& entry);
+  // Adds what Entry::FillAppliedTaxesArray adds.
+  void AttachTaxes(Entry& entry);
   // The date of an entry's date text (SharedLibrary::TextToDate), each text read once.
   platform::Date DateOf(const QString& text);
   // Tax::GetAll and Discount::GetAll(customerID), each kept once read; a failed read (reported
@@ -41,4 +47,5 @@ private:
   struct Loaded;
   std::unique_ptr<Loaded> loaded_;
   std::shared_ptr<ConnectionController> controller_;
+  EntryChildRows* childRows_;
 };

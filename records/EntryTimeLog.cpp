@@ -3,6 +3,7 @@
 #include "app/DateText.h"
 #include "app/SharedLibrary.h"
 #include "db/SequenceController.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/RecordColumns.h"
 #include "records/RecordOperation.h"
 #include "records/TimedRuns.h"
@@ -11,7 +12,8 @@ namespace {
 
 const QString kCreateFailure = QStringLiteral("Database Error: Could not create Entry Time Log record");
 
-void ReadLog(EntryTimeLog& log, const platform::RecordSet& row) {
+template <class Row>
+void ReadLog(EntryTimeLog& log, const Row& row) {
   log.EntryTimeLogID = row.Field(QStringLiteral("entry_time_log_id")).IntegerValue();
   log.EntryID = row.Field(QStringLiteral("entry_id")).IntegerValue();
   log.StartDateTime = SharedLibrary::TextToDate(row.Field(QStringLiteral("start_date_time")).StringValue());
@@ -20,6 +22,8 @@ void ReadLog(EntryTimeLog& log, const platform::RecordSet& row) {
 }
 
 }  // namespace
+
+void EntryTimeLog::ReadRow(const platform::SelectRow& row) { ReadLog(*this, row); }
 
 // Neither date is nil: total seconds 0 stands for "not recorded".
 EntryTimeLog::EntryTimeLog() : EndDateTime(platform::Date()), StartDateTime(platform::Date()) {}
@@ -34,7 +38,7 @@ std::unique_ptr<EntryTimeLog> EntryTimeLog::GetAll(int entryID, const std::share
       !op.conn.HasResults()) {
     return nullptr;
   }
-  return BuildList<EntryTimeLog>(*op.conn.results, ReadLog);
+  return BuildList<EntryTimeLog>(*op.conn.results, ReadLog<platform::RecordSet>);
 }
 
 bool EntryTimeLog::Load(int id) {

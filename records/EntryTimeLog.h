@@ -9,6 +9,9 @@
 #include <optional>
 
 class ConnectionController;
+namespace platform {
+class SelectRow;
+}
 
 class EntryTimeLog {
 public:
@@ -32,6 +35,8 @@ public:
   bool Load(int id);
   // Deletes the entry's logs one by one; stops at the first failure.
   bool FKDelete(int entryID);
+  // Sets the fields from a row of a select of entry_time_log; the edit flags are cleared.
+  void ReadRow(const platform::SelectRow& row);
 
   std::unique_ptr<EntryTimeLog> NextPtr;
   int EntryTimeLogID = 0;

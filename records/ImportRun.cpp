@@ -11,6 +11,7 @@
 #include "platform/RecordSet.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
+#include "records/EntryChildRows.h"
 #include "records/EntrySupport.h"
 #include "records/ImportLibrary.h"
 #include "records/ImportMappingWX.h"
@@ -234,6 +235,9 @@ void ImportRun::RunInvoiceCalculations(Connection& conn, const std::shared_ptr<C
   if (conn.Error() || !conn.HasResults()) return;
   // The rows are read completely before any invoice is saved.
   const std::unique_ptr<platform::RecordSet> rows = std::move(conn.results);
+  // Nothing here writes the entries' time logs, schedules or tax links: each table is read
+  // once for all the invoices instead of by a statement per entry.
+  EntryChildRows childRows(controller);
   // Runs of invoices are saved in one transaction of conn, each invoice's own operation
   // nested inside: a commit per invoice would write and remove the journal for each. The
   // rates and other records the run's entries refer to, the taxes and the customers'
@@ -249,7 +253,7 @@ void ImportRun::RunInvoiceCalculations(Connection& conn, const std::shared_ptr<C
     }
     if (inRun++ == 0) {
       conn.Begin();
-      records.emplace(controller);
+      records.emplace(controller, &childRows);
     }
     const int invoiceId = rows->Field(QStringLiteral("invoice_id")).IntegerValue();
     std::unique_ptr<Entry> entries = working.GetAllByInvoice(invoiceId, controller, &*records);

@@ -3,6 +3,7 @@
 
 #include "app/DateText.h"
 #include "app/SharedLibrary.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/RecordColumns.h"
 #include "records/RecordOperation.h"
 
@@ -24,7 +25,8 @@ std::vector<std::pair<QString, QString>> DateColumns(const Recurring& r) {
 }
 
 // Fills the schedule from the current row; the edit flags are cleared.
-void Fill(Recurring& r, const platform::RecordSet& row) {
+template <class Row>
+void Fill(Recurring& r, const Row& row) {
   ReadRow(r, row, RuleColumns());
   r.StartDate = SharedLibrary::TextToDate(row.Field(QStringLiteral("start_date")).StringValue());
   r.EndDate = SharedLibrary::TextToDate(row.Field(QStringLiteral("end_date")).StringValue());
@@ -37,6 +39,8 @@ QString TwoLines(const QString& first, const QString& second) { return first + S
 }  // namespace
 
 Recurring::Recurring() = default;
+
+void Recurring::ReadRow(const platform::SelectRow& row) { Fill(*this, row); }
 
 Recurring::~Recurring() { ReleaseList(NextPtr); }
 

@@ -9,6 +9,9 @@
 
 class Connection;
 class ConnectionController;
+namespace platform {
+class SelectRow;
+}
 
 class Recurring {
 public:
@@ -37,6 +40,8 @@ public:
   bool Delete();
   // Deletes that entry's row; true also when it has none.
   bool Delete(int entryID);
+  // Sets the fields from a row of a select of recurring; the edit flags are cleared.
+  void ReadRow(const platform::SelectRow& row);
 
   std::unique_ptr<Recurring> NextPtr;
   std::optional<platform::Date> StartDate;

@@ -1,6 +1,8 @@
 #include "app/DateText.h"
 #include "app/Prefs.h"
 #include "records/Discount.h"
+#include "records/EntryChildRows.h"
+#include "records/EntrySupport.h"
 #include "records/EntryTimeLog.h"
 #include "records/FlatRate.h"
 #include "records/HourRate.h"
@@ -129,14 +131,15 @@ TEST_F(EntryRead, AnInvoicesListCarriesWhatEachEntrysOwnReadsGive) {
   const auto set = [&](int k, const QString& columns) {
     Sqlite(QStringLiteral("UPDATE entry SET %1 WHERE entry_id = %2").arg(columns).arg(ids[k]));
   };
-  set(0, "hour_rate_id = 3, discount_id = 8, sales_rep_id = 2");  // with taxes 9, 7 and two logs
+  set(0, "hour_rate_id = 3, discount_id = 8, sales_rep_id = 2");  // with taxes 9, 7 and three logs, two alike
   set(1, "hour_rate_id = 4, flat_rate_id = 5, product_id = 6");   // with tax 4 and a schedule
   // ids[2]: nothing hangs on it.
   set(3, "hour_rate_id = 3, product_id = 99");  // a product that is gone; tax 7, a log, a schedule
   set(4, "hour_rate_id = 77");                  // a rate that is gone
   Sqlite(QStringLiteral("INSERT INTO tax_relation (entry_id, tax_id) VALUES (%1, 9), (%1, 7), (%2, 4), (%3, 7);"
                         "INSERT INTO entry_time_log VALUES (11, %1, '2009 03 05 13 00 00', '2009 03 05 14 00 00', "
-                        "NULL), (12, %1, '2009 03 05 09 00 00', '', NULL), (13, %3, '2009 03 02 08 00 00', '', NULL);"
+                        "NULL), (12, %1, '2009 03 05 09 00 00', '', NULL), (13, %3, '2009 03 02 08 00 00', '', NULL),"
+                        " (10, %1, '2009 03 05 13 00 00', '2009 03 05 14 00 00', NULL);"
                         "INSERT INTO recurring (entry_id, start_date, recur_every_n_days) VALUES "
                         "(%2, '2009 04 01 00 00 00', 3), (%3, '2009 05 01 00 00 00', 7)")
              .arg(ids[0])
@@ -161,9 +164,34 @@ TEST_F(EntryRead, AnInvoicesListCarriesWhatEachEntrysOwnReadsGive) {
                                          "every 3 from 2009 04 01 00 00 00"),
                                  line(0, "taxes 9,7 | discount 8 Loyal 10 | rep 2 Ann 5 | rate 3 Design 80 | "
                                          "log 12 2009 03 05 09 00 00-open | "
+                                         "log 10 2009 03 05 13 00 00-2009 03 05 14 00 00 | "
                                          "log 11 2009 03 05 13 00 00-2009 03 05 14 00 00"),
                                  "Hour Rate with ID 77 was not found", "Product with ID 99 was not found",
                                  "Product with ID 99 was not found"}));
+
+  // The same list from the time logs, schedules and tax links read once for all entries. With
+  // those tables gone after that read, only the fourth entry's second listing runs its own
+  // statements (its logs and schedule were taken by the first), and reports.
+  {
+    EntryChildRows childRows(ctrl);
+    EntrySupport support(ctrl, &childRows);
+    int mark = messages->Texts().size();
+    EXPECT_EQ(Listed(Entry().GetAllByInvoice(500, ctrl, &support).get(), messages, mark), listed);
+    EntryChildRows takenBeforeTheDrop(ctrl);
+    Sqlite("ALTER TABLE entry_time_log RENAME TO gone_log; ALTER TABLE recurring RENAME TO gone_schedule;"
+           "ALTER TABLE tax_relation RENAME TO gone_taxes");
+    EntrySupport late(ctrl, &takenBeforeTheDrop);
+    mark = messages->Texts().size();
+    const QStringList served = Listed(Entry().GetAllByInvoice(500, ctrl, &late).get(), messages, mark);
+    QStringList expected = listed;
+    expected[2] = line(3, "taxes 7 | rate 3 Design 80");
+    ASSERT_EQ(served.size(), listed.size() + 2);
+    EXPECT_EQ(served.first(listed.size()), expected);
+    EXPECT_TRUE(served.at(listed.size()).startsWith("Database Error: Could not load Entry Time Logs for entry\n"));
+    EXPECT_TRUE(served.at(listed.size() + 1).startsWith("Database Error: Could not load recurring entry info\n"));
+    Sqlite("ALTER TABLE gone_log RENAME TO entry_time_log; ALTER TABLE gone_schedule RENAME TO recurring;"
+           "ALTER TABLE gone_taxes RENAME TO tax_relation");
+  }
 
   // An invoice made of the list counts and sums every listed entry.
   Invoice fromList;
@@ -188,6 +216,29 @@ TEST_F(EntryRead, AListReportsAnUnreadableTableForEachEntryAsBefore) {
   ASSERT_EQ(listed.size(), 8);
   EXPECT_TRUE(listed[0].endsWith("taxes 3"));
   EXPECT_TRUE(listed[2].startsWith("Database Error: Could not load Hour Rate info (ID)\n"));
+  EXPECT_TRUE(listed[3].startsWith("Database Error: Could not load Entry Time Logs for entry\n"));
+  EXPECT_TRUE(listed[4].startsWith("Database Error: Could not load recurring entry info\n"));
+  EXPECT_EQ(listed.mid(5), listed.mid(2, 3));
+}
+
+// When a table cannot be read for all entries at once, each entry runs its own statements,
+// which report it for each entry as before.
+TEST_F(EntryRead, AnUnreadableTableLeavesEachEntryToItsOwnReads) {
+  const auto first = NewEntry("C1", nullptr, 10);
+  const auto second = NewEntry("C1", nullptr, 20);
+  Sqlite(QStringLiteral("INSERT INTO entry_invoice (entry_id, invoice_id) VALUES (%1, 500), (%2, 500);"
+                        "DROP TABLE entry_time_log; DROP TABLE recurring; DROP TABLE tax_relation")
+             .arg(first->EntryID)
+             .arg(second->EntryID));
+  EntryChildRows childRows(ctrl);
+  EntrySupport support(ctrl, &childRows);
+  const int before = messages->Texts().size();
+  const std::unique_ptr<Entry> list = Entry().GetAllByInvoice(500, ctrl, &support);
+  ASSERT_TRUE(list && list->NextPtr);
+  const QStringList listed = Listed(list.get(), messages, before);
+  EXPECT_EQ(listed, OneByOne(list.get(), ctrl, messages));
+  ASSERT_EQ(listed.size(), 8) << "taxes, time logs and schedule reported for each entry";
+  EXPECT_TRUE(listed[2].startsWith("Database Error: Could not load entry's taxes\n"));
   EXPECT_TRUE(listed[3].startsWith("Database Error: Could not load Entry Time Logs for entry\n"));
   EXPECT_TRUE(listed[4].startsWith("Database Error: Could not load recurring entry info\n"));
   EXPECT_EQ(listed.mid(5), listed.mid(2, 3));

@@ -1,8 +1,10 @@
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
+#include "db/Connection.h"
 #include "records/Customer.h"
 #include "records/Discount.h"
 #include "records/EntrySupport.h"
+#include "records/ImportRun.h"
 #include "records/Project.h"
 #include "records/Tax.h"
 #include "tests/records/InvoiceFixture.h"
@@ -80,6 +82,44 @@ TEST_F(InvoiceTest, ARunOfInvoicesGetsTheTaxesAndDiscountsOfTheirOwnReads) {
     EXPECT_EQ(lists[1], readable ? QStringList({"City,VAT,Loyal", "City,VAT,Loyal"}) : QStringList({"", ""}));
     EXPECT_EQ(shown[1].size(), readable ? 0 : 4) << "taxes and discounts, for each invoice";
   }
+}
+
+// The import's recalculation of every invoice stores, for each, what a calculation from the
+// invoice's own entry reads stores; the entries have time logs, schedules and several taxes,
+// and one of them is on two invoices.
+TEST_F(InvoiceTest, RecalculatingEveryInvoiceStoresWhatEachInvoicesOwnReadsGive) {
+  Sqlite("INSERT INTO customer (customer_id, customer_name, entry_mode) VALUES ('C2', 'Two', 'CREDITDEBIT');"
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+         "INSERT INTO entry (entry_id, customer_id, entry_date, entry_total, discount_total, shipping_charge, "
+         "tax_total, final_total) SELECT i, CASE WHEN i <= 16 THEN 'C1' ELSE 'C2' END, "
+         "printf('2009 01 %02d 09 00 00', i % 7 + 1), i * 10, -i, i % 3, i * 0.07, i * 10 FROM n;"
+         "INSERT INTO tax_relation (entry_id, tax_id) SELECT entry_id, 3 FROM entry;"
+         "INSERT INTO tax_relation (entry_id, tax_id) SELECT entry_id, 1 FROM entry WHERE entry_id % 2 = 0;"
+         "INSERT INTO entry_time_log (entry_id, start_date_time, end_date_time) "
+         "SELECT entry_id, '2009 01 01 08 00 00', '' FROM entry WHERE entry_id % 3 = 0;"
+         "INSERT INTO recurring (entry_id, recur_every_n_days) SELECT entry_id, 7 FROM entry WHERE entry_id % 5 = 0;"
+         "INSERT INTO invoice (invoice_id, customer_id) VALUES (1, 'C1'), (2, 'C1'), (3, 'C2'), (4, 'C2');"
+         "INSERT INTO entry_invoice (entry_id, invoice_id) SELECT entry_id, (entry_id - 1) / 8 + 1 FROM entry;"
+         "INSERT INTO entry_invoice (entry_id, invoice_id) VALUES (4, 3)");
+  const QString rows = QStringLiteral("SELECT * FROM invoice ORDER BY rowid");
+  for (int id = 1; id <= 4; ++id) {
+    const auto customer = std::make_shared<Customer>();
+    ASSERT_TRUE(customer->Load(id <= 2 ? QStringLiteral("C1") : QStringLiteral("C2"), ctrl, false));
+    Invoice invoice;
+    invoice.CalculateNewInvoice(Entry().GetAllByInvoice(id, ctrl), customer, false, 0);
+    invoice.InvoiceID = id;
+    invoice.PrintDate.reset();
+    invoice.DueDate.reset();
+    ASSERT_TRUE(invoice.Save(ctrl));
+  }
+  const QString ownReads = Sqlite(rows);
+  Sqlite("UPDATE invoice SET total_final = 0, total_current = 0, total_tax = 0, entry_count = 0");
+  Connection conn(QStringLiteral("Test"), ctrl);
+  conn.Open();
+  ImportRun::RunInvoiceCalculations(conn, ctrl);
+  EXPECT_EQ(Sqlite(rows), ownReads);
+  EXPECT_EQ(Sqlite("SELECT group_concat(entry_count, ' ') FROM invoice"), "8 8 9 6");
+  EXPECT_EQ(messages->Texts(), QStringList());
 }
 
 TEST_F(InvoiceTest, PreviousBalanceOfAnySignLeadsTheListAndOnlyZeroIsLeftOut) {
