@@ -161,18 +161,13 @@ void IDHolderListBox::SortList() {
     dates.resize(n);
     // A cell that keeps its day as a number (the record lists' dates) is not read again.
     for (int row = 0; row < n; ++row) {
-      const platform::Variant& key = Model().CellAt(row, column).sortKey;
-      const auto type = key.GetType();
-      dates[row] = type == platform::Variant::Type::Integer || type == platform::Variant::Type::Double
-                       ? qint64(key.DoubleValue())
-                       : SharedLibrary::ParseDate(Cell(row, column)).TotalSeconds();
+      const std::optional<double> key = Model().CellAt(row, column).SortNumber();
+      dates[row] = key ? qint64(*key) : SharedLibrary::ParseDate(Cell(row, column)).TotalSeconds();
     }
   } else {
     for (int row = 0; row < n && numeric; ++row) {
-      const platform::Variant& key = Model().CellAt(row, column).sortKey;
-      const auto type = key.GetType();
-      if (type == platform::Variant::Type::Integer || type == platform::Variant::Type::Double) {
-        numbers[row] = key.DoubleValue();
+      if (const std::optional<double> key = Model().CellAt(row, column).SortNumber()) {
+        numbers[row] = *key;
       } else {
         numeric = ReadNumber(Cell(row, column), numbers[row]);
       }

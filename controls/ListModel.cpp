@@ -5,8 +5,45 @@
 
 namespace {
 const ListModel::Cell kEmptyCell;
+const ListModel::CellExtras kNoExtras;
 const platform::Variant kNoId;
 }  // namespace
+
+ListModel::Cell::Cell(const Cell& other)
+    : text(other.text),
+      sortNumber_(other.sortNumber_),
+      hasSortNumber_(other.hasSortNumber_),
+      extras_(other.extras_ ? std::make_unique<CellExtras>(*other.extras_) : nullptr) {}
+
+ListModel::Cell& ListModel::Cell::operator=(const Cell& other) {
+  if (this != &other) {
+    text = other.text;
+    sortNumber_ = other.sortNumber_;
+    hasSortNumber_ = other.hasSortNumber_;
+    extras_ = other.extras_ ? std::make_unique<CellExtras>(*other.extras_) : nullptr;
+  }
+  return *this;
+}
+
+std::optional<double> ListModel::Cell::SortNumber() const {
+  return hasSortNumber_ ? std::optional<double>(sortNumber_) : std::nullopt;
+}
+
+void ListModel::Cell::SetSortKey(const platform::Variant& key) {
+  // Only a number sorts in place of the text; any other key leaves the text to be read.
+  const auto type = key.GetType();
+  hasSortNumber_ = type == platform::Variant::Type::Integer || type == platform::Variant::Type::Double;
+  sortNumber_ = hasSortNumber_ ? key.DoubleValue() : 0;
+}
+
+ListModel::Cell::~Cell() = default;
+
+const ListModel::CellExtras& ListModel::Cell::Extras() const { return extras_ ? *extras_ : kNoExtras; }
+
+ListModel::CellExtras& ListModel::Cell::MutableExtras() {
+  if (!extras_) extras_ = std::make_unique<CellExtras>();
+  return *extras_;
+}
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
@@ -14,14 +51,14 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: return cell.text;
-    case TagRole: return cell.tag.StringValue();
-    case BoldRole: return cell.bold;
-    case AlignmentRole: return cell.alignment;
+    case TagRole: return cell.Extras().tag.StringValue();
+    case BoldRole: return cell.Extras().bold;
+    case AlignmentRole: return cell.Extras().alignment;
     case IdRole: return RowId(index.row()).StringValue();
     case TypeRole: return CellType(index.row(), index.column());
-    case CheckRole: return cell.checked;
-    case ItalicRole: return cell.italic;
-    case OffsetRole: return cell.offset + ColumnAlignmentOffset(index.column());
+    case CheckRole: return cell.Extras().checked;
+    case ItalicRole: return cell.Extras().italic;
+    case OffsetRole: return cell.Extras().offset + ColumnAlignmentOffset(index.column());
     default: return {};
   }
 }
@@ -100,33 +137,33 @@ void ListModel::SetColumnAlignmentOffset(int column, int offset) {
 }
 
 int ListModel::CellType(int row, int column) const {
-  const int own = CellAt(row, column).type;
+  const int own = CellAt(row, column).Extras().type;
   return own == TypeColumnDefault ? ColumnType(column) : own;
 }
 
 void ListModel::SetCellType(int row, int column, int type) {
   if (row < 0 || row >= int(rows_.size()) || column < 0) return;
-  MutableCell(row, column).type = type;
+  MutableCell(row, column).MutableExtras().type = type;
   CellChanged(row, column, {TypeRole});
 }
 
 bool ListModel::SetCellCheck(int row, int column, bool checked) {
   if (row < 0 || row >= int(rows_.size()) || column < 0) return false;
-  if (CellAt(row, column).checked == checked) return false;
-  MutableCell(row, column).checked = checked;
+  if (CellAt(row, column).Extras().checked == checked) return false;
+  MutableCell(row, column).MutableExtras().checked = checked;
   CellChanged(row, column, {CheckRole});
   return true;
 }
 
 void ListModel::SetCellItalic(int row, int column, bool italic) {
   if (row < 0 || row >= int(rows_.size()) || column < 0) return;
-  MutableCell(row, column).italic = italic;
+  MutableCell(row, column).MutableExtras().italic = italic;
   CellChanged(row, column, {ItalicRole});
 }
 
 void ListModel::SetCellAlignmentOffset(int row, int column, int offset) {
   if (row < 0 || row >= int(rows_.size()) || column < 0) return;
-  MutableCell(row, column).offset = offset;
+  MutableCell(row, column).MutableExtras().offset = offset;
   CellChanged(row, column, {OffsetRole});
 }
 
@@ -231,25 +268,25 @@ void ListModel::SetCellText(int row, int column, const QString& text) {
 
 void ListModel::SetCellTag(int row, int column, const platform::Variant& tag) {
   if (row < 0 || row >= int(rows_.size()) || column < 0) return;
-  MutableCell(row, column).tag = tag;
+  MutableCell(row, column).MutableExtras().tag = tag;
   CellChanged(row, column, {TagRole});
 }
 
 void ListModel::SetCellBold(int row, int column, bool bold) {
   if (row < 0 || row >= int(rows_.size()) || column < 0) return;
-  MutableCell(row, column).bold = bold;
+  MutableCell(row, column).MutableExtras().bold = bold;
   CellChanged(row, column, {BoldRole});
 }
 
 void ListModel::SetCellAlignment(int row, int column, int alignment) {
   if (row < 0 || row >= int(rows_.size()) || column < 0) return;
-  MutableCell(row, column).alignment = alignment;
+  MutableCell(row, column).MutableExtras().alignment = alignment;
   CellChanged(row, column, {AlignmentRole});
 }
 
 void ListModel::SetCellSortKey(int row, int column, const platform::Variant& key) {
   if (row < 0 || row >= int(rows_.size()) || column < 0) return;
-  MutableCell(row, column).sortKey = key;  // not shown: no repaint
+  MutableCell(row, column).SetSortKey(key);  // not shown: no repaint
 }
 
 const platform::Variant& ListModel::RowId(int row) const {

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <any>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class ListModel : public QAbstractTableModel {
@@ -21,8 +23,10 @@ public:
   // What a cell is: shown text, text the user can edit, or a check box.
   enum CellType { TypeDefault = 0, TypeNormal = 0, TypeCheckbox = 1, TypeTextField = 2, TypeColumnDefault = -1 };
 
-  struct Cell {
-    QString text;
+  // What a cell may carry besides its text. Most cells carry none of it, so it is made only
+  // when a cell is given some: filling a list of thousands of rows then touches little more
+  // memory than its texts take.
+  struct CellExtras {
     platform::Variant tag;
     bool bold = false;
     int alignment = AlignDefault;
@@ -30,7 +34,28 @@ public:
     bool checked = false;
     bool italic = false;
     int offset = 0;  // pixels added to the aligned text's left edge
-    platform::Variant sortKey;  // a number here is compared in place of the text when sorting
+  };
+  struct Cell {
+    QString text;
+
+    Cell() = default;
+    Cell(const Cell& other);
+    Cell& operator=(const Cell& other);
+    Cell(Cell&&) noexcept = default;
+    Cell& operator=(Cell&&) noexcept = default;
+    ~Cell();
+    // Its extras, the defaults when it was given none.
+    const CellExtras& Extras() const;
+    CellExtras& MutableExtras();
+    // The number compared in place of the text when sorting (a record list's dates and
+    // amounts), if it was given one; kept in the cell, as whole columns of cells have one.
+    std::optional<double> SortNumber() const;
+    void SetSortKey(const platform::Variant& key);
+
+  private:
+    double sortNumber_ = 0;
+    bool hasSortNumber_ = false;
+    std::unique_ptr<CellExtras> extras_;
   };
   struct Row {
     std::vector<Cell> cells;

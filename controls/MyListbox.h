@@ -79,7 +79,7 @@ public:
   std::vector<ListModel::Row> ReplaceRows(std::vector<ListModel::Row> rows);
   QString Cell(int row, int column) const { return model_->CellAt(row, column).text; }
   void SetCell(int row, int column, const QString& text) { model_->SetCellText(row, column, text); }
-  platform::Variant CellTag(int row, int column) const { return model_->CellAt(row, column).tag; }
+  platform::Variant CellTag(int row, int column) const { return model_->CellAt(row, column).Extras().tag; }
   void SetCellTag(int row, int column, const platform::Variant& tag) { model_->SetCellTag(row, column, tag); }
   void SetCellBold(int row, int column, bool bold) { model_->SetCellBold(row, column, bold); }
   // A number the sort compares in place of the cell's text ("$1,000.00" sorts as 1000).
@@ -118,7 +118,7 @@ public:
   void SetColumnType(int column, int type) { model_->SetColumnType(column, type); }
   void SetCellType(int row, int column, int type) { model_->SetCellType(row, column, type); }
   int CellType(int row, int column) const { return model_->CellType(row, column); }
-  bool CellCheck(int row, int column) const { return model_->CellAt(row, column).checked; }
+  bool CellCheck(int row, int column) const { return model_->CellAt(row, column).Extras().checked; }
   // A change of the value, by click or by code, raises CellAction once.
   void SetCellCheck(int row, int column, bool checked);
   void SetCellItalic(int row, int column, bool italic) { model_->SetCellItalic(row, column, italic); }

@@ -229,7 +229,7 @@ TEST_F(EntryListTest, RecurringTemplatesAreBoldInEveryCell) {
   for (int row = 0; row < 2; ++row) {
     const bool bold = list->GetID(row).IntegerValue() == templ;
     for (int column = 0; column < list->ColumnCount(); ++column) {
-      EXPECT_EQ(list->Model().CellAt(row, column).bold, bold) << row << "," << column;
+      EXPECT_EQ(list->Model().CellAt(row, column).Extras().bold, bold) << row << "," << column;
     }
   }
   EXPECT_NE(plain, templ);

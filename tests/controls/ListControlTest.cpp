@@ -304,7 +304,7 @@ TEST(MyListbox, CopyRowAddsOrSelectsByKey) {
       const int added = target->RowCount() - 1;
       EXPECT_EQ(QStringList({target->Cell(added, 0), target->Cell(added, 1), target->Cell(added, 2), target->Cell(added, 3)}),
                 QStringList({"name", "one", "two", c.key}));
-      EXPECT_FALSE(target->Model().CellAt(added, 0).bold) << "only the texts are copied";
+      EXPECT_FALSE(target->Model().CellAt(added, 0).Extras().bold) << "only the texts are copied";
     }
   }
   Host host;
@@ -312,3 +312,33 @@ TEST(MyListbox, CopyRowAddsOrSelectsByKey) {
 }
 
 }  // namespace
+
+// A cell's attributes beyond its text and sort number are kept apart and made only when set:
+// a copy of a cell holds its own, they move with their cell through a sort, and a cell never
+// given any reads the defaults.
+TEST(ListModelCells, AttributesStayWithTheirCellAndAreNeverShared) {
+  ListModel model;
+  model.SetColumnCount(2);
+  model.AddRow("b");
+  model.AddRow("a");
+  model.SetCellBold(0, 1, true);
+  model.SetCellTag(0, 1, QString("tag of b"));
+  model.SetCellSortKey(0, 0, 7.5);
+  model.SetCellSortKey(1, 0, QString("no number"));
+
+  ListModel::Cell copy = model.CellAt(0, 1);
+  model.SetCellBold(0, 1, false);
+  EXPECT_TRUE(copy.Extras().bold) << "the copy holds its own attributes";
+  EXPECT_EQ(copy.Extras().tag.StringValue(), "tag of b");
+
+  model.SortRows([&](int a, int b) { return model.CellAt(a, 0).text < model.CellAt(b, 0).text; });
+  EXPECT_EQ(model.CellAt(1, 0).text, "b");
+  EXPECT_EQ(model.CellAt(1, 0).SortNumber(), std::optional<double>(7.5));
+  EXPECT_EQ(model.CellAt(1, 1).Extras().tag.StringValue(), "tag of b");
+  EXPECT_FALSE(model.CellAt(0, 0).SortNumber()) << "a text key is no number";
+  const ListModel::Cell& plain = model.CellAt(0, 1);
+  EXPECT_FALSE(plain.Extras().bold);
+  EXPECT_EQ(plain.Extras().alignment, ListModel::AlignDefault);
+  EXPECT_EQ(plain.Extras().type, ListModel::TypeColumnDefault);
+  EXPECT_TRUE(plain.Extras().tag.IsNull());
+}

@@ -29,7 +29,7 @@ TEST_F(ProjectListTest, EntriesWithoutProjectGiveOneItalicAutomaticRow) {
   EXPECT_EQ(Ids(*list), QStringList({"-1978"}));
   EXPECT_EQ(Headings(*list), QStringList({"Start Date", "Name", "Description", "Current Balance", "Status"}));
   EXPECT_EQ(list->Cell(0, 1), "Unassociated Entries");
-  EXPECT_TRUE(list->Model().CellAt(0, 1).italic);
+  EXPECT_TRUE(list->Model().CellAt(0, 1).Extras().italic);
   for (int column : {0, 2, 3, 4}) EXPECT_EQ(list->Cell(0, column), "") << column;
   EXPECT_TRUE(messages->shown.empty());
 }
@@ -65,7 +65,7 @@ TEST_F(ProjectListTest, TheAutomaticRowStandsInTheFirstNameOrDescriptionColumn) 
     const int column = int(Headings(*list).indexOf(c.heading));
     ASSERT_GE(column, 0) << c.heading.toStdString();
     EXPECT_EQ(list->Cell(0, column), "Unassociated Entries") << c.heading.toStdString();
-    EXPECT_TRUE(list->Model().CellAt(0, column).italic);
+    EXPECT_TRUE(list->Model().CellAt(0, column).Extras().italic);
   }
 }
 

@@ -53,7 +53,7 @@ TEST_F(RecurringLookupWindow, OneWindowListsEveryTemplateInBold) {
   ASSERT_TRUE(window);
   EXPECT_EQ(window->windowTitle(), "Recurring Lookup");
   EXPECT_EQ(Sorted(Listed(window)), Of({cleaning, rent, bread}));
-  EXPECT_TRUE(window->ui.lstEntries->Model().CellAt(0, 0).bold);
+  EXPECT_TRUE(window->ui.lstEntries->Model().CellAt(0, 0).Extras().bold);
   EXPECT_FALSE(window->ui.btnShowInViewer->isEnabled());
   window->ui.lstEntries->SetListIndex(0);
   EXPECT_TRUE(window->ui.btnShowInViewer->isEnabled());
