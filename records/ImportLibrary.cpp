@@ -18,6 +18,7 @@
 #include "records/Invoice.h"
 #include "records/Product.h"
 #include "records/Tax.h"
+#include "records/TimedRuns.h"
 #include "records/User.h"
 
 #include <QSet>
@@ -33,32 +34,24 @@ std::shared_ptr<ConnectionController>& Target() {
   return target;
 }
 
-// Runs of records stored in one transaction of the target: a commit per record would write
-// and remove the journal file for each. A record's own operation nests inside the run, so a
-// refused record undoes only its own work, and what was stored before it is committed when
-// the runs end, as it was when each record committed. Between runs nothing is pending and
-// the window breathes; messages of a run show when it is committed.
+// Runs of records stored in one transaction of the target (see TimedRuns): a commit per
+// record would write and remove the journal file for each. A record's own operation nests
+// inside the run, so a refused record undoes only its own work, and what was stored before it
+// is committed when the runs end, as it was when each record committed. Between runs nothing
+// is pending and the window breathes; messages of a run show when it is committed.
 class Runs {
 public:
-  Runs() : conn_(QStringLiteral("ImportLibrary.Runs"), Target()) { conn_.Open(); }
+  Runs() : conn_(QStringLiteral("ImportLibrary.Runs"), Target()), runs_(conn_) { conn_.Open(); }
   ~Runs() { conn_.Close(); }
   Runs(const Runs&) = delete;
   Runs& operator=(const Runs&) = delete;
 
   // Before each record.
-  void Next() {
-    if (count_ == kRun) {
-      conn_.Commit();
-      count_ = 0;
-      platform::YieldToEventLoop();
-    }
-    if (count_++ == 0) conn_.Begin();
-  }
+  void Next() { runs_.Next(); }
 
 private:
-  static constexpr int kRun = 500;
   Connection conn_;
-  int count_ = 0;
+  TimedRuns runs_;
 };
 
 // Stores each record with its own Create on the target, stopping at the first refused one.
