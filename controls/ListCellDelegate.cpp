@@ -1,11 +1,15 @@
 #include "controls/ListCellDelegate.h"
 
+#include "controls/Elision.h"
+
 #include "controls/KeyText.h"
 #include "controls/ListCellLayout.h"
 #include "controls/ListModel.h"
 #include "controls/MyListbox.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -53,16 +57,13 @@ void ListCellDelegate::PaintText(QPainter* painter, const QStyleOptionViewItem& 
   using namespace ListCellLayout;
   const QRect cell = option.rect;
   const int h = cell.height();
-  const QString text = index.data(Qt::DisplayRole).toString();
+  const QString text = ShownText(cell, index);
   const QString tag = index.data(ListModel::TagRole).toString();
   const bool selected = option.state.testFlag(QStyle::State_Selected);
 
   painter->save();
   painter->setClipRect(cell);
-  QFont font = list_->font();
-  font.setPixelSize(list_->EffectiveTextSize());
-  font.setBold(index.data(ListModel::BoldRole).toBool());
-  font.setItalic(index.data(ListModel::ItalicRole).toBool());
+  QFont font = CellFont(index);
 
   QColor textColor;
   if (list_->UseCustomHighlight) {
@@ -109,26 +110,61 @@ void ListCellDelegate::PaintText(QPainter* painter, const QStyleOptionViewItem& 
   painter->restore();
 }
 
-QRect ListCellDelegate::TextRect(const QRect& cell, const QModelIndex& index) const {
-  using namespace ListCellLayout;
-  const QString text = index.data(Qt::DisplayRole).toString();
+QFont ListCellDelegate::CellFont(const QModelIndex& index) const {
   QFont font = list_->font();
   font.setPixelSize(list_->EffectiveTextSize());
   font.setBold(index.data(ListModel::BoldRole).toBool());
   font.setItalic(index.data(ListModel::ItalicRole).toBool());
-  const int textWidth = QFontMetrics(font).horizontalAdvance(text);
-  int iconWidth = 0;
-  if (index.data(ListModel::TypeRole).toInt() == ListModel::TypeCheckbox) {
-    iconWidth = list_->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 2;
-  } else if (!list_->CellIcon.isNull() && index.column() == 0) {
-    iconWidth = list_->CellIcon.width();
-  }
+  return font;
+}
+
+int ListCellDelegate::IconWidth(const QModelIndex& index) const {
+  if (index.data(ListModel::TypeRole).toInt() == ListModel::TypeCheckbox)
+    return list_->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 2;
+  if (!list_->CellIcon.isNull() && index.column() == 0) return list_->CellIcon.width();
+  return 0;
+}
+
+int ListCellDelegate::NeededWidth(const QModelIndex& index) const {
+  const int icon = IconWidth(index);
+  // 2 pixels either side of the text, or the icon and its gap before it.
+  const int margins = icon > 0 ? icon + 4 + 2 : 4;
+  return QFontMetrics(CellFont(index)).horizontalAdvance(index.data(Qt::DisplayRole).toString()) + margins;
+}
+
+QString ListCellDelegate::ShownText(const QRect& cell, const QModelIndex& index) const {
+  const QString text = index.data(Qt::DisplayRole).toString();
+  if (text.isEmpty() || Elision::IsFigure(text)) return text;
+  const QFontMetrics fm(CellFont(index));
+  const int icon = IconWidth(index);
+  const int room = cell.width() - (icon > 0 ? icon + 4 + 2 : 4) - Elision::kSlack;
+  if (fm.horizontalAdvance(text) <= room) return text;
+  return fm.elidedText(text, Qt::ElideRight, std::max(room, 0));
+}
+
+QRect ListCellDelegate::TextRect(const QRect& cell, const QModelIndex& index) const {
+  using namespace ListCellLayout;
+  const QString text = ShownText(cell, index);
+  const int textWidth = QFontMetrics(CellFont(index)).horizontalAdvance(text);
   int left = TextLeft(cell.width(), textWidth, index.data(ListModel::AlignmentRole).toInt(),
-                      list_->Model().ColumnAlignment(index.column()), iconWidth) +
+                      list_->Model().ColumnAlignment(index.column()), IconWidth(index)) +
              index.data(ListModel::OffsetRole).toInt();
   // An alignment offset moves a text that fits within its cell, never out of it.
   if (textWidth <= cell.width()) left = std::clamp(left, 0, cell.width() - textWidth);
   return {cell.left() + left, cell.top(), textWidth, cell.height()};
+}
+
+// A name cut short shows whole in its tip.
+bool ListCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) {
+  if (event && event->type() == QEvent::ToolTip && index.isValid()) {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (ShownText(option.rect, index) != text) {
+      QToolTip::showText(event->globalPos(), text, view, option.rect);
+      return true;
+    }
+  }
+  return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QWidget* ListCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {

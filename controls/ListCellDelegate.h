@@ -17,6 +17,14 @@ public:
 
   // Where the cell's text is drawn, in the list's viewport.
   QRect TextRect(const QRect& cell, const QModelIndex& index) const;
+  // The text as drawn in a cell of that rectangle: a text too long for it ends in "…", unless
+  // it is a figure (an amount, a date, a time), which is never cut: its column is widened.
+  QString ShownText(const QRect& cell, const QModelIndex& index) const;
+  // The room a cell's whole text needs, margins included.
+  int NeededWidth(const QModelIndex& index) const;
+
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
 
   // Ends an open editor, keeping its text, so another cell can take the editor.
   void CommitAndClose(QWidget* editor);
@@ -29,6 +37,9 @@ private:
   QColor OwnBackground(int row, bool selected) const;
   void PaintText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                  const QColor& background) const;
+
+  QFont CellFont(const QModelIndex& index) const;
+  int IconWidth(const QModelIndex& index) const;
 
   MyListbox* list_;
 };

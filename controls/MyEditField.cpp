@@ -49,7 +49,20 @@ MyEditField::MyEditField(QWidget* parent) : QLineEdit(parent) {
   setValidator(new LimitValidator(this, userEditing_, lastText_));
   connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
     lastText_ = text;
+    // Text put in by code while the user is elsewhere shows its start, as a form is read: a
+    // long name would otherwise show only its tail, a phone number lose its leading "+".
+    // Typing still goes where it went before: see ResumeAtEnd.
+    if (!userEditing_ && !hasFocus()) {
+      parking_ = true;
+      setCursorPosition(0);
+      parking_ = false;
+      shownFromStart_ = true;
+    }
     Event_TextChange();
+  });
+  // An insertion point placed since, by code or by the user, is kept.
+  connect(this, &QLineEdit::cursorPositionChanged, this, [this] {
+    if (!parking_) shownFromStart_ = false;
   });
   menuHook_ = TextFieldMenus::Hook(this, [this] { _EditUndo_Action(); }, [this] { _EditSelectAll_Action(); },
                                    [this] { Event_EnableMenuItems(); });
@@ -105,8 +118,17 @@ bool MyEditField::event(QEvent* event) {
 
 // Menus opening over the field take and give back the focus with the popup reason; that is
 // not the user leaving or entering the field.
+void MyEditField::ResumeAtEnd() {
+  if (!shownFromStart_) return;
+  shownFromStart_ = false;
+  if (!hasSelectedText()) end(false);
+}
+
 void MyEditField::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
+  // A click places the insertion point itself; Tab selects the whole text, which typing
+  // replaces; a window giving its first field the focus leaves it showing its start.
+  if (event->reason() == Qt::MouseFocusReason) shownFromStart_ = false;
   if (event->reason() != Qt::PopupFocusReason) Event_GotFocus();
 }
 
@@ -121,6 +143,7 @@ void MyEditField::keyPressEvent(QKeyEvent* event) {
   if (TextFieldMenus::HandleUndoKey(*menuHook_, *event)) return;
   const QString key = KeyText(*event);
   if (!key.isEmpty() && Event_KeyDown(key)) return;
+  if (!event->text().isEmpty()) ResumeAtEnd();
   UserEdit edit(userEditing_);
   QLineEdit::keyPressEvent(event);
 }

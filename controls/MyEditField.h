@@ -50,6 +50,9 @@ protected:
 
 private:
   void PerformBindings();
+  // Text set by code is shown from its start; the first key typed puts the insertion point
+  // back at its end, where typing went before (a click places it where it lands).
+  void ResumeAtEnd();
 
   EnablerBindings enabledBinds_;
   EditMenuHook* menuHook_;
@@ -58,4 +61,6 @@ private:
   // True while an edit of the user's runs: only those are cut to the limit.
   bool userEditing_ = false;
   QString lastText_;
+  bool shownFromStart_ = false;
+  bool parking_ = false;
 };

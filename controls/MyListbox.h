@@ -193,6 +193,10 @@ protected:
 private:
   void PerformBindings();
   void ApplyColumnWidths();
+  // Widens a column whose figures (amounts, dates) do not fit, taking the room from the
+  // widest column of names, which then end in "…"; soon after the rows change.
+  void FitFigureColumns();
+  void FitFigureColumnsSoon();
   bool EditSelectedRowOnReturn();
   void TypeAhead(const QString& key);
   void SelectionChangedByView();
@@ -211,4 +215,5 @@ private:
   bool opened_ = false;
   QString widthsText_;
   bool applyingWidths_ = false;
+  bool fitPending_ = false;
 };

@@ -1,4 +1,5 @@
 // The list's column types, check-box and editable cells, widths text and its smaller options.
+#include "controls/Elision.h"
 #include "controls/ListCellDelegate.h"
 #include "controls/ListColumnWidths.h"
 #include "controls/MyListbox.h"
@@ -102,6 +103,65 @@ void MyListbox::ApplyColumnWidths() {
   }
   if (last >= 0 && total > viewport()->width()) widths[last] = std::max(0, widths[last] - (total - viewport()->width()));
   for (int column = 0; column < int(widths.size()); ++column) setColumnWidth(column, widths[column]);
+  applyingWidths_ = false;
+  FitFigureColumns();
+}
+
+void MyListbox::FitFigureColumnsSoon() {
+  if (fitPending_) return;
+  fitPending_ = true;
+  QMetaObject::invokeMethod(this, [this] { FitFigureColumns(); }, Qt::QueuedConnection);
+}
+
+void MyListbox::FitFigureColumns() {
+  fitPending_ = false;
+  const int columns = ColumnCount();
+  const int rows = RowCount();
+  if (columns < 2 || rows == 0) return;
+  std::vector<int> shortfall(columns, 0);
+  std::vector<bool> names(columns, false);
+  bool short_ = false;
+  for (int column = 0; column < columns; ++column) {
+    if (isColumnHidden(column) || columnWidth(column) == 0) continue;
+    // Figures of a column differ little in width for their length: only the longest few are
+    // measured, so a long list costs one pass over its texts.
+    qsizetype longest = 0;
+    std::vector<int> candidates;
+    for (int row = 0; row < rows; ++row) {
+      const QString& text = model_->CellAt(row, column).text;
+      if (text.size() + 2 < longest) {
+        if (!names[column] && !text.isEmpty() && !Elision::IsFigure(text)) names[column] = true;
+        continue;
+      }
+      if (!Elision::IsFigure(text)) {
+        names[column] = names[column] || !text.isEmpty();
+        continue;
+      }
+      if (text.size() > longest) longest = text.size();
+      candidates.push_back(row);
+    }
+    int need = 0;
+    for (int row : candidates) {
+      if (model_->CellAt(row, column).text.size() + 2 >= longest)
+        need = std::max(need, delegate_->NeededWidth(model_->index(row, column)));
+    }
+    shortfall[column] = std::max(0, need - columnWidth(column));
+    short_ = short_ || shortfall[column] > 0;
+  }
+  if (!short_) return;
+  // The widest column of names that has no figure to fit gives way.
+  int giver = -1;
+  for (int column = 0; column < columns; ++column) {
+    if (!names[column] || shortfall[column] > 0 || isColumnHidden(column)) continue;
+    if (giver < 0 || columnWidth(column) > columnWidth(giver)) giver = column;
+  }
+  applyingWidths_ = true;
+  for (int column = 0; column < columns; ++column) {
+    if (shortfall[column] == 0) continue;
+    const int taken = giver >= 0 ? std::min(shortfall[column], std::max(0, columnWidth(giver) - 20)) : 0;
+    if (giver >= 0) setColumnWidth(giver, columnWidth(giver) - taken);
+    setColumnWidth(column, columnWidth(column) + (giver >= 0 ? taken : shortfall[column]));
+  }
   applyingWidths_ = false;
 }
 

@@ -1,5 +1,8 @@
 #include "controls/MyPopupMenu.h"
 
+#include "controls/Elision.h"
+
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 
@@ -55,12 +58,22 @@ void MyPopupMenu::PerformBindings() { enabledBinds_.Apply(currentIndex() != -1);
 
 QString MyPopupMenu::ShownText(int index) const { return itemText(index).replace(u'\t', u' '); }
 
+int MyPopupMenu::FieldWidth() const {
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
+}
+
+QString MyPopupMenu::ClosedText(int index) const {
+  return Elision::FitParts(QFontMetrics(font()), itemText(index).split(u'\t'), FieldWidth() - Elision::kSlack);
+}
+
 void MyPopupMenu::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
   painter.setPen(palette().color(QPalette::Text));
   QStyleOptionComboBox option;
   initStyleOption(&option);
-  if (!isEditable()) option.currentText = ShownText(currentIndex());
+  if (!isEditable()) option.currentText = ClosedText(currentIndex());
   painter.drawComplexControl(QStyle::CC_ComboBox, option);
   if (!isEditable()) painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

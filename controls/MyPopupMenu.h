@@ -27,6 +27,11 @@ public:
   // An item's text as the menu draws it: the tab that separates an item's parts ("Standard\t:\t40")
   // shows as one blank, so the parts stay together within the menu's width.
   QString ShownText(int index) const;
+  // The item as the closed menu shows it in its field: whole when it fits; otherwise its
+  // longest part that is no figure (the name) ends in "…", and its figures (an amount) stay whole.
+  QString ClosedText(int index) const;
+  // The width the closed menu has for its item's text.
+  int FieldWidth() const;
   // Appends an item; the selection stays as it was (none in a new menu).
   void AddRow(const QString& text);
   // Removes an item; removing the selected item leaves none selected.

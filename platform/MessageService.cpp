@@ -1,6 +1,10 @@
 #include "platform/MessageService.h"
 
+#include "platform/MessageBox.h"
+
 #include <QApplication>
+#include <QDialog>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -34,8 +38,9 @@ void DialogMessageService::ShowMessage(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     return;
   }
-  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
-  box.exec();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+  MakeMessageBox(text, area)->exec();
 }
 
 bool DialogMessageService::AskQuestion(const QString& message, const QString& explanation,

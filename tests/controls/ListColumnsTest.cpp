@@ -64,6 +64,48 @@ TEST(MyListbox, ColumnWidthsFollowTheListsWidth) {
   EXPECT_EQ(list->columnWidth(2), 60);
 }
 
+// Amounts in a list are never cut: their column widens, taking the room from the names'
+// column, whose long names end in "…" inside their cells. Figures that fit change nothing.
+TEST(MyListbox, FiguresWidenTheirColumnAndNamesGiveWay) {
+  Host host;
+  auto* list = new MyListbox(host.get());
+  list->setGeometry(10, 10, 282, 200);
+  list->SetColumnCount(3);
+  list->SetColumnWidths("2*,1*,1*");
+  host.ShowAndFocus(list);
+  list->AddRow("Acme");
+  list->SetCell(0, 2, "10.00");
+  QApplication::processEvents();
+  const int nameWidth = list->columnWidth(0);
+  const int amountWidth = list->columnWidth(2);
+  EXPECT_EQ(amountWidth, list->columnWidth(1)) << "figures that fit keep the shares";
+
+  const QString name = "Northwestern Regional Hospital Facilities & Maintenance Dept.";
+  for (const QString& amount : {QStringLiteral("1,236,121.44"), QStringLiteral("-9,999,999.99")}) {
+    SCOPED_TRACE(amount.toStdString());
+    const int row = list->AddRow(name);
+    list->SetCell(row, 1, "EMAIL");
+    list->SetCell(row, 2, amount);
+    QApplication::processEvents();
+    for (int column : {0, 2}) {
+      const QRect cell(list->columnViewportPosition(column), 0, list->columnWidth(column), 1);
+      const QRect text = list->CellTextRect(row, column);
+      EXPECT_GE(text.left(), cell.left()) << column;
+      EXPECT_LE(text.right(), cell.right()) << column;
+    }
+    EXPECT_GT(list->columnWidth(2), amountWidth);
+    EXPECT_LT(list->columnWidth(0), nameWidth);
+    EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2), list->viewport()->width());
+  }
+  // The whole name stays the cell's text; the list draws it shortened.
+  EXPECT_EQ(list->Cell(1, 0), name);
+  // A resize keeps the amounts whole.
+  list->resize(240, 200);
+  QApplication::processEvents();
+  const QRect text = list->CellTextRect(2, 2);
+  EXPECT_LE(text.right(), list->columnViewportPosition(2) + list->columnWidth(2) - 1);
+}
+
 TEST(MyListbox, CheckBoxCellsRaiseOneCellActionPerChange) {
   Host host;
   MyListbox* list = MakeList(host, 3, 2);

@@ -50,6 +50,27 @@ TEST(MyPopupMenu, ChangeSeesThePreviousIndexAndRunsBeforeTheBindings) {
   EXPECT_TRUE(bound.isEnabled());
 }
 
+// A closed menu too narrow for its item shortens the name with "…" and keeps its figures whole.
+TEST(MyPopupMenu, TheClosedMenuShortensTheNameAndKeepsTheAmount) {
+  Host host;
+  MyPopupMenu menu(host.get());
+  menu.setGeometry(0, 0, 330, 20);
+  menu.AddRow("Setup fee\t:\t75");
+  menu.AddRow("Annual maintenance contract (premium support & on-call 24/7)\t:\t1,234,567.89");
+  menu.AddRow("HX-TI-XL-000123\tIndustrial heat-exchanger assembly, stainless & titanium, XL\t9,999,999.99");
+  host.ShowAndFocus(&menu);
+  const QFontMetrics fm(menu.font());
+  EXPECT_EQ(menu.ClosedText(0), "Setup fee : 75");
+  for (int item : {1, 2}) {
+    const QString closed = menu.ClosedText(item);
+    EXPECT_LE(fm.horizontalAdvance(closed), menu.FieldWidth()) << closed.toStdString();
+    EXPECT_TRUE(closed.contains(u'…')) << closed.toStdString();
+  }
+  EXPECT_TRUE(menu.ClosedText(1).endsWith(" : 1,234,567.89"));
+  EXPECT_TRUE(menu.ClosedText(2).startsWith("HX-TI-XL-000123 Industrial"));
+  EXPECT_TRUE(menu.ClosedText(2).endsWith(" 9,999,999.99"));
+}
+
 TEST(IDHolderPopup, IdentifiersStayWithTheirItems) {
   Host host;
   IDHolderPopup popup(host.get());

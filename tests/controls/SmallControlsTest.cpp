@@ -1,4 +1,5 @@
 #include "controls/BusyWheel.h"
+#include "controls/ElidingLabel.h"
 #include "controls/HoverNotifier.h"
 #include "controls/IDHolderListBox.h"
 #include "controls/MyRadioButton.h"
@@ -7,12 +8,43 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using controlstest::Host;
 
 namespace {
+
+// A name too long for its label ends in "…" and shows whole in the tip; an amount is never
+// cut but drawn smaller; a text that fits is drawn as it is.
+TEST(ElidingLabel, NamesGiveWayAndFiguresShrink) {
+  Host host;
+  ElidingLabel label(host.get());
+  label.setGeometry(0, 0, 140, 22);
+  QFont font = label.font();
+  font.setPixelSize(18);
+  font.setBold(true);
+  label.setFont(font);
+  host.ShowAndFocus();
+  label.setText("Acme");
+  EXPECT_EQ(label.ShownText(), "Acme");
+  EXPECT_EQ(label.ShownFont().pixelSize(), 18);
+
+  label.setText("Northwestern Regional Hospital Facilities & Maintenance Dept.");
+  const QString shown = label.ShownText();
+  EXPECT_TRUE(shown.startsWith("North") && shown.endsWith(u'…')) << shown.toStdString();
+  EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), label.contentsRect().width());
+  QHelpEvent tip(QEvent::ToolTip, QPoint(5, 5), label.mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(&label, &tip);
+  EXPECT_EQ(QToolTip::text(), label.text());
+
+  label.setText("$9,999,999.99");
+  EXPECT_EQ(label.ShownText(), "$9,999,999.99");
+  EXPECT_LT(label.ShownFont().pixelSize(), 18);
+  EXPECT_LE(QFontMetrics(label.ShownFont()).horizontalAdvance(label.text()), label.contentsRect().width());
+}
 
 TEST(HoverNotifier, ReportsEnterAndExitAlsoOnDisabledWidgets) {
   Host host;

@@ -53,6 +53,30 @@ TEST(MyEditField, UndoExchangesWithTheTextOnFocus) {
   EXPECT_EQ(Undo()->text(), "Undo");
 }
 
+// A long text filled in by code is read from its start; typing into the field still goes to
+// its end, as it did before.
+TEST(MyEditField, TextSetByCodeShowsItsStartAndTypingStillAppends) {
+  Host host;
+  MyEditField field(host.get());
+  QLineEdit elsewhere(host.get());
+  field.setGeometry(0, 0, 80, 22);
+  host.ShowAndFocus(&elsewhere);
+  field.setText("+44 20 7946 0958 extension 1234 (reception & switchboard)");
+  EXPECT_EQ(field.cursorPosition(), 0);
+  QTest::keyClicks(&field, "!");
+  EXPECT_TRUE(field.text().endsWith(")!"));
+
+  // A window putting the focus in its first field still shows the start.
+  field.setText("Northwestern Regional Hospital");
+  field.setFocus(Qt::OtherFocusReason);
+  EXPECT_EQ(field.cursorPosition(), 0);
+  QTest::keyClicks(&field, "s");
+  EXPECT_EQ(field.text(), "Northwestern Regional Hospitals");
+  // Typed with the focus in the field, text stays where it is typed.
+  field.setText("abc");
+  EXPECT_EQ(field.cursorPosition(), 3);
+}
+
 TEST(MyEditField, TextChangesDriveChangedAndBindings) {
   Host host;
   MyEditField field(host.get());

@@ -225,8 +225,13 @@ bool CatalogueSetup::CreateFromFields() {
   if (values->id == 0) return false;  // no identifier could be issued; already reported
   if (!CreateRecord(*values)) return false;
   AddRow(*values);
+  // Selecting the new row and then none runs the Change handler twice, and its "nothing
+  // selected" step unticks Active: the next record typed would be created inactive and vanish
+  // from the list and from new entries. Create leaves the check boxes as they were.
+  const bool active = chkActive_->Value();
   if (descriptor_.selectNewRow) list_->SetListIndex(list_->LastIndex());
   list_->SelectNone();
+  chkActive_->SetValue(active);
   nameField_->clear();
   amountField_->clear();
   if (skuField_) skuField_->clear();

@@ -38,7 +38,7 @@ const Placed kPlaced[] = {
     {"lstAddresses", {33, 104, 286, 60}, 0, 12},
     {"txtAddressDesc", {331, 123, 185, 22}, 0, 0},
     {"btnNewAddress", {33, 168, 32, 22}, 0, 14},
-    {"popAddressType", {331, 174, 185, 20}, 0, 12},
+    {"popAddressType", {331, 174, 185, 20}, 0, 11},  // a size smaller, so its longest choice fits whole
     {"txtAddress", {33, 270, 230, 106}, 0, 12},
     {"txtWebPage", {286, 354, 230, 22}, 0, 12},
     {"lblLabels_45", {406, 252, 110, 16}, 0, 10},
@@ -47,7 +47,7 @@ const Placed kPlaced[] = {
     {"btnCustomFieldMinus", {487, 323, 30, 20}, 1, 12},
     {"lblLabels_28", {301, 104, 208, 20}, 2, 12},
     {"txtCreditCardType", {29, 222, 113, 21}, 2, 12},
-    {"popCreditCardType", {148, 222, 118, 20}, 2, 12},
+    {"popCreditCardType", {148, 222, 118, 20}, 2, 10},  // two sizes smaller, so "American Express" fits
     {"chkAutoBillCredit", {29, 367, 203, 20}, 2, 0},
     {"lblLabels_31", {307, 241, 214, 88}, 2, 10},
     {"lstDiscounts", {29, 110, 490, 130}, 3, 12},

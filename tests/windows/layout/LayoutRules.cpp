@@ -1,5 +1,8 @@
 #include "tests/windows/layout/LayoutRules.h"
 
+#include "controls/ElidingLabel.h"
+#include "controls/Elision.h"
+#include "controls/IDHolderPopup.h"
 #include "controls/MyListbox.h"
 #include "controls/MyPopupMenu.h"
 #include "templates/TemplateFieldElement.h"
@@ -91,8 +94,8 @@ public:
   }
 
 private:
-  void Add(const QString& rule, const QWidget* w, const QString& detail) {
-    findings_.push_back({rule, w ? PathOf(w, window_) : QStringLiteral("window"), detail});
+  void Add(const QString& rule, const QWidget* w, const QString& detail, const QString& text = {}) {
+    findings_.push_back({rule, w ? PathOf(w, window_) : QStringLiteral("window"), detail, text});
   }
 
   // The parts a compound control is built of (a combo box's field, a list's scroll bars and
@@ -148,7 +151,8 @@ private:
   void TooSmall(const QWidget* w, const QString& what, const QString& text, QSize need, QSize room) {
     if (need.width() <= room.width() && need.height() <= room.height()) return;
     Add(QStringLiteral("text"), w,
-        QStringLiteral("%1 \"%2\" needs %3 and has %4").arg(what, text, Size(need.width(), need.height()), Size(room.width(), room.height())));
+        QStringLiteral("%1 \"%2\" needs %3 and has %4").arg(what, text, Size(need.width(), need.height()), Size(room.width(), room.height())),
+        text);
   }
 
   void Text(QWidget* w) {
@@ -160,6 +164,17 @@ private:
     if (auto* tabs = qobject_cast<QTabBar*>(w)) return Tabs(tabs);
     if (auto* list = qobject_cast<MyListbox*>(w)) return List(list);
     if (auto* canvas = qobject_cast<VectorCanvas*>(w)) return Canvas(canvas);
+    if (auto* field = qobject_cast<QLineEdit*>(w)) return Field(field);
+  }
+
+  // A field the user is not in shows the start of a text longer than itself, as a form is read.
+  void Field(QLineEdit* field) {
+    if (field->hasFocus() || field->text().isEmpty() || field->echoMode() != QLineEdit::Normal) return;
+    const QMargins margins = field->textMargins();
+    const int room = field->contentsRect().width() - margins.left() - margins.right();
+    if (field->fontMetrics().horizontalAdvance(field->text()) <= room || field->cursorPosition() == 0) return;
+    Add(QStringLiteral("text"), field, QStringLiteral("field shows the end of \"%1\", not its start").arg(field->text()),
+        field->text());
   }
 
   // A template field's text lies within the picture the canvas shows of it.
@@ -177,10 +192,12 @@ private:
   }
 
   void Label(QLabel* label) {
-    const QString text = label->text();
+    // A label that elides draws its shown text; cut short, it must carry the whole in its tip.
+    auto* eliding = qobject_cast<ElidingLabel*>(label);
+    const QString text = eliding ? eliding->ShownText() : label->text();
     if (text.isEmpty() || !label->pixmap().isNull()) return;
     const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
-    const QFontMetrics fm(label->font());
+    const QFontMetrics fm(eliding ? eliding->ShownFont() : label->font());
     QSize need;
     const bool rich = label->textFormat() == Qt::RichText ||
                       (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
@@ -200,12 +217,16 @@ private:
       if (align & Qt::AlignBottom) top = room.bottom() + 1 - fm.height();
       const int baseline = top + fm.ascent();
       const bool inside = baseline + ink.top() >= 0 && baseline + ink.bottom() < label->height();
-      need = {LineWidth(fm, text), inside ? 0 : ink.height()};
       if (!inside) {
         Add(QStringLiteral("text"), label, QStringLiteral("label \"%1\" draws its letters over %2..%3 in a %4-pixel height")
-                                              .arg(text).arg(baseline + ink.top()).arg(baseline + ink.bottom()).arg(label->height()));
+                                              .arg(text).arg(baseline + ink.top()).arg(baseline + ink.bottom()).arg(label->height()),
+            text);
         return;
       }
+      // Its letters lie within its height: only the width is in question.
+      need = {LineWidth(fm, text), ink.height()};
+      TooSmall(label, QStringLiteral("label"), text, need, {room.width(), std::max(room.height(), ink.height())});
+      return;
     } else {
       const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0) | Qt::TextExpandTabs;
       need = fm.boundingRect(QRect(room.topLeft(), QSize(label->wordWrap() ? room.width() : kUnbounded, kUnbounded)), flags, text).size();
@@ -248,8 +269,24 @@ private:
     const QFontMetrics fm(combo->font());
     const auto* popup = qobject_cast<const MyPopupMenu*>(combo);
     for (int i = 0; i < combo->count(); ++i) {
-      const QString text = popup ? popup->ShownText(i) : combo->itemText(i);
-      TooSmall(combo, QStringLiteral("item"), text, {LineWidth(fm, text), fm.height()}, {room.width(), combo->height()});
+      if (!popup) {
+        const QString text = combo->itemText(i);
+        TooSmall(combo, QStringLiteral("item"), text, {LineWidth(fm, text), fm.height()}, {room.width(), combo->height()});
+        continue;
+      }
+      // The closed menu draws its item in its field. A fixed choice is read whole; a record's
+      // item ("Name : 1,234.00") may shorten its name, never its figures.
+      const QString shown = popup->ShownText(i);
+      const QString closed = popup->ClosedText(i);
+      TooSmall(combo, QStringLiteral("item"), closed, {LineWidth(fm, closed), fm.height()}, {room.width(), combo->height()});
+      if (!qobject_cast<const IDHolderPopup*>(combo) && closed != shown) {
+        TooSmall(combo, QStringLiteral("item"), shown, {LineWidth(fm, shown), fm.height()}, {room.width(), combo->height()});
+        continue;
+      }
+      for (const QString& part : combo->itemText(i).split(u'\t')) {
+        if (Elision::IsFigure(part) && !closed.contains(part))
+          Add(QStringLiteral("text"), combo, QStringLiteral("item \"%1\" shows \"%2\" closed: its figure \"%3\" is cut").arg(shown, closed, part), shown);
+      }
     }
     OpenMenu(combo);
   }
@@ -283,7 +320,8 @@ private:
       // Anti-aliased edges land a little differently at another place.
       if (shown >= whole * 0.98) continue;
       Add(QStringLiteral("text"), combo, QStringLiteral("menu item \"%1\" loses %2% of its letters in the %3-pixel menu")
-                                            .arg(combo->itemText(i)).arg(int(100 * (whole - shown) / whole)).arg(width));
+                                            .arg(combo->itemText(i)).arg(int(100 * (whole - shown) / whole)).arg(width),
+          combo->itemText(i));
     }
   }
 
@@ -342,7 +380,7 @@ private:
         if (heading->isSectionHidden(column) || width == 0) continue;
         const QString text = list->model()->headerData(column, Qt::Horizontal).toString();
         if (text.trimmed().isEmpty()) {
-          Add(QStringLiteral("text"), list, QStringLiteral("column %1 has a blank heading").arg(column));
+          Add(QStringLiteral("text"), list, QStringLiteral("column %1 has a blank heading").arg(column), text);
           continue;
         }
         TooSmall(list, QStringLiteral("heading"), text, {fm.horizontalAdvance(text) + 2 * margin, fm.height()},
@@ -358,7 +396,8 @@ private:
         if (text.isEmpty() || (text.left() >= cell.left() && text.right() <= cell.right())) continue;
         Add(QStringLiteral("text"), list,
             QStringLiteral("cell %1,%2 \"%3\" is drawn at x %4..%5, its cell spans %6..%7")
-                .arg(row).arg(column).arg(list->Cell(row, column)).arg(text.left()).arg(text.right()).arg(cell.left()).arg(cell.right()));
+                .arg(row).arg(column).arg(list->Cell(row, column)).arg(text.left()).arg(text.right()).arg(cell.left()).arg(cell.right()),
+            list->Cell(row, column));
       }
     }
   }
@@ -463,15 +502,25 @@ std::vector<Finding> Check(QWidget* window, const QRect& screen) { return Checke
 std::vector<Finding> NotAllowed(const QWidget* window, const std::vector<Finding>& findings,
                                 const std::vector<Allowance>& allowances) {
   std::vector<Finding> left;
+  std::map<std::pair<QString, QString>, std::pair<size_t, int>> seen;  // control and rule: first finding, more
   for (const Finding& finding : findings) {
     const bool allowed = std::any_of(allowances.begin(), allowances.end(), [&](const Allowance& a) {
-      const QString control = QString::fromLatin1(a.control);
       return (WindowName(window) == QLatin1String(a.window) ||
               QLatin1String(window->metaObject()->className()) == QLatin1String(a.window)) &&
-             finding.rule == QLatin1String(a.rule) &&
-             (finding.control == control || finding.control.endsWith(u'/' + control));
+             finding.rule == QLatin1String(a.rule) && finding.control == QString::fromUtf8(a.control) &&
+             finding.text == QString::fromUtf8(a.text);
     });
-    if (!allowed) left.push_back(finding);
+    if (allowed) continue;
+    const auto key = std::make_pair(finding.control, finding.rule);
+    if (auto it = seen.find(key); it != seen.end()) {
+      ++it->second.second;
+      continue;
+    }
+    seen[key] = {left.size(), 0};
+    left.push_back(finding);
+  }
+  for (const auto& [key, first] : seen) {
+    if (first.second > 0) left[first.first].detail += QStringLiteral(" (and %1 more)").arg(first.second);
   }
   return left;
 }

@@ -15,13 +15,16 @@ struct Finding {
   QString rule;     // "text", "columns", "overlap", "disabled", "screen"
   QString control;  // object name (or class) path below the window
   QString detail;
+  QString text;     // the text the finding is about, for the text rule
 };
 
-// A place where a window draws clipped or overlapping on purpose.
+// A place where a window draws clipped or overlapping on purpose: one control, one rule and
+// the one text it excuses, nothing else on that control.
 struct Allowance {
   const char* window;   // object name or class of the window
-  const char* control;  // the control's path, or its last part
+  const char* control;  // the control's whole path
   const char* rule;
+  const char* text;     // the exact text excused
   const char* reason;
 };
 
@@ -29,7 +32,8 @@ struct Allowance {
 // enabled to be drawn both ways; nothing else is changed.
 std::vector<Finding> Check(QWidget* window, const QRect& screen = QRect(0, 0, 1280, 800));
 
-// The findings no allowance covers.
+// The findings no allowance covers, one per control and rule (the first; the detail says how
+// many more there were).
 std::vector<Finding> NotAllowed(const QWidget* window, const std::vector<Finding>& findings,
                                 const std::vector<Allowance>& allowances);
 

@@ -24,17 +24,10 @@ namespace {
 
 // What a window draws clipped or overlapping on purpose.
 const std::vector<Allowance> kAllowed = {
-    {"TemplateEditorWindow", "lstSectionSettings", "text",
-     "the section names' column is headed by a single blank, as its layout says"},
-    {"InvoiceLookup", "lstEntries", "text",
+    {"TemplateEditorWindow", "TemplateEditorWindow/ExamplesTabPanel/tabPageProperties/grpSectionSettings/lstSectionSettings",
+     "text", " ", "the section names' column is headed by a single blank, as its layout says"},
+    {"InvoiceLookup", "InvoiceLookup/lstEntries", "text", " ",
      "before a search the entry list has its one opening column, headed by a blank"},
-    // Faults of the layouts themselves, seen by this check and left as the layouts give them:
-    {"CustomerWindow", "popAddressType", "text",
-     "the layout's 160-pixel pop-up is narrower than \"Neither (for my records only)\""},
-    {"CustomerWindow", "popCreditCardType", "text",
-     "the layout's 93-pixel pop-up is narrower than \"American Express\""},
-    {"EntryWindow", "lblLabels_26", "text",
-     "the layout's 13-pixel label cuts the last pixel of the descender of \"Entry Total:\""},
 };
 
 struct Opening {
@@ -49,24 +42,68 @@ protected:
     ViewerTest::SetUp();
     SetSetting("business name", "Café Müller & Söhne");
     AddThreeCustomers();
-    // Two addresses: the customer window's short address list must show both whole.
-    Sqlite("INSERT INTO contact(contact_id, customer_id, contact_desc, address_type, address) VALUES"
-           "(1, 'C1', 'Head office', 3, '1 High Street'), (2, 'C1', 'Warehouse', 2, '5 Dock Road')");
+    MakeRealistic();
     AddCatalogue();
     AddTimeLogs();
     AddInvoice();
   }
 
+  // A business at its extremes, as a user's books are: names of 60 characters with "&",
+  // accents and right-to-left script; seven-digit amounts and negative balances; a phone
+  // with "+"; six addresses, custom fields, and a customer with 1,000 entries.
+  void MakeRealistic() {
+    Sqlite(QString("UPDATE customer SET customer_name = CASE customer_id "
+                   "WHEN 'C1' THEN 'Northwestern Regional Hospital Facilities & Maintenance Dept.' "
+                   "WHEN 'C2' THEN 'Société Générale d''Équipements Électriques & Frères Müller SA' "
+                   "ELSE 'מרכז השירותים הרפואיים האזורי לצפון הארץ — מחלקת אחזקה ובינוי' END, "
+                   "current_balance = CASE customer_id WHEN 'C1' THEN 9999999.99 WHEN 'C2' THEN -1234567.89 "
+                   "ELSE 1236121.44 END;"
+                   "UPDATE project SET project_name = 'Renovation of the east wing & the outpatient clinic, phase 2', "
+                   "current_balance = 9999999.99, po_nbr = 'PO-2009-000123456' WHERE project_id = %1;"
+                   "UPDATE project SET project_name = 'Brochure & annual report — design, print and distribution', "
+                   "current_balance = -1234567.89 WHERE project_id = %2;"
+                   "UPDATE entry SET entry_desc = 'Replacement of the HVAC control system & commissioning of the east "
+                   "wing', entry_total = 1234567.89, final_total = 1234567.89;"
+                   "UPDATE entry SET entry_total = -9999999.99, final_total = -9999999.99 WHERE entry_id = %3;")
+               .arg(p1).arg(p2).arg(e6));
+    Sqlite("INSERT INTO contact(contact_id, customer_id, contact_desc, contact_name, address_type, address, email, "
+           "phone_day, phone_evening, phone_cel, phone_fax, webpage) VALUES"
+           "(1, 'C1', 'Head office — accounts payable & purchasing', 'Dr. Maximiliane Oberhauser-Castellanos', 3, "
+           "'Building 14, 1200 Northwestern Regional Hospital Campus Drive', "
+           "'accounts.payable@northwestern-regional-hospital.example.org', '+44 20 7946 0958', '+44 20 7946 0959', "
+           "'+44 7700 900123', '+44 20 7946 0000', 'https://www.northwestern-regional-hospital.example.org/suppliers'),"
+           "(2, 'C1', 'Warehouse', 'Receiving', 2, '5 Dock Road', '', '+1 (555) 010-9999', '', '', '', ''),"
+           "(3, 'C1', 'East wing site office', 'Site manager', 1, '1 High Street', '', '', '', '', '', ''),"
+           "(4, 'C1', 'Outpatient clinic', 'Clinic manager', 0, '2 High Street', '', '', '', '', '', ''),"
+           "(5, 'C1', 'Finance & controlling', 'Controller', 3, '3 High Street', '', '', '', '', '', ''),"
+           "(6, 'C1', 'Legal department', 'Counsel', 0, '4 High Street', '', '', '', '', '', '')");
+    Sqlite("INSERT INTO cust_custom_field(cust_custom_field_id, customer_id, field_name, field_value) VALUES"
+           "(1, 'C1', 'Purchase order reference & cost centre', 'PO-2009-000123456 / CC 4711-EAST-WING'),"
+           "(2, 'C1', 'VAT number', 'GB 123 4567 89'), (3, 'C1', 'Supplier number', 'SUP-000987654'),"
+           "(4, 'C1', 'Payment terms', 'Net 60 days, 2% discount within 10 days'), (5, 'C1', 'Account manager', "
+           "'Zoë Ångström-Łukasiewicz')");
+    Sqlite(QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                   "INSERT INTO entry(entry_id, customer_id, project_id, entry_date, entry_desc, entry_total, "
+                   "final_total, quantity, payment_rcvd_flg, paid_flg) SELECT 10000 + i, 'C1', %1, "
+                   "'2009 03 ' || printf('%02d', 1 + i % 28) || ' 00 00 00', 'Site visit & inspection ' || i, "
+                   "1234.56 + i, 1234.56 + i, 1, 'N', 'N' FROM n").arg(p1));
+  }
+
   void AddCatalogue() {
     Sqlite("INSERT INTO hour_rate(hour_rate_id, hour_rate_name, hour_rate_amount, active_flg) VALUES"
-           "(1, 'Standard', 40, 'Y'), (2, 'Rate 2', 5, 'Y'), (3, 'Senior consultant', 125.5, 'Y')");
+           "(1, 'Standard', 40, 'Y'), (2, 'Rate 2', 5, 'Y'), "
+           "(3, 'Senior consultant — after-hours & weekend emergency call-out', 1234567.89, 'Y')");
     Sqlite("INSERT INTO flat_rate(flat_rate_id, flat_rate_name, flat_rate_amt, active_flg) VALUES"
-           "(1, 'Setup fee', 75, 'Y'), (2, 'Call-out weekend', 120.25, 'Y')");
+           "(1, 'Setup fee', 75, 'Y'), (2, 'Annual maintenance contract (premium support & on-call 24/7)', "
+           "1234567.89, 'Y')");
     Sqlite("INSERT INTO product(product_id, sku, product_name, active_flg, quantity, unit_price) VALUES"
-           "(1, 'W-1', 'Widget', 'Y', 0, 2.5), (2, 'BIG', 'Machine', 'Y', 0, 1250)");
-    Sqlite("INSERT INTO sales_rep(sales_rep_id, sales_rep_name, active_flg) VALUES (1, 'Dana', 'Y')");
+           "(1, 'W-1', 'Widget', 'Y', 0, 2.5), "
+           "(2, 'HX-TI-XL-000123', 'Industrial heat-exchanger assembly, stainless & titanium, XL', 'Y', 0, 9999999.99)");
+    Sqlite("INSERT INTO sales_rep(sales_rep_id, sales_rep_name, active_flg, commission_percent, commission_flat) "
+           "VALUES (1, 'Zoë Ångström-Łukasiewicz & Associates, Commercial Sales Agent', 'Y', 0, 1234567.89)");
     Sqlite("INSERT INTO tax(tax_id, tax_name, tax_shipping_flg, active_flg, default_flg, tax_percentage, "
-           "tax_flat_rate) VALUES (1, 'State', 'Y', 'Y', 'Y', 7.5, 0), (2, 'County', 'N', 'Y', 'N', 0, 2)");
+           "tax_flat_rate) VALUES (1, 'State', 'Y', 'Y', 'Y', 7.5, 0), "
+           "(2, 'Provincial harmonised sales tax & municipal infrastructure levy', 'N', 'Y', 'N', 0, 1234567.89)");
   }
   void AddTimeLogs() {
     Sqlite(QString("INSERT INTO entry_time_log(entry_time_log_id, entry_id, start_date_time, end_date_time) VALUES"
@@ -78,7 +115,7 @@ protected:
   void AddInvoice() {
     Sqlite(QString("INSERT INTO invoice(invoice_id, customer_id, project_id, print_date, due_date, total_final, "
                    "total_sub, total_current) VALUES (7, 'C1', %1, '2009 04 01 00 00 00', '2009 05 01 00 00 00', "
-                   "30, 30, 30)").arg(p1));
+                   "9999999.99, 9999999.99, -1234567.89)").arg(p1));
     Sqlite(QString("INSERT INTO entry_invoice(entry_id, invoice_id) VALUES (%1, 7)").arg(e2));
   }
 
@@ -170,25 +207,30 @@ protected:
   }
 
   // Judges the window as it stands and keeps its picture; the findings no allowance covers.
-  QString Judge(QWidget* window, const Opening& o, const QString& page) {
+  // A finding already reported on another page of the same window is not repeated.
+  QString Judge(QWidget* window, const Opening& o, const QString& page, std::set<QString>& reported) {
     Wait();
     const QString dir = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR", QStringLiteral(TABRIX_LAYOUT_PICTURES));
     QDir().mkpath(dir);
     window->grab().save(dir + u'/' + PictureName(o, page));
-    const auto findings = layoutcheck::NotAllowed(window, layoutcheck::Check(window), kAllowed);
+    std::vector<layoutcheck::Finding> findings;
+    for (const auto& finding : layoutcheck::NotAllowed(window, layoutcheck::Check(window), kAllowed)) {
+      if (reported.insert(finding.rule + u'|' + finding.control + u'|' + finding.detail).second) findings.push_back(finding);
+    }
     if (findings.empty()) return {};
     return QStringLiteral("%1 (%2%3):\n%4\n").arg(o.window, o.mode, page.isEmpty() ? QString() : u' ' + page, layoutcheck::Describe(findings));
   }
 
   QString JudgeEveryPage(QWidget* window, const Opening& o) {
-    QString failures = Judge(window, o, {});
+    std::set<QString> reported;
+    QString failures = Judge(window, o, {}, reported);
     for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
       if (!tabs->isVisibleTo(window)) continue;
       const int first = tabs->currentIndex();
       for (int page = 0; page < tabs->count(); ++page) {
         if (page == first) continue;
         tabs->setCurrentIndex(page);
-        failures += Judge(window, o, tabs->tabText(page));
+        failures += Judge(window, o, tabs->tabText(page), reported);
       }
       tabs->setCurrentIndex(first);
     }

@@ -325,6 +325,44 @@ TEST_F(SetupWindows, CreateRefusesAMissingNameOrAmountAndStoresTheRest) {
   EXPECT_EQ(Rows(w->List()).first(), "Desk|D|1250|Y");
 }
 
+// Typed one after the other as a user fills a catalogue: each record comes out active, and
+// with inactive items hidden (the default) each stays listed.
+TEST_F(SetupWindows, RecordsCreatedInARowAreAllActiveAndListed) {
+  struct Case {
+    const char* command;
+    const char* table;
+    const char* key;
+  };
+  for (const Case& c : std::vector<Case>{{"SetupTaxes", "tax", "tax_id"},
+                                         {"SetupHourRates", "hour_rate", "hour_rate_id"},
+                                         {"SetupFlatRates", "flat_rate", "flat_rate_id"},
+                                         {"SetupProducts", "product", "product_id"},
+                                         {"SetupSalesRepresentatives", "sales_rep", "sales_rep_id"}}) {
+    SCOPED_TRACE(c.command);
+    auto* w = Open<CatalogueSetup>(c.command);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->HideInactiveBox()->Value());
+    for (const QString& name : {QStringLiteral("First"), QStringLiteral("Second")}) {
+      EXPECT_TRUE(w->ActiveBox()->Value()) << "before creating " << name.toStdString();
+      Type(w->NameField(), name);
+      Type(w->AmountField(), "1234567.89");
+      Click(w->CreateButton());
+    }
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT group_concat(active_flg, '') FROM (SELECT active_flg FROM %1 ORDER BY %2)")
+                         .arg(c.table, c.key)),
+              "YY");
+    QStringList names;
+    for (int row = 0; row < w->List()->RowCount(); ++row) names << w->List()->Cell(row, 0);
+    EXPECT_EQ(names, QStringList({"First", "Second"}));
+    Click(w->HideInactiveBox());
+    Click(w->HideInactiveBox());
+    EXPECT_EQ(w->List()->RowCount(), 2) << "both pass the filter again";
+    w->close();
+    QApplication::processEvents();
+  }
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join('\n').toStdString();
+}
+
 TEST_F(SetupWindows, CreateStoresTheRateKindChosen) {
   struct Case {
     bool flat;

@@ -1,0 +1,27 @@
+#pragma once
+// A label for a text that may be longer than its place: a name (a customer's in a window's
+// heading) ends in "…" where the label cuts it, never mid-letter, and shows whole in the
+// label's tip; a figure (an amount) is never cut: it is drawn smaller until it fits.
+// text() stays the whole text.
+#include <QLabel>
+
+class ElidingLabel : public QLabel {
+  Q_OBJECT
+public:
+  explicit ElidingLabel(QWidget* parent = nullptr);
+
+  // Where a name gives way: Qt::ElideRight keeps its start, Qt::ElideLeft its end.
+  void SetElideMode(Qt::TextElideMode mode) { mode_ = mode; update(); }
+  // The text as drawn, and the font it is drawn in.
+  QString ShownText() const;
+  QFont ShownFont() const;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+
+private:
+  int Room() const;
+
+  Qt::TextElideMode mode_ = Qt::ElideRight;
+};

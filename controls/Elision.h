@@ -1,0 +1,20 @@
+#pragma once
+// Shortening a text to the room a control has: figures (amounts, dates, times: a digit and no
+// letter) are never shortened; names give way and end in "…".
+#include <QString>
+#include <QStringList>
+
+class QFontMetrics;
+
+namespace Elision {
+
+bool IsFigure(const QString& text);
+
+// The parts joined by blanks in at most `room` pixels: the figures whole, the longest other
+// part shortened with "…" as far as needed.
+QString FitParts(const QFontMetrics& fm, const QStringList& parts, int room);
+
+// A little short of the room: the drawn ink of a line can reach a pixel past its advance.
+constexpr int kSlack = 2;
+
+}  // namespace Elision
