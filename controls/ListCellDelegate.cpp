@@ -127,8 +127,9 @@ int ListCellDelegate::IconWidth(const QModelIndex& index) const {
 
 int ListCellDelegate::NeededWidth(const QModelIndex& index) const {
   const int icon = IconWidth(index);
-  // 2 pixels either side of the text, or the icon and its gap before it.
-  const int margins = icon > 0 ? icon + 4 + 2 : 4;
+  // 2 pixels either side of the text, or the icon and its gap before it; and the slack a
+  // shortened text keeps, so that a text given exactly this room is drawn whole.
+  const int margins = (icon > 0 ? icon + 4 + 2 : 4) + Elision::kSlack;
   return QFontMetrics(CellFont(index)).horizontalAdvance(index.data(Qt::DisplayRole).toString()) + margins;
 }
 

@@ -113,54 +113,95 @@ void MyListbox::FitFigureColumnsSoon() {
   QMetaObject::invokeMethod(this, [this] { FitFigureColumns(); }, Qt::QueuedConnection);
 }
 
+namespace {
+
+// The widest texts a column holds, figures and names apart, with their margins.
+struct ColumnNeed {
+  int figures = 0;
+  int names = 0;
+  int heading = 0;
+  int Whole() const { return std::max({figures, names, heading}); }
+};
+
+// Only the longest few texts of a kind are measured, so a long list costs one pass over its
+// texts: figures differ little in width for their length, names a little more.
+constexpr int kMeasuredNames = 32;
+
+}  // namespace
+
 void MyListbox::FitFigureColumns() {
   fitPending_ = false;
   const int columns = ColumnCount();
   const int rows = RowCount();
   if (columns < 2 || rows == 0) return;
-  std::vector<int> shortfall(columns, 0);
-  std::vector<bool> names(columns, false);
-  bool short_ = false;
+  std::vector<ColumnNeed> need(columns);
+  const QHeaderView* heading = horizontalHeader();
+  const int headingMargins = 2 * heading->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, heading);
   for (int column = 0; column < columns; ++column) {
     if (isColumnHidden(column) || columnWidth(column) == 0) continue;
-    // Figures of a column differ little in width for their length: only the longest few are
-    // measured, so a long list costs one pass over its texts.
-    qsizetype longest = 0;
-    std::vector<int> candidates;
+    if (!heading->isHidden() && !Heading(column).trimmed().isEmpty())
+      need[column].heading = heading->fontMetrics().horizontalAdvance(Heading(column)) + headingMargins;
+    qsizetype longestFigure = 0;
+    std::vector<int> figures;
+    std::vector<std::pair<qsizetype, int>> names;  // length, row
     for (int row = 0; row < rows; ++row) {
       const QString& text = model_->CellAt(row, column).text;
-      if (text.size() + 2 < longest) {
-        if (!names[column] && !text.isEmpty() && !Elision::IsFigure(text)) names[column] = true;
-        continue;
+      if (text.isEmpty()) continue;
+      if (Elision::IsFigure(text)) {
+        if (text.size() + 2 < longestFigure) continue;
+        longestFigure = std::max(longestFigure, text.size());
+        figures.push_back(row);
+      } else {
+        names.emplace_back(text.size(), row);
       }
-      if (!Elision::IsFigure(text)) {
-        names[column] = names[column] || !text.isEmpty();
-        continue;
-      }
-      if (text.size() > longest) longest = text.size();
-      candidates.push_back(row);
     }
-    int need = 0;
-    for (int row : candidates) {
-      if (model_->CellAt(row, column).text.size() + 2 >= longest)
-        need = std::max(need, delegate_->NeededWidth(model_->index(row, column)));
+    for (int row : figures) {
+      if (model_->CellAt(row, column).text.size() + 2 >= longestFigure)
+        need[column].figures = std::max(need[column].figures, delegate_->NeededWidth(model_->index(row, column)));
     }
-    shortfall[column] = std::max(0, need - columnWidth(column));
-    short_ = short_ || shortfall[column] > 0;
+    const auto measured = names.begin() + std::min<qsizetype>(kMeasuredNames, names.size());
+    std::partial_sort(names.begin(), measured, names.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto it = names.begin(); it != measured; ++it)
+      need[column].names = std::max(need[column].names, delegate_->NeededWidth(model_->index(it->second, column)));
   }
-  if (!short_) return;
-  // The widest column of names that has no figure to fit gives way.
-  int giver = -1;
-  for (int column = 0; column < columns; ++column) {
-    if (!names[column] || shortfall[column] > 0 || isColumnHidden(column)) continue;
-    if (giver < 0 || columnWidth(column) > columnWidth(giver)) giver = column;
-  }
+
   applyingWidths_ = true;
+  const auto slack = [&](int column) { return std::max(0, columnWidth(column) - need[column].Whole()); };
+  // Moves up to `wanted` pixels from one column to another; answers how many moved.
+  const auto move = [this](int from, int to, int wanted, int keep) {
+    const int moved = std::clamp(std::min(wanted, columnWidth(from) - keep), 0, wanted);
+    setColumnWidth(from, columnWidth(from) - moved);
+    setColumnWidth(to, columnWidth(to) + moved);
+    return moved;
+  };
+  // First what others have to spare; then the one that would be cut anyway.
+  const auto fit = [&](int column, int wanted, bool figures) {
+    for (int other = 0; other < columns && wanted > 0; ++other) {
+      if (other != column && !isColumnHidden(other)) wanted -= move(other, column, std::min(wanted, slack(other)), 0);
+    }
+    if (wanted <= 0) return;
+    // The widest column whose names are shortened anyway; its own figures stay whole.
+    int giver = -1;
+    for (int other = 0; other < columns; ++other) {
+      if (other == column || isColumnHidden(other) || need[other].names <= columnWidth(other)) continue;
+      if (giver < 0 || columnWidth(other) > columnWidth(giver)) giver = other;
+    }
+    if (figures) {
+      // Amounts are never cut: the names give way down to a few letters, else the list scrolls.
+      if (giver >= 0) wanted -= move(giver, column, wanted, std::max(20, need[giver].figures));
+      if (wanted > 0) setColumnWidth(column, columnWidth(column) + wanted);
+    } else if (giver >= 0 && columnWidth(giver) - wanted >= std::max({60, columnWidth(giver) * 2 / 5, need[giver].figures})) {
+      // A short text is shown whole when a column of longer names, shortened anyway, can spare it.
+      move(giver, column, wanted, 60);
+    }
+  };
   for (int column = 0; column < columns; ++column) {
-    if (shortfall[column] == 0) continue;
-    const int taken = giver >= 0 ? std::min(shortfall[column], std::max(0, columnWidth(giver) - 20)) : 0;
-    if (giver >= 0) setColumnWidth(giver, columnWidth(giver) - taken);
-    setColumnWidth(column, columnWidth(column) + (giver >= 0 ? taken : shortfall[column]));
+    if (!isColumnHidden(column) && need[column].figures > columnWidth(column))
+      fit(column, need[column].figures - columnWidth(column), true);
+  }
+  for (int column = 0; column < columns; ++column) {
+    if (!isColumnHidden(column) && need[column].names > columnWidth(column))
+      fit(column, need[column].Whole() - columnWidth(column), false);
   }
   applyingWidths_ = false;
 }

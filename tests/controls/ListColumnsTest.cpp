@@ -76,7 +76,6 @@ TEST(MyListbox, FiguresWidenTheirColumnAndNamesGiveWay) {
   list->AddRow("Acme");
   list->SetCell(0, 2, "10.00");
   QApplication::processEvents();
-  const int nameWidth = list->columnWidth(0);
   const int amountWidth = list->columnWidth(2);
   EXPECT_EQ(amountWidth, list->columnWidth(1)) << "figures that fit keep the shares";
 
@@ -87,16 +86,17 @@ TEST(MyListbox, FiguresWidenTheirColumnAndNamesGiveWay) {
     list->SetCell(row, 1, "EMAIL");
     list->SetCell(row, 2, amount);
     QApplication::processEvents();
-    for (int column : {0, 2}) {
+    for (int column : {0, 1, 2}) {
       const QRect cell(list->columnViewportPosition(column), 0, list->columnWidth(column), 1);
       const QRect text = list->CellTextRect(row, column);
       EXPECT_GE(text.left(), cell.left()) << column;
       EXPECT_LE(text.right(), cell.right()) << column;
     }
     EXPECT_GT(list->columnWidth(2), amountWidth);
-    EXPECT_LT(list->columnWidth(0), nameWidth);
     EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2), list->viewport()->width());
   }
+  // The name, too long for what is left, is shortened.
+  EXPECT_LT(list->CellTextRect(1, 0).width(), list->fontMetrics().horizontalAdvance(list->Cell(1, 0)));
   // The whole name stays the cell's text; the list draws it shortened.
   EXPECT_EQ(list->Cell(1, 0), name);
   // A resize keeps the amounts whole.

@@ -8,6 +8,8 @@
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Project.h"
+#include "windows/payments/InvoiceLookup.h"
+#include "windows/project/ProjectWindow.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -141,6 +143,17 @@ protected:
     return customer;
   }
 
+  // The newest shown window of a kind.
+  template <class W>
+  static W* Newest() {
+    Settle();
+    W* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) found = window;
+    }
+    return found;
+  }
+
   std::vector<Opening> Openings() {
     using namespace Openers;
     const auto named = [](const QString& name) { return [name] { WindowFactory::OpenNamed(name); }; };
@@ -151,8 +164,21 @@ protected:
         {"Viewer", "checkmarks", [this] { Choose("C3"); }},
         {"CustomerWindow", "new", [=] { WindowFactory::OpenNamed(CustomerWindow, QString("NEW"), std::shared_ptr<Customer>(), viewer); }},
         {"CustomerWindow", "edit", [=] { WindowFactory::OpenNamed(CustomerWindow, QString("EDIT"), LoadedCustomer("C1"), viewer); }},
-        {"ProjectWindow", "new", [=] { WindowFactory::OpenNamed(ProjectWindow, QString("NEW"), std::shared_ptr<Project>(), QString("C1"), viewer); }},
-        {"ProjectWindow", "edit", [=, this] { WindowFactory::OpenNamed(ProjectWindow, QString("EDIT"), Loaded<Project>(p1), QString("C1"), viewer); }},
+        {"ProjectWindow", "new", [=] { WindowFactory::OpenNamed(Openers::ProjectWindow, QString("NEW"), std::shared_ptr<Project>(), QString("C1"), viewer); }},
+        {"ProjectWindow", "edit", [=, this] { WindowFactory::OpenNamed(Openers::ProjectWindow, QString("EDIT"), Loaded<Project>(p1), QString("C1"), viewer); }},
+        {"ProjectWindow", "invoice", [=, this] {
+           WindowFactory::OpenNamed(Openers::ProjectWindow, QString("EDIT"), Loaded<Project>(p1), QString("C1"), viewer);
+           if (auto* w = Newest<::ProjectWindow>()) w->lstResults()->SetListIndex(0);
+         }},
+        {"menuInvoiceLookup", "found", [] {
+           WindowFactory::OpenNamed(QStringLiteral("menuInvoiceLookup"));
+           auto* w = Newest<InvoiceLookup>();
+           if (!w) return;
+           w->ui.txtCustomerID->setText(QStringLiteral("C1"));
+           w->ui.btnFind->click();
+           Settle();
+           w->ui.lstResults->SetListIndex(0);
+         }},
         {"EntryWindow", "new-project", [=, this] { WindowFactory::OpenNamed(EntryWindow, QString("NEW"), std::shared_ptr<Entry>(), QString("C1"), p1, viewer); }},
         {"EntryWindow", "edit-timelogs", [=, this] { WindowFactory::OpenNamed(EntryWindow, QString("EDIT"), Loaded<Entry>(e1), QString(), 0, viewer); }},
         {"EntryWindow", "new-creditdebit", [=] { WindowFactory::OpenNamed(EntryWindow, QString("NEW"), std::shared_ptr<Entry>(), QString("C2"), 0, viewer); }},
