@@ -3,11 +3,15 @@
 // books hold every invoice that went out, and one summary names each one that did not.
 #include "db/Connection.h"
 #include "mail/SMTPSocket.h"
+#include "platform/MessageBox.h"
 #include "tests/windows/invoicing/GenerateInvoicesRunFixture.h"
 
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <csignal>
@@ -122,6 +126,37 @@ TEST_F(GenerateDelivery, EveryEndingOfTheSendingAgreesWithTheBooksAndTheSummary)
     }
     EXPECT_EQ(Shown(), QStringList{expected.join('\n')});
   }
+}
+
+// After a mail outage the summary names 60 invoices to send again: its box fits a 1280x800
+// screen, the list scrolls, and OK and Copy are on the screen.
+TEST_F(GenerateDelivery, TheSummaryOfALongOutageFitsTheScreen) {
+  AddMailCustomers(60);
+  Sqlite("UPDATE customer SET customer_name = 'Northwestern Regional Hospital Facilities & Maintenance ' || customer_id");
+  prefs->UpdatePreference("email", QString("billing@business.example"));
+  prefs->UpdatePreference("email server", QString("127.0.0.1"));
+  prefs->UpdatePreference("email port number", QString::number(ClosedPort()));
+  QPointer<GenerateInvoices> w = Open();
+  for (int i = 1; i <= 60; ++i) AddRow(w, QString("E%1").arg(i), "EMAIL");
+  Press(w->btnAction());
+  const QStringList shown = Shown();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].count(u'\n'), 61) << "the count line, the heading and one line per invoice";
+
+  const QRect screen(0, 0, 1280, 800);
+  const auto box = platform::MakeMessageBox(shown[0], screen);
+  box->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+  EXPECT_TRUE(screen.contains(box->frameGeometry()));
+  for (QPushButton* button : box->findChildren<QPushButton*>()) {
+    const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+    EXPECT_TRUE(screen.contains(onScreen)) << button->text().toStdString();
+  }
+  const auto* list = box->findChild<QPlainTextEdit*>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->toPlainText().contains("Northwestern Regional Hospital Facilities & Maintenance E60"));
+  if (const QString dir = qEnvironmentVariable("TABRIX_SCREENSHOT_DIR"); !dir.isEmpty())
+    box->grab().save(dir + "/run-summary-mail-outage.png");
 }
 
 TEST_F(GenerateDelivery, PrintIsPaperAndAnyOtherMethodIsNamedAsNotBilled) {
