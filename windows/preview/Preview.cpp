@@ -6,6 +6,7 @@
 #include "frame/ViewerBase.h"
 
 #include <QMoveEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
@@ -56,6 +57,11 @@ void Preview::Build() {
   setMaximumSize(kMaxExtent, kMaxExtent + chrome_);
 
   ui.cmbZoom->setCompleter(nullptr);
+  // Entering the zoom box selects its text, however it is entered: a zoom typed then replaces
+  // the one shown ("Fit" typed after a click at the end of "100" would read "100Fit", 100 %).
+  // The box takes the focus for its field; the field takes the clicks.
+  ui.cmbZoom->installEventFilter(this);
+  ui.cmbZoom->lineEdit()->installEventFilter(this);
   // The canvas is a plain surface the window paints itself; it is erased before each drawing.
   ui.canPreview->installEventFilter(this);
 
@@ -182,6 +188,18 @@ void Preview::canPreview_Paint(QPainter& painter) {
 }
 
 bool Preview::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui.cmbZoom || watched == ui.cmbZoom->lineEdit()) {
+    if (event->type() == QEvent::FocusIn) {
+      zoomEntered_ = true;
+      QMetaObject::invokeMethod(ui.cmbZoom->lineEdit(), &QLineEdit::selectAll, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::MouseButtonRelease && zoomEntered_) {
+      // The click that entered the box placed the insertion point; the whole text is chosen instead.
+      zoomEntered_ = false;
+      ui.cmbZoom->lineEdit()->selectAll();
+    } else if (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut) {
+      zoomEntered_ = false;
+    }
+  }
   if (watched == ui.canPreview) {
     if (event->type() == QEvent::Paint) {
       QPainter painter(ui.canPreview);

@@ -64,6 +64,8 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  bool zoomEntered_ = false;  // the zoom box just got the focus
+
   void canPreview_Paint(QPainter& painter);
   // The scroll maxima from the page at its current scale; never below 0.
   void SetScrollMaxima();

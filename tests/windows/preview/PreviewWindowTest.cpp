@@ -232,6 +232,45 @@ TEST_F(PreviewWindow, Screenshot) {
 
 // A long report's pages are drawn one at a time as they are shown, never all at once, and the
 // page shown is the one asked for.
+// A report's pages, drawn as they are shown: "Fit" typed into the zoom box, or chosen from
+// its list, shows the whole page, its bottom-right corner (the red square) on the canvas.
+TEST_F(PreviewWindow, FitTypedOrChosenShowsTheWholeDrawnPage) {
+  Openers::PageDrawer drawer = [](int page) { return Page(page); };
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "typed" : "chosen");
+    prefs->UpdatePreference(QStringLiteral("preview zoom"), QStringLiteral("100"));
+    auto* w = qobject_cast<Preview*>(
+        WindowFactory::OpenNamed(Openers::DrawnPagePreview, Openers::Caller(), 2, drawer, QString()));
+    QApplication::processEvents();
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_DOUBLE_EQ(w->ScaleWidth, 1.0);
+    if (typed) {
+      // A click at the end of "100", then the letters.
+      QLineEdit* zoom = w->cmbZoom()->lineEdit();
+      QTest::mouseClick(zoom, Qt::LeftButton, {}, QPoint(zoom->width() - 4, zoom->height() / 2));
+      QApplication::processEvents();
+      QTest::keyClicks(zoom, QStringLiteral("Fit"));
+      EXPECT_EQ(zoom->text(), "Fit");
+    } else {
+      w->cmbZoom()->setCurrentIndex(w->cmbZoom()->findText(QStringLiteral("Fit")));
+    }
+    QApplication::processEvents();
+    const QSize canvas = w->canPreview()->size();
+    const double fit = std::min(canvas.width() / 612.0, canvas.height() / 792.0);
+    EXPECT_DOUBLE_EQ(w->ScaleWidth, fit);
+    EXPECT_DOUBLE_EQ(w->ScaleHeight, fit);
+    const QPoint corner(int(602 * fit), int(782 * fit));
+    const QColor pixel = CanvasPixel(w, corner);
+    EXPECT_GT(pixel.red(), 200) << "the page's bottom-right corner shows";
+    EXPECT_LT(pixel.green(), 60);
+    EXPECT_EQ(Pref("preview zoom"), "Fit");
+    w->close();
+    QApplication::processEvents();
+  }
+}
+
 TEST_F(PreviewWindow, DrawnPagesAreDrawnWhenShown) {
   QList<int> drawn;
   Openers::PageDrawer drawer = [&drawn](int page) {
