@@ -252,7 +252,8 @@ void Template::PrintEntry(const platform::XmlNode* entry) {
 
 void Template::PlaceRows(const platform::XmlNode& entry, int bodyTop, bool draw) {
   bool empty = true;
-  int h = CalculateEntryHeight(&entry);
+  const int pageHeight = CalculateEntryHeight(&entry);
+  int h = pageHeight;
   while (HasRow()) {
     const bool fits = CurrTop + h <= bodyTop + BodyHeight;
     if (!fits && !empty) break;
@@ -266,7 +267,9 @@ void Template::PlaceRows(const platform::XmlNode& entry, int bodyTop, bool draw)
     // A row taller than the body stands alone at its top and overflows it.
     if (!fits) break;
     empty = false;
-    if (!RowHeightPerPage()) h = CalculateEntryHeight(&entry);
+    // A report keeps the page's first row height, but a row whose wrapped text needs more
+    // gets it: drawn at the page's height it would print over the rows below.
+    h = RowHeightPerPage() ? std::max(pageHeight, CalculateEntryHeight(&entry)) : CalculateEntryHeight(&entry);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <map>
 
 namespace {
 
@@ -85,6 +86,33 @@ TEST_F(ReportWords, EveryRowOfAPageHasTheHeightOfItsFirstRow) {
   // Two lines of 12 points each.
   EXPECT_NEAR(tops[1] - tops[0], 24, 1);
   EXPECT_NEAR(tops[2] - tops[1], 24, 1);
+}
+
+// A long name later on the page wraps onto a second line: its row grows and the next row
+// starts below it, never over it (as the Accounts Receivable report lists customers).
+TEST_F(ReportWords, ARowThatWrapsLaterOnThePageGrowsAndNothingPrintsOverIt) {
+  const QByteArray xml = R"(<reporttemplate width="576" height="720" topmargin="18" bottommargin="54" leftmargin="18" rightmargin="18">
+<body><entry width="576" height="18"><field value="custname" top="6" left="126" width="216" height="10" font="arial" fontsize="10" oneline="N"/>
+<field value="$fldCurBalance" top="6" left="342" width="72" height="10" font="arial" fontsize="10" align="right"/></entry></body>
+</reporttemplate>)";
+  auto report = Report(xml);
+  const QString path = dir.filePath("ar.pdf");
+  ASSERT_TRUE(report->RenderPdf(Rows({{"custname=Acme Ltd", "fldCurBalance=10"},
+                                      {"custname=Northwestern Regional Hospital Facilities & Maintenance Dept.",
+                                       "fldCurBalance=9999999.99"},
+                                      {"custname=Bolt Ltd", "fldCurBalance=-1234567.89"},
+                                      {"custname=Carter Ltd", "fldCurBalance=5"}}),
+                                path));
+  const auto pages = PdfWords(path);
+  ASSERT_FALSE(pages.empty());
+  std::map<QString, QRectF> boxes;
+  for (const PdfWord& word : pages[0]) boxes[word.text] = word.box;
+  for (const char* word : {"Acme", "Northwestern", "Dept.", "Bolt", "Carter"}) ASSERT_TRUE(boxes.count(word)) << word;
+  // The name's last word is on its second line, above the next row.
+  EXPECT_GT(boxes["Dept."].top(), boxes["Northwestern"].bottom()) << "the name wraps";
+  EXPECT_LE(boxes["Dept."].bottom(), boxes["Bolt"].top());
+  // Rows that need one line keep the page's height.
+  EXPECT_NEAR(boxes["Carter"].top() - boxes["Bolt"].top(), 18, 1);
 }
 
 TEST_F(ReportWords, AFailingQueryGivesOnePageWithoutRows) {
