@@ -48,8 +48,9 @@ void TemplateFieldElement::SetFont(platform::Graphics& g) const {
 }
 
 // The baseline lies on the bottom edge of the element's box, as on the printed page. The
-// picture is the box, white, plus transparent room above and below it for the letters that
-// reach out of it, so that no letter is cut where the page would show it whole.
+// picture is the box, white, plus transparent room above, below and at the right of it for
+// the letters that reach out of it (a right-aligned text whose width rounds down ends a
+// fraction past the box), so that no letter is cut where the page would show it whole.
 void TemplateFieldElement::Update() {
   const int width = platform::ToInteger(Width);
   const int height = platform::ToInteger(Height);
@@ -57,16 +58,22 @@ void TemplateFieldElement::Update() {
   if (probe.isNull()) return Refresh(QImage());
   double ascent = 0;
   double descent = 0;
+  double textWidth = 0;
   {
     platform::Graphics g(probe);
     SetFont(g);
     ascent = g.TextAscent();
     descent = g.TextHeight() - ascent;
+    textWidth = g.StringWidth(Value);
   }
+  const int offset = AlignOffset(textWidth);
   // The surface keeps one pixel about a condensed line.
   const int above = std::max(0, int(std::ceil(ascent)) + 1 - height);
   const int below = int(std::ceil(descent)) + 1;
-  QImage picture = platform::NewPicture(width, above + height + below, 32);
+  // Only a text that fits the box gets the room; a longer one is cut to the box on purpose.
+  const bool fits = textWidth <= Width;
+  const int right = fits && offset + textWidth > width ? int(std::ceil(offset + textWidth)) + 1 - width : 0;
+  QImage picture = platform::NewPicture(width + right, above + height + below, 32);
   if (picture.isNull()) return Refresh(QImage());
   picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   picture.fill(Qt::transparent);
@@ -77,10 +84,8 @@ void TemplateFieldElement::Update() {
   {
     platform::Graphics g(picture);
     SetFont(g);
-    const double textWidth = g.StringWidth(Value);
-    const int offset = AlignOffset(textWidth);
-    g.DrawString(Value, offset, above + Height, Width, true);
-    textArea_ = QRectF(offset, Height - ascent, std::min(textWidth, Width - offset), ascent + descent);
+    g.DrawString(Value, offset, above + Height, Width + right, true);
+    textArea_ = QRectF(offset, Height - ascent, fits ? textWidth : Width - offset, ascent + descent);
   }
   RefreshAt(picture, QPointF(0, -above));
 }

@@ -186,8 +186,10 @@ private:
       const QRectF picture = field->PictureArea();
       if (picture.contains(text)) continue;
       Add(QStringLiteral("text"), canvas,
-          QStringLiteral("field \"%1\" draws its text over %2..%3 (from its top) in a picture spanning %4..%5")
-              .arg(field->Value).arg(text.top()).arg(text.bottom()).arg(picture.top()).arg(picture.bottom()));
+          QStringLiteral("field \"%1\" draws its text over %2..%3 x %4..%5 (from its corner) in a picture spanning %6..%7 x %8..%9")
+              .arg(field->Value).arg(text.left()).arg(text.right()).arg(text.top()).arg(text.bottom())
+              .arg(picture.left()).arg(picture.right()).arg(picture.top()).arg(picture.bottom()),
+          field->Value);
     }
   }
 
