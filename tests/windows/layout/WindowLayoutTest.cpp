@@ -66,8 +66,10 @@ protected:
                    "current_balance = -1234567.89 WHERE project_id = %2;"
                    "UPDATE entry SET entry_desc = 'Replacement of the HVAC control system & commissioning of the east "
                    "wing', entry_total = 1234567.89, final_total = 1234567.89;"
-                   "UPDATE entry SET entry_total = -9999999.99, final_total = -9999999.99 WHERE entry_id = %3;")
-               .arg(p1).arg(p2).arg(e6));
+                   "UPDATE entry SET entry_total = -9999999.99, final_total = -9999999.99 WHERE entry_id = %3;"
+                   // The entry opened for editing bills the long hourly rate: its closed pop-up shows it.
+                   "UPDATE entry SET hour_rate_id = 3 WHERE entry_id = %4;")
+               .arg(p1).arg(p2).arg(e6).arg(e1));
     Sqlite("INSERT INTO contact(contact_id, customer_id, contact_desc, contact_name, address_type, address, email, "
            "phone_day, phone_evening, phone_cel, phone_fax, webpage) VALUES"
            "(1, 'C1', 'Head office — accounts payable & purchasing', 'Dr. Maximiliane Oberhauser-Castellanos', 3, "
