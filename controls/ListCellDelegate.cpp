@@ -63,7 +63,7 @@ void ListCellDelegate::PaintText(QPainter* painter, const QStyleOptionViewItem& 
 
   painter->save();
   painter->setClipRect(cell);
-  QFont font = CellFont(index);
+  QFont font = CellFont(index, h);
 
   QColor textColor;
   if (list_->UseCustomHighlight) {
@@ -100,7 +100,8 @@ void ListCellDelegate::PaintText(QPainter* painter, const QStyleOptionViewItem& 
     font.setPixelSize(std::max(sizes.second, 1));
     painter->setFont(font);
     painter->setPen(QColor(128, 128, 128));
-    painter->drawText(QPoint(x, cell.top() + baselines.tag), tag);
+    const int room = cell.right() + 1 - x - 2 - Elision::kSlack;
+    painter->drawText(QPoint(x, cell.top() + baselines.tag), QFontMetrics(font).elidedText(tag, Qt::ElideRight, std::max(room, 0)));
   } else {
     font.setPixelSize(std::max(sizes.main, 1));
     painter->setFont(font);
@@ -110,10 +111,15 @@ void ListCellDelegate::PaintText(QPainter* painter, const QStyleOptionViewItem& 
   painter->restore();
 }
 
-QFont ListCellDelegate::CellFont(const QModelIndex& index) const {
+QFont ListCellDelegate::CellFont(const QModelIndex& index, int rowHeight) const {
+  // The cell text's font as painted: the list's size, or one that follows the row height; a
+  // cell with a tag line draws its text bold.
+  const bool tagged = !index.data(ListModel::TagRole).toString().isEmpty();
+  const ListCellLayout::TextSizes sizes =
+      ListCellLayout::ChooseTextSizes(list_->CalculateFontSize, tagged, rowHeight, list_->EffectiveTextSize());
   QFont font = list_->font();
-  font.setPixelSize(list_->EffectiveTextSize());
-  font.setBold(index.data(ListModel::BoldRole).toBool());
+  font.setPixelSize(std::max(sizes.main, 1));
+  font.setBold(tagged || index.data(ListModel::BoldRole).toBool());
   font.setItalic(index.data(ListModel::ItalicRole).toBool());
   return font;
 }
@@ -130,13 +136,14 @@ int ListCellDelegate::NeededWidth(const QModelIndex& index) const {
   // 2 pixels either side of the text, or the icon and its gap before it; and the slack a
   // shortened text keeps, so that a text given exactly this room is drawn whole.
   const int margins = (icon > 0 ? icon + 4 + 2 : 4) + Elision::kSlack;
-  return QFontMetrics(CellFont(index)).horizontalAdvance(index.data(Qt::DisplayRole).toString()) + margins;
+  return QFontMetrics(CellFont(index, list_->rowHeight(index.row()))).horizontalAdvance(index.data(Qt::DisplayRole).toString()) +
+         margins;
 }
 
 QString ListCellDelegate::ShownText(const QRect& cell, const QModelIndex& index) const {
   const QString text = index.data(Qt::DisplayRole).toString();
   if (text.isEmpty() || Elision::IsFigure(text)) return text;
-  const QFontMetrics fm(CellFont(index));
+  const QFontMetrics fm(CellFont(index, cell.height()));
   const int icon = IconWidth(index);
   const int room = cell.width() - (icon > 0 ? icon + 4 + 2 : 4) - Elision::kSlack;
   if (fm.horizontalAdvance(text) <= room) return text;
@@ -146,7 +153,7 @@ QString ListCellDelegate::ShownText(const QRect& cell, const QModelIndex& index)
 QRect ListCellDelegate::TextRect(const QRect& cell, const QModelIndex& index) const {
   using namespace ListCellLayout;
   const QString text = ShownText(cell, index);
-  const int textWidth = QFontMetrics(CellFont(index)).horizontalAdvance(text);
+  const int textWidth = QFontMetrics(CellFont(index, cell.height())).horizontalAdvance(text);
   int left = TextLeft(cell.width(), textWidth, index.data(ListModel::AlignmentRole).toInt(),
                       list_->Model().ColumnAlignment(index.column()), IconWidth(index)) +
              index.data(ListModel::OffsetRole).toInt();

@@ -38,7 +38,7 @@ private:
   void PaintText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                  const QColor& background) const;
 
-  QFont CellFont(const QModelIndex& index) const;
+  QFont CellFont(const QModelIndex& index, int rowHeight) const;
   int IconWidth(const QModelIndex& index) const;
 
   MyListbox* list_;

@@ -41,6 +41,7 @@ MyListbox::MyListbox(QWidget* parent)
   connect(model_, &QAbstractItemModel::rowsInserted, this, &MyListbox::FitFigureColumnsSoon);
   connect(model_, &QAbstractItemModel::modelReset, this, &MyListbox::FitFigureColumnsSoon);
   connect(model_, &QAbstractItemModel::dataChanged, this, &MyListbox::FitFigureColumnsSoon);
+  connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &MyListbox::FitFigureColumnsSoon);
   // The viewport narrows after the list's own resize (its frame, a vertical scroll bar coming
   // or going); the columns follow, so they never reach past it. Columns the user widened keep
   // their widths until the viewport itself changes.

@@ -139,8 +139,12 @@ void MyListbox::FitFigureColumns() {
   const int headingMargins = 2 * heading->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, heading);
   for (int column = 0; column < columns; ++column) {
     if (isColumnHidden(column) || columnWidth(column) == 0) continue;
-    if (!heading->isHidden() && !Heading(column).trimmed().isEmpty())
+    if (!heading->isHidden() && !Heading(column).trimmed().isEmpty()) {
       need[column].heading = heading->fontMetrics().horizontalAdvance(Heading(column)) + headingMargins;
+      // The sort arrow shares the heading's room.
+      if (heading->isSortIndicatorShown() && heading->sortIndicatorSection() == column)
+        need[column].heading += heading->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, heading) + headingMargins / 2;
+    }
     qsizetype longestFigure = 0;
     std::vector<int> figures;
     std::vector<std::pair<qsizetype, int>> names;  // length, row
@@ -200,7 +204,7 @@ void MyListbox::FitFigureColumns() {
       fit(column, need[column].figures - columnWidth(column), true);
   }
   for (int column = 0; column < columns; ++column) {
-    if (!isColumnHidden(column) && need[column].names > columnWidth(column))
+    if (!isColumnHidden(column) && std::max(need[column].names, need[column].heading) > columnWidth(column))
       fit(column, need[column].Whole() - columnWidth(column), false);
   }
   applyingWidths_ = false;

@@ -385,7 +385,11 @@ private:
           Add(QStringLiteral("text"), list, QStringLiteral("column %1 has a blank heading").arg(column), text);
           continue;
         }
-        TooSmall(list, QStringLiteral("heading"), text, {fm.horizontalAdvance(text) + 2 * margin, fm.height()},
+        // The sort arrow, where it shows, takes its room beside the text.
+        const int arrow = heading->isSortIndicatorShown() && heading->sortIndicatorSection() == column
+                              ? heading->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, heading) + margin
+                              : 0;
+        TooSmall(list, QStringLiteral("heading"), text, {fm.horizontalAdvance(text) + 2 * margin + arrow, fm.height()},
                  {width, heading->height()});
       }
     }
