@@ -1,4 +1,4 @@
-// Every window the factory knows, opened over a small business in each of its modes and on
+// Every window the factory knows, opened over a business at its extremes in each of its modes and on
 // each of its tab pages, judged by the layout rules; a picture of each is kept for people
 // (TABRIX_SCREENSHOT_DIR, else the build folder).
 #include "tests/windows/layout/LayoutRules.h"
