@@ -1,6 +1,7 @@
 #include "app/FileHelpers.h"
 
 #include "app/FolderCopy.h"
+#include "app/LocaleText.h"
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -78,6 +80,20 @@ void ReportCopyFailure(const QString& source, const QString& target) {
   platform::MessageService::Current().ShowMessage(
       QStringLiteral("From Copy Failed") + EndOfLine + QStringLiteral("From:") + QFileInfo(source).absoluteFilePath() +
       EndOfLine + QStringLiteral("To:") + QFileInfo(target).absoluteFilePath());
+}
+
+void ReportDamagedBusiness(const QString& database, const QString& backup) {
+  const QFileInfo kept(backup);
+  QString text = QStringLiteral("The business file is damaged, so no backup was made of it:") + EndOfLine +
+                 QFileInfo(database).absoluteFilePath() + EndOfLine;
+  if (kept.isFile()) {
+    const QDateTime made = kept.lastModified();
+    text += QStringLiteral("The last good copy is kept, made on ") + ShortDateText(made.date()) + QStringLiteral(" at ") +
+            ShortTimeText(made.time()) + QStringLiteral(":") + EndOfLine + kept.absoluteFilePath();
+  } else {
+    text += QStringLiteral("There is no earlier backup of it.");
+  }
+  MyMsgBox(text);
 }
 
 bool DeleteFolder(const QString& folder) {

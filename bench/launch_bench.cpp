@@ -81,8 +81,8 @@ void Launch(const QString& folder, int customers) {
   double copyMs = 0;
   t.start();
   copyTimer.start();
-  DatabaseCopy::Start(file, before, [&](bool ok) {
-    copied = ok;
+  DatabaseCopy::Start(file, before, [&](DatabaseCopy::Outcome outcome) {
+    copied = outcome == DatabaseCopy::Outcome::Copied;
     copyMs = Ms(copyTimer);
   });
   controller = std::make_shared<ConnectionController>(file);

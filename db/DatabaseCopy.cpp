@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QThread>
 #include <cerrno>
+#include <cstring>
+#include <memory>
+#include <sqlite3.h>
 #include <fcntl.h>
 #include <future>
 #include <map>
@@ -67,45 +70,71 @@ bool CopyBytes(int in, int out, off_t size) {
 }
 
 // The copies running now, by source file; only the main thread reads and changes it.
-std::map<QString, std::shared_future<bool>>& Running() {
-  static std::map<QString, std::shared_future<bool>> running;
+std::map<QString, std::shared_future<Outcome>>& Running() {
+  static std::map<QString, std::shared_future<Outcome>> running;
   return running;
 }
 
 QString Key(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
 
+// Whether the database in the file passes SQLite's check of its pages and indexes. quick_check
+// rather than integrity_check: it reads every page, which is what a damaged file fails, and
+// leaves out only the comparison of each index with its table, the slow part at 100k rows.
+bool DatabaseWhole(const QByteArray& file) {
+  sqlite3* db = nullptr;
+  const int opened = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close_v2);
+  if (opened != SQLITE_OK) return false;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr) != SQLITE_OK) return false;
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizer(statement, sqlite3_finalize);
+  // One row "ok" when whole; otherwise rows naming the faults, or an error of the engine.
+  if (sqlite3_step(statement) != SQLITE_ROW) return false;
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+  return text && std::strcmp(text, "ok") == 0 && sqlite3_step(statement) == SQLITE_DONE;
+}
+
 }  // namespace
 
-bool CopyDurably(const QString& source, const QString& target) {
+Outcome CopyDurably(const QString& source, const QString& target) {
   const QByteArray from = QFile::encodeName(source);
   const QByteArray to = QFile::encodeName(target);
   const QByteArray part = QFile::encodeName(QFileInfo(target).absolutePath() + "/." + QFileInfo(target).fileName() +
                                             ".part");
   Descriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
-  if (in.get() < 0 || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (in.get() < 0 || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return Outcome::Failed;
   Descriptor out(::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-  if (out.get() < 0) return false;
+  if (out.get() < 0) return Outcome::Failed;
   // Backups are the books too: private whatever the file held before.
   const bool copied = ::fchmod(out.get(), 0600) == 0 && CopyBytes(in.get(), out.get(), info.st_size) &&
                       ::fsync(out.get()) == 0 && out.Close();
-  if (!copied || ::rename(part.constData(), to.constData()) != 0) {
+  if (!copied) {
     ::unlink(part.constData());
-    return false;
+    return Outcome::Failed;
+  }
+  // The copy is checked, not the file in use: it is what would replace the backup.
+  if (!DatabaseWhole(part)) {
+    ::unlink(part.constData());
+    return Outcome::Damaged;
+  }
+  if (::rename(part.constData(), to.constData()) != 0) {
+    ::unlink(part.constData());
+    return Outcome::Failed;
   }
   // The new name is on the disk too.
   Descriptor folder(::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
                            O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() >= 0) ::fsync(folder.get());
-  return true;
+  return Outcome::Copied;
 }
 
-void Start(const QString& source, const QString& target, std::function<void(bool)> done, CopyFunction copy) {
+void Start(const QString& source, const QString& target, std::function<void(Outcome)> done, CopyFunction copy) {
   WaitFor(source);
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) {
-    const bool copied = copy(source, target);
-    if (done) done(copied);
+    const Outcome outcome = copy(source, target);
+    if (done) done(outcome);
     return;
   }
   // A copy still running when the application ends is finished first, never cut off.
@@ -114,20 +143,20 @@ void Start(const QString& source, const QString& target, std::function<void(bool
     return true;
   }();
   (void)waitsAtQuit;
-  auto task = std::make_shared<std::packaged_task<bool()>>([source, target, copy] { return copy(source, target); });
+  auto task = std::make_shared<std::packaged_task<Outcome()>>([source, target, copy] { return copy(source, target); });
   const QString key = Key(source);
   Running()[key] = task->get_future().share();
   QThread* worker = QThread::create([task] { (*task)(); });
   // The outcome is taken on this thread once the worker has ended; by then a writer that
   // waited has already found the copy complete.
   QObject::connect(worker, &QThread::finished, app, [worker, key, done = std::move(done)] {
-    bool copied = false;
+    Outcome outcome = Outcome::Failed;
     if (const auto it = Running().find(key); it != Running().end()) {
-      copied = it->second.get();
+      outcome = it->second.get();
       Running().erase(it);
     }
     worker->deleteLater();
-    if (done) done(copied);
+    if (done) done(outcome);
   });
   worker->start();
 }

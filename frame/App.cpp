@@ -199,8 +199,8 @@ void App::OpeningChecks() {
       !SharedLibrary::DatabaseCorrupt(database, GlobalVariables::ConnController)) {
     // Made while the window opens; the business's first write waits until it is complete.
     const QString before = database + DataFolders::BeforeSuffix;
-    DatabaseCopy::Start(database, before, [database, before](bool copied) {
-      if (!copied) SharedLibrary::ReportCopyFailure(database, before);
+    DatabaseCopy::Start(database, before, [this, database, before](DatabaseCopy::Outcome outcome) {
+      ReportBackup(outcome, database, before);
     });
   }
   bool usersUnreadable = false;
@@ -335,20 +335,35 @@ bool App::CommandAllowed(const QString& name) const {
   return !loginPending_ || name == QStringLiteral("FileQuit") || name == QStringLiteral("AppleAbout");
 }
 
+void App::ReportBackup(DatabaseCopy::Outcome outcome, const QString& database, const QString& backup) {
+  switch (outcome) {
+    case DatabaseCopy::Outcome::Copied: return;
+    case DatabaseCopy::Outcome::Failed: SharedLibrary::ReportCopyFailure(database, backup); return;
+    case DatabaseCopy::Outcome::Damaged:
+      // Said once: the next backup of the same file would only say it again.
+      if (damageReported_) return;
+      damageReported_ = true;
+      SharedLibrary::ReportDamagedBusiness(database, backup);
+      return;
+  }
+}
+
 void App::ClosingChecks() {
   loginPending_ = false;
   if (GlobalVariables::BusinessDatabase.isEmpty()) return;
   const QString database = GlobalVariables::BusinessDatabase;
   auto& prefs = *SharedLibrary::Pref;
   const auto& controller = GlobalVariables::ConnController;
+  // Each backup is checked before it replaces the one before it (DatabaseCopy).
   if (prefs.GetPreferenceBoolean(QStringLiteral("backup after")) && !SharedLibrary::DatabaseCorrupt(database, controller)) {
-    SharedLibrary::CopyFile(database, database + DataFolders::AfterSuffix);
+    const QString after = database + DataFolders::AfterSuffix;
+    ReportBackup(DatabaseCopy::CopyDurably(database, after), database, after);
   }
   const QString additional = prefs.GetPreferenceString(QStringLiteral("additional backup"));
   if (!additional.isEmpty() && !SharedLibrary::DatabaseCorrupt(database, controller)) {
     const QFileInfo target(additional);
     if (target.isAbsolute() && target.absoluteDir().exists()) {
-      SharedLibrary::CopyFile(database, target.absoluteFilePath());
+      ReportBackup(DatabaseCopy::CopyDurably(database, target.absoluteFilePath()), database, target.absoluteFilePath());
     } else {
       MyMsgBox(QStringLiteral("Could not create additional backup") + EndOfLine +
                QStringLiteral("Could not copy to location: ") + additional + EndOfLine +

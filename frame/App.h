@@ -1,6 +1,7 @@
 #pragma once
 // The application object: start-up, the opening and closing of a business, switching,
 // logging out, the viewers, and the application-level menu commands.
+#include "db/DatabaseCopy.h"
 #include "frame/Application.h"
 
 #include <QString>
@@ -65,6 +66,10 @@ private:
   QString PackageInfo() const;
   bool CommandAllowed(const QString& name) const;
 
+  // Tells what became of a backup of the business: nothing when made, else why not.
+  void ReportBackup(DatabaseCopy::Outcome outcome, const QString& database, const QString& backup);
+
+  bool damageReported_ = false;  // the damaged business file was reported
   bool closingWindows_ = false;
   bool quitting_ = false;
   bool loginPending_ = false;

@@ -20,7 +20,7 @@ QByteArray Bytes(const QString& path) {
 }
 
 // Runs the copy's completion handler, which comes through the event loop.
-std::optional<bool> Finish(std::optional<bool>& outcome) {
+std::optional<DatabaseCopy::Outcome> Finish(std::optional<DatabaseCopy::Outcome>& outcome) {
   DatabaseCopy::WaitForAll();
   // The worker's end reaches this thread as an event shortly after the copy is done.
   for (int i = 0; i < 2000 && !outcome; ++i) {
@@ -40,13 +40,13 @@ TEST_F(DatabaseCopyTest, CopyIsTheWholeFileBeforeTheFirstWriteThatFollowsIt) {
   stale.close();
   const QByteArray original = Bytes(file);
 
-  std::optional<bool> copied;
+  std::optional<DatabaseCopy::Outcome> copied;
   // A slow copy: the write below is asked for while it runs.
   const auto slowly = [](const QString& from, const QString& to) {
     QThread::msleep(300);
     return DatabaseCopy::CopyDurably(from, to);
   };
-  DatabaseCopy::Start(file, before, [&](bool ok) { copied = ok; }, slowly);
+  DatabaseCopy::Start(file, before, [&](DatabaseCopy::Outcome outcome) { copied = outcome; }, slowly);
   {
     Connection conn("DatabaseCopyTest.Write", ctrl);
     conn.Open();
@@ -54,7 +54,7 @@ TEST_F(DatabaseCopyTest, CopyIsTheWholeFileBeforeTheFirstWriteThatFollowsIt) {
     ASSERT_FALSE(conn.Error()) << conn.GetErrorMessage().toStdString();
     conn.Close();
   }
-  ASSERT_EQ(Finish(copied), std::optional<bool>(true));
+  ASSERT_EQ(Finish(copied), std::optional(DatabaseCopy::Outcome::Copied));
 
   EXPECT_TRUE(Bytes(before) == original) << "the copy holds the write that came after it";
   EXPECT_EQ(testsupport::RunTool("sqlite3", {before, "PRAGMA integrity_check"}).trimmed(), "ok");
@@ -76,18 +76,18 @@ TEST_F(DatabaseCopyTest, AFailedCopyLeavesTheEarlierOneAndHoldsNoWriteBack) {
   ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
   earlier.write("earlier");
   earlier.close();
-  std::optional<bool> copied;
+  std::optional<DatabaseCopy::Outcome> copied;
   {
     ReadOnlyFolder lock(folder);
-    DatabaseCopy::Start(file, before, [&](bool ok) { copied = ok; });
-    ASSERT_EQ(Finish(copied), std::optional<bool>(false));
+    DatabaseCopy::Start(file, before, [&](DatabaseCopy::Outcome outcome) { copied = outcome; });
+    ASSERT_EQ(Finish(copied), std::optional(DatabaseCopy::Outcome::Failed));
   }
   EXPECT_EQ(Bytes(before), "earlier");
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Business Database.before"});
   // A missing source is a failure too, not a crash or an empty copy.
   copied.reset();
-  DatabaseCopy::Start(home.Path() + "/none", home.Path() + "/none.before", [&](bool ok) { copied = ok; });
-  ASSERT_EQ(Finish(copied), std::optional<bool>(false));
+  DatabaseCopy::Start(home.Path() + "/none", home.Path() + "/none.before", [&](DatabaseCopy::Outcome outcome) { copied = outcome; });
+  ASSERT_EQ(Finish(copied), std::optional(DatabaseCopy::Outcome::Failed));
   EXPECT_FALSE(QFileInfo::exists(home.Path() + "/none.before"));
 
   Connection conn("DatabaseCopyTest.Write", ctrl);
@@ -96,6 +96,38 @@ TEST_F(DatabaseCopyTest, AFailedCopyLeavesTheEarlierOneAndHoldsNoWriteBack) {
   EXPECT_FALSE(conn.Error());
   conn.Close();
   EXPECT_EQ(Sqlite("select status_name from status"), "written");
+}
+
+// A file whose pages are damaged is copied, found damaged and dropped: the earlier backup
+// stays, and nothing is left beside it.
+TEST_F(DatabaseCopyTest, ADamagedDatabaseNeverReplacesTheBackup) {
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+         "INSERT INTO status (status_id, status_name) SELECT i, printf('%0300d', i) FROM n");
+  const QString before = file + ".before";
+  ASSERT_EQ(DatabaseCopy::CopyDurably(file, before), DatabaseCopy::Outcome::Copied);
+  const QByteArray good = Bytes(before);
+  {
+    // The header of a page in the middle of the table: its type and cell pointers.
+    const qint64 pageSize = Sqlite("PRAGMA page_size").toLongLong();
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(damaged.seek(damaged.size() / pageSize / 2 * pageSize));
+    damaged.write(QByteArray(16, '\xA5'));
+  }
+  std::optional<DatabaseCopy::Outcome> copied;
+  DatabaseCopy::Start(file, before, [&](DatabaseCopy::Outcome outcome) { copied = outcome; });
+  ASSERT_EQ(Finish(copied), std::optional(DatabaseCopy::Outcome::Damaged));
+  EXPECT_TRUE(Bytes(before) == good);
+  EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({QFileInfo(file).fileName(), QFileInfo(before).fileName()}));
+  // A file that is no database at all is damaged too.
+  const QString text = home.Path() + "/notes.txt";
+  QFile notes(text);
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.write(QByteArray(4096, 'x'));
+  notes.close();
+  EXPECT_EQ(DatabaseCopy::CopyDurably(text, before), DatabaseCopy::Outcome::Damaged);
+  EXPECT_TRUE(Bytes(before) == good);
 }
 
 }  // namespace

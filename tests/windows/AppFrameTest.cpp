@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -162,6 +163,61 @@ TEST_F(AppFrame, AdditionalBackup) {
   const QString renamed = Businesses() + "/Your Business Name/Business Database";
   EXPECT_EQ(Sqlite(renamed, "select preference_value from preference where preference_name = 'additional backup'"),
             "");
+}
+
+// A business whose file was damaged since its last opening (a page of a table the opening
+// does not read): the opening, closing and additional backups are each checked and replace
+// nothing, the good copies stay as they were, and the user is told once where the last one is.
+TEST_F(AppFrame, ADamagedBusinessKeepsItsGoodBackups) {
+  ASSERT_TRUE(Open());
+  const QString extra = home.Path() + "/extra.db";
+  SharedLibrary::Pref->UpdatePreference("additional backup", extra);
+  QuitThroughMenu();
+  TearDown();
+  const QString database = Businesses() + "/Your Business Name/Business Database";
+  Sqlite(database, "CREATE TABLE filler(n INTEGER, t TEXT); WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                   "FROM r WHERE i < 5000) INSERT INTO filler SELECT i, printf('%0200d', i) FROM r");
+  const auto bytes = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray goodBefore = bytes(database + ".before");
+  const QByteArray goodAfter = bytes(database + ".after");
+  const QByteArray goodExtra = bytes(extra);
+  ASSERT_FALSE(goodBefore.isEmpty() || goodAfter.isEmpty() || goodExtra.isEmpty());
+  {
+    // 16 bytes of the last page's header and cell pointers overwritten.
+    const int pageSize = Sqlite(database, "PRAGMA page_size").toInt();
+    QFile file(database);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(file.size() - pageSize));
+    file.write(QByteArray(16, '\xA5'));
+  }
+  {
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start("sqlite3", {database, "PRAGMA quick_check"});
+    ASSERT_TRUE(check.waitForFinished(60000));
+    ASSERT_NE(check.readAll().trimmed(), "ok") << "the file is damaged";
+  }
+  ASSERT_EQ(Sqlite(database, "SELECT count(*) > 0 FROM preference"), "1") << "the opening's own test passes";
+
+  messages->shown.clear();
+  ASSERT_TRUE(Open());
+  DatabaseCopy::WaitForAll();
+  for (int i = 0; i < 20 && messages->shown.empty(); ++i) QCoreApplication::processEvents();
+  QuitThroughMenu();
+  EXPECT_EQ(bytes(database + ".before"), goodBefore);
+  EXPECT_EQ(bytes(database + ".after"), goodAfter);
+  EXPECT_EQ(bytes(extra), goodExtra);
+  ASSERT_EQ(messages->Texts().size(), 1) << messages->Texts().join("|").toStdString();
+  const QString text = messages->Texts()[0];
+  EXPECT_TRUE(text.startsWith("The business file is damaged, so no backup was made of it:")) << text.toStdString();
+  EXPECT_TRUE(text.contains(QFileInfo(database).absoluteFilePath()));
+  EXPECT_TRUE(text.contains("The last good copy is kept, made on ")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QFileInfo(database + ".before").absoluteFilePath())) << text.toStdString();
+  const QStringList left = QDir(QFileInfo(database).path()).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_TRUE(left.filter(".part").isEmpty()) << left.join(",").toStdString();
 }
 
 TEST_F(AppFrame, ViewersCascadeFromTheRememberedRectangle) {
