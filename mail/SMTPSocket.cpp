@@ -18,6 +18,15 @@ constexpr int kPollWaitMs = 20;
 // The answer to QUIT is a courtesy: a server that does not give it is not waited for long.
 constexpr std::chrono::milliseconds kQuitWait{5000};
 
+// A reply line is at most 512 octets with its code and line end (RFC 5321, 4.5.3.1.5). The RFC
+// sets no count of lines; an EHLO reply lists a dozen extensions, so 100 lines is ample.
+constexpr qsizetype kReplyLineBytes = 512;
+constexpr qsizetype kReplyLines = 100;
+
+// After the user cancels, the message under way may still finish (the server may hold it
+// whole already), but a server that keeps the client waiting is left after this long.
+constexpr std::chrono::milliseconds kCancelGrace{1500};
+
 // A line break or another control character, or an angle bracket, would let an address
 // change the SMTP conversation: such an address is never sent.
 bool IsSafeAddress(const QString& address) {
@@ -110,6 +119,10 @@ void SMTPSocket::Poll() {
     // holds every other input back.
     loop.exec(platform::CancelWatcherActive() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
   }
+  if (stopAfterCurrent_ && Active() && sinceStop_.elapsed() > kCancelGrace.count()) {
+    step_ = Step::Closed;
+    socket_.abort();
+  }
   const auto limit = step_ == Step::Quit ? std::min(inactivityTimeout, kQuitWait) : inactivityTimeout;
   if (Active() && sinceActivity_.elapsed() > limit.count()) {
     if (step_ == Step::Quit) {
@@ -131,6 +144,7 @@ void SMTPSocket::Poll() {
 void SMTPSocket::DisconnectFromServer() {
   if (!Active()) return;
   quitting_ = true;
+  sinceActivity_.start();
   socket_.write("QUIT\r\n");
   socket_.flush();
   step_ = Step::Quit;
@@ -139,6 +153,7 @@ void SMTPSocket::DisconnectFromServer() {
 void SMTPSocket::StopAfterCurrentMessage() {
   if (!Active() || quitting_) return;
   stopAfterCurrent_ = true;
+  sinceStop_.start();
   if (!greeted_) {
     // Nothing was said yet: there is nothing to end politely.
     step_ = Step::Closed;
@@ -168,18 +183,26 @@ void SMTPSocket::OnEncrypted() {
 }
 
 void SMTPSocket::OnReadyRead() {
-  sinceActivity_.start();
   input_ += socket_.readAll();
   qsizetype end;
   while (Active() && (end = input_.indexOf('\n')) >= 0) {
+    if (end + 1 > kReplyLineBytes) break;
     const QString line = QString::fromUtf8(input_.left(end)).trimmed();
     input_.remove(0, end + 1);
     replyLines_ << line;
     // "250-..." continues a reply, "250 ..." or "250" ends it.
-    if (line.size() > 3 && line.at(3) == QLatin1Char('-')) continue;
+    if (line.size() > 3 && line.at(3) == QLatin1Char('-')) {
+      if (replyLines_.size() < kReplyLines) continue;
+      return Fail(ReplyTooLong, QStringLiteral("the server's reply ran past %1 lines").arg(kReplyLines));
+    }
     const QStringList lines = std::exchange(replyLines_, {});
+    sinceActivity_.start();
     HandleReply(line.left(3).toInt(), lines);
   }
+  // What is left is part of one line: it may not outgrow a line.
+  const qsizetype lineEnd = input_.indexOf('\n');
+  if (Active() && (lineEnd < 0 ? input_.size() : lineEnd + 1) > kReplyLineBytes)
+    Fail(ReplyTooLong, QStringLiteral("the server sent a reply line longer than %1 characters").arg(kReplyLineBytes));
 }
 
 void SMTPSocket::OnBytesWritten(qint64 bytes) {
@@ -276,6 +299,7 @@ void SMTPSocket::RefuseMessage(int code, const QString& line, const QString& rea
 
 void SMTPSocket::SendCommand(const QByteArray& command, Step next) {
   step_ = next;
+  sinceActivity_.start();
   socket_.write(command + "\r\n");
 }
 

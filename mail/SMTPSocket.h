@@ -32,6 +32,7 @@ public:
     TLSFailed = 104,           // handshake, certificate or host name check failed
     NoEncryption = 105,        // a login was due but the server offers no encryption
     InactivityTimeout = 110,   // the server stayed silent too long; the client disconnected
+    ReplyTooLong = 111,        // a reply longer than a server may send; the client disconnected
   };
 
   SMTPSocket();
@@ -121,12 +122,15 @@ private:
   QStringList extensions_;
   bool quitting_ = false;  // QUIT sent: the server's close is expected now
   bool stopAfterCurrent_ = false;
+  QElapsedTimer sinceStop_;  // since the user cancelled
   bool greeted_ = false;   // the server's greeting has come: later failures happen while sending
   std::shared_ptr<EmailMessage> current_;
   QStringList envelopeRecipients_;
   qsizetype nextRecipient_ = 0;
   qint64 dataTotal_ = 0;
   qint64 dataLeft_ = 0;
+  // Since the command, the connection or the upload's last progress: a reply that trickles in
+  // byte by byte does not keep the conversation alive.
   QElapsedTimer sinceActivity_;
   QString sslReason_;
   std::deque<std::function<void()>> events_;

@@ -173,6 +173,50 @@ TEST_F(Sending, ASilentServerEndsInATimeout) {
   EXPECT_EQ(handler.GetErrorMessage(), "Error: 110 - the server did not reply for 0.3 seconds");
 }
 
+// A server whose reply never ends ends the sending with its reason: a reply longer than a
+// server may send, or one that trickles in line by line past the wait for it, counted from
+// the connection, not from the last byte.
+TEST_F(Sending, AReplyWithoutEndEndsTheSendingWithItsReason) {
+  SMTPSocket::SetInactivityTimeout(std::chrono::milliseconds(500));
+  struct Case {
+    const char* mode;
+    int errorId;
+    QString message;
+  };
+  for (const Case& c : {Case{"endless", 111, "Error: 111 - the server's reply ran past 100 lines"},
+                        Case{"long-line", 111, "Error: 111 - the server sent a reply line longer than 512 characters"},
+                        Case{"drip", 110, "Error: 110 - the server did not reply for 0.5 seconds"}}) {
+    SCOPED_TRACE(c.mode);
+    SmtpServer server({c.mode});
+    SMTPHandler handler(false);
+    handler.SetServer("127.0.0.1");
+    handler.SetPort(server.Port());
+    QElapsedTimer wall;
+    wall.start();
+    EXPECT_FALSE(handler.SendMail(Message()));
+    EXPECT_EQ(handler.GetErrorID(), c.errorId);
+    EXPECT_EQ(handler.GetErrorMessage(), c.message);
+    EXPECT_LT(wall.elapsed(), 10000) << "ended, not waited out";
+  }
+}
+
+// Ctrl+"." while a server holds the message under way unanswered: the sending ends within
+// two seconds, not after the server's minute, and the message counts as not sent.
+TEST_F(Sending, CancellingWhileTheServerStallsEndsAtOnce) {
+  SmtpServer server({"stall"});
+  SMTPHandler handler(false);
+  handler.SetServer("127.0.0.1");
+  handler.SetPort(server.Port());
+  QElapsedTimer wall;
+  wall.start();
+  platform::SetUserCancelledTest([&] { return wall.elapsed() > 300; });
+  const auto message = Message();
+  handler.SendMail(message);
+  EXPECT_LT(wall.elapsed(), 2300);
+  EXPECT_EQ(handler.NotSentReason(message), "the sending was cancelled");
+  EXPECT_EQ(server.Messages().size(), 0);
+}
+
 double CpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

@@ -10,7 +10,10 @@ starttls (STARTTLS offered, login only after it); tls (TLS from the first byte);
 close-data (the connection closes at the DATA of message --at, the first by default);
 stall (message --at is never answered); bye-after-data (221 and close right after the
 message's 250); helo-only (EHLO refused); slow (each message answered after 2 s); silent (a
-socket that never greets); no-auth (STARTTLS offered, no AUTH advertised).
+socket that never greets); no-auth (STARTTLS offered, no AUTH advertised); endless (a
+greeting of "220-" lines without end, as fast as they are read, at most 200,000); long-line
+(a greeting of 100,000 characters with no line end); drip (one "220-" line every 100 ms, a
+greeting that never ends).
 
 Every byte the server reads (after any decryption) is appended to --out + ".wire", so a test
 can tell what the client ever said, a password included.
@@ -161,7 +164,35 @@ def main():
     elif args.mode == "tls":
         server_ssl = context
 
-    if args.mode == "silent":
+    if args.mode in ("endless", "long-line", "drip"):
+        listener = socket.socket()
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(5)
+        listener.setblocking(False)
+        port = listener.getsockname()[1]
+
+        async def greet(conn):
+            try:
+                if args.mode == "long-line":
+                    await loop.sock_sendall(conn, b"220 " + b"x" * 100000)
+                    await asyncio.sleep(3600)
+                for _ in range(200000):
+                    await loop.sock_sendall(conn, b"220-still greeting\r\n")
+                    if args.mode == "drip":
+                        await asyncio.sleep(0.1)
+            except OSError:
+                pass  # the client hung up, as it should
+            finally:
+                conn.close()
+
+        async def serve():
+            while True:
+                conn, _ = await loop.sock_accept(listener)
+                conn.setblocking(False)
+                loop.create_task(greet(conn))
+
+        loop.create_task(serve())
+    elif args.mode == "silent":
         listener = socket.socket()
         listener.bind(("127.0.0.1", 0))
         listener.listen(5)
