@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <unistd.h>
@@ -63,8 +64,16 @@ bool ConnectionController::OpenDatabase(QString* failureMessage) {
   }
   DatabaseOpened = false;
   OpenFailed = true;
-  *failureMessage = QStringLiteral("Could not open database") + EndOfLine +
-                    QStringLiteral("Database is unavailable, possibly in use by another user");
+  // A file that is no database (or a link to one) is said to be so; a file another program
+  // holds keeps the usual words.
+  const int code = d->ErrorCode();
+  QString reason = QStringLiteral("Database is unavailable, possibly in use by another user");
+  if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
+    reason = QStringLiteral("The file is not a database, or is damaged: ") + QFileInfo(d->DatabaseFile()).absoluteFilePath();
+  } else if (code != SQLITE_BUSY && code != SQLITE_LOCKED && code != 0) {
+    reason = QStringLiteral("Database is unavailable: ") + d->ErrorMessage();
+  }
+  *failureMessage = QStringLiteral("Could not open database") + EndOfLine + reason;
   return false;
 }
 

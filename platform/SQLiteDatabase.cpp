@@ -152,18 +152,24 @@ struct SQLiteDatabase::Impl {
   std::unordered_map<QByteArray, sqlite3_stmt*> controls;
   bool error = false;
   QString errorMessage;
+  int errorCode = 0;  // the engine's primary result code of the failure, 0 when not the engine's
   std::function<bool(const void*)> beforeWrite;
   const void* writeOwner = nullptr;
 
   void ClearError() {
     error = false;
     errorMessage.clear();
+    errorCode = 0;
   }
   void SetError(const QString& message) {
     error = true;
     errorMessage = message;
+    errorCode = 0;
   }
-  void SetErrorFromDb() { SetError(db ? Text(sqlite3_errmsg(db)) : QStringLiteral("The database is not open")); }
+  void SetErrorFromDb() {
+    SetError(db ? Text(sqlite3_errmsg(db)) : QStringLiteral("The database is not open"));
+    errorCode = db ? sqlite3_errcode(db) & 0xff : 0;
+  }
 
   bool ApplyColumnNaming() {
     const char* sql = shortColumnNames ? "PRAGMA short_column_names=ON; PRAGMA full_column_names=OFF;"
@@ -727,6 +733,8 @@ bool SQLiteDatabase::ExecControl(const QByteArray& sql) {
 }
 
 bool SQLiteDatabase::Error() const { return impl_->error; }
+
+int SQLiteDatabase::ErrorCode() const { return impl_->errorCode; }
 
 QString SQLiteDatabase::ErrorMessage() const { return impl_->errorMessage; }
 

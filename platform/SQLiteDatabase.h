@@ -106,6 +106,8 @@ public:
   // The error state of the most recent operation.
   bool Error() const;
   QString ErrorMessage() const;
+  // The engine's primary result code of the failure (SQLITE_NOTADB, ...); 0 when none.
+  int ErrorCode() const;
   // Records a failure found outside the database (a missing file) as the current error.
   void MarkError(const QString& message);
   void ClearError();

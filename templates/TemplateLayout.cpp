@@ -13,6 +13,7 @@
 #include "templates/TemplateValues.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <algorithm>
 
@@ -108,11 +109,25 @@ void Template::DrawPage() {
 bool Template::AddPreviewPage() {
   // The sizes are held within the largest page, so the sums cannot overflow; a picture too
   // large to make is refused by NewPicture.
-  QImage picture = platform::NewPicture(attWidth + attLeftMargin + attRightMargin,
-                                        attHeight + attTopMargin + attBottomMargin, 16);
+  const int width = attWidth + attLeftMargin + attRightMargin;
+  const int height = attHeight + attTopMargin + attBottomMargin;
+  QImage picture = platform::NewPicture(width, height, 16);
   if (picture.isNull()) {
-    SharedLibrary::MyMsgBox(QStringLiteral("Insufficient Memory Available") + SharedLibrary::EndOfLine +
-                            QStringLiteral("Could not create the preview."));
+    // A size no page picture may have is named as such; only a size within the bounds that
+    // still cannot be made is a lack of memory.
+    const qint64 points = qint64(width) * height;
+    constexpr qint64 kMostPoints = platform::kMaxPictureBytes / 2;
+    const bool outOfBounds = width <= 0 || height <= 0 || width > platform::kMaxPictureSide ||
+                             height > platform::kMaxPictureSide || points > kMostPoints;
+    SharedLibrary::MyMsgBox(
+        (outOfBounds ? QStringLiteral("Page Size Out of Bounds") + SharedLibrary::EndOfLine +
+                           QStringLiteral("With its margins the template's page is %1 by %2 points; a preview page is "
+                                          "from 1 to %3 points a side and at most %4 points in all.")
+                               .arg(width)
+                               .arg(height)
+                               .arg(QLocale().toString(platform::kMaxPictureSide), QLocale().toString(kMostPoints))
+                     : QStringLiteral("Insufficient Memory Available")) +
+        SharedLibrary::EndOfLine + QStringLiteral("Could not create the preview."));
     return false;
   }
   // The previous page's painting ends before the list may move its pictures.

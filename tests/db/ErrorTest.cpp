@@ -35,19 +35,24 @@ TEST_F(Errors, MissingFileAndForeignFile) {
     QString content;  // empty: no file at all
     QString expected;
     QString engineMessage;
+    bool link = false;  // the business file is a link to a file holding the content
   };
+  const QString path = home.Path() + "/Other";
+  const QString text = "This is a text file, not a database, and long enough to have a header of its own.";
+  const QString notADatabase = "Could not open database\n\nThe file is not a database, or is damaged: " + path;
   const std::vector<Case> cases = {
       {"", "Could not open database\n\nDatabase file could not be found", "Database file could not be found"},
-      {"This is a text file, not a database, and long enough to have a header of its own.",
-       "Could not open database\n\nDatabase is unavailable, possibly in use by another user", "file is not a database"},
+      {text, notADatabase, "file is not a database"},
+      {text, notADatabase, "file is not a database", true},
   };
   for (const Case& c : cases) {
-    const QString path = home.Path() + "/Other";
     QFile::remove(path);
+    QFile::remove(path + ".txt");
     if (!c.content.isEmpty()) {
-      QFile f(path);
+      QFile f(c.link ? path + ".txt" : path);
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write(c.content.toUtf8());
+      if (c.link) ASSERT_TRUE(QFile::link(path + ".txt", path));
     }
     messages->shown.clear();
     auto other = std::make_shared<ConnectionController>(path);

@@ -75,7 +75,10 @@ TEST_F(TemplateJob, APreviewPageThatCannotBeMadeEndsTheDocumentAfterItsMessage) 
   TestInvoiceTemplate t;
   ASSERT_TRUE(t.Load(WriteTemplate(dir_, "huge", text)));
   EXPECT_FALSE(t.AddPreviewPage());
-  EXPECT_EQ(messages_->Texts(), QStringList{"Insufficient Memory Available\n\nCould not create the preview."});
+  EXPECT_EQ(messages_->Texts(),
+            QStringList{"Page Size Out of Bounds\n\nWith its margins the template's page is 43200 by 100 points; a preview "
+                        "page is from 1 to 20,000 points a side and at most 134,217,728 points in all.\n\nCould not "
+                        "create the preview."});
   // The first page drawn elsewhere; the second cannot be made.
   QImage first(300, 100, QImage::Format_RGB32);
   t.SetGraphics(std::make_shared<platform::Graphics>(first));

@@ -261,17 +261,31 @@ TEST_F(Outputs, AReportWithoutRowsPreviewsOnePage) {
   EXPECT_TRUE(messages->shown.empty());
 }
 
-TEST_F(Outputs, APreviewTooLargeForMemoryIsRefusedOnce) {
-  // The widest page a template may give, with margins as wide on both sides: no picture may be that wide.
-  const QString path = WriteTemplate(dir, "huge",
-                                     R"(<invoicetemplate width="14400" height="720" topmargin="18" bottommargin="54"
-                                        leftmargin="14400" rightmargin="14400"><body><entry height="18"/></body></invoicetemplate>)");
-  PreviewInvoiceTemplate preview;
-  ASSERT_TRUE(preview.Load(path));
-  preview.NewJob();
-  EXPECT_FALSE(preview.NewInvoice(MakeInvoice({"One"})));
-  EXPECT_TRUE(preview.GetPages().empty());
-  EXPECT_EQ(messages->Texts(), QStringList{"Insufficient Memory Available\n\nCould not create the preview."});
+// A page no picture may hold, too wide or of no size at all, is refused once, and says so.
+TEST_F(Outputs, APreviewPageOutOfBoundsIsRefusedOnceAndSaysSo) {
+  struct Case {
+    const char* page;  // the template's size and margin attributes
+    QString size;      // as the message gives it
+  };
+  // The widest page a template may give, with margins as wide on both sides; a negative height.
+  for (const Case& c : {Case{R"(width="14400" height="720" topmargin="18" bottommargin="54" leftmargin="14400" rightmargin="14400")",
+                             "43200 by 792"},
+                        Case{R"(width="612" height="-900" topmargin="18" bottommargin="54" leftmargin="18" rightmargin="18")",
+                             "648 by -828"}}) {
+    SCOPED_TRACE(c.page);
+    messages->shown.clear();
+    const QString path = WriteTemplate(dir, "huge", QByteArray("<invoicetemplate ") + c.page +
+                                                        R"(><body><entry height="18"/></body></invoicetemplate>)");
+    PreviewInvoiceTemplate preview;
+    ASSERT_TRUE(preview.Load(path));
+    preview.NewJob();
+    EXPECT_FALSE(preview.NewInvoice(MakeInvoice({"One"})));
+    EXPECT_TRUE(preview.GetPages().empty());
+    EXPECT_EQ(messages->Texts(),
+              QStringList{"Page Size Out of Bounds\n\nWith its margins the template's page is " + c.size +
+                          " points; a preview page is from 1 to 20,000 points a side and at most 134,217,728 points in "
+                          "all.\n\nCould not create the preview."});
+  }
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST_F(TemplateEditorSaveTest, ASampleThatCannotBeDrawnShowsNothingAndLeavesNoFi
   TemplateEditorWindow::SamplePreview() = preview;
   EXPECT_EQ(previews, 0);
   ASSERT_FALSE(messages->shown.empty());
-  EXPECT_TRUE(messages->shown.back().text.startsWith(QStringLiteral("Insufficient Memory Available")));
+  EXPECT_TRUE(messages->shown.back().text.startsWith(QStringLiteral("Page Size Out of Bounds")));
   EXPECT_EQ(QDir(kind + QStringLiteral("/A")).entryList(QDir::Files, QDir::Name),
             (QStringList{QStringLiteral("pic.png"), QStringLiteral("solo.png"), QStringLiteral("template.xml")}));
 }
