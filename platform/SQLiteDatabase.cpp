@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <list>
+#include <climits>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -296,20 +297,35 @@ struct SQLiteDatabase::Impl {
   }
 
   // Runs a prepared statement to its end, collecting rows when asked to.
-  // With maxRows set, a row beyond it is kept as the sign and the run fails.
-  bool Run(sqlite3_stmt* stmt, std::vector<std::vector<Variant>>* rows, size_t maxRows = 0) {
+  // With maxRows set, a row beyond it is kept as the sign and the run fails; with maxBytes
+  // set, the run fails (with its message) before a value past it is copied.
+  bool Run(sqlite3_stmt* stmt, std::vector<std::vector<Variant>>* rows, size_t maxRows = 0, size_t maxBytes = 0) {
     if (!rows) return Step(stmt, [] { return true; });
     // Counted at the first row: a statement re-prepared by its first step may have others.
     int columns = -1;
+    size_t bytes = 0;
     return Step(stmt, [&] {
       if (columns < 0) columns = sqlite3_column_count(stmt);
       std::vector<Variant> row;
       row.reserve(columns);
-      for (int i = 0; i < columns; ++i) row.push_back(ColumnValue(stmt, i));
+      for (int i = 0; i < columns; ++i) {
+        if (maxBytes) {
+          // The size is asked of text and blobs only: asking it of a number would turn it into text.
+          const int type = sqlite3_column_type(stmt, i);
+          bytes += kValueOverhead + (type == SQLITE_TEXT || type == SQLITE_BLOB ? size_t(sqlite3_column_bytes(stmt, i)) * 2 : 0);
+          if (bytes > maxBytes) {
+            SetError(QueryLimits::TooManyBytesMessage(maxBytes));
+            return false;
+          }
+        }
+        row.push_back(ColumnValue(stmt, i));
+      }
       rows->push_back(std::move(row));
       return !maxRows || rows->size() <= maxRows;
     });
   }
+  // What a value held in a row costs besides its text: the variant and the string's header.
+  static constexpr size_t kValueOverhead = 48;
 
   void CloseHandle(sqlite3* handle);
   bool WriteRow(const std::vector<RecordSet::ColumnInfo>& columns, const std::vector<Variant>& original,
@@ -538,6 +554,19 @@ QString QueryLimits::TooManyRowsMessage(size_t maxRows) {
   return QStringLiteral("The report query gave more than %1 rows and was stopped").arg(maxRows);
 }
 
+QString QueryLimits::TooLargeValueMessage(size_t maxValueBytes) {
+  return QStringLiteral("The report query made a value larger than %1 MB and was stopped").arg(maxValueBytes >> 20);
+}
+
+QString QueryLimits::TooManyBytesMessage(size_t maxBytes) {
+  return QStringLiteral("The report query gave more than %1 MB of data and was stopped").arg(maxBytes >> 20);
+}
+
+bool QueryLimits::IsLimitMessage(const QString& message) const {
+  return message == kStoppedMessage || message == TooManyRowsMessage(maxRows) ||
+         message == TooLargeValueMessage(maxValueBytes) || message == TooManyBytesMessage(maxBytes);
+}
+
 namespace {
 // The engine calls the handler every this many virtual machine steps: often enough to stop
 // within a few milliseconds, rarely enough to cost nothing measurable.
@@ -611,7 +640,13 @@ std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelectReadOnly(const QString& sql,
   bool ran = false;
   {
     ProgressGuard progress(d.db, limits, &stopped);
-    ran = d.Run(st.stmt, &rows, limits.maxRows);
+    // The engine itself refuses to make a longer value (zeroblob(1e9) is one step of it); the
+    // bound is the connection's only while the query runs.
+    const int length = limits.maxValueBytes
+                           ? sqlite3_limit(d.db, SQLITE_LIMIT_LENGTH, int(std::min<size_t>(limits.maxValueBytes, INT_MAX)))
+                           : -1;
+    ran = d.Run(st.stmt, &rows, limits.maxRows, limits.maxBytes);
+    if (length >= 0) sqlite3_limit(d.db, SQLITE_LIMIT_LENGTH, length);
   }
   if (stopped) {
     d.SetError(QueryLimits::kStoppedMessage);
@@ -620,6 +655,7 @@ std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelectReadOnly(const QString& sql,
   if (!ran) {
     if (denied) d.SetError(kReadOnlyRefusal + QStringLiteral(" (") + d.errorMessage + u')');
     if (limits.maxRows && rows.size() > limits.maxRows) d.SetError(QueryLimits::TooManyRowsMessage(limits.maxRows));
+    if (limits.maxValueBytes && d.errorCode == SQLITE_TOOBIG) d.SetError(QueryLimits::TooLargeValueMessage(limits.maxValueBytes));
     return nullptr;
   }
   return std::make_unique<RecordSet>(ReadColumns(st.stmt), std::move(rows));

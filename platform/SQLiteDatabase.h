@@ -27,8 +27,16 @@ namespace platform {
 struct QueryLimits {
   std::function<bool()> stop;
   size_t maxRows = 0;
+  // One value's bytes (the engine refuses to make a longer one) and the bytes of all values
+  // read, each value counted with what holding it costs besides; 0: no bound.
+  size_t maxValueBytes = 0;
+  size_t maxBytes = 0;
   static inline const QString kStoppedMessage = QStringLiteral("The report query took too long and was stopped");
   static QString TooManyRowsMessage(size_t maxRows);
+  static QString TooLargeValueMessage(size_t maxValueBytes);
+  static QString TooManyBytesMessage(size_t maxBytes);
+  // Whether the message is one of the limits' own.
+  bool IsLimitMessage(const QString& message) const;
 };
 
 // The row a select is on while SQLSelectEach hands it over: its fields are read straight from

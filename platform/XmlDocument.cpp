@@ -219,21 +219,23 @@ XmlNode* XmlDocument::Root() const {
   return nullptr;
 }
 
-XmlDocument::LoadResult XmlDocument::LoadFile(const QString& path) {
+XmlDocument::LoadResult XmlDocument::LoadFile(const QString& path, Limits limits) {
   QFile file(path);
   // A folder opens on Linux but cannot be read.
   if (!file.open(QIODevice::ReadOnly)) return LoadResult::Unreadable;
   const QByteArray text = file.readAll();
   if (file.error() != QFileDevice::NoError) return LoadResult::Unreadable;
-  return LoadText(text);
+  return LoadText(text, limits);
 }
 
-XmlDocument::LoadResult XmlDocument::LoadText(const QByteArray& text) {
+XmlDocument::LoadResult XmlDocument::LoadText(const QByteArray& text, Limits limits) {
   ClearContent();
   QXmlStreamReader reader(text);
   XmlNode* current = this;
   bool hasRoot = false;
   int depth = 0;
+  qsizetype elements = 0;
+  const auto tooLong = [&](qsizetype length) { return limits.attributeLength >= 0 && length > limits.attributeLength; };
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
       case QXmlStreamReader::DTD:
@@ -244,9 +246,17 @@ XmlDocument::LoadResult XmlDocument::LoadText(const QByteArray& text) {
           ClearContent();
           return LoadResult::Unreadable;
         }
+        if (limits.elements >= 0 && ++elements > limits.elements) {
+          ClearContent();
+          return LoadResult::TooLarge;
+        }
         hasRoot = true;
         XmlNode& element = current->AppendChild(CreateElement(reader.name().toString()));
         for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+          if (tooLong(attribute.value().size())) {
+            ClearContent();
+            return LoadResult::TooLarge;
+          }
           element.SetAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
         }
         current = &element;
@@ -264,6 +274,10 @@ XmlDocument::LoadResult XmlDocument::LoadText(const QByteArray& text) {
           current->Children().back()->text_ += reader.text();
         } else {
           current->AppendChild(MakeText(reader.text().toString()));
+        }
+        if (tooLong(current->Children().back()->text_.size())) {
+          ClearContent();
+          return LoadResult::TooLarge;
         }
         break;
       default:

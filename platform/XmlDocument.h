@@ -112,9 +112,17 @@ private:
   XmlNode* current_;
 };
 
+// Bounds a reader of untrusted files sets on what one document may hold; beyond one the
+// document is TooLarge and left empty, before the tree is built further.
+struct XmlLimits {
+  qsizetype elements = -1;         // elements in all; -1: no bound
+  qsizetype attributeLength = -1;  // characters of one attribute's value or one run of text
+};
+
 class XmlDocument : public XmlNode {
 public:
-  enum class LoadResult { Loaded, NotWellFormed, Unreadable };
+  enum class LoadResult { Loaded, NotWellFormed, Unreadable, TooLarge };
+  using Limits = XmlLimits;
   // Elements nested deeper than this are refused as Unreadable: a template or export file
   // nests a handful of levels, and the tree is walked recursively when written.
   static constexpr int kMaxDepth = 256;
@@ -130,8 +138,8 @@ public:
   // leaves the document empty. A document type declaration counts as not well formed, so no
   // entity it declares is ever expanded. Nesting beyond kMaxDepth is Unreadable and leaves
   // the document empty.
-  LoadResult LoadFile(const QString& path);
-  LoadResult LoadText(const QByteArray& text);
+  LoadResult LoadFile(const QString& path, Limits limits = {});
+  LoadResult LoadText(const QByteArray& text, Limits limits = {});
 
   // The XML declaration (UTF-8) followed by the document's elements, indented.
   QString ToString() const override;

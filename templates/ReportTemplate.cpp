@@ -116,6 +116,7 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
   if (query.isEmpty()) return nullptr;
   Connection conn(QStringLiteral("ReportTemplate.GetRecordsFromQuery"));
   if (!conn.Open()) return nullptr;
+  platform::QueryLimits limits;
   {
     // A query can run for ever (a recursive one) or answer more rows than memory holds: it is
     // stopped after the time limit, on Ctrl+".", or past the row limit. The engine's steps
@@ -123,8 +124,9 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
     platform::CancelWatcher watcher;
     QElapsedTimer elapsed;
     elapsed.start();
-    platform::QueryLimits limits;
     limits.maxRows = kMaxQueryRows;
+    limits.maxValueBytes = kMaxQueryValueBytes;
+    limits.maxBytes = kMaxQueryBytes;
     limits.stop = [&] {
       platform::YieldToEventLoop();
       return elapsed.elapsed() > QueryTimeLimitMs || platform::UserCancelled();
@@ -136,8 +138,7 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
     const QString message = conn.GetErrorMessage();
     conn.Close();
     // The limits' own messages speak for themselves.
-    const bool limited = message == platform::QueryLimits::kStoppedMessage ||
-                         message == platform::QueryLimits::TooManyRowsMessage(kMaxQueryRows);
+    const bool limited = limits.IsLimitMessage(message);
     SharedLibrary::MyMsgBox(limited ? message
                                     : QString(QStringLiteral("Database Error:") + SharedLibrary::EndOfLine + message));
     return nullptr;

@@ -30,6 +30,11 @@ public:
   // The most rows a report takes: 50 a page fill the page limit, and this many rows of a
   // dozen columns stay within a few hundred megabytes.
   static constexpr size_t kMaxQueryRows = 500000;
+  // A report's value is a name, a note or an amount: 4 MB is far beyond one, and the engine
+  // then refuses to make a gigabyte. The rows' values altogether, as held for the layout, stay
+  // within 64 MB, so that a report of half a million rows keeps its memory to a few hundred MB.
+  static constexpr size_t kMaxQueryValueBytes = size_t(4) << 20;
+  static constexpr size_t kMaxQueryBytes = size_t(64) << 20;
 
 protected:
   // The column and sum words ahead of the base words.

@@ -6,6 +6,8 @@
 #include "platform/PrinterSetup.h"
 #include "templates/TemplateValues.h"
 
+#include <QLocale>
+
 Template::~Template() {
   // A preview surface paints on the last of the pictures: it ends before they go.
   g.reset();
@@ -15,7 +17,13 @@ bool Template::Load(const QString& file) {
   SectionElements = {};
   SectionAttributes = {};
   xmlTemplate = std::make_unique<platform::XmlDocument>();
-  switch (xmlTemplate->LoadFile(file)) {
+  switch (xmlTemplate->LoadFile(file, {kMaxTemplateElements, kMaxTemplateText})) {
+    case platform::XmlDocument::LoadResult::TooLarge:
+      SharedLibrary::MyMsgBox(QStringLiteral("Could not load the template file, it is larger than a template may be: at "
+                                             "most %1 elements, and %2 characters in one value or query.")
+                                  .arg(QLocale().toString(kMaxTemplateElements), QLocale().toString(kMaxTemplateText)) +
+                              SharedLibrary::EndOfLine + file);
+      return false;
     case platform::XmlDocument::LoadResult::NotWellFormed:
       SharedLibrary::MyMsgBox(QStringLiteral("Could not load the template file, it seems to be invalid."));
       return false;

@@ -37,9 +37,14 @@ class Template {
 public:
   virtual ~Template();
 
+  // A template holds tens of elements and short values; its query is its longest text. These
+  // bounds are far beyond any real one and keep a hostile file from taking minutes to lay out.
+  static constexpr qsizetype kMaxTemplateElements = 5000;
+  static constexpr qsizetype kMaxTemplateText = 65536;
+
   // Reads the template file. False, after a message, when the file cannot be read (nesting
-  // deeper than the XML reader allows included) or is not well-formed XML; the object is then
-  // not drawn with. Any root name loads; missing attributes read as 0, "", false or black, and
+  // deeper than the XML reader allows included), is not well-formed XML or is beyond the
+  // bounds above; the object is then not drawn with. Any root name loads; missing attributes read as 0, "", false or black, and
   // numbers are held within TemplateValues::kMaxCoordinate.
   virtual bool Load(const QString& file);
 

@@ -81,6 +81,44 @@ TEST(TemplateLoad, SectionsFlagsAndFailures) {
                                             "Could not read the template file.\n\n" + dir.filePath("missing/template.xml")}));
 }
 
+// A template beyond the bounds (100,000 fields; one value of 100,000 characters; a query as
+// long) is refused with a message naming the bounds; one at the bounds loads.
+TEST(TemplateLoad, ATemplateBeyondItsBoundsIsRefusedAtOnce) {
+  const auto fields = [](int count) {
+    QByteArray text = "<reporttemplate><body><entry>";
+    for (int i = 0; i < count; ++i) text += "<field value=\"x\"/>";
+    return text + "</entry></body></reporttemplate>";
+  };
+  const QByteArray longText(100000, 'x');
+  struct Case {
+    const char* name;
+    QByteArray text;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"100,000 fields", fields(100000), false},
+      {"a long value", "<reporttemplate><body><entry><field value=\"" + longText + "\"/></entry></body></reporttemplate>",
+       false},
+      {"a long query", "<reporttemplate><query>" + longText + "</query></reporttemplate>", false},
+      {"at the bounds", fields(4996), true},
+  };
+  QTemporaryDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedMessages messages;
+    TestTemplate t;
+    const QString path = WriteTemplate(dir, c.name, c.text);
+    EXPECT_EQ(t.Load(path), c.loads);
+    if (c.loads) {
+      EXPECT_TRUE(messages->Texts().isEmpty());
+      continue;
+    }
+    EXPECT_EQ(messages->Texts(), QStringList{"Could not load the template file, it is larger than a template may be: "
+                                             "at most 5,000 elements, and 65,536 characters in one value or query.\n\n" +
+                                             path});
+  }
+}
+
 TEST(TemplateLoad, RootAttributesAndSectionRecords) {
   QTemporaryDir dir;
   TestTemplate t;

@@ -9,6 +9,7 @@
 #include "platform/EventLoop.h"
 #include "platform/PrinterSetup.h"
 #include "platform/XmlDocument.h"
+#include "templates/Template.h"
 #include "templates/outputs/PaperReportTemplate.h"
 #include "templates/outputs/PreviewReportTemplate.h"
 
@@ -47,9 +48,11 @@ QString PrintWindow::EngineName(const QString& displayName) { return QString(dis
 
 void PrintWindow::PopulateParameters(const QString& path) {
   platform::XmlDocument document;
-  const auto result = document.LoadFile(path);
-  // A file that cannot be read at all is reported by the preparation that follows.
-  if (result == platform::XmlDocument::LoadResult::Unreadable) return;
+  const auto result = document.LoadFile(path, {Template::kMaxTemplateElements, Template::kMaxTemplateText});
+  // A file that cannot be read at all, or holds more than a template may, is reported by the
+  // preparation that follows.
+  if (result == platform::XmlDocument::LoadResult::Unreadable || result == platform::XmlDocument::LoadResult::TooLarge)
+    return;
   if (result != platform::XmlDocument::LoadResult::Loaded || !document.Root()) {
     SharedLibrary::MyMsgBox(QStringLiteral("Could not read the templates to load the parameters"));
     return;

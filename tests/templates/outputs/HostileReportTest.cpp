@@ -100,6 +100,10 @@ TEST_F(HostileReport, TemplatesEndWithAMessageOrABoundedPageCount) {
 TEST_F(HostileReport, QueriesAreStoppedWithAMessage) {
   const QString stopped = platform::QueryLimits::kStoppedMessage;
   const QString tooMany = platform::QueryLimits::TooManyRowsMessage(ReportTemplate::kMaxQueryRows);
+  const QString tooLarge = platform::QueryLimits::TooLargeValueMessage(ReportTemplate::kMaxQueryValueBytes);
+  const QString tooMuch = platform::QueryLimits::TooManyBytesMessage(ReportTemplate::kMaxQueryBytes);
+  ASSERT_EQ(tooLarge, "The report query made a value larger than 4 MB and was stopped");
+  ASSERT_EQ(tooMuch, "The report query gave more than 64 MB of data and was stopped");
   struct Case {
     const char* name;
     QString query;
@@ -116,6 +120,13 @@ TEST_F(HostileReport, QueriesAreStoppedWithAMessage) {
       {"huge cross join, counted", numbers + "SELECT count(*) AS v FROM n a, n b, n c", false, {stopped}},
       {"huge cross join", numbers + "SELECT a.x AS v FROM n a, n b", false, {stopped, tooMany}},
       {"cancelled", numbers + "SELECT count(*) AS v FROM n a, n b, n c", true, {stopped}},
+      // Values the engine makes in one step, before any row is read.
+      {"a gigabyte blob", "SELECT zeroblob(1000000000) AS v", false, {tooLarge}},
+      {"a gigabyte of random bytes", "SELECT randomblob(1000000000) AS v", false, {tooLarge}},
+      {"50 half-gigabyte blobs", numbers + "SELECT zeroblob(500000000) AS v FROM n WHERE x <= 50", false, {tooLarge}},
+      // Each value within the bound, all of them far beyond it.
+      {"100 texts of 3 MB", numbers + "SELECT printf('%.*c', 3000000, 'x') AS v FROM n WHERE x <= 100", false,
+       {tooMuch}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
