@@ -205,12 +205,18 @@ void Template::PrintBarcode(const platform::XmlNode& node) {
     return;
   }
   if (!p) return;
-  QImage scratch = platform::NewPicture(w, h, 1);
+  // Only the part on the page is made into a picture: a barcode as large as the largest page
+  // would otherwise be a picture of hundreds of megabytes, most of it never seen.
+  const QRect page(0, 0, attWidth + attLeftMargin + attRightMargin, attHeight + attTopMargin + attBottomMargin);
+  const QRect shown = QRect(x, y, w, h) & page;
+  if (shown.isEmpty()) return;
+  QImage scratch = platform::NewPicture(shown.width(), shown.height(), 1);
   if (scratch.isNull()) return;
   {
     platform::Graphics surface(scratch);
     PainterBarcodeSurface bars(surface.Painter());
+    surface.Painter().translate(x - shown.x(), y - shown.y());
     draw(bars, 0, 0);
   }
-  DrawPictureInto(*p, scratch, x, y, scratch.width(), scratch.height());
+  DrawPictureInto(*p, scratch, shown.x(), shown.y(), scratch.width(), scratch.height());
 }

@@ -267,7 +267,9 @@ void Template::PrintEntry(const platform::XmlNode* entry) {
 
 void Template::PlaceRows(const platform::XmlNode& entry, int bodyTop, bool draw) {
   bool empty = true;
-  const int pageHeight = CalculateEntryHeight(&entry);
+  // A row takes at least a point: rows of no height or less would never fill a page, and a
+  // long document would pile every row on its first.
+  const int pageHeight = std::max(CalculateEntryHeight(&entry), 1);
   int h = pageHeight;
   while (HasRow()) {
     const bool fits = CurrTop + h <= bodyTop + BodyHeight;
@@ -284,7 +286,7 @@ void Template::PlaceRows(const platform::XmlNode& entry, int bodyTop, bool draw)
     empty = false;
     // A report keeps the page's first row height, but a row whose wrapped text needs more
     // gets it: drawn at the page's height it would print over the rows below.
-    h = RowHeightPerPage() ? std::max(pageHeight, CalculateEntryHeight(&entry)) : CalculateEntryHeight(&entry);
+    h = RowHeightPerPage() ? std::max(pageHeight, CalculateEntryHeight(&entry)) : std::max(CalculateEntryHeight(&entry), 1);
   }
 }
 

@@ -61,10 +61,12 @@ TEST_F(HostileReport, TemplatesEndWithAMessageOrABoundedPageCount) {
                   R"(height="2147483647")",
                   R"(top="2147483647" left="2147483647" width="2147483647" height="2147483647" fontsize="2147483647")"),
        3, nullptr, 4},
+      // Rows take a point at least: on a page of no height each row has a page of its own, as
+      // below, rather than every row piled on the first.
       {"negative sizes",
        HostileXml(R"(width="-2147483648" height="-5" topmargin="-999999999" leftmargin="-1")", R"(height="-100")",
                   R"(top="-2147483648" left="-2147483648" width="-1" height="-2147483648" fontsize="-3")"),
-       3, nullptr, 1},
+       3, nullptr, 3},
       // Numbers beyond a double read as 0: a page of no height, each row on its own page.
       {"NaN and infinities",
        HostileXml(R"(width="NaN" height="1e400" topmargin="-1e400" leftmargin="nan")", R"(height="inf")",
@@ -94,6 +96,30 @@ TEST_F(HostileReport, TemplatesEndWithAMessageOrABoundedPageCount) {
       EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
       EXPECT_EQ(report.PagesNeeded, c.pages);
     }
+  }
+}
+
+// A barcode as large as a template may make one (14,400 points a side) on a letter page: the
+// PDF holds a picture of the part on the page, not of the whole barcode.
+TEST_F(HostileReport, ABarcodeLargerThanThePageIsDrawnOnlyWhereThePageIs) {
+  const QByteArray xml = R"(<reporttemplate width="576" height="720" topmargin="18" bottommargin="54" leftmargin="18" rightmargin="18">
+<query>SELECT 1 AS v</query>
+<header height="20"><barcode value="12345" type="code128" top="0" left="-100" width="14400" height="14400" align="left"/></header>
+<body><entry height="18"><field value="v" top="0" left="0" width="100" height="10" font="arial"/></entry></body>
+</reporttemplate>)";
+  TestReportTemplate report;
+  ASSERT_TRUE(report.Load(WriteTemplate(dir, "barcode", xml)));
+  const QString pdf = dir.filePath("barcode.pdf");
+  ASSERT_TRUE(report.RenderPdf(ManyRows(1), pdf));
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  // "page num type width height ...": every picture within the 612 x 792 page.
+  const QStringList lines = testsupport::RunTool("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts);
+  ASSERT_GE(lines.size(), 3) << "a heading, a rule and the barcode's picture";
+  for (const QString& line : lines.mid(2)) {
+    const QStringList cells = line.simplified().split(' ');
+    ASSERT_GE(cells.size(), 5);
+    EXPECT_LE(cells[3].toInt(), 612) << line.toStdString();
+    EXPECT_LE(cells[4].toInt(), 792) << line.toStdString();
   }
 }
 
