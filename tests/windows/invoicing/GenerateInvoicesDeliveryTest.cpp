@@ -15,6 +15,9 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <csignal>
+#include <cstring>
+#include <sqlite3.h>
+#include <unistd.h>
 #include <sys/types.h>
 
 namespace {
@@ -296,11 +299,40 @@ TEST_F(GenerateDelivery, CtrlPeriodThroughTheWindowSystemStopsTheSending) {
 
 // kill -9 of a run: in the child the run goes on until the parent kills it; the parent then
 // reopens the file. A mail that arrived always has its invoice stored, and the file is whole.
+// The store is one transaction that lets no timer run: the child kills itself from inside the
+// database engine, as the given invoice row is inserted. Every connection opened from here on
+// reports its inserts (an extension the engine runs on each new connection), so the business
+// is opened again.
+void KillAtTheInvoiceRow(int row) {
+  static int rows = 0;
+  static int at = 0;
+  at = row;
+  using EntryPoint = int (*)(sqlite3*, char**, const sqlite3_api_routines*);
+  const EntryPoint hook = [](sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_update_hook(
+        db,
+        [](void*, int operation, const char*, const char* table, sqlite3_int64) {
+          if (operation != SQLITE_INSERT || std::strcmp(table, "invoice") != 0 || ++rows < at) return;
+          std::printf("KILL\n");
+          std::fflush(stdout);
+          ::kill(::getpid(), SIGKILL);
+        },
+        nullptr);
+    return SQLITE_OK;
+  };
+  sqlite3_auto_extension(reinterpret_cast<void (*)()>(hook));
+}
+
 TEST_F(GenerateDelivery, DISABLED_ChildRunUntilKilled) {
   const QString where = qEnvironmentVariable("TABRIX_KILL_AT");
   mailtest::SmtpServer server({"slow"});
   UseMailServer(server);
   AddMailCustomers(300);
+  if (where == "storing") {
+    KillAtTheInvoiceRow(150);
+    GlobalVariables::ConnController->Close();
+    ctrl = GlobalVariables::ConnController = std::make_shared<ConnectionController>(file);
+  }
   QPointer<GenerateInvoices> w = Open();
   for (int i = 1; i <= 300; ++i) AddRow(w, QString("E%1").arg(i), "EMAIL");
   // The parent learns the files and the moment to kill from this process's output.
@@ -310,8 +342,7 @@ TEST_F(GenerateDelivery, DISABLED_ChildRunUntilKilled) {
   watch.setInterval(5);
   QObject::connect(&watch, &QTimer::timeout, [&] {
     const QString status = w ? w->lblStatus()->text() : QString();
-    if ((where == "storing" && status == "Saving invoice data...") ||
-        (where == "delivery" && status.startsWith("Message sent:"))) {
+    if (where == "delivery" && status.startsWith("Message sent:")) {
       watch.stop();
       std::printf("KILL\n");
       std::fflush(stdout);
@@ -352,6 +383,10 @@ TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
     ASSERT_TRUE(killed) << "the child never reached the moment";
     child.waitForFinished(10000);
     ASSERT_FALSE(database.isEmpty());
+    if (where == "storing") {
+      // Killed inside the transaction: its journal is left behind, and the next opening rolls it back.
+      EXPECT_GT(QFileInfo(database + "-journal").size(), 0) << "the kill came inside the store's transaction";
+    }
     EXPECT_EQ(SqliteOn(database, "PRAGMA integrity_check").trimmed(), "ok");
     const QStringList stored =
         SqliteOn(database, "SELECT invoice_id FROM invoice ORDER BY invoice_id").split('\n', Qt::SkipEmptyParts);
@@ -368,8 +403,9 @@ TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
     }
     if (where == "delivery") {
       EXPECT_EQ(stored.size(), 300) << "stored whole before the first mail";
+    } else {
+      EXPECT_TRUE(stored.isEmpty()) << "nothing of a store that did not end: " << stored.size() << " invoices";
     }
-    EXPECT_TRUE(stored.isEmpty() || stored.size() == 300) << "all or nothing";
     // A killed process leaves its temporary folders behind.
     QDir(childHome).removeRecursively();
     QDir(wire).removeRecursively();
