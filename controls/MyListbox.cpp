@@ -38,9 +38,17 @@ MyListbox::MyListbox(QWidget* parent)
   // Widths given before the columns exist apply to them as they come and go.
   connect(model_, &QAbstractItemModel::columnsInserted, this, &MyListbox::ApplyColumnWidths);
   connect(model_, &QAbstractItemModel::columnsRemoved, this, &MyListbox::ApplyColumnWidths);
-  connect(model_, &QAbstractItemModel::rowsInserted, this, &MyListbox::FitFigureColumnsSoon);
-  connect(model_, &QAbstractItemModel::modelReset, this, &MyListbox::FitFigureColumnsSoon);
-  connect(model_, &QAbstractItemModel::dataChanged, this, &MyListbox::FitFigureColumnsSoon);
+  connect(model_, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) { RowsChanged(first, last); });
+  connect(model_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to) { RowsChanged(from.row(), to.row()); });
+  const auto measureAll = [this] {
+    measureAll_ = true;
+    FitFigureColumnsSoon();
+  };
+  connect(model_, &QAbstractItemModel::modelReset, this, measureAll);
+  connect(model_, &QAbstractItemModel::columnsInserted, this, measureAll);
+  connect(model_, &QAbstractItemModel::columnsRemoved, this, measureAll);
   connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &MyListbox::FitFigureColumnsSoon);
   // The viewport narrows after the list's own resize (its frame, a vertical scroll bar coming
   // or going); the columns follow, so they never reach past it. Columns the user widened keep

@@ -194,9 +194,17 @@ private:
   void PerformBindings();
   void ApplyColumnWidths();
   // Widens a column whose figures (amounts, dates) do not fit, taking the room from the
-  // widest column of names, which then end in "…"; soon after the rows change.
+  // widest column of names, which then end in "…"; soon after the rows change. The widest
+  // texts of each column are kept, so that only rows added or changed since are measured.
   void FitFigureColumns();
   void FitFigureColumnsSoon();
+  void RowsChanged(int first, int last);
+  void MeasureRows(int first, int last);
+  struct ColumnNeed {
+    int figures = 0;              // the widest figure, margins included
+    int names = 0;                // the widest other text
+    qsizetype longestFigure = 0;  // in characters, so that shorter figures need no measuring
+  };
   bool EditSelectedRowOnReturn();
   void TypeAhead(const QString& key);
   void SelectionChangedByView();
@@ -216,4 +224,7 @@ private:
   QString widthsText_;
   bool applyingWidths_ = false;
   bool fitPending_ = false;
+  std::vector<ColumnNeed> needs_;
+  bool measureAll_ = true;
+  int dirtyFirst_ = -1, dirtyLast_ = -1;  // rows added or changed since the last measuring
 };

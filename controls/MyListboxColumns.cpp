@@ -115,58 +115,82 @@ void MyListbox::FitFigureColumnsSoon() {
 
 namespace {
 
-// The widest texts a column holds, figures and names apart, with their margins.
-struct ColumnNeed {
-  int figures = 0;
-  int names = 0;
-  int heading = 0;
-  int Whole() const { return std::max({figures, names, heading}); }
-};
-
-// Only the longest few texts of a kind are measured, so a long list costs one pass over its
+// Only the longest few names of a change are measured, so a long list costs one pass over its
 // texts: figures differ little in width for their length, names a little more.
 constexpr int kMeasuredNames = 32;
 
 }  // namespace
 
-void MyListbox::FitFigureColumns() {
-  fitPending_ = false;
+void MyListbox::RowsChanged(int first, int last) {
+  if (first < 0 || last < first) return;
+  dirtyFirst_ = dirtyFirst_ < 0 ? first : std::min(dirtyFirst_, first);
+  dirtyLast_ = std::max(dirtyLast_, last);
+  FitFigureColumnsSoon();
+}
+
+void MyListbox::MeasureRows(int first, int last) {
   const int columns = ColumnCount();
-  const int rows = RowCount();
-  if (columns < 2 || rows == 0) return;
-  std::vector<ColumnNeed> need(columns);
-  const QHeaderView* heading = horizontalHeader();
-  const int headingMargins = 2 * heading->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, heading);
+  if (int(needs_.size()) != columns) needs_.resize(columns);
+  last = std::min(last, RowCount() - 1);
+  // Hidden columns too: one shown later has its texts measured already.
   for (int column = 0; column < columns; ++column) {
-    if (isColumnHidden(column) || columnWidth(column) == 0) continue;
-    if (!heading->isHidden() && !Heading(column).trimmed().isEmpty()) {
-      need[column].heading = heading->fontMetrics().horizontalAdvance(Heading(column)) + headingMargins;
-      // The sort arrow shares the heading's room.
-      if (heading->isSortIndicatorShown() && heading->sortIndicatorSection() == column)
-        need[column].heading += heading->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, heading) + headingMargins / 2;
-    }
-    qsizetype longestFigure = 0;
+    ColumnNeed& need = needs_[column];
     std::vector<int> figures;
     std::vector<std::pair<qsizetype, int>> names;  // length, row
-    for (int row = 0; row < rows; ++row) {
+    for (int row = first; row <= last; ++row) {
       const QString& text = model_->CellAt(row, column).text;
       if (text.isEmpty()) continue;
       if (Elision::IsFigure(text)) {
-        if (text.size() + 2 < longestFigure) continue;
-        longestFigure = std::max(longestFigure, text.size());
+        if (text.size() + 2 < need.longestFigure) continue;
+        need.longestFigure = std::max(need.longestFigure, text.size());
         figures.push_back(row);
       } else {
         names.emplace_back(text.size(), row);
       }
     }
     for (int row : figures) {
-      if (model_->CellAt(row, column).text.size() + 2 >= longestFigure)
-        need[column].figures = std::max(need[column].figures, delegate_->NeededWidth(model_->index(row, column)));
+      if (model_->CellAt(row, column).text.size() + 2 >= need.longestFigure)
+        need.figures = std::max(need.figures, delegate_->NeededWidth(model_->index(row, column)));
     }
     const auto measured = names.begin() + std::min<qsizetype>(kMeasuredNames, names.size());
     std::partial_sort(names.begin(), measured, names.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (auto it = names.begin(); it != measured; ++it)
-      need[column].names = std::max(need[column].names, delegate_->NeededWidth(model_->index(it->second, column)));
+      need.names = std::max(need.names, delegate_->NeededWidth(model_->index(it->second, column)));
+  }
+}
+
+void MyListbox::FitFigureColumns() {
+  fitPending_ = false;
+  const int columns = ColumnCount();
+  const int rows = RowCount();
+  if (measureAll_) {
+    needs_.assign(columns, ColumnNeed{});
+    if (rows > 0) MeasureRows(0, rows - 1);
+    measureAll_ = false;
+  } else if (dirtyFirst_ >= 0) {
+    MeasureRows(dirtyFirst_, dirtyLast_);
+  }
+  dirtyFirst_ = dirtyLast_ = -1;
+  if (columns < 2 || rows == 0 || int(needs_.size()) != columns) return;
+  struct Need {
+    int figures = 0;
+    int names = 0;
+    int heading = 0;
+    int Whole() const { return std::max({figures, names, heading}); }
+  };
+  std::vector<Need> need(columns);
+  const QHeaderView* heading = horizontalHeader();
+  const int headingMargins = 2 * heading->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, heading);
+  for (int column = 0; column < columns; ++column) {
+    if (isColumnHidden(column) || columnWidth(column) == 0) continue;
+    need[column].figures = needs_[column].figures;
+    need[column].names = needs_[column].names;
+    if (!heading->isHidden() && !Heading(column).trimmed().isEmpty()) {
+      need[column].heading = heading->fontMetrics().horizontalAdvance(Heading(column)) + headingMargins;
+      // The sort arrow shares the heading's room.
+      if (heading->isSortIndicatorShown() && heading->sortIndicatorSection() == column)
+        need[column].heading += heading->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, heading) + headingMargins / 2;
+    }
   }
 
   applyingWidths_ = true;

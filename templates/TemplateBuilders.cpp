@@ -130,7 +130,11 @@ std::shared_ptr<TemplateBarcodeElement> Template::GetBarcode(const platform::Xml
 void Template::SplitIntoMultipleLines(TemplateFieldElement& field) {
   const QRawFont font = platform::SurfaceFont(field.Font, field.FontSize, field.Bold, field.Italic);
   const double pointsPerUnit = platform::PointsPerUnit(font);
-  const int total = platform::ToInteger(platform::DesignUnits(font, field.Value) * pointsPerUnit);
+  // Line breaks take no width; measured, each would send the whole text down the slow path
+  // of characters the face lacks.
+  QString measured = field.Value;
+  measured.remove(u'\n').remove(u'\r');
+  const int total = platform::ToInteger(platform::DesignUnits(font, measured) * pointsPerUnit);
   if (field.Width >= total) return;
   // Widths are sums of the characters' advances, so the last line is measured piece by piece:
   // its width so far plus a blank and the next word.
