@@ -131,21 +131,23 @@ int ListCellDelegate::IconWidth(const QModelIndex& index) const {
   return 0;
 }
 
-int ListCellDelegate::NeededWidth(const QModelIndex& index) const {
-  const int icon = IconWidth(index);
+int ListCellDelegate::Margins(const QModelIndex& index) const {
   // 2 pixels either side of the text, or the icon and its gap before it; and the slack a
-  // shortened text keeps, so that a text given exactly this room is drawn whole.
-  const int margins = (icon > 0 ? icon + 4 + 2 : 4) + Elision::kSlack;
-  return QFontMetrics(CellFont(index, list_->rowHeight(index.row()))).horizontalAdvance(index.data(Qt::DisplayRole).toString()) +
-         margins;
+  // shortened text keeps, so that a text given exactly its need is drawn whole.
+  const int icon = IconWidth(index);
+  return (icon > 0 ? icon + 4 + 2 : 4) + Elision::kSlack;
+}
+
+int ListCellDelegate::NeededWidth(const QModelIndex& index) const {
+  const QFontMetrics fm(CellFont(index, list_->rowHeight(index.row())));
+  return fm.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + Margins(index);
 }
 
 QString ListCellDelegate::ShownText(const QRect& cell, const QModelIndex& index) const {
   const QString text = index.data(Qt::DisplayRole).toString();
   if (text.isEmpty() || Elision::IsFigure(text)) return text;
   const QFontMetrics fm(CellFont(index, cell.height()));
-  const int icon = IconWidth(index);
-  const int room = cell.width() - (icon > 0 ? icon + 4 + 2 : 4) - Elision::kSlack;
+  const int room = cell.width() - Margins(index);
   if (fm.horizontalAdvance(text) <= room) return text;
   return fm.elidedText(text, Qt::ElideRight, std::max(room, 0));
 }

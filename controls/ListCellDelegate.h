@@ -40,6 +40,8 @@ private:
 
   QFont CellFont(const QModelIndex& index, int rowHeight) const;
   int IconWidth(const QModelIndex& index) const;
+  // The room about a cell's text that is not the text's.
+  int Margins(const QModelIndex& index) const;
 
   MyListbox* list_;
 };
