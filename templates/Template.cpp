@@ -17,7 +17,7 @@ bool Template::Load(const QString& file) {
   SectionElements = {};
   SectionAttributes = {};
   xmlTemplate = std::make_unique<platform::XmlDocument>();
-  switch (xmlTemplate->LoadFile(file, {kMaxTemplateElements, kMaxTemplateText})) {
+  switch (xmlTemplate->LoadFile(file, kFileLimits)) {
     case platform::XmlDocument::LoadResult::TooLarge:
       SharedLibrary::MyMsgBox(QStringLiteral("Could not load the template file, it is larger than a template may be: at "
                                              "most %1 elements, and %2 characters in one value or query.")

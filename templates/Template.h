@@ -41,10 +41,13 @@ public:
   // bounds are far beyond any real one and keep a hostile file from taking minutes to lay out.
   static constexpr qsizetype kMaxTemplateElements = 5000;
   static constexpr qsizetype kMaxTemplateText = 65536;
+  // The bounds every reader of a template file reads it within.
+  static constexpr platform::XmlLimits kFileLimits{kMaxTemplateElements, kMaxTemplateText};
 
   // Reads the template file. False, after a message, when the file cannot be read (nesting
   // deeper than the XML reader allows included), is not well-formed XML or is beyond the
-  // bounds above; the object is then not drawn with. Any root name loads; missing attributes read as 0, "", false or black, and
+  // bounds above; the object is then not drawn with. Any root name loads; missing attributes
+  // read as 0, "", false or black, and
   // numbers are held within TemplateValues::kMaxCoordinate.
   virtual bool Load(const QString& file);
 

@@ -48,7 +48,7 @@ QString PrintWindow::EngineName(const QString& displayName) { return QString(dis
 
 void PrintWindow::PopulateParameters(const QString& path) {
   platform::XmlDocument document;
-  const auto result = document.LoadFile(path, {Template::kMaxTemplateElements, Template::kMaxTemplateText});
+  const auto result = document.LoadFile(path, Template::kFileLimits);
   // A file that cannot be read at all, or holds more than a template may, is reported by the
   // preparation that follows.
   if (result == platform::XmlDocument::LoadResult::Unreadable || result == platform::XmlDocument::LoadResult::TooLarge)

@@ -86,8 +86,7 @@ void TemplateFolderList::Load(const QString& id) {
     for (const QFileInfo& entry : Entries(folder.absoluteFilePath())) {
       if (entry.fileName().toLower() != kTemplateFile) continue;
       auto read = std::make_unique<platform::XmlDocument>();
-      if (read->LoadFile(entry.absoluteFilePath(), {Template::kMaxTemplateElements, Template::kMaxTemplateText}) ==
-              platform::XmlDocument::LoadResult::Loaded &&
+      if (read->LoadFile(entry.absoluteFilePath(), Template::kFileLimits) == platform::XmlDocument::LoadResult::Loaded &&
           read->Root()) {
         document = std::move(read);
         file = entry.absoluteFilePath();
