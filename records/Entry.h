@@ -44,8 +44,10 @@ public:
   // The entries of a list, each stored as its own Create stores it, in runs of one transaction
   // with the statements reused; each customer's balance and each project once at the end, in
   // the order they first appear. Stops at the first entry refused, leaving the ones before it
-  // stored (and their customers' balances written); true when every entry was stored.
-  static bool CreateList(Entry* head, const std::shared_ptr<ConnectionController>& controller);
+  // stored (and their customers' balances written); true when every entry was stored. The
+  // refused entry, when there is one, is given in refused.
+  static bool CreateList(Entry* head, const std::shared_ptr<ConnectionController>& controller,
+                         Entry** refused = nullptr);
   bool Save();
   // Writes the sum of the customer's final totals to its row, then saves the entry's project.
   bool UpdateCustomerBalance(const QString& customerID);

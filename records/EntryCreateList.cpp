@@ -39,8 +39,12 @@ std::vector<Entry*> NumberOrder(Entry* head, Connection& conn) {
 }
 }  // namespace
 
-bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>& controller) {
+bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>& controller, Entry** refused) {
   if (!controller) return false;
+  const auto refuse = [&](Entry* entry) {
+    if (refused) *refused = entry;
+    return false;
+  };
   const QString failure = QStringLiteral("Database Error: Could not create Entry");
   bool ok = true;
   // Whose figures follow the stored rows, in the order Create would have written them.
@@ -94,7 +98,8 @@ bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>&
       size_t tried = 0;
       while (ok && tried < byNumber.size()) {
         runs.Next();
-        ok = insertRow(byNumber[tried++]);
+        Entry* entry = byNumber[tried++];
+        ok = insertRow(entry) || refuse(entry);
       }
       for (size_t i = 0; !ok && i < tried; ++i) {
         // As Create: the customer of the refused row too, the project of stored rows only.
@@ -105,7 +110,7 @@ bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>&
         runs.Next();
         balanceOf(entry);
         projectOf(entry);
-        ok = insertLinks(entry);
+        ok = insertLinks(entry) || refuse(entry);
       }
     } else {
       // Create clears the links left under an entry's number before it links the entry. A
@@ -118,25 +123,25 @@ bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>&
         runs.Next();
         if (!entry->Importing) {
           // An entry that may be on an invoice asks first: it goes its own way.
-          ok = entry->Create(controller);
+          ok = entry->Create(controller) || refuse(entry);
           continue;
         }
         if (!entry->Cust) {
           SharedLibrary::MyMsgBox(QStringLiteral("No customer was associated with the entry.") +
                                   SharedLibrary::EndOfLine + QStringLiteral("This entry cannot be created."));
           SharedLibrary::MyMsgBox(QStringLiteral("Check failed"));
-          ok = false;
+          ok = refuse(entry);
           break;
         }
         if (entry->EntryID <= 0) {
           SharedLibrary::MyMsgBox(failure + SharedLibrary::EndOfLine + QStringLiteral("The entry has no identifier."));
-          ok = false;
+          ok = refuse(entry);
           break;
         }
         // Create writes the balance even when the row is refused.
         balanceOf(entry);
         if (!insertRow(entry)) {
-          ok = false;
+          ok = refuse(entry);
           break;
         }
         projectOf(entry);
@@ -147,11 +152,11 @@ bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>&
           conn.Execute(QStringLiteral("DELETE FROM tax_relation WHERE entry_id = ?"), {entry->EntryID});
           if (conn.Error()) {
             SharedLibrary::MyMsgBox(QStringLiteral("Could not clear the entry's previously assigned taxes"));
-            ok = false;
+            ok = refuse(entry);
             break;
           }
         }
-        ok = insertLinks(entry);
+        ok = insertLinks(entry) || refuse(entry);
       }
     }
     // The sums are read once the rows are there (the same figures as after the last Create),

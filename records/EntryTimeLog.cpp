@@ -78,14 +78,21 @@ bool EntryTimeLog::Create(const std::shared_ptr<ConnectionController>& controlle
 }
 
 // A single insert that fails stores nothing, so the list needs no savepoint per log.
-bool EntryTimeLog::CreateList(EntryTimeLog* head, const std::shared_ptr<ConnectionController>& controller) {
+bool EntryTimeLog::CreateList(EntryTimeLog* head, const std::shared_ptr<ConnectionController>& controller,
+                              EntryTimeLog** refused) {
   RecordOperation op(QStringLiteral("EntryTimeLog.CreateList"), controller);
   TimedRuns runs(op.conn);
   for (EntryTimeLog* log = head; log; log = log->NextPtr.get()) {
     runs.Next();
-    if (!log->HasIdentifier()) return false;
-    op.conn.Insert(QStringLiteral("entry_time_log"), log->CreatedRow());
-    if (op.ReportFailure(kCreateFailure)) return false;
+    bool stored = log->HasIdentifier();
+    if (stored) {
+      op.conn.Insert(QStringLiteral("entry_time_log"), log->CreatedRow());
+      stored = !op.ReportFailure(kCreateFailure);
+    }
+    if (!stored) {
+      if (refused) *refused = log;
+      return false;
+    }
   }
   return true;
 }

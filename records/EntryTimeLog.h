@@ -25,8 +25,9 @@ public:
   bool Create();
   bool Create(const std::shared_ptr<ConnectionController>& controller);
   // Stores each log of the list as its Create would, on one connection; stops at the first
-  // refused one (shown) and answers false. What was stored before it stays.
-  static bool CreateList(EntryTimeLog* head, const std::shared_ptr<ConnectionController>& controller);
+  // refused one (shown, and given in refused) and answers false. What was stored before it stays.
+  static bool CreateList(EntryTimeLog* head, const std::shared_ptr<ConnectionController>& controller,
+                         EntryTimeLog** refused = nullptr);
   bool Save();
   bool Delete(int id);
   // Delete of this log's own row; false without touching the database when it has none.

@@ -34,6 +34,33 @@ std::shared_ptr<ConnectionController>& Target() {
   return target;
 }
 
+QString& Refused() {
+  static QString row;
+  return row;
+}
+
+QString Quoted(const QString& name) { return name.isEmpty() ? QString() : QStringLiteral(" \"") + name + u'"'; }
+
+// How the one message names a refused record: its identifier, and its name where it has one.
+QString RowOf(const Customer& r) { return r.CustomerID + Quoted(r.CustomerName); }
+QString RowOf(const Contact& r) { return QString::number(r.ContactID) + Quoted(r.Description); }
+QString RowOf(const Discount& r) { return QString::number(r.DiscountID) + Quoted(r.Description); }
+QString RowOf(const User& r) { return QString::number(r.UserID) + Quoted(r.UserName); }
+QString RowOf(const FlatRate& r) { return QString::number(r.FlatRateID) + Quoted(r.FlatRateName); }
+QString RowOf(const HourRate& r) { return QString::number(r.HourRateID) + Quoted(r.HourRateName); }
+QString RowOf(const Product& r) { return QString::number(r.ProductID) + Quoted(r.ProductName); }
+QString RowOf(const Tax& r) { return QString::number(r.TaxID) + Quoted(r.TaxName); }
+QString RowOf(const EntryTimeLog& r) { return QString::number(r.EntryTimeLogID); }
+QString RowOf(const Entry& r) { return QString::number(r.EntryID) + Quoted(r.Cust ? r.Cust->CustomerName : QString()); }
+QString RowOf(const Invoice& r) { return QString::number(r.InvoiceID); }
+
+// A list writer's result, keeping the refused record's row.
+template <class R>
+bool Kept(bool stored, const R* refused) {
+  if (!stored && refused) Refused() = RowOf(*refused);
+  return stored;
+}
+
 // Runs of records stored in one transaction of the target (see TimedRuns): a commit per
 // record would write and remove the journal file for each. A record's own operation nests
 // inside the run, so a refused record undoes only its own work, and what was stored before it
@@ -55,21 +82,16 @@ private:
 };
 
 // Stores each record with its own Create on the target, stopping at the first refused one.
-template <class R, class Before>
-bool SaveList(R* head, Before before) {
+template <class R>
+bool SaveList(R* head) {
+  Refused().clear();
   if (!Target()) return false;
   Runs runs;
   for (R* record = head; record; record = record->NextPtr.get()) {
     runs.Next();
-    before(*record);
-    if (!record->Create(Target())) return false;
+    if (!record->Create(Target())) return Kept(false, record);
   }
   return true;
-}
-
-template <class R>
-bool SaveList(R* head) {
-  return SaveList(head, [](const R&) {});
 }
 
 // A number as a 32-bit whole number, its fraction dropped.
@@ -96,7 +118,10 @@ void SetConnectionController(std::shared_ptr<ConnectionController> controller) {
 
 const std::shared_ptr<ConnectionController>& ConnCtrler() { return Target(); }
 
+QString LastRefusedRow() { return Refused(); }
+
 bool SavePreferences(Prefs* prefs) {
+  Refused().clear();
   if (!Target() || !prefs) return false;
   prefs->SavePreferences(Target());
   // The store reports a failed save itself and keeps the rows that were there before, so
@@ -115,13 +140,14 @@ bool SavePreferences(Prefs* prefs) {
 }
 
 bool SaveCustomers(Customer* head) {
+  Refused().clear();
   if (!Target()) return false;
   Runs runs;
   for (Customer* customer = head; customer; customer = customer->NextPtr.get()) {
     runs.Next();
     SharedLibrary::WriteDebug(QStringLiteral("   Importing Customer: ") + customer->CustomerName);
     // Its own number as the previous one: no rows of other tables are moved.
-    if (!customer->Create(Target(), customer->CustomerID)) return false;
+    if (!customer->Create(Target(), customer->CustomerID)) return Kept(false, customer);
   }
   return true;
 }
@@ -135,19 +161,25 @@ bool SaveProducts(Product* head) { return SaveList(head); }
 bool SaveTaxes(Tax* head) { return SaveList(head); }
 
 bool SaveTimeLogs(EntryTimeLog* head) {
+  Refused().clear();
   if (!Target()) return false;
-  return EntryTimeLog::CreateList(head, Target());
+  EntryTimeLog* refused = nullptr;
+  return Kept(EntryTimeLog::CreateList(head, Target(), &refused), refused);
 }
 
 bool SaveInvoices(Invoice* head) {
+  Refused().clear();
   if (!Target()) return false;
-  return Invoice::CreateList(head, Target());
+  Invoice* refused = nullptr;
+  return Kept(Invoice::CreateList(head, Target(), &refused), refused);
 }
 
 bool SaveEntries(Entry* head) {
+  Refused().clear();
   if (!Target()) return false;
   // Tens of thousands of entries: stored as a list, each customer's balance once at the end.
-  return Entry::CreateList(head, Target());
+  Entry* refused = nullptr;
+  return Kept(Entry::CreateList(head, Target(), &refused), refused);
 }
 
 void UpdateCustomerBalances(Entry* head) {
@@ -170,6 +202,7 @@ void UpdateCustomerBalances(Entry* head) {
 }
 
 bool SaveEntryInvoiceRelations(const QStringList& relations) {
+  Refused().clear();
   if (!Target()) return false;
   std::vector<Invoice::EntryLink> links;
   links.reserve(relations.size());
@@ -178,16 +211,22 @@ bool SaveEntryInvoiceRelations(const QStringList& relations) {
     links.push_back({LeadingWhole(fields.value(0)), LeadingWhole(fields.value(1))});
     platform::YieldToEventLoop();
   }
-  // Reports each link it could not store; those do not change the result.
-  Invoice::AddInvoiceEntryAssocationList(links, Target());
-  return true;
+  // Reports each link it could not store.
+  const Invoice::EntryLink* refused = nullptr;
+  if (Invoice::AddInvoiceEntryAssocationList(links, Target(), &refused)) return true;
+  if (refused) Refused() = QStringLiteral("%1:%2").arg(refused->invoiceID).arg(refused->entryID);
+  return false;
 }
 
 bool SaveSequenceValues(ImportMapping& mapping) {
+  Refused().clear();
   SequenceController sequences;
   bool result = true;
   const auto store = [&](const char* name, int highest) {
-    if (highest > 0 && !sequences.CreateSequence(QString::fromLatin1(name), highest, Target())) result = false;
+    if (highest > 0 && !sequences.CreateSequence(QString::fromLatin1(name), highest, Target())) {
+      if (result) Refused() = QString::fromLatin1(name);
+      result = false;
+    }
   };
   store("contact", Highest(mapping.GetContacts(), &Contact::ContactID));
   double customers = 0;

@@ -46,8 +46,12 @@ bool SaveTaxes(Tax* head);
 bool SaveEntries(Entry* head);
 void UpdateCustomerBalances(Entry* head);
 bool SaveInvoices(Invoice* head);
-// One entry_invoice row per "invoice:entry" text; false only when no target is set.
+// One entry_invoice row per "invoice:entry" text; false when no target is set or a link was
+// refused (the others are still stored).
 bool SaveEntryInvoiceRelations(const QStringList& relations);
+// The record the last failed save refused, in words: its identifier and, where it has one, its
+// name ("7 \"Zed Co\""); empty when the save failed before any record or did not fail.
+QString LastRefusedRow();
 // Sets eleven counters to the highest imported identifiers; false when one could not be
 // stored (the others are still stored).
 bool SaveSequenceValues(ImportMapping& mapping);

@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
+#include "platform/MessageService.h"
 #include "platform/RecordSet.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
@@ -86,6 +87,43 @@ public:
 private:
   std::shared_ptr<ConnectionController> previous_;
 };
+
+// While a save runs, what the records would show is kept for the run's one message about the
+// record refused; questions still go to the user.
+class KeptMessages final : public platform::MessageService {
+public:
+  void ShowMessage(const QString& text) override { texts << text; }
+  bool AskQuestion(const QString& message, const QString& explanation, const QString& actionCaption,
+                   const QString& cancelCaption) override {
+    return previous->AskQuestion(message, explanation, actionCaption, cancelCaption);
+  }
+
+  QStringList texts;
+  std::shared_ptr<platform::MessageService> previous;
+};
+
+class KeepingMessages {
+public:
+  KeepingMessages() : kept_(std::make_shared<KeptMessages>()) { kept_->previous = platform::MessageService::Install(kept_); }
+  ~KeepingMessages() { platform::MessageService::Install(kept_->previous); }
+  KeepingMessages(const KeepingMessages&) = delete;
+  KeepingMessages& operator=(const KeepingMessages&) = delete;
+
+  // Each shown text, its doubled line ends made single again.
+  QStringList Texts() const {
+    QStringList texts = kept_->texts;
+    for (QString& text : texts) text.replace(EndOfLine + EndOfLine, EndOfLine);
+    return texts;
+  }
+
+private:
+  std::shared_ptr<KeptMessages> kept_;
+};
+
+// A record the new business refused: the copy ends there and the business goes whole.
+struct Refused {
+  QString reason;
+};
 }  // namespace
 
 ImportRun::ImportRun(FrequentItemQuestion& question, QString businessesFolder)
@@ -133,37 +171,38 @@ QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
                             QStringLiteral("The database could not be created at ") + QFileInfo(target).absoluteFilePath());
     return folder;
   }
-  bool copied = false;
+  QString refused;
   try {
-    copied = ImportWXData(sourceFile, target);
+    refused = ImportWXData(sourceFile, target);
   } catch (const std::exception& failure) {
-    // Damage the check could not see ends the copy: the business goes whole, both files
-    // closed by now, so that nothing half imported is left to be taken for the real one.
-    SharedLibrary::DeleteFolder(folder);
-    SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine + sourcePath +
-                            QStringLiteral(" could not be read whole: ") + QString::fromUtf8(failure.what()));
-    return QString();
+    refused = sourcePath + QStringLiteral(" could not be read whole: ") + QString::fromUtf8(failure.what());
   }
-  if (!copied) {
-    SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine +
-                            QStringLiteral("The new database could not be loaded"));
-  }
-  return folder;
+  if (refused.isEmpty()) return folder;
+  // Damage the check could not see, or a record the new business refused, ends the copy: the
+  // business goes whole, both files closed by now, so that nothing half imported is left to
+  // be taken for the real one.
+  SharedLibrary::DeleteFolder(folder);
+  SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine + refused);
+  return QString();
 }
 
-bool ImportRun::ImportWXData(const QString& sourceFile, const QString& targetFile) {
+QString ImportRun::ImportWXData(const QString& sourceFile, const QString& targetFile) {
   const QString name = BusinessName(sourceFile);
+  const QString sourcePath = QFileInfo(sourceFile).absoluteFilePath();
   ImportFiles files(sourceFile, targetFile);
   ImportMappingWX mapping(question_);
   Connection& source = files.sourceConn;
-  bool success = true;
   int stepNumber = 0;
+  int refusedInvoice = 0;
 
-  // One step: its reads always, its saves while nothing has failed, its two debug lines.
+  // One save: what stores its list, the table it stores into and the step's failure text.
   struct Save {
     std::function<bool()> store;
+    const char* table;
     const char* failure;
   };
+  // One step: its reads, its saves, its two debug lines. A save that fails, or whose records
+  // show a message, ends the copy with what the new business refused.
   const auto step = [&](const char* suffix, const std::function<void()>& reads, const std::vector<Save>& saves) {
     const QString title = QString::fromLatin1(suffix);
     if (progress_) progress_(name, ++stepNumber, title.mid(3));
@@ -174,65 +213,96 @@ bool ImportRun::ImportWXData(const QString& sourceFile, const QString& targetFil
       if (source.Error()) throw std::runtime_error(source.GetErrorMessage().toStdString());
     }
     for (const Save& save : saves) {
-      if (!success) break;
-      if (!save.store()) {
-        SharedLibrary::MyMsgBox(QString::fromLatin1(save.failure) + name);
-        success = false;
+      bool stored = false;
+      QStringList shown;
+      {
+        const KeepingMessages kept;
+        stored = save.store();
+        shown = kept.Texts();
       }
+      if (stored && shown.isEmpty()) continue;
+      const QString row = refusedInvoice ? QString::number(refusedInvoice) : ImportLibrary::LastRefusedRow();
+      QString reason = QString::fromLatin1(save.failure) + name + EndOfLine + sourcePath +
+                       QStringLiteral(": the new business refused ");
+      reason += row.isEmpty() ? QStringLiteral("a row of its table ") + QString::fromLatin1(save.table)
+                              : QStringLiteral("the row ") + row + QStringLiteral(" of its table ") +
+                                    QString::fromLatin1(save.table);
+      reason += QStringLiteral(", and was removed.");
+      if (!shown.isEmpty()) reason += EndOfLine + shown.join(EndOfLine);
+      throw Refused{reason};
     }
     SharedLibrary::WriteDebug(QStringLiteral("END   IMPORT : ") + name + title);
   };
 
-  step(" : Preferences", [&] { mapping.ReadPreferences(source); },
-       {{[&] { return ImportLibrary::SavePreferences(mapping.GetPreferences()); },
-         "Could not import the preferences for "}});
-  step(" : Customers", [&] { mapping.ReadCustomers(source); },
-       {{[&] { return ImportLibrary::SaveCustomers(mapping.GetCustomers()); }, "Could not import the customers for "}});
-  step(" : Contacts", nullptr,
-       {{[&] { return ImportLibrary::SaveContacts(mapping.GetContacts()); },
-         "Could not import the customer contacts for "}});
-  step(" : Discounts", nullptr,
-       {{[&] { return ImportLibrary::SaveDiscounts(mapping.GetDiscounts()); },
-         "Could not import the customer discounts for "}});
-  step(" : Frequent Items", [&] { mapping.ReadFrequentItems(source); },
-       {{[&] { return ImportLibrary::SaveFlatRates(mapping.GetFlatRates()); }, "Could not import the flat rates for "},
-        {[&] { return ImportLibrary::SaveHourRates(mapping.GetHourRates()); }, "Could not import the hour rates for "},
-        {[&] { return ImportLibrary::SaveProducts(mapping.GetProducts()); }, "Could not import the products for "}});
-  step(" : Users",
-       [&] {
-         mapping.ReadUsers(source);
-         if (mapping.GetUsers()) {
-           SharedLibrary::MyMsgBox(QStringLiteral("User Import") + EndOfLine +
-                                   QStringLiteral("User passwords cannot be transferred and where imported with a "
-                                                  "blank password. Please create new password by using "
-                                                  "Setup->Users menu."));
-         }
-       },
-       {{[&] { return ImportLibrary::SaveUsers(mapping.GetUsers()); }, "Could not import the users for "}});
-  step(" : Entries", [&] { mapping.ReadEntries(source); },
-       {{[&] { return ImportLibrary::SaveEntries(mapping.GetEntries()); }, "Could not import the entries for "}});
-  step(" : Time Logs", nullptr,
-       {{[&] { return ImportLibrary::SaveTimeLogs(mapping.GetTimeLogs()); }, "Could not import the time logs for "}});
-  step(" : Taxes", nullptr,
-       {{[&] { return ImportLibrary::SaveTaxes(mapping.GetTaxes()); }, "Could not import the taxes for "}});
-  step(" : Invoices", [&] { mapping.ReadInvoices(source); },
-       {{[&] { return ImportLibrary::SaveInvoices(mapping.GetInvoices()); }, "Could not import the invoices for "}});
-  step(" : EntryInvoice", nullptr,
-       {{[&] { return ImportLibrary::SaveEntryInvoiceRelations(mapping.GetEntryInvoiceRelations()); },
-         "Could not import the entry/invoice relations for "}});
-  files.targetConn.Commit();
-  step(" : Invoice Calculations", [&] { RunInvoiceCalculations(files.targetConn, files.targetCtrl); }, {});
-  step(" : Sequence Values", nullptr,
-       {{[&] { return ImportLibrary::SaveSequenceValues(mapping); }, "Could not save the sequence values for "}});
-  return success;
+  try {
+    step(" : Preferences", [&] { mapping.ReadPreferences(source); },
+         {{[&] { return ImportLibrary::SavePreferences(mapping.GetPreferences()); }, "preference",
+           "Could not import the preferences for "}});
+    step(" : Customers", [&] { mapping.ReadCustomers(source); },
+         {{[&] { return ImportLibrary::SaveCustomers(mapping.GetCustomers()); }, "customer",
+           "Could not import the customers for "}});
+    step(" : Contacts", nullptr,
+         {{[&] { return ImportLibrary::SaveContacts(mapping.GetContacts()); }, "contact",
+           "Could not import the customer contacts for "}});
+    step(" : Discounts", nullptr,
+         {{[&] { return ImportLibrary::SaveDiscounts(mapping.GetDiscounts()); }, "discount",
+           "Could not import the customer discounts for "}});
+    step(" : Frequent Items", [&] { mapping.ReadFrequentItems(source); },
+         {{[&] { return ImportLibrary::SaveFlatRates(mapping.GetFlatRates()); }, "flat_rate",
+           "Could not import the flat rates for "},
+          {[&] { return ImportLibrary::SaveHourRates(mapping.GetHourRates()); }, "hour_rate",
+           "Could not import the hour rates for "},
+          {[&] { return ImportLibrary::SaveProducts(mapping.GetProducts()); }, "product",
+           "Could not import the products for "}});
+    step(" : Users",
+         [&] {
+           mapping.ReadUsers(source);
+           if (mapping.GetUsers()) {
+             SharedLibrary::MyMsgBox(QStringLiteral("User Import") + EndOfLine +
+                                     QStringLiteral("User passwords cannot be transferred and where imported with a "
+                                                    "blank password. Please create new password by using "
+                                                    "Setup->Users menu."));
+           }
+         },
+         {{[&] { return ImportLibrary::SaveUsers(mapping.GetUsers()); }, "user", "Could not import the users for "}});
+    step(" : Entries", [&] { mapping.ReadEntries(source); },
+         {{[&] { return ImportLibrary::SaveEntries(mapping.GetEntries()); }, "entry",
+           "Could not import the entries for "}});
+    step(" : Time Logs", nullptr,
+         {{[&] { return ImportLibrary::SaveTimeLogs(mapping.GetTimeLogs()); }, "entry_time_log",
+           "Could not import the time logs for "}});
+    step(" : Taxes", nullptr,
+         {{[&] { return ImportLibrary::SaveTaxes(mapping.GetTaxes()); }, "tax", "Could not import the taxes for "}});
+    step(" : Invoices", [&] { mapping.ReadInvoices(source); },
+         {{[&] { return ImportLibrary::SaveInvoices(mapping.GetInvoices()); }, "invoice",
+           "Could not import the invoices for "}});
+    step(" : EntryInvoice", nullptr,
+         {{[&] { return ImportLibrary::SaveEntryInvoiceRelations(mapping.GetEntryInvoiceRelations()); },
+           "entry_invoice", "Could not import the entry/invoice relations for "}});
+    files.targetConn.Commit();
+    step(" : Invoice Calculations", nullptr,
+         {{[&] { return RunInvoiceCalculations(files.targetConn, files.targetCtrl, &refusedInvoice); }, "invoice",
+           "Could not recalculate the invoices for "}});
+    step(" : Sequence Values", nullptr,
+         {{[&] { return ImportLibrary::SaveSequenceValues(mapping); }, "sequence",
+           "Could not save the sequence values for "}});
+  } catch (const Refused& refused) {
+    return refused.reason;
+  }
+  return QString();
 }
 
-void ImportRun::RunInvoiceCalculations(Connection& conn, const std::shared_ptr<ConnectionController>& controller) {
+bool ImportRun::RunInvoiceCalculations(Connection& conn, const std::shared_ptr<ConnectionController>& controller,
+                                       int* refused) {
   const CurrentBusinessIs current_business(controller);
   Entry working;
   std::shared_ptr<Customer> current;
   conn.Query(QStringLiteral("SELECT invoice_id, customer_id FROM invoice"));
-  if (conn.Error() || !conn.HasResults()) return;
+  if (conn.Error()) {
+    SharedLibrary::MyMsgBox(conn.GetErrorMessage());
+    return false;
+  }
+  if (!conn.HasResults()) return true;
   // The rows are read completely before any invoice is saved.
   const std::unique_ptr<platform::RecordSet> rows = std::move(conn.results);
   // Nothing here writes the entries' time logs, schedules or tax links: each table is read
@@ -271,7 +341,12 @@ void ImportRun::RunInvoiceCalculations(Connection& conn, const std::shared_ptr<C
     invoice.InvoiceID = invoiceId;
     invoice.PrintDate.reset();
     invoice.DueDate.reset();
-    invoice.Save(controller);
+    if (!invoice.Save(controller)) {
+      conn.Commit();
+      if (refused) *refused = invoiceId;
+      return false;
+    }
   }
   conn.Commit();
+  return true;
 }

@@ -6,9 +6,11 @@
 //
 // A file that is not such a business (another kind, empty, without the tables and columns the
 // copy reads, or damaged) is refused with one message before anything is made for it. A read
-// that fails or throws during the copy removes the new business whole. The first failed save
-// of a business stops its later saves (reads, the commit and the invoice recalculation still
-// run); the records stored before it stay, as the user was told which save failed.
+// that fails or throws during the copy, or a record the new business refuses (a blank name, a
+// duplicate key, a row the file will not take), removes the new business whole, with one
+// message that names the source file, the table and the row, and what the record said: a
+// business half made would pass for the real one. (Stopping the later saves and keeping what
+// was stored, as first designed, left businesses with some customers and none of their entries.)
 // Each record is stored by its own operation, which commits when it ends. The Import window
 // drives a run: it closes the other windows and shows the wait cursor first, and opens the
 // business chooser after. Messages go through the message service.
@@ -36,14 +38,17 @@ public:
   // the folders made.
   QStringList ImportBusinesses(const QStringList& sourceFiles);
   // One business: the new folder (none when no free name was left), its database and the
-  // copy. Answers the folder made; none, after one message, when the source was refused or
-  // could not be read whole. Throws nothing the copy raises.
+  // copy. Answers the folder made; none, after one message, when the source was refused, could
+  // not be read whole or had a record refused. Throws nothing the copy raises.
   QString ImportWXBusiness(const QString& sourceFile);
-  // The ordered copy into a created, empty business database; true when every step stored
-  // everything.
-  bool ImportWXData(const QString& sourceFile, const QString& targetFile);
+  // The ordered copy into a created, empty business database, stopping at the first record
+  // refused. Answers the empty text when every step stored everything, else what was refused,
+  // in words.
+  QString ImportWXData(const QString& sourceFile, const QString& targetFile);
   // Recomputes every stored invoice from its linked entries: no previous balance, no dates.
-  static void RunInvoiceCalculations(Connection& conn, const std::shared_ptr<ConnectionController>& controller);
+  // False, with the invoice in refused, when one could not be stored.
+  static bool RunInvoiceCalculations(Connection& conn, const std::shared_ptr<ConnectionController>& controller,
+                                     int* refused = nullptr);
 
   // The business's name: the source business folder's name.
   static QString BusinessName(const QString& sourceFile);

@@ -37,8 +37,9 @@ public:
   bool Create();
   bool Create(const std::shared_ptr<ConnectionController>& controller);
   // Stores each invoice of the list as its Create would, on one connection; stops at the first
-  // refused one (shown) and answers false. What was stored before it stays.
-  static bool CreateList(Invoice* head, const std::shared_ptr<ConnectionController>& controller);
+  // refused one (shown, and given in refused) and answers false. What was stored before it stays.
+  static bool CreateList(Invoice* head, const std::shared_ptr<ConnectionController>& controller,
+                         Invoice** refused = nullptr);
   // Rewrites every column but the number of the row with InvoiceID; the links stay.
   bool Save();
   bool Save(const std::shared_ptr<ConnectionController>& controller);
@@ -66,9 +67,11 @@ public:
     int entryID = 0;
   };
   // Stores each link as AddInvoiceEntryAssocation would, on one connection; a link that cannot
-  // be stored is shown and the rest go on. False when one could not be stored.
+  // be stored is shown and the rest go on. False when one could not be stored; the first such
+  // is given in firstRefused.
   static bool AddInvoiceEntryAssocationList(const std::vector<EntryLink>& links,
-                                            const std::shared_ptr<ConnectionController>& controller);
+                                            const std::shared_ptr<ConnectionController>& controller,
+                                            const EntryLink** firstRefused = nullptr);
   // Turns the customer's entries (the list itself becomes EntryHeadPtr) into a new invoice:
   // number, dates, taxes, discounts, count and totals, and a leading entry carrying a
   // previous balance that is not 0. records, when given, keeps the taxes and discounts read

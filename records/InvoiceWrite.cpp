@@ -47,19 +47,23 @@ bool Invoice::Create(const std::shared_ptr<ConnectionController>& controller) {
 
 // An invoice without entries is one insert, and one that fails stores nothing: no savepoint
 // is needed for it.
-bool Invoice::CreateList(Invoice* head, const std::shared_ptr<ConnectionController>& controller) {
+bool Invoice::CreateList(Invoice* head, const std::shared_ptr<ConnectionController>& controller,
+                         Invoice** refused) {
   RecordOperation op(QStringLiteral("Invoice.CreateList"), controller);
   TimedRuns runs(op.conn);
+  const auto stored = [&](Invoice& invoice) {
+    // Its row and links are stored all or nothing: its own operation.
+    if (invoice.EntryHeadPtr) return invoice.Create(controller);
+    if (!invoice.Check()) return false;
+    op.conn.Insert(QStringLiteral("invoice"), invoice.CreatedRow());
+    return !op.ReportFailure(kCreateFailure);
+  };
   for (Invoice* invoice = head; invoice; invoice = invoice->NextPtr.get()) {
     runs.Next();
-    if (invoice->EntryHeadPtr) {
-      // Its row and links are stored all or nothing: its own operation.
-      if (!invoice->Create(controller)) return false;
-      continue;
+    if (!stored(*invoice)) {
+      if (refused) *refused = invoice;
+      return false;
     }
-    if (!invoice->Check()) return false;
-    op.conn.Insert(QStringLiteral("invoice"), invoice->CreatedRow());
-    if (op.ReportFailure(kCreateFailure)) return false;
   }
   return true;
 }
@@ -101,14 +105,18 @@ bool Invoice::AddInvoiceEntryAssocation(int entryID, const std::shared_ptr<Conne
 
 // A single insert that fails stores nothing, so the list needs no savepoint per link.
 bool Invoice::AddInvoiceEntryAssocationList(const std::vector<EntryLink>& links,
-                                            const std::shared_ptr<ConnectionController>& controller) {
+                                            const std::shared_ptr<ConnectionController>& controller,
+                                            const EntryLink** firstRefused) {
   RecordOperation op(QStringLiteral("Invoice.AddInvoiceEntryAssocationList"), controller);
   TimedRuns runs(op.conn);
   bool all = true;
   for (const EntryLink& link : links) {
     runs.Next();
     InsertLink(op.conn, link.invoiceID, link.entryID);
-    if (op.ReportFailure(kLinkFailure)) all = false;
+    if (op.ReportFailure(kLinkFailure)) {
+      if (all && firstRefused) *firstRefused = &link;
+      all = false;
+    }
   }
   return all;
 }

@@ -112,44 +112,61 @@ TEST_F(ImportRunTest, AWholeBusinessArrivesWithBalancesInvoiceTotalsAndCounters)
   EXPECT_EQ(ImportLibrary::ConnCtrler(), nullptr);
 }
 
-TEST_F(ImportRunTest, AFailedStepStopsTheLaterSavesButNotTheReads) {
-  SharedLibrary::TestMode = true;
-  const QString source = MakeSource("Acme", "INSERT INTO users VALUES ('alice', 'bob');");
-  ScriptFrequentAnswers();
-  ImportRun run(question, businesses);
-  run.ImportWXBusiness(source);
-  EXPECT_EQ(messages->Texts(),
-            QStringList({"User Import\n\nUser passwords cannot be transferred and where imported with a blank password. "
-                         "Please create new password by using Setup->Users menu.",
-                         "Username already exists, please use a unique name", "Could not import the users for Acme",
-                         "Could not import Acme\n\nThe new database could not be loaded"}));
-  EXPECT_EQ(Count("Acme", "user"), "2") << "the users before the refused one stay";
-  EXPECT_EQ(Count("Acme", "customer"), "4");
-  EXPECT_EQ(Count("Acme", "entry"), "0");
-  EXPECT_EQ(Count("Acme", "sequence"), "0") << "no counter is set";
-  EXPECT_EQ(question.asked.size(), 5) << "the reads still run";
-  EXPECT_EQ(DebugLog().count("BEGIN IMPORT : Acme"), 13);
-  EXPECT_EQ(DebugLog().count("END   IMPORT : Acme"), 13);
+// A record the new business refuses takes the business away whole, with one message that
+// names the file, the table and the row; a half-made business would pass for the real one.
+TEST_F(ImportRunTest, ARefusedRecordRemovesTheBusinessWholeWithOneMessage) {
+  const QString notice = "User Import\n\nUser passwords cannot be transferred and where imported with a blank "
+                         "password. Please create new password by using Setup->Users menu.";
+  struct Case {
+    const char* change;
+    QStringList before;  // what the reads showed first
+    const char* step;
+    const char* row;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"UPDATE customer SET businessname = NULL WHERE businessname = 'Zed Co';", {}, "customers", "customer", "Customer Name cannot be blank"},
+      {"INSERT INTO users VALUES ('alice', 'bob');", {notice}, "users", "user", "Username already exists, please use a unique name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    messages->shown.clear();
+    const QString source = MakeSource("Acme", c.change);
+    ScriptFrequentAnswers();
+    ImportRun run(question, businesses);
+    EXPECT_EQ(run.ImportWXBusiness(source), QString());
+    EXPECT_FALSE(QFileInfo::exists(businesses + "/Acme")) << "nothing of the business is left";
+    EXPECT_EQ(ImportLibrary::ConnCtrler(), nullptr);
+    const QStringList texts = messages->Texts();
+    ASSERT_EQ(texts.size(), c.before.size() + 1) << texts.join("\n--\n").toStdString();
+    EXPECT_EQ(texts.mid(0, c.before.size()), c.before);
+    const QStringList lines = texts.last().split("\n\n");
+    ASSERT_EQ(lines.size(), 4) << texts.last().toStdString();
+    EXPECT_EQ(lines[0], "Could not import Acme");
+    EXPECT_EQ(lines[1], QString("Could not import the %1 for Acme").arg(c.step));
+    EXPECT_TRUE(lines[2].startsWith(QFileInfo(source).absoluteFilePath() + ": the new business refused the row "))
+        << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QString(" of its table %1, and was removed.").arg(c.row))) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], c.said);
+    QDir(dataFolder + "/Acme").removeRecursively();
+  }
+  EXPECT_EQ(question.asked.size(), 5) << "only the business that got to its frequent items asked about them";
 }
 
 TEST_F(ImportRunTest, AFailingBusinessDoesNotStopTheNextAndTakenNamesGetANumber) {
   ASSERT_TRUE(QDir().mkpath(businesses + "/Beta"));
   const QString first = MakeSource("Acme", "UPDATE customer SET businessname = '' WHERE businessname = 'Zed Co';");
   const QString second = MakeSource("Beta");
-  question.answers = {{"H", true}, {"H", true}};
+  question.answers = {{"H", true}};
   ImportRun run(question, businesses);
-  EXPECT_EQ(run.ImportBusinesses({first, second}), QStringList({businesses + "/Acme", businesses + "/Beta 1"}));
+  EXPECT_EQ(run.ImportBusinesses({first, second}), QStringList({businesses + "/Beta 1"}));
   const QStringList texts = messages->Texts();
-  const QStringList expected = {"Customer Name cannot be blank", "Could not import the customers for Acme",
-                                "Could not import Acme\n\nThe new database could not be loaded"};
-  ASSERT_GE(texts.size(), 4);
-  EXPECT_EQ(texts[0], expected[0]);
-  EXPECT_EQ(texts[1], expected[1]);
-  EXPECT_EQ(texts[2].left(11), "User Import") << "the notice comes even after a failure";
-  EXPECT_EQ(texts[3], expected[2]);
-  EXPECT_EQ(texts.size(), 5) << "the second business shows only its user notice";
-  EXPECT_EQ(Count("Acme", "customer"), "2");
-  EXPECT_EQ(Count("Acme", "contact"), "0");
+  ASSERT_EQ(texts.size(), 2) << "one message for Acme, the notice for Beta";
+  EXPECT_TRUE(texts[0].startsWith("Could not import Acme\n\nCould not import the customers for Acme\n\n"));
+  EXPECT_TRUE(texts[0].contains("the new business refused the row 3 of its table customer,"));
+  EXPECT_TRUE(texts[0].endsWith("\n\nCustomer Name cannot be blank"));
+  EXPECT_EQ(texts[1].left(11), "User Import");
+  EXPECT_FALSE(QFileInfo::exists(businesses + "/Acme"));
   EXPECT_EQ(Count("Beta 1", "entry"), "8");
   EXPECT_EQ(Count("Beta 1", "hour_rate"), "6") << "Apply to All: every item hourly, the base rate sixth";
 }
