@@ -15,7 +15,8 @@ bool InvoiceTemplate::NewInvoice(std::shared_ptr<Invoice> invoice) {
   CurrCust = CurrInvoice ? CurrInvoice->Cust : nullptr;
   CurrProj = CurrInvoice ? CurrInvoice->Proj : nullptr;
   PagesNeeded = CalculatePagesNeeded(CurrInvoice ? CurrInvoice->EntryCount : 0);
-  if (!PageCountAllowed()) return false;
+  // Cancelled: the run that asked says so.
+  if (Cancelled() || !PageCountAllowed()) return false;
   const QColor black = GetColor(QStringLiteral("00,00,00"));
   if (PrintFlg) {
     if (g) g->ForeColor = black;

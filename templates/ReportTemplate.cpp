@@ -53,6 +53,10 @@ bool ReportTemplate::NewReport(std::unique_ptr<Record> rows) {
   HeadEntry = std::move(rows);
   CurrEntry = HeadEntry.get();
   PagesNeeded = CalculatePagesNeeded(count);
+  if (Cancelled()) {
+    SharedLibrary::MyMsgBox(kCancelledMessage);
+    return false;
+  }
   if (!PageCountAllowed()) return false;
   const QColor black = GetColor(QStringLiteral("00,00,00"));
   if (PrintFlg) {

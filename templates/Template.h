@@ -61,6 +61,12 @@ public:
   virtual bool PrintPage(int page);
   // The page count of the current document.
   int PageCount() const { return PagesNeeded; }
+  // Whether the layout or the drawing of the current document was ended on the user's request
+  // (Ctrl+"." while a cancel watcher lives, or the application asked to quit), which is checked
+  // between rows and pages so that long work ends within moments. The document is then not
+  // whole and must not go out.
+  bool Cancelled() const { return layoutCancelled_; }
+  static inline const QString kCancelledMessage = QStringLiteral("The document was cancelled before it was finished.");
 
   virtual std::shared_ptr<platform::Graphics> GetGraphics() const;
   virtual void SetGraphics(std::shared_ptr<platform::Graphics> graphics);
@@ -245,6 +251,11 @@ private:
   bool AllRowsPlaced(const platform::XmlNode& entry, int pageCount, std::vector<PageStart>* starts = nullptr);
   // The count by one placement pass, for rows whose height does not depend on the page count.
   int PagesByOnePass(const platform::XmlNode& entry, int estimate);
+  // The pages every row takes when the page total reads pageCount.
+  int PagesTaken(const platform::XmlNode& entry, int pageCount);
+  // Looks for the request to cancel (letting a living watcher see the key) and keeps it.
+  bool LayoutCancelled();
+  bool layoutCancelled_ = false;
   // Places the rows of that page of a document of pageCount pages from the cursor, undrawn.
   void PlacePage(const platform::XmlNode& entry, int page, int pageCount);
   // Adds the words that change from page to page and row to row.

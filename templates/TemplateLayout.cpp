@@ -94,10 +94,19 @@ double Template::PageLeftOffset() const { return PageSetup ? PageSetup->PageLeft
 
 void Template::Print() {
   DrawPage();
-  while (CurrPage < PagesNeeded) {
+  while (CurrPage < PagesNeeded && !LayoutCancelled()) {
     if (!NewPage()) return;
     DrawPage();
   }
+}
+
+bool Template::LayoutCancelled() {
+  if (layoutCancelled_) return true;
+  // The key is seen only where a watcher takes the input meanwhile; a request to quit needs no
+  // event.
+  if (platform::CancelWatcherActive()) platform::YieldToEventLoop();
+  layoutCancelled_ = platform::UserCancelled();
+  return layoutCancelled_;
 }
 
 void Template::DrawPage() {
@@ -271,7 +280,7 @@ void Template::PlaceRows(const platform::XmlNode& entry, int bodyTop, bool draw)
   // long document would pile every row on its first.
   const int pageHeight = std::max(CalculateEntryHeight(&entry), 1);
   int h = pageHeight;
-  while (HasRow()) {
+  while (HasRow() && !LayoutCancelled()) {
     const bool fits = CurrTop + h <= bodyTop + BodyHeight;
     if (!fits && !empty) break;
     if (draw) {
@@ -395,7 +404,7 @@ std::function<void()> Template::KeepPlacement() {
 
 bool Template::AllRowsPlaced(const platform::XmlNode& entry, int pageCount, std::vector<PageStart>* starts) {
   const std::function<void()> restore = KeepPlacement();
-  for (int pageNumber = 1; pageNumber <= pageCount && HasRow(); ++pageNumber) {
+  for (int pageNumber = 1; pageNumber <= pageCount && HasRow() && !LayoutCancelled(); ++pageNumber) {
     if (starts) starts->push_back({KeepRowCursor(), CurrEntriesPrinted});
     PlacePage(entry, pageNumber, pageCount);
   }
@@ -414,6 +423,10 @@ int Template::PagesByOnePass(const platform::XmlNode& entry, int estimate) {
   const std::function<void()> restore = KeepPlacement();
   int count = 0;
   for (int page = 1; count == 0; ++page) {
+    if (LayoutCancelled()) {
+      count = 1;
+      break;
+    }
     pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted});
     if (page >= estimate) {
       const std::function<void()> back = KeepRowCursor();
@@ -444,6 +457,7 @@ int Template::PagesByOnePass(const platform::XmlNode& entry, int estimate) {
 // The estimate counts every row at the entry's own height; rows whose text wraps, and the
 // sections a page repeats, need more room. The dry run finds the count that places them all.
 int Template::CalculatePagesNeeded(int rows) {
+  layoutCancelled_ = false;
   pageStarts_.clear();
   measuredFields_.clear();
   // A new document: its own words, and row identities that may repeat those of the last.
@@ -469,14 +483,29 @@ int Template::CalculatePagesNeeded(int rows) {
     restore();
   }
   const int last = static_cast<int>(std::min<qint64>(qint64{estimate} + remaining, TemplateValues::kMaxPages + 1));
-  for (int pageCount = estimate; pageCount < last; ++pageCount) {
+  for (int pageCount = estimate; pageCount < last && !LayoutCancelled();) {
     if (AllRowsPlaced(*entry, pageCount)) {
       AllRowsPlaced(*entry, pageCount, &pageStarts_);
       return pageCount;
     }
+    // Trying each count in turn took a pass over every row per count: hours for rows that wrap
+    // beyond the estimate. A count below the pages the rows took when the total read this one
+    // cannot hold them: the counts between have as many digits or more, and longer texts wrap
+    // into no fewer lines. Only the last page's body differs, so one page less is tried.
+    pageCount = std::max(pageCount + 1, PagesTaken(*entry, pageCount) - 1);
   }
+  if (LayoutCancelled()) return 1;
   if (last <= TemplateValues::kMaxPages) AllRowsPlaced(*entry, last, &pageStarts_);
   return last;
+}
+
+int Template::PagesTaken(const platform::XmlNode& entry, int pageCount) {
+  const std::function<void()> restore = KeepPlacement();
+  int page = 0;
+  // The total word reads pageCount on every page; only that page has the last page's body.
+  while (HasRow() && page <= TemplateValues::kMaxPages && !LayoutCancelled()) PlacePage(entry, ++page, pageCount);
+  restore();
+  return page;
 }
 
 bool Template::PageCountAllowed() const {

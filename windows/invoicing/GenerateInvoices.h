@@ -73,7 +73,9 @@ public:
   // run the rendering waits until the run's invoices are stored (see RenderInvoice).
   bool ProcessInvoice(const std::shared_ptr<Invoice>& invoice, InvoiceTemplate* invoiceTemplate);
   // The customer's copies of the invoice on the template: the number of copies rendered, 0
-  // for a zero total left out, -1 when the template refused the invoice.
+  // for a zero total left out, -1 when the template refused the invoice, kRenderCancelled when
+  // Ctrl+"." ended its layout or drawing (the copy cut short does not go out).
+  static constexpr int kRenderCancelled = -2;
   int RenderInvoice(const std::shared_ptr<Invoice>& invoice, InvoiceTemplate* invoiceTemplate);
   // The destination of a billing method: "PAPER" (also the older stored "PRINT"), "EMAIL", or
   // empty for any other value, which the run does not bill.

@@ -134,8 +134,10 @@ int GenerateInvoices::RenderInvoice(const std::shared_ptr<Invoice>& invoice, Inv
   const Customer* customer = invoice->Cust.get();
   const int copies = std::max(customer ? customer->InvoiceCopies : 1, 1);
   for (int copy = 0; copy < copies; ++copy) {
-    if (!invoiceTemplate || !invoiceTemplate->NewInvoice(invoice)) return -1;
+    if (!invoiceTemplate) return -1;
+    if (!invoiceTemplate->NewInvoice(invoice)) return invoiceTemplate->Cancelled() ? kRenderCancelled : -1;
     invoiceTemplate->Print();
+    if (invoiceTemplate->Cancelled()) return kRenderCancelled;
     invoiceTemplate->EndInvoice();
     platform::YieldToEventLoop();
   }

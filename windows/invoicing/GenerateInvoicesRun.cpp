@@ -345,7 +345,10 @@ void GenerateInvoices::DeliverInvoices(int* printed, QStringList* undelivered) {
     }
     const int rendered = RenderInvoice(delivery.invoice, delivery.output);
     if (!alive) return;
-    if (rendered < 0) {
+    if (rendered == kRenderCancelled) {
+      cancelled = true;
+      *undelivered << line + QStringLiteral("the run was cancelled");
+    } else if (rendered < 0) {
       *undelivered << line + QStringLiteral("the invoice template refused it");
     } else if (paper && rendered > 0) {
       ++*printed;

@@ -135,6 +135,8 @@ bool PrintWindow::CreateReport(const QString& destination, ReportTemplate* repor
     platform::YieldToEventLoop();
     if (!alive) return false;
   }
+  // Ctrl+"." ends the query, the layout or the drawing; the watcher keeps other input away.
+  const platform::CancelWatcher watcher;
   report->NewJob();
   if (!report->NewReport()) return false;
   // The thumbnail shows page 1 only, and the screen draws each page when it is shown.
@@ -143,6 +145,12 @@ bool PrintWindow::CreateReport(const QString& destination, ReportTemplate* repor
     report->PrintPage(1);
   } else if (code != QLatin1String("screen")) {
     report->Print();
+  }
+  if (report->Cancelled()) {
+    // Pages of a report cut short do not reach the printer.
+    if (auto* paper = dynamic_cast<PaperReportTemplate*>(report)) paper->AbortJob();
+    SharedLibrary::MyMsgBox(Template::kCancelledMessage);
+    return false;
   }
   report->EndReport();
   report->EndJob();

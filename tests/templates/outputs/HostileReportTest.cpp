@@ -181,3 +181,4 @@ TEST_F(HostileReport, QueriesAreStoppedWithAMessage) {
 }
 
 }  // namespace
+
