@@ -104,6 +104,9 @@ protected:
   // Whether a row's height may change with the page count (a field shows the page total): the
   // count is then found by a dry run of each count in turn instead of one placement pass.
   virtual bool RowsDependOnPageCount(const platform::XmlNode& entry) const;
+  // The pages every row takes when the page total reads pageCount: no smaller count holds them
+  // (but for the last page's own body).
+  virtual int PagesTaken(const platform::XmlNode& entry, int pageCount);
   // Places the rows that fit in the body from CurrTop on, drawing them when asked; a row that
   // does not fit an empty body is placed alone, so every page takes at least one row.
   void PlaceRows(const platform::XmlNode& entry, int bodyTop, bool draw);
@@ -251,8 +254,6 @@ private:
   bool AllRowsPlaced(const platform::XmlNode& entry, int pageCount, std::vector<PageStart>* starts = nullptr);
   // The count by one placement pass, for rows whose height does not depend on the page count.
   int PagesByOnePass(const platform::XmlNode& entry, int estimate);
-  // The pages every row takes when the page total reads pageCount.
-  int PagesTaken(const platform::XmlNode& entry, int pageCount);
   // Looks for the request to cancel (letting a living watcher see the key) and keeps it.
   bool LayoutCancelled();
   bool layoutCancelled_ = false;

@@ -41,6 +41,10 @@ protected:
   bool RowsDependOnPageCount(const platform::XmlNode& entry) const override {
     return reference || Base::RowsDependOnPageCount(entry);
   }
+  // No jump past the counts below what the rows took: every count is tried.
+  int PagesTaken(const platform::XmlNode& entry, int pageCount) override {
+    return reference ? 0 : Base::PagesTaken(entry, pageCount);
+  }
 };
 
 // Pages 300 high with every section; rows whose text wraps in a field 90 wide. rowText is the
@@ -104,6 +108,8 @@ TEST_F(LayoutPass, InvoicePagesAreTheDryRunsPages) {
       {"row currentry of entdesc", 37},
       // The page total in a row: the count is tried count by count.
       {"entdesc totpages", 23},
+      // Rows that wrap take many more pages than their count estimates.
+      {"entdesc totpages", 150},
   };
   int longest = 0, folder = 0;
   for (const auto& c : cases) {
