@@ -1,7 +1,10 @@
 #include "frame/QuitRequests.h"
 
+#include "platform/EventLoop.h"
+
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #ifndef QT_NO_SESSIONMANAGER
 #include <QSessionManager>
 #endif
@@ -24,6 +27,7 @@ void OnSignal(int sig) {
     return;
   }
   requested = 1;
+  platform::RequestStop();
   const char c = static_cast<char>(sig);
   [[maybe_unused]] const ssize_t written = ::write(fds[1], &c, 1);
 }
@@ -36,7 +40,7 @@ QuitRequests::QuitRequests(std::function<bool()> quit, QObject* parent) : QObjec
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
       char c = 0;
       [[maybe_unused]] const ssize_t read = ::read(fds[0], &c, 1);
-      Quit();
+      QuitWhenIdle();
     });
     struct sigaction action {};
     action.sa_handler = OnSignal;
@@ -61,9 +65,22 @@ QuitRequests::~QuitRequests() {
   ::close(fds[1]);
   fds[0] = fds[1] = -1;
   requested = 0;
+  platform::ClearStopRequest();
+}
+
+void QuitRequests::QuitWhenIdle() {
+  if (platform::WorkUnderway()) {
+    // The work sees the request and ends within moments; asked again after it.
+    QTimer::singleShot(20, this, &QuitRequests::QuitWhenIdle);
+    return;
+  }
+  Quit();
 }
 
 void QuitRequests::Quit() {
   // A window that refused to close keeps the run going; the next signal asks again.
-  if (!quit_()) requested = 0;
+  if (!quit_()) {
+    requested = 0;
+    platform::ClearStopRequest();
+  }
 }

@@ -2,6 +2,9 @@
 // Ends the application through its Quit path (closing checks, settings saved, closing
 // backups, folder renamed) when the process is asked to end: SIGTERM, SIGHUP, SIGINT, or the
 // desktop session manager at log-out. A second signal while quitting ends it at once.
+// Long work under way (a report's query or layout, a sending) is ended first, as on Ctrl+".",
+// and the Quit path runs once it has returned: run from inside that work, it would close the
+// windows the work still uses.
 #include <QObject>
 #include <functional>
 
@@ -15,6 +18,7 @@ public:
 
 private:
   void Quit();
+  void QuitWhenIdle();
 
   std::function<bool()> quit_;
   QSocketNotifier* notifier_ = nullptr;

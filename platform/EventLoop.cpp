@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -19,6 +20,10 @@ std::function<bool()>& CancelTest() {
   return test;
 }
 int blocks = 0;  // YieldBlocks alive; the event loop runs on one thread only
+int yielding = 0;  // YieldToEventLoop calls under way
+// Lock-free, so a signal handler may set it.
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 }  // namespace
 
 class CancelWatcher::Filter : public QObject {
@@ -95,11 +100,14 @@ void YieldToEventLoop() {
   if (!app || QThread::currentThread() != app->thread()) return;
   static QElapsedTimer sinceLast;
   if (sinceLast.isValid() && sinceLast.elapsed() < 10) return;
+  ++yielding;
   QCoreApplication::processEvents(Watchers().empty() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+  --yielding;
   sinceLast.start();
 }
 
 bool UserCancelled() {
+  if (stopRequested.load()) return true;
   std::function<bool()> test;
   {
     std::lock_guard lock(cancelMutex);
@@ -113,6 +121,15 @@ bool UserCancelled() {
 }
 
 bool CancelWatcherActive() { return !Watchers().empty(); }
+
+void RequestStop() { stopRequested.store(true); }
+bool StopRequested() { return stopRequested.load(); }
+void ClearStopRequest() { stopRequested.store(false); }
+
+bool WorkUnderway() {
+  // The application's own loop is level 1; a test without one runs at level 0.
+  return yielding > 0 || !Watchers().empty() || QThread::currentThread()->loopLevel() > 1;
+}
 
 void SetUserCancelledTest(std::function<bool()> test) {
   std::lock_guard lock(cancelMutex);

@@ -39,9 +39,21 @@ private:
   Filter* filter_;
 };
 
-// Whether the user asked to cancel the running operation: the test seam when one is set, else
-// whether a living CancelWatcher saw the request.
+// Whether the user asked to cancel the running operation: true once the application was asked
+// to end (RequestStop), else the test seam when one is set, else whether a living
+// CancelWatcher saw the request.
 bool UserCancelled();
+
+// The application was asked to end (a quit signal): every long work ends as on Ctrl+"." and
+// no new message box waits for an answer. Safe to call from a signal handler.
+void RequestStop();
+bool StopRequested();
+// The request was refused (a window would not close): work goes on as before.
+void ClearStopRequest();
+// Whether work is under way below the current event: a yield of long work, a living
+// CancelWatcher or a nested event loop (a modal box, a wait). Ending the application from
+// such an event would pull the windows from under that work.
+bool WorkUnderway();
 // Whether a CancelWatcher lives: a wait of its own may then take user input, which the watcher
 // holds back from the windows while it records the request to cancel.
 bool CancelWatcherActive();

@@ -1,5 +1,6 @@
 #include "platform/MessageService.h"
 
+#include "platform/EventLoop.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -34,7 +35,9 @@ std::shared_ptr<MessageService> MessageService::Install(std::shared_ptr<MessageS
 }
 
 void DialogMessageService::ShowMessage(const QString& text) {
-  if (!HaveWidgetApplication()) {
+  // Asked to end, the application says what happened on standard error: a box would wait for
+  // an answer and keep it from ending.
+  if (!HaveWidgetApplication() || StopRequested()) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     return;
   }

@@ -121,6 +121,7 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
   Connection conn(QStringLiteral("ReportTemplate.GetRecordsFromQuery"));
   if (!conn.Open()) return nullptr;
   platform::QueryLimits limits;
+  bool cancelled = false;
   {
     // A query can run for ever (a recursive one) or answer more rows than memory holds: it is
     // stopped after the time limit, on Ctrl+".", or past the row limit. The engine's steps
@@ -133,7 +134,8 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
     limits.maxBytes = kMaxQueryBytes;
     limits.stop = [&] {
       platform::YieldToEventLoop();
-      return elapsed.elapsed() > QueryTimeLimitMs || platform::UserCancelled();
+      cancelled = cancelled || platform::UserCancelled();
+      return cancelled || elapsed.elapsed() > QueryTimeLimitMs;
     };
     conn.QueryReadOnly(query, limits);
   }
@@ -141,10 +143,14 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
   if (conn.Error()) {
     const QString message = conn.GetErrorMessage();
     conn.Close();
-    // The limits' own messages speak for themselves.
+    // The limits' own messages speak for themselves; a query the user ended is said to be so.
     const bool limited = limits.IsLimitMessage(message);
-    SharedLibrary::MyMsgBox(limited ? message
-                                    : QString(QStringLiteral("Database Error:") + SharedLibrary::EndOfLine + message));
+    if (message == platform::QueryLimits::kStoppedMessage && cancelled) {
+      SharedLibrary::MyMsgBox(kCancelledMessage);
+    } else {
+      SharedLibrary::MyMsgBox(limited ? message
+                                      : QString(QStringLiteral("Database Error:") + SharedLibrary::EndOfLine + message));
+    }
     return nullptr;
   }
   if (conn.HasResults()) {

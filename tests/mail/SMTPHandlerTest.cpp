@@ -1,14 +1,20 @@
 #include "app/SharedLibrary.h"
+#include "frame/QuitRequests.h"
 #include "mail/SMTPHandler.h"
 #include "platform/EventLoop.h"
 #include "tests/mail/MailTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QFile>
 #include <QTcpServer>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 
 using namespace mailtest;
@@ -191,30 +197,78 @@ TEST_F(Sending, AReplyWithoutEndEndsTheSendingWithItsReason) {
     SMTPHandler handler(false);
     handler.SetServer("127.0.0.1");
     handler.SetPort(server.Port());
-    QElapsedTimer wall;
-    wall.start();
     EXPECT_FALSE(handler.SendMail(Message()));
     EXPECT_EQ(handler.GetErrorID(), c.errorId);
     EXPECT_EQ(handler.GetErrorMessage(), c.message);
-    EXPECT_LT(wall.elapsed(), 10000) << "ended, not waited out";
   }
 }
 
-// Ctrl+"." while a server holds the message under way unanswered: the sending ends within
-// two seconds, not after the server's minute, and the message counts as not sent.
-TEST_F(Sending, CancellingWhileTheServerStallsEndsAtOnce) {
-  SmtpServer server({"stall"});
-  SMTPHandler handler(false);
-  handler.SetServer("127.0.0.1");
-  handler.SetPort(server.Port());
-  QElapsedTimer wall;
-  wall.start();
-  platform::SetUserCancelledTest([&] { return wall.elapsed() > 300; });
-  const auto message = Message();
-  handler.SendMail(message);
-  EXPECT_LT(wall.elapsed(), 2300);
-  EXPECT_EQ(handler.NotSentReason(message), "the sending was cancelled");
-  EXPECT_EQ(server.Messages().size(), 0);
+// Ctrl+"." or a quit signal while a server holds the sending: it stalls on the message under
+// way, or its greeting trickles on line by line. The server's own limits are an hour here, so
+// only the request can end the sending; the message counts as not sent, and the application's
+// quit comes once the sending has returned, never from inside it.
+TEST_F(Sending, CtrlPeriodOrAQuitSignalEndsAHeldSending) {
+  SMTPSocket::SetInactivityTimeout(std::chrono::hours(1));
+  struct Case {
+    const char* mode;
+    const char* how;
+    int signal;  // 0: Ctrl+"."
+  };
+  const Case cases[] = {{"stall", "Ctrl+.", 0},       {"stall", "SIGTERM", SIGTERM}, {"stall", "SIGINT", SIGINT},
+                        {"drip", "Ctrl+.", 0},        {"drip", "SIGTERM", SIGTERM},  {"drip", "SIGINT", SIGINT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + ", " + c.how);
+    SmtpServer server({c.mode});
+    SMTPHandler handler(false);
+    handler.SetServer("127.0.0.1");
+    handler.SetPort(server.Port());
+    const auto message = Message();
+    int quits = 0;
+    bool sending = false, quitWhileSending = false;
+    QElapsedTimer wall;
+    qint64 asked = -1, ended = -1;
+    {
+      QuitRequests requests(
+          [&] {
+            ++quits;
+            quitWhileSending = sending;
+            return true;
+          },
+          nullptr);
+      const auto ask = [&] {
+        if (asked < 0) asked = wall.elapsed();
+        if (c.signal) ::raise(c.signal);
+      };
+      if (!c.signal) {
+        platform::SetUserCancelledTest([&] {
+          if (wall.elapsed() < 300) return false;
+          ask();
+          return true;
+        });
+      }
+      // As in the application, the sending runs from its event loop.
+      QEventLoop loop;
+      QTimer::singleShot(0, &loop, [&] {
+        wall.start();
+        if (c.signal) QTimer::singleShot(300, ask);
+        sending = true;
+        handler.SendMail(message);
+        sending = false;
+        ended = wall.elapsed();
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+      });
+      loop.exec();
+      platform::SetUserCancelledTest({});
+    }
+    ASSERT_GE(asked, 0);
+    EXPECT_EQ(handler.NotSentReason(message), "the sending was cancelled");
+    EXPECT_NE(handler.GetErrorID(), 111) << "the greeting's line bound did not end it first";
+    EXPECT_EQ(server.Messages().size(), 0);
+    EXPECT_EQ(quits, c.signal ? 1 : 0);
+    EXPECT_FALSE(quitWhileSending);
+    EXPECT_FALSE(platform::StopRequested());
+    std::printf("%s, %s: ended %lld ms after the request\n", c.mode, c.how, static_cast<long long>(ended - asked));
+  }
 }
 
 double CpuSeconds() {

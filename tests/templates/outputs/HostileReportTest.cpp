@@ -145,7 +145,7 @@ TEST_F(HostileReport, QueriesAreStoppedWithAMessage) {
        {stopped}},
       {"huge cross join, counted", numbers + "SELECT count(*) AS v FROM n a, n b, n c", false, {stopped}},
       {"huge cross join", numbers + "SELECT a.x AS v FROM n a, n b", false, {stopped, tooMany}},
-      {"cancelled", numbers + "SELECT count(*) AS v FROM n a, n b, n c", true, {stopped}},
+      {"cancelled", numbers + "SELECT count(*) AS v FROM n a, n b, n c", true, {Template::kCancelledMessage}},
       // Values the engine makes in one step, before any row is read.
       {"a gigabyte blob", "SELECT zeroblob(1000000000) AS v", false, {tooLarge}},
       {"a gigabyte of random bytes", "SELECT randomblob(1000000000) AS v", false, {tooLarge}},

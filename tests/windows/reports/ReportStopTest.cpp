@@ -1,0 +1,129 @@
+// Long report work in the real window, ended by Ctrl+"." typed through the window system or by
+// a quit signal: a query that never ends and a layout of 100,000 wrapping rows. The work ends
+// with its message, nothing is drawn as if whole, and the application's quit comes only once
+// the work has returned.
+#include "tests/windows/reports/ReportWindowFixture.h"
+
+#include "db/Record.h"
+#include "frame/QuitRequests.h"
+#include "templates/ReportTemplate.h"
+#include "platform/EventLoop.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+using ReportStop = ReportWindowTest;
+
+// A report of the customer names whose row field is narrow and shows the page total, so rows
+// wrap and the page count is found by dry runs.
+QString LongLayoutXml(const QString& query) {
+  return QStringLiteral(
+             R"(<reporttemplate name="Long layout" id="long" width="576" height="720" topmargin="18" bottommargin="54" leftmargin="18" rightmargin="18">
+<query>%1</query>
+<header top="0" left="0" width="576" height="40"><field value="Long layout" top="0" left="0" width="576" height="30" font="arial" fontsize="20"/></header>
+<body left="0" width="576"><entry width="576" height="12"><field value="custname totpages" top="0" left="18" width="60" height="10" font="arial" fontsize="10"/></entry></body>
+</reporttemplate>)")
+      .arg(query.toHtmlEscaped());
+}
+
+// Runs work from inside an event loop, as the application runs everything, and keeps the
+// loop going a little after it so that a quit asked for meanwhile can come.
+void RunInEventLoop(const std::function<void()>& work) {
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, [&] {
+    work();
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+  });
+  loop.exec();
+}
+
+TEST_F(ReportStop, CtrlPeriodOrAQuitSignalEndsAReportsQueryOrLayout) {
+  WriteTemplate("fast", "Fast", "fast");
+  WriteTemplate("endless", "Endless", "endless", {},
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) AS custname FROM c");
+  QDir().mkpath(ReportFolder() + "/long");
+  WriteFile(ReportFolder() + "/long/template.xml",
+            LongLayoutXml("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100000) "
+                          "SELECT 'A customer whose name wraps, number ' || x AS custname FROM n"));
+  struct Case {
+    const char* work;
+    const char* how;
+    int signal;  // 0: Ctrl+"."
+  };
+  const Case cases[] = {
+      {"Endless", "Ctrl+.", 0},   {"Endless", "SIGTERM", SIGTERM},   {"Endless", "SIGINT", SIGINT},
+      {"Long layout", "Ctrl+.", 0}, {"Long layout", "SIGTERM", SIGTERM}, {"Long layout", "SIGINT", SIGINT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.work) + ", " + c.how);
+    // The window opens on a quick report; the one chosen last would run again at the opening.
+    prefs->UpdatePreference(QStringLiteral("reporting last used report template"), QStringLiteral("fast"));
+    PrintWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    Shown();
+    const QStringList names = Names(w->lstTemplates());
+    const int row = static_cast<int>(names.indexOf(c.work));
+    ASSERT_GE(row, 0) << names.join('|').toStdString();
+
+    const bool layout = std::string(c.work) == "Long layout";
+    int quits = 0;
+    bool working = false, quitWhileWorking = false;
+    QElapsedTimer wall;
+    qint64 asked = -1, ended = -1;
+    {
+      QuitRequests requests(
+          [&] {
+            ++quits;
+            quitWhileWorking = working;
+            return true;
+          },
+          nullptr);
+      // The layout case asks once the layout is under way (its dry runs try page counts in the
+      // hundreds), so that the layout is what is ended.
+      QTimer ask;
+      ask.setInterval(20);
+      QObject::connect(&ask, &QTimer::timeout, [&] {
+        if (asked >= 0 || wall.elapsed() < 300) return;
+        if (layout && !(w->TheTemplate && w->TheTemplate->PageCount() > 100)) return;
+        asked = wall.elapsed();
+        if (c.signal) {
+          ::raise(c.signal);
+        } else {
+          QTest::keyClick(w->windowHandle(), Qt::Key_Period, Qt::ControlModifier);
+        }
+      });
+      RunInEventLoop([&] {
+        wall.start();
+        ask.start();
+        working = true;
+        // Choosing the template runs it for the thumbnail.
+        w->lstTemplates()->SetListIndex(row);
+        working = false;
+        ended = wall.elapsed();
+        ask.stop();
+      });
+      EXPECT_EQ(quits, c.signal ? 1 : 0);
+      EXPECT_FALSE(quitWhileWorking) << "the quit waits for the work to return";
+    }
+    EXPECT_FALSE(platform::StopRequested()) << "the request ends with its handler";
+    ASSERT_GE(asked, 0) << "the work ended before it was asked to";
+    EXPECT_EQ(Shown(), QStringList{Template::kCancelledMessage});
+    if (layout) {
+      ASSERT_NE(w->TheTemplate, nullptr);
+      EXPECT_TRUE(w->TheTemplate->Cancelled()) << "the layout is what was ended";
+    }
+    std::printf("%s, %s: ended %lld ms after the request\n", c.work, c.how, static_cast<long long>(ended - asked));
+    w->close();
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace
