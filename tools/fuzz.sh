@@ -20,8 +20,8 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktra
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC
 
 # The inputs of the reports that made this check: a template 500,000 elements deep (closed and
-# not), and sibling-product files that are empty, one byte, without tables, foreign, or with
-# a column the copy reads renamed.
+# not), and sibling-product files that are empty, one byte, without tables, foreign, with a
+# column the copy reads renamed, or whole but with a customer the new business refuses.
 mkdir -p "$scratch/issue-template" "$scratch/issue-import" "$scratch/found"
 python3 - "$scratch/issue-template" <<'PY'
 import sys
@@ -36,6 +36,7 @@ make_db() {
 make_db good.db
 make_db street.db "ALTER TABLE customer RENAME COLUMN street TO stseet;"
 make_db type.db "ALTER TABLE entries RENAME COLUMN type TO tyqe;"
+make_db null-name.db "UPDATE customer SET businessname = NULL WHERE rowid = 2;"
 : > "$scratch/issue-import/empty.db"
 printf x > "$scratch/issue-import/one-byte.db"
 sqlite3 "$scratch/issue-import/no-tables.db" "PRAGMA user_version = 1;"
