@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 
 build=${TABRIX_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABRIX_TESTS=OFF -UTABRIX_FOLDERS
-cmake --build "$build" --parallel --target tabrix
+# Ninja builds in parallel by itself; CMAKE_BUILD_PARALLEL_LEVEL, when set, bounds it.
+cmake --build "$build" --target tabrix
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display found: Tabrix is a desktop application and needs one." >&2

@@ -7,7 +7,8 @@ cd "$(dirname "$0")"
 
 build=${TABRIX_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABRIX_TESTS=ON -UTABRIX_FOLDERS
-cmake --build "$build" --parallel
+# Ninja builds in parallel by itself; CMAKE_BUILD_PARALLEL_LEVEL, when set, bounds it.
+cmake --build "$build"
 
 # Tests never touch the real home: a temporary one for the whole run.
 tmp_home=$(mktemp -d)
@@ -21,4 +22,6 @@ export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC
 # The readers of untrusted files under the sanitizers, for a bounded number of inputs.
 ./tools/fuzz.sh
 
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
+# As many tests at once as the build runs jobs, unless CTEST_PARALLEL_LEVEL says otherwise.
+ctest --test-dir "$build" --output-on-failure \
+  --parallel "${CTEST_PARALLEL_LEVEL:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}" --timeout 300

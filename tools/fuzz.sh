@@ -12,7 +12,7 @@ compilers=()
 if command -v clang++ >/dev/null; then compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++); fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTABRIX_FUZZ=ON -DTABRIX_TESTS=OFF \
   "-DTABRIX_FOLDERS=platform;app;db;crypto;records;pdf;barcode;templates" "${compilers[@]}" >/dev/null
-cmake --build "$build" --parallel --target template_fuzz import_fuzz
+cmake --build "$build" --target template_fuzz import_fuzz
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -34,14 +35,18 @@ TEST(Picture, SizesAndDepthsThatMayBeHad) {
       {100000, 792, 16, false},   {20000, 20000, 32, false},  // 1.6 GB
       {0, 10, 32, false},         {10, -1, 32, false},      {10, 10, 8, false},
   };
+  const auto peakKb = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
   for (const Case& c : cases) {
-    QElapsedTimer timer;
-    timer.start();
+    const long before = peakKb();
     const QImage picture = platform::NewPicture(c.width, c.height, c.depth);
     EXPECT_EQ(!picture.isNull(), c.made) << c.width << "x" << c.height << "x" << c.depth;
     if (!c.made) {
-      // Refused before any memory is touched.
-      EXPECT_LT(timer.elapsed(), 50);
+      // Refused before any memory is touched: the process's peak stays where it was.
+      EXPECT_LT(peakKb() - before, 16 * 1024) << c.width << "x" << c.height << "x" << c.depth;
       continue;
     }
     EXPECT_EQ(picture.size(), QSize(c.width, c.height));

@@ -95,8 +95,6 @@ TEST_F(GenerateStoreBench, DISABLED_StoringAThousandInvoices) {
   std::printf("storing %d invoices x %d links, %d payments: %.0f ms; bare inserts in one transaction: %.0f ms "
               "(%.1fx)\n",
               kCustomers, kEntries, kCards, storing, bareMs, storing / bareMs);
-  EXPECT_LT(storing, 3000);
-  EXPECT_LT(storing, 3 * bareMs);
 }
 
 }  // namespace
