@@ -223,6 +223,12 @@ XmlDocument::LoadResult XmlDocument::LoadFile(const QString& path, Limits limits
   QFile file(path);
   // A folder opens on Linux but cannot be read.
   if (!file.open(QIODevice::ReadOnly)) return LoadResult::Unreadable;
+  // Refused before anything is read: the whole text and the reader's copies of its values
+  // would take several times its size.
+  if (limits.fileBytes >= 0 && file.size() > limits.fileBytes) {
+    ClearContent();
+    return LoadResult::TooLarge;
+  }
   const QByteArray text = file.readAll();
   if (file.error() != QFileDevice::NoError) return LoadResult::Unreadable;
   return LoadText(text, limits);

@@ -117,6 +117,7 @@ private:
 struct XmlLimits {
   qsizetype elements = -1;         // elements in all; -1: no bound
   qsizetype attributeLength = -1;  // characters of one attribute's value or one run of text
+  qint64 fileBytes = -1;           // bytes of a file read by LoadFile, checked before it is read
 };
 
 class XmlDocument : public XmlNode {

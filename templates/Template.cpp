@@ -20,8 +20,9 @@ bool Template::Load(const QString& file) {
   switch (xmlTemplate->LoadFile(file, kFileLimits)) {
     case platform::XmlDocument::LoadResult::TooLarge:
       SharedLibrary::MyMsgBox(QStringLiteral("Could not load the template file, it is larger than a template may be: at "
-                                             "most %1 elements, and %2 characters in one value or query.")
-                                  .arg(QLocale().toString(kMaxTemplateElements), QLocale().toString(kMaxTemplateText)) +
+                                             "most %1 MB, %2 elements, and %3 characters in one value or query.")
+                                  .arg(QLocale().toString(kMaxTemplateFileBytes / (1024 * 1024)),
+                                       QLocale().toString(kMaxTemplateElements), QLocale().toString(kMaxTemplateText)) +
                               SharedLibrary::EndOfLine + file);
       return false;
     case platform::XmlDocument::LoadResult::NotWellFormed:

@@ -41,8 +41,10 @@ public:
   // bounds are far beyond any real one and keep a hostile file from taking minutes to lay out.
   static constexpr qsizetype kMaxTemplateElements = 5000;
   static constexpr qsizetype kMaxTemplateText = 65536;
+  // A real template file takes kilobytes; a file beyond this is refused before it is read.
+  static constexpr qint64 kMaxTemplateFileBytes = 8 * 1024 * 1024;
   // The bounds every reader of a template file reads it within.
-  static constexpr platform::XmlLimits kFileLimits{kMaxTemplateElements, kMaxTemplateText};
+  static constexpr platform::XmlLimits kFileLimits{kMaxTemplateElements, kMaxTemplateText, kMaxTemplateFileBytes};
 
   // Reads the template file. False, after a message, when the file cannot be read (nesting
   // deeper than the XML reader allows included), is not well-formed XML or is beyond the

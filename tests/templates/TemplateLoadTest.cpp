@@ -100,6 +100,9 @@ TEST(TemplateLoad, ATemplateBeyondItsBoundsIsRefusedAtOnce) {
       {"a long value", "<reporttemplate><body><entry><field value=\"" + longText + "\"/></entry></body></reporttemplate>",
        false},
       {"a long query", "<reporttemplate><query>" + longText + "</query></reporttemplate>", false},
+      // Refused by its size before it is read.
+      {"a file of 9 MB", "<reporttemplate><query>" + QByteArray(9 * 1024 * 1024, 'x') + "</query></reporttemplate>",
+       false},
       {"at the bounds", fields(4996), true},
   };
   QTemporaryDir dir;
@@ -114,7 +117,8 @@ TEST(TemplateLoad, ATemplateBeyondItsBoundsIsRefusedAtOnce) {
       continue;
     }
     EXPECT_EQ(messages->Texts(), QStringList{"Could not load the template file, it is larger than a template may be: "
-                                             "at most 5,000 elements, and 65,536 characters in one value or query.\n\n" +
+                                             "at most 8 MB, 5,000 elements, and 65,536 characters in one value or "
+                                             "query.\n\n" +
                                              path});
   }
 }
