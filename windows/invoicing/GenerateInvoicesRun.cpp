@@ -376,7 +376,14 @@ void GenerateInvoices::btnPreview_Action() {
   TemplatePreview.reset();
   PrepareTemplatePreview();
   if (!TemplatePreview) return;
-  if (!CreateInvoices(QStringLiteral("PREVIEW"), TemplatePreview.get())) return;
+  {
+    // Ctrl+"." ends the layout of many invoices; the watcher keeps other input away meanwhile.
+    const platform::CancelWatcher watcher;
+    if (!CreateInvoices(QStringLiteral("PREVIEW"), TemplatePreview.get())) {
+      if (TemplatePreview && TemplatePreview->Cancelled()) SharedLibrary::MyMsgBox(Template::kCancelledMessage);
+      return;
+    }
+  }
 
   // Ending the job finishes the last picture.
   TemplatePreview->EndJob();

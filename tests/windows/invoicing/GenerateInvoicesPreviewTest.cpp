@@ -3,6 +3,7 @@
 #include "tests/windows/invoicing/GenerateInvoicesRunFixture.h"
 
 #include "app/LocaleText.h"
+#include "platform/EventLoop.h"
 #include "records/Entry.h"
 #include "records/Invoice.h"
 #include "templates/outputs/PreviewInvoiceTemplate.h"
@@ -88,6 +89,15 @@ TEST_F(GenerateBuild, PreviewShowsPagesOfEveryRowAndStoresNothing) {
   EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "0");
   EXPECT_EQ(Q("SELECT COUNT(*) FROM entry"), "4");
   EXPECT_EQ(Q("SELECT status FROM project"), "OPEN");
+
+  // Ctrl+".": the layout ends, nothing is shown as if whole, nothing is stored.
+  platform::SetUserCancelledTest([] { return true; });
+  Press(w->btnPreview());
+  platform::SetUserCancelledTest(nullptr);
+  EXPECT_EQ(Shown(), QStringList{Template::kCancelledMessage});
+  EXPECT_EQ(LastPreview().opened, 1);
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "0");
+  messages->shown.clear();
 
   // Only the card customer: nothing to show.
   w->lstCustomersToPrint()->DeleteAllRows();
