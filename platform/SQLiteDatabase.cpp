@@ -299,8 +299,11 @@ struct SQLiteDatabase::Impl {
   // Runs a prepared statement to its end, collecting rows when asked to.
   // With maxRows set, a row beyond it is kept as the sign and the run fails; with maxBytes
   // set, the run fails (with its message) before a value past it is copied.
-  bool Run(sqlite3_stmt* stmt, std::vector<std::vector<Variant>>* rows, size_t maxRows = 0, size_t maxBytes = 0) {
+  // With firstRows set, the run ends as done once it has that many rows.
+  bool Run(sqlite3_stmt* stmt, std::vector<std::vector<Variant>>* rows, size_t maxRows = 0, size_t maxBytes = 0,
+           size_t firstRows = 0) {
     if (!rows) return Step(stmt, [] { return true; });
+    bool sampled = false;
     // Counted at the first row: a statement re-prepared by its first step may have others.
     int columns = -1;
     size_t bytes = 0;
@@ -321,8 +324,12 @@ struct SQLiteDatabase::Impl {
         row.push_back(ColumnValue(stmt, i));
       }
       rows->push_back(std::move(row));
+      if (firstRows && rows->size() >= firstRows) {
+        sampled = true;
+        return false;
+      }
       return !maxRows || rows->size() <= maxRows;
-    });
+    }) || sampled;
   }
   // What a value held in a row costs besides its text: the variant and the string's header.
   static constexpr size_t kValueOverhead = 48;
@@ -645,7 +652,7 @@ std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelectReadOnly(const QString& sql,
     const int length = limits.maxValueBytes
                            ? sqlite3_limit(d.db, SQLITE_LIMIT_LENGTH, int(std::min<size_t>(limits.maxValueBytes, INT_MAX)))
                            : -1;
-    ran = d.Run(st.stmt, &rows, limits.maxRows, limits.maxBytes);
+    ran = d.Run(st.stmt, &rows, limits.maxRows, limits.maxBytes, limits.firstRows);
     if (length >= 0) sqlite3_limit(d.db, SQLITE_LIMIT_LENGTH, length);
   }
   if (stopped) {

@@ -27,6 +27,9 @@ namespace platform {
 struct QueryLimits {
   std::function<bool()> stop;
   size_t maxRows = 0;
+  // A sample: the first this many rows are read and the statement is left there, without an
+  // error (the rest are never stepped to); 0: every row.
+  size_t firstRows = 0;
   // One value's bytes (the engine refuses to make a longer one) and the bytes of all values
   // read, each value counted with what holding it costs besides; 0: no bound.
   size_t maxValueBytes = 0;

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QLocale>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -41,7 +42,13 @@ void ReportTemplate::AddParameter(const QString& name, const platform::Variant& 
   ParameterValue.push_back(value);
 }
 
-bool ReportTemplate::NewReport() { return NewReport(GetRecordsFromQuery()); }
+bool ReportTemplate::NewReport() {
+  std::unique_ptr<Record> rows = GetRecordsFromQuery();
+  // A query that failed gives a report without rows, after its message; one the user ended
+  // gives none: the report was not wanted any more.
+  if (queryCancelled_) return false;
+  return NewReport(std::move(rows));
+}
 
 bool ReportTemplate::NewReport(std::unique_ptr<Record> rows) {
   int count = 0;
@@ -116,6 +123,7 @@ QString ReportTemplate::QueryWithParameters() const {
 }
 
 std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
+  queryCancelled_ = false;
   const QString query = QueryWithParameters();
   if (query.isEmpty()) return nullptr;
   Connection conn(QStringLiteral("ReportTemplate.GetRecordsFromQuery"));
@@ -130,6 +138,7 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
     QElapsedTimer elapsed;
     elapsed.start();
     limits.maxRows = kMaxQueryRows;
+    if (FirstPageOnly) limits.firstRows = static_cast<size_t>(std::max(BodyHeightOf(1, 2), 0)) + 2;
     limits.maxValueBytes = kMaxQueryValueBytes;
     limits.maxBytes = kMaxQueryBytes;
     limits.stop = [&] {
@@ -146,6 +155,7 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
     // The limits' own messages speak for themselves; a query the user ended is said to be so.
     const bool limited = limits.IsLimitMessage(message);
     if (message == platform::QueryLimits::kStoppedMessage && cancelled) {
+      queryCancelled_ = true;
       SharedLibrary::MyMsgBox(kCancelledMessage);
     } else {
       SharedLibrary::MyMsgBox(limited ? message

@@ -35,6 +35,11 @@ public:
   // within 64 MB, so that a report of half a million rows keeps its memory to a few hundred MB.
   static constexpr size_t kMaxQueryValueBytes = size_t(4) << 20;
   static constexpr size_t kMaxQueryBytes = size_t(64) << 20;
+  // A thumbnail's run, which draws page 1 only: the query's rows are read only as far as page 1
+  // can hold them and one more (a row takes a point at least), so its wait does not grow with
+  // the business. Page 1 comes out as in the whole run; a page total or a sum drawn on it
+  // counts the rows read, and the messages about all the rows come with the whole run.
+  bool FirstPageOnly = false;
 
 protected:
   // The column and sum words ahead of the base words.
@@ -56,8 +61,10 @@ protected:
   std::unique_ptr<Record> HeadEntry;
 
 private:
-  // The query's rows; none after a message when the database refused it.
+  // The query's rows; none after a message when the database refused it, or when the user
+  // ended it (queryCancelled_).
   std::unique_ptr<Record> GetRecordsFromQuery();
+  bool queryCancelled_ = false;
   // The query text with the parameters put in.
   QString QueryWithParameters() const;
   static QString ConvertByFieldType(const QString& prefix, const platform::Variant& value);

@@ -137,20 +137,25 @@ bool PrintWindow::CreateReport(const QString& destination, ReportTemplate* repor
   }
   // Ctrl+"." ends the query, the layout or the drawing; the watcher keeps other input away.
   const platform::CancelWatcher watcher;
-  report->NewJob();
-  if (!report->NewReport()) return false;
   // The thumbnail shows page 1 only, and the screen draws each page when it is shown.
   const QString code = destination.toLower();
+  report->FirstPageOnly = code == QLatin1String("sample");
+  report->NewJob();
+  // Nothing of a report that was refused or cut short reaches the printer (which the paper
+  // report opened before its layout).
+  const auto abandon = [report] {
+    if (auto* paper = dynamic_cast<PaperReportTemplate*>(report)) paper->AbortJob();
+    return false;
+  };
+  if (!report->NewReport()) return abandon();
   if (code == QLatin1String("sample")) {
     report->PrintPage(1);
   } else if (code != QLatin1String("screen")) {
     report->Print();
   }
   if (report->Cancelled()) {
-    // Pages of a report cut short do not reach the printer.
-    if (auto* paper = dynamic_cast<PaperReportTemplate*>(report)) paper->AbortJob();
     SharedLibrary::MyMsgBox(Template::kCancelledMessage);
-    return false;
+    return abandon();
   }
   report->EndReport();
   report->EndJob();

@@ -163,10 +163,10 @@ TEST_F(HostileReport, QueriesAreStoppedWithAMessage) {
     report.QueryTimeLimitMs = c.cancel ? 24 * 3600 * 1000 : 300;
     if (c.cancel) platform::SetUserCancelledTest([] { return true; });
     report.NewJob();
-    EXPECT_TRUE(report.NewReport());
+    EXPECT_EQ(report.NewReport(), !c.cancel) << "a query the user ended gives no report";
     platform::SetUserCancelledTest(nullptr);
     EXPECT_EQ(report.HeadEntry, nullptr);
-    EXPECT_EQ(report.PagesNeeded, 1);
+    if (!c.cancel) EXPECT_EQ(report.PagesNeeded, 1);
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_TRUE(c.acceptable.contains(messages->shown[0].text)) << messages->shown[0].text.toStdString();
   }

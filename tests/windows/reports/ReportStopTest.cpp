@@ -1,7 +1,7 @@
 // Long report work in the real window, ended by Ctrl+"." typed through the window system or by
-// a quit signal: a query that never ends and a layout of 100,000 wrapping rows. The work ends
-// with its message, nothing is drawn as if whole, and the application's quit comes only once
-// the work has returned.
+// a quit signal: a query that never ends, run for the thumbnail when the template is chosen,
+// and the layout of 100,000 wrapping rows for paper. The work ends with its message, nothing
+// is printed, and the application's quit comes only once the work has returned.
 #include "tests/windows/reports/ReportWindowFixture.h"
 
 #include "db/Record.h"
@@ -72,8 +72,14 @@ TEST_F(ReportStop, CtrlPeriodOrAQuitSignalEndsAReportsQueryOrLayout) {
     const QStringList names = Names(w->lstTemplates());
     const int row = static_cast<int>(names.indexOf(c.work));
     ASSERT_GE(row, 0) << names.join('|').toStdString();
-
     const bool layout = std::string(c.work) == "Long layout";
+    if (layout) {
+      // The thumbnail reads only page 1's rows; the whole report goes to paper.
+      w->lstTemplates()->SetListIndex(row);
+      w->popReportDestination()->SetListIndex(1);
+      ASSERT_TRUE(Shown().isEmpty());
+    }
+
     int quits = 0;
     bool working = false, quitWhileWorking = false;
     QElapsedTimer wall;
@@ -104,8 +110,12 @@ TEST_F(ReportStop, CtrlPeriodOrAQuitSignalEndsAReportsQueryOrLayout) {
         wall.start();
         ask.start();
         working = true;
-        // Choosing the template runs it for the thumbnail.
-        w->lstTemplates()->SetListIndex(row);
+        if (layout) {
+          w->btnAction()->click();
+        } else {
+          // Choosing the template runs it for the thumbnail.
+          w->lstTemplates()->SetListIndex(row);
+        }
         working = false;
         ended = wall.elapsed();
         ask.stop();
@@ -120,6 +130,7 @@ TEST_F(ReportStop, CtrlPeriodOrAQuitSignalEndsAReportsQueryOrLayout) {
       ASSERT_NE(w->TheTemplate, nullptr);
       EXPECT_TRUE(w->TheTemplate->Cancelled()) << "the layout is what was ended";
     }
+    EXPECT_FALSE(QFileInfo::exists(pdf)) << "nothing was printed";
     std::printf("%s, %s: ended %lld ms after the request\n", c.work, c.how, static_cast<long long>(ended - asked));
     w->close();
     QApplication::processEvents();

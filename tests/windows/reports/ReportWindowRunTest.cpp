@@ -124,6 +124,26 @@ TEST_F(ReportRun, AnUnreadableTemplateKeepsTheOldThumbnailAndRunsNothing) {
   EXPECT_TRUE(w->isVisible());
 }
 
+// The thumbnail reads only the rows page 1 can hold: a query whose row 1,001 fails draws its
+// thumbnail without a word, and only the whole run meets the failure.
+TEST_F(ReportRun, TheThumbnailReadsOnlyTheRowsOfItsPage) {
+  WriteTemplate("a", "Long", "a", {},
+                "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000) "
+                "SELECT CASE WHEN x > 1000 THEN abs(-9223372036854775807 - 1) ELSE 'Row ' || x END AS custname FROM n");
+  PrintWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(Shown().isEmpty());
+  int dark = 0;
+  const QImage thumbnail = w->Thumbnail();
+  for (int y = 0; y < thumbnail.height(); ++y) {
+    for (int x = 0; x < thumbnail.width(); ++x) dark += qGray(thumbnail.pixel(x, y)) < 128;
+  }
+  EXPECT_GT(dark, 200) << "the title and the rows of page 1 are drawn";
+  w->popReportDestination()->SetListIndex(1);
+  w->btnAction()->click();
+  EXPECT_EQ(Shown(), QStringList({"Database Error:\ninteger overflow"}));
+}
+
 TEST_F(ReportRun, DestinationsOtherThanScreenAndPaperAreRefused) {
   WriteTemplate("a", "Good", "a");
   PrintWindow* w = Open();
