@@ -27,6 +27,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -188,6 +189,58 @@ void BM_ReportThumbnailAndScreen(benchmark::State& state) {
   ReportRatio(state, measured, Fastest(BareQuery, 5));
 }
 BENCHMARK(BM_ReportThumbnailAndScreen)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10000)->Arg(100000);
+
+// The statement stepped through SQLite's C API on its own connection for its first rows, each
+// cell read as text: what the thumbnail's run reads, with nothing of the application between.
+int BareFirstRows(int customers, int rows) {
+  sqlite3* db = nullptr;
+  const QByteArray file = Folder().filePath(QStringLiteral("Business %1").arg(customers)).toUtf8();
+  sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, kArQuery, -1, &stmt, nullptr);
+  int read = 0;
+  while (read < rows && sqlite3_step(stmt) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+    ++read;
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return read;
+}
+
+// The rows a thumbnail's run reads: page 1's body in points, and two more.
+class ThumbnailReport : public PreviewReportTemplate {
+public:
+  int FirstPageRows() const { return std::max(BodyHeightOf(1, 2), 0) + 2; }
+};
+
+// The report window's wait when a template is chosen: the run for its thumbnail, which reads
+// only the rows page 1 can hold and draws page 1. Beside the same statement stepped as far,
+// bare. Flat in the business's size is the point: compare the two sizes.
+void BM_ReportThumbnail(benchmark::State& state) {
+  SetUpBusiness(state.range(0));
+  int rows = 0;
+  Stopwatch watch;
+  for (auto _ : state) {
+    ThumbnailReport report;
+    report.Load(Installed("Report", "Accounts Receivable"));
+    report.AddParameter("customer_name", "", "string");
+    report.AddParameter("greater_than_balance", "0", "number");
+    report.FirstPageOnly = true;
+    report.NewJob();
+    report.NewReport();
+    report.PrintPage(1);
+    report.EndReport();
+    report.EndJob();
+    benchmark::DoNotOptimize(report.PagePicture(1));
+    rows = report.FirstPageRows();
+  }
+  const Times measured{watch.WallMs(), watch.ProcessorMs()};
+  const int customers = static_cast<int>(state.range(0));
+  state.counters["rows_read"] = rows;
+  ReportRatio(state, measured, Fastest([customers, rows] { return BareFirstRows(customers, rows); }, 5));
+}
+BENCHMARK(BM_ReportThumbnail)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(10000)->Arg(100000);
 
 std::shared_ptr<Invoice> OnePageInvoice(int number, int entries = 5) {
   auto invoice = std::make_shared<Invoice>();
