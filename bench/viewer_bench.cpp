@@ -32,11 +32,15 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <unistd.h>
+#include <malloc.h>
 #include <limits>
 #include <sqlite3.h>
 #include <string>
@@ -203,6 +207,51 @@ void SearchKeystroke(benchmark::State& state) {
   Close(v);
 }
 
+double ResidentMB() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
+}
+
+// The memory a search holds and what stays once it is cleared: the resident memory with the
+// viewer open, at the end of the whole search "a" (its list in), and after the search field
+// is emptied and the list let go (kept_MB: after less before; the aim is under 50 MB).
+void SearchMemory(benchmark::State& state) {
+  Viewer* v = NewViewer();
+  v->show();
+  QCoreApplication::processEvents();
+  double before = 0, full = 0, after = 0;
+  int hits = 0;
+  for (auto _ : state) {
+    before = ResidentMB();
+    v->txtSearch()->setText(QStringLiteral("a"));
+    v->StartPendingSearch();
+    while (v->SearchPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    v->lstSearchResults()->viewport()->repaint();
+    hits = v->lstSearchResults()->RowCount();
+    full = ResidentMB();
+    v->txtSearch()->setText(QString());
+    v->StartPendingSearch();
+    while (v->SearchPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
+    after = ResidentMB();
+    // What the heaps hold after: in use, and freed but kept.
+    const struct mallinfo2 heap = mallinfo2();
+    state.counters["heap_in_use_MB"] = heap.uordblks / 1048576.0;
+    state.counters["heap_free_MB"] = heap.fordblks / 1048576.0;
+  }
+  state.counters["hits"] = hits;
+  state.counters["rss_before_MB"] = before;
+  state.counters["rss_full_MB"] = full;
+  state.counters["rss_after_MB"] = after;
+  state.counters["kept_MB"] = after - before;
+  Close(v);
+}
+
 // A key typed while the search of the previous key is still reading: from the second key to
 // its first drawn screenful, the first search stopped and dropped on the way.
 void SearchSecondKey(benchmark::State& state) {
@@ -264,6 +313,7 @@ BENCHMARK(SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(SearchSecondKey)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SearchesAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(IdleViewersCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SearchMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,16 +8,39 @@
 
 namespace platform {
 
+namespace {
+#ifdef __GLIBC__
+constexpr int kKeptBytes = 64 * 1024 * 1024;
+#endif
+}  // namespace
+
 void KeepFreedHeap() {
 #ifdef __GLIBC__
   // Bounded: each heap (the main one and any a thread's allocations use) keeps at most this
   // much free at its top. Setting the trim threshold stops glibc from raising the mapping
   // threshold itself; 32 MB is the most it would raise it to, so large buffers are not mapped
   // and unmapped on every use.
-  constexpr int kKeptBytes = 64 * 1024 * 1024;
   constexpr int kMappedFromBytes = 32 * 1024 * 1024;
   mallopt(M_TRIM_THRESHOLD, kKeptBytes);
   mallopt(M_MMAP_THRESHOLD, kMappedFromBytes);
+  // Each heap keeps its own free top: with one heap per thread (up to eight per core), the
+  // search's reader threads kept hundreds of MB after a large search was let go. Four heaps
+  // leave the search as fast (measured) and keep a quarter as much.
+  mallopt(M_ARENA_MAX, 4);
+#endif
+}
+
+void FreeGivingBack(const std::function<void()>& release) {
+#ifdef __GLIBC__
+  // A thread's heap gives its free top back only as a free passes the trim threshold, and
+  // malloc_trim trims the top of the main heap alone: the threshold is lowered while the
+  // structure is freed, then every heap's free pages go.
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+  release();
+  malloc_trim(0);
+  mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+#else
+  release();
 #endif
 }
 

@@ -1,5 +1,6 @@
 #include "windows/viewer/BackgroundSearch.h"
 
+#include "platform/HeapRetention.h"
 #include "records/SearchHits.h"
 
 #include <QCoreApplication>
@@ -52,7 +53,9 @@ void BackgroundSearch::WaitForWorker() {
 void BackgroundSearch::Dispose(IDHolderListBox::Records records) {
   if (records.rows.size() < 2000) return;
   auto bin = std::make_shared<IDHolderListBox::Records>(std::move(records));
-  QThreadPool::globalInstance()->start([bin = std::move(bin)]() mutable { bin.reset(); });
+  // The list's rows were made on the search's thread, whose heap would keep what they took.
+  QThreadPool::globalInstance()->start(
+      [bin = std::move(bin)]() mutable { platform::FreeGivingBack([&bin] { bin.reset(); }); });
 }
 
 void BackgroundSearch::DeliverSent() { QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); }
