@@ -22,6 +22,8 @@ public:
   QString ShownText(const QRect& cell, const QModelIndex& index) const;
   // The room a cell's whole text needs, margins included.
   int NeededWidth(const QModelIndex& index) const;
+  // The font the cell's text is drawn in, in a row of that height.
+  QFont CellFont(const QModelIndex& index, int rowHeight) const;
 
   bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                  const QModelIndex& index) override;
@@ -38,7 +40,6 @@ private:
   void PaintText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                  const QColor& background) const;
 
-  QFont CellFont(const QModelIndex& index, int rowHeight) const;
   int IconWidth(const QModelIndex& index) const;
   // The room about a cell's text that is not the text's.
   int Margins(const QModelIndex& index) const;

@@ -47,6 +47,8 @@ public:
     // Its extras, the defaults when it was given none.
     const CellExtras& Extras() const;
     CellExtras& MutableExtras();
+    // Whether it was given extras (a font of its own among them).
+    bool HasExtras() const { return extras_ != nullptr; }
     // The number compared in place of the text when sorting (a record list's dates and
     // amounts), if it was given one; kept in the cell, as whole columns of cells have one.
     std::optional<double> SortNumber() const;

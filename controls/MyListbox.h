@@ -205,6 +205,8 @@ private:
     int names = 0;                // the widest other text
     qsizetype longestFigure = 0;  // in characters, so that shorter figures need no measuring
   };
+  // Widens the column's figure need by the widest of those rows' figures.
+  void MeasureFigures(int column, const std::vector<int>& rows);
   bool EditSelectedRowOnReturn();
   void TypeAhead(const QString& key);
   void SelectionChangedByView();

@@ -4,9 +4,13 @@
 #include "controls/ListColumnWidths.h"
 #include "controls/MyListbox.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
 
 void MyListbox::CommitEdit() {
   if (!IsEditing()) return;
@@ -148,14 +152,53 @@ void MyListbox::MeasureRows(int first, int last) {
         names.emplace_back(text.size(), row);
       }
     }
-    for (int row : figures) {
-      if (model_->CellAt(row, column).text.size() + 2 >= need.longestFigure)
-        need.figures = std::max(need.figures, delegate_->NeededWidth(model_->index(row, column)));
-    }
+    MeasureFigures(column, figures);
     const auto measured = names.begin() + std::min<qsizetype>(kMeasuredNames, names.size());
     std::partial_sort(names.begin(), measured, names.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (auto it = names.begin(); it != measured; ++it)
       need.names = std::max(need.names, delegate_->NeededWidth(model_->index(it->second, column)));
+  }
+}
+
+// A figure is digits, separators and signs, which faces neither join nor kern: its width is
+// the sum of its characters' advances. That sum, from a table, picks the few figures to
+// measure as drawn: of each width within a few pixels of the widest, some (digits of one
+// width make most figures of a length alike), and every cell with a font of its own. Measured
+// as drawn one by one, a list of 100,000 amounts took a third of its filling.
+void MyListbox::MeasureFigures(int column, const std::vector<int>& rows) {
+  ColumnNeed& need = needs_[column];
+  std::vector<std::pair<int, int>> plain;  // estimated width, row
+  std::optional<QFontMetrics> metrics;
+  std::array<int, 128> ascii;
+  ascii.fill(-1);
+  int widest = 0;
+  for (int row : rows) {
+    const ListModel::Cell& cell = model_->CellAt(row, column);
+    if (cell.text.size() + 2 < need.longestFigure) continue;
+    if (cell.HasExtras()) {
+      need.figures = std::max(need.figures, delegate_->NeededWidth(model_->index(row, column)));
+      continue;
+    }
+    if (!metrics) metrics.emplace(delegate_->CellFont(model_->index(row, column), rowHeight(row)));
+    int width = 0;
+    for (const QChar c : cell.text) {
+      if (c.unicode() < ascii.size()) {
+        int& advance = ascii[c.unicode()];
+        if (advance < 0) advance = metrics->horizontalAdvance(c);
+        width += advance;
+      } else {
+        width += metrics->horizontalAdvance(c);
+      }
+    }
+    widest = std::max(widest, width);
+    plain.emplace_back(width, row);
+  }
+  constexpr int kTolerance = 4;
+  constexpr int kPerWidth = 8;
+  std::map<int, int> measuredOfWidth;
+  for (const auto& [width, row] : plain) {
+    if (width < widest - kTolerance || measuredOfWidth[width]++ >= kPerWidth) continue;
+    need.figures = std::max(need.figures, delegate_->NeededWidth(model_->index(row, column)));
   }
 }
 

@@ -106,6 +106,32 @@ TEST(MyListbox, FiguresWidenTheirColumnAndNamesGiveWay) {
   EXPECT_LE(text.right(), list->columnViewportPosition(2) + list->columnWidth(2) - 1);
 }
 
+// Among thousands of amounts of one length, the widest is found: one with wider digits, and
+// one drawn bold, each kept whole wherever it is in the list.
+TEST(MyListbox, TheWidestOfThousandsOfFiguresIsKeptWhole) {
+  Host host;
+  auto* list = new MyListbox(host.get());
+  list->setGeometry(10, 10, 282, 200);
+  list->SetColumnCount(2);
+  list->SetColumnWidths("12*,1*");  // too narrow for any amount: the widest decides
+  host.ShowAndFocus(list);
+  std::vector<QStringList> rows;
+  for (int i = 0; i < 3000; ++i) rows.push_back({QStringLiteral("Customer %1").arg(i), QStringLiteral("1,111,111,111.11")});
+  rows[1234][1] = QStringLiteral("8,888,888,888.88");
+  rows[2345][1] = QStringLiteral("5,555,555,555.55");
+  list->AddRows(rows);
+  list->SetCellBold(2345, 1, true);
+  QApplication::processEvents();
+  for (int row : {0, 1234, 2345}) {
+    SCOPED_TRACE(row);
+    list->scrollTo(list->model()->index(row, 1));
+    const QRect text = list->CellTextRect(row, 1);
+    EXPECT_GE(text.left(), list->columnViewportPosition(1));
+    EXPECT_LE(text.right(), list->columnViewportPosition(1) + list->columnWidth(1) - 1);
+    EXPECT_EQ(list->Cell(row, 1), rows[row][1]);
+  }
+}
+
 TEST(MyListbox, CheckBoxCellsRaiseOneCellActionPerChange) {
   Host host;
   MyListbox* list = MakeList(host, 3, 2);
