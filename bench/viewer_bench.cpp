@@ -123,8 +123,9 @@ void ChooseCustomer(benchmark::State& state) {
 QString SearchText(int which) { return which == 0 ? QStringLiteral("Customer 1") : QStringLiteral("a"); }
 
 // The search's three statements in bare SQLite, each over its whole table, every column of
-// every row read: what the search adds to them is the viewer's own.
-double BareSearchMs(const QString& text) {
+// every row read: what the search adds to them is the viewer's own. With rows given, the
+// reading ends once that many rows are read: the bare side of a first screenful.
+double BareSearchMs(const QString& text, int rows = 0) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(GlobalVariables::ConnController->DatabaseFile().toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
                   nullptr);
@@ -134,17 +135,20 @@ double BareSearchMs(const QString& text) {
     QElapsedTimer clock;
     clock.start();
     std::vector<std::string> cells;
+    int read = 0;
     for (const char* sql : {kCustomerSearchStatement, kProjectSearchStatement, kEntrySearchStatement}) {
+      if (rows > 0 && read >= rows) break;
       sqlite3_stmt* st = nullptr;
       sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
       sqlite3_bind_text(st, 1, pattern.c_str(), -1, SQLITE_STATIC);
       sqlite3_bind_int64(st, 2, std::numeric_limits<sqlite3_int64>::min());
       sqlite3_bind_int64(st, 3, std::numeric_limits<sqlite3_int64>::max());
-      while (sqlite3_step(st) == SQLITE_ROW) {
+      while ((rows <= 0 || read < rows) && sqlite3_step(st) == SQLITE_ROW) {
         for (int i = 0; i < sqlite3_column_count(st); ++i) {
           const auto* cell = sqlite3_column_text(st, i);
           cells.emplace_back(cell ? reinterpret_cast<const char*>(cell) : "");
         }
+        ++read;
       }
       sqlite3_finalize(st);
     }
@@ -171,6 +175,7 @@ void SearchKeystroke(benchmark::State& state) {
   std::vector<double> first;
   std::vector<double> whole;
   double longestTurn = 0;
+  int firstRows = 0;
   for (auto _ : state) {
     state.PauseTiming();
     v->txtSearch()->setText(QString());
@@ -184,6 +189,7 @@ void SearchKeystroke(benchmark::State& state) {
     }
     v->lstSearchResults()->viewport()->repaint();
     first.push_back(clock.nsecsElapsed() / 1e6);
+    firstRows = v->lstSearchResults()->RowCount();
     // The longest the window is kept from its next key meanwhile: each turn of the event loop
     // that handles something (listing the whole list, painting it).
     while (v->SearchPending()) {
@@ -197,11 +203,16 @@ void SearchKeystroke(benchmark::State& state) {
     whole.push_back(clock.nsecsElapsed() / 1e6);
   }
   const double bare = BareSearchMs(text);
+  // The first screenful beside the bare reading of as many rows; the user's wait includes the
+  // pause in typing the search waits for, which the bare side has not.
+  const double bareFirst = BareSearchMs(text, firstRows);
   state.counters["hits"] = v->lstSearchResults()->RowCount();
+  state.counters["first_rows"] = firstRows;
   state.counters["first_ms"] = Median(first);
   state.counters["whole_ms"] = Median(whole);
   state.counters["bare_ms"] = bare;
-  state.counters["ratio_first"] = Median(first) / bare;
+  state.counters["bare_first_ms"] = bareFirst;
+  state.counters["ratio_first"] = Median(first) / bareFirst;
   state.counters["ratio_whole"] = Median(whole) / bare;
   state.counters["longest_turn_ms"] = longestTurn;
   Close(v);
