@@ -23,6 +23,7 @@
 #include "bench/BenchTimes.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -36,6 +37,7 @@
 #include <QElapsedTimer>
 #include <ctime>
 #include <algorithm>
+#include <climits>
 #include <map>
 
 namespace {
@@ -101,14 +103,13 @@ const char* kArQuery =
     "WHERE customer.current_balance > 0 AND customer.customer_name like '%%' "
     "ORDER BY current_balance desc, customer_name";
 
-// The report's query alone, its rows read through SQLite.
+int BareFirstRows(int customers, int rows);
+
+// The report's query alone on the current business, every row stepped through SQLite's C API
+// on its own connection and each cell read as text: nothing of the application between.
 int BareQuery() {
-  Connection conn;
-  conn.Open();
-  conn.QueryReadOnly(kArQuery);
-  const int rows = conn.results ? conn.results->RecordCount() : 0;
-  conn.Close();
-  return rows;
+  const QString name = QFileInfo(GlobalVariables::ConnController->DatabaseFile()).fileName();
+  return BareFirstRows(name.section(u' ', 1).toInt(), INT_MAX);
 }
 
 void BM_BareQuery(benchmark::State& state) {
