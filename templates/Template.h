@@ -259,6 +259,7 @@ private:
   // Looks for the request to cancel (letting a living watcher see the key) and keeps it.
   bool LayoutCancelled();
   bool layoutCancelled_ = false;
+  unsigned layoutPolls_ = 0;
   // Places the rows of that page of a document of pageCount pages from the cursor, undrawn.
   void PlacePage(const platform::XmlNode& entry, int page, int pageCount);
   // Adds the words that change from page to page and row to row.

@@ -102,6 +102,9 @@ void Template::Print() {
 
 bool Template::LayoutCancelled() {
   if (layoutCancelled_) return true;
+  // Asked at every row: the request (a lock and a call) is looked at on the first ask and every
+  // so many after, still many times a second.
+  if (layoutPolls_++ % 64 != 0) return false;
   // The key is seen only where a watcher takes the input meanwhile; a request to quit needs no
   // event.
   if (platform::CancelWatcherActive()) platform::YieldToEventLoop();
@@ -458,6 +461,7 @@ int Template::PagesByOnePass(const platform::XmlNode& entry, int estimate) {
 // sections a page repeats, need more room. The dry run finds the count that places them all.
 int Template::CalculatePagesNeeded(int rows) {
   layoutCancelled_ = false;
+  layoutPolls_ = 0;
   pageStarts_.clear();
   measuredFields_.clear();
   // A new document: its own words, and row identities that may repeat those of the last.
