@@ -11,6 +11,7 @@
 #include "db/ConnectionController.h"
 #include "db/DatabaseCopy.h"
 #include "db/SequenceController.h"
+#include "platform/FontFaces.h"
 #include "platform/EventLoop.h"
 #include "platform/HeapRetention.h"
 #include "platform/RandomSource.h"
@@ -99,6 +100,8 @@ bool App::OpenAtStart() {
   DebugMode::CheckForTestMode(false, {Platform, VersionRecords::AppVersionStage(VersionRecords::BuildVersion()),
                                       QCoreApplication::applicationDirPath()});
   if (!CheckForDataFolder()) return false;
+  // Said once, at start: every invoice and report would otherwise come out without its text.
+  if (platform::NoUsableFont()) SharedLibrary::MyMsgBox(platform::kNoUsableFontMessage);
   GlobalVariables::TempPDFInvoices = DataFolders::PDFInvoicesFolder(GlobalVariables::TabrixDataFolder);
   BuiltInTemplates::InstallTemplates(GlobalVariables::TabrixDataFolder);
   const int count = CheckForBusinessesFolder();

@@ -37,6 +37,8 @@ public:
   static std::shared_ptr<PDFFont> SubsetOfFace(const platform::ResolvedFace& face);
 
   QString FontName() const { return mFontName; }
+  // The face the font resolved to.
+  const platform::ResolvedFace& Face() const { return mFace; }
   // The resolved flags.
   bool Bold() const { return mBold; }
   bool Italic() const { return mItalic; }
@@ -68,6 +70,10 @@ public:
   void NoteShownCharacter(int glyph, char32_t character);
   // Glyph id -> character, for every glyph the write's text has shown so far.
   const std::map<int, char32_t>& ShownCharacters() const { return mShownCharacters; }
+  // Records that a shaped glyph stood for several characters (a ligature): the ToUnicode map
+  // gives them all back. The first text noted for a glyph is kept.
+  void NoteShownText(int glyph, const QString& text);
+  const std::map<int, QString>& ShownTexts() const { return mShownTexts; }
   // False when the face's OS/2 fsType has the restricted-licence bit (0x0002) set.
   bool CanLegallyEmbed() const;
   bool _LocateFontFile() const;
@@ -80,7 +86,8 @@ public:
   bool HasGlyph(char32_t character) const;
   // For text the font cannot show: the embedded subset of this font's own face when it has the
   // glyph, else of fontconfig's best face for the character in this font's style; none when no
-  // installed face that may be embedded has it. Fallbacks live in the write's font cache.
+  // installed face that may be embedded has it; then the subset of this font's own face, which
+  // shows its missing glyph (never a "?"). Fallbacks live in the write's font cache.
   std::shared_ptr<PDFFont> FallbackFor(char32_t character);
   // The font cache's key of a subset font.
   QString SubsetKey() const;
@@ -122,6 +129,7 @@ protected:
   std::shared_ptr<PDFFontGlyphMetricsArray> mWidthsForSimpleFont;
   std::shared_ptr<PDFToUnicodeCMap> ToUnicode;
   std::map<int, char32_t> mShownCharacters;
+  std::map<int, QString> mShownTexts;
   // The resolved face: its full name and file.
   platform::ResolvedFace mFace;
   std::vector<int> mSubsetGlyphs{0};

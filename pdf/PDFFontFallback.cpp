@@ -6,6 +6,7 @@
 #include "pdf/PDFFont.h"
 #include "pdf/PDFTrueTypeCMapSubtable.h"
 #include "pdf/PDFUtil.h"
+#include "platform/TextShaping.h"
 
 bool PDFFont::HasGlyph(char32_t character) const {
   return CIDFont && CIDFont->DefaultEncodingTable() && CIDFont->GlyphOfCharacter(character) != 0;
@@ -39,6 +40,15 @@ std::shared_ptr<PDFFont> PDFFont::FallbackFor(char32_t character) {
       if (candidate->CanLegallyEmbed() && candidate->HasGlyph(character)) fallback = candidate;
     } catch (const PDFDocumentException&) {
       // A face fontconfig lists but we cannot read: the character keeps the font's missing glyph.
+    }
+  }
+  if (!fallback && !mFace.file.isEmpty() && character >= 0x20 && !platform::DrawsNothing(character)) {
+    // No face draws it: the face's own missing glyph stands in, as a box the reader can see.
+    try {
+      auto own = SubsetOfFace(mFace);
+      own = PDFUtil::CreateOrGetCachedFont(own, own->SubsetKey());
+      if (own->CanLegallyEmbed()) fallback = own;
+    } catch (const PDFDocumentException&) {
     }
   }
   if (fallback) {

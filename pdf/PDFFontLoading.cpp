@@ -8,6 +8,7 @@
 #include "pdf/PDFFont.h"
 #include "pdf/PDFToUnicodeCMap.h"
 #include "platform/Failures.h"
+#include "platform/TextShaping.h"
 
 #include <QFileInfo>
 #include <stdexcept>
@@ -90,6 +91,13 @@ double PDFFont::GetCharacterWidth(int code) {
 }
 
 double PDFFont::GetNormalizedStringWidth(const QString& text) {
+  if (platform::NeedsShaping(text)) {
+    // Shaped text advances as the shaper placed its glyphs.
+    const platform::ShapedLine shaped = platform::ShapeLine(text, mFace);
+    double units = 0;
+    for (const platform::ShapedRun& run : shaped.runs) units += run.Advance() * 1000.0 / run.unitsPerEm;
+    if (!shaped.runs.empty()) return units;
+  }
   double width = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
     char32_t code = text[i].unicode();

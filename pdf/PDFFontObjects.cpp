@@ -52,6 +52,8 @@ void PDFFont::NoteShownCharacter(int glyph, char32_t character) {
   if (!added && character < at->second) at->second = character;
 }
 
+void PDFFont::NoteShownText(int glyph, const QString& text) { mShownTexts.emplace(glyph, text); }
+
 void PDFFont::_ClearReferences() {
   CIDFont = nullptr;
   mCachedCharacterWidths = nullptr;

@@ -7,6 +7,9 @@
 #include "pdf/PDFInteger.h"
 #include "pdf/PDFResourcesDictionary.h"
 #include "pdf/PDFUtil.h"
+#include "pdf/PDFDocumentException.h"
+#include "pdf/PDFDocumentInfoForPDFPage.h"
+#include "platform/TextShaping.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -49,11 +52,41 @@ void PDFText::Event_AddObjects(PDFObjectList& objects, PDFResourcesDictionary& r
       resources.Fonts.ResourceName(PDFUtil::GenerateLongFontName(mFont->FontName(), mFont->Bold(), mFont->Italic()));
   CacheWrappedLines();
   mFallbackResourceNames.clear();
-  for (const QString& line : mCachedWrappedLines) {
+  mShapedFonts.clear();
+  for (size_t i = 0; i < mCachedWrappedLines.size(); ++i) {
+    const QString& line = mCachedWrappedLines[i];
+    if (platform::NeedsShaping(line)) {
+      AddShapedFonts(line, mCachedLineDirections[i], resources, objects);
+      continue;
+    }
     PDFUtil::AddFallbackFonts(line, *mFont, resources.Fonts, objects);
     for (const PDFUtil::TextRun& run : PDFUtil::TextRuns(line, *mFont)) {
       if (run.fallback) mFallbackResourceNames.insert(run.fallback.get(), resources.Fonts.ResourceName(run.fallback->SubsetKey()));
     }
+  }
+}
+
+void PDFText::AddShapedFonts(const QString& line, bool rightToLeft, PDFResourcesDictionary& resources,
+                             PDFObjectList& objects) {
+  for (const platform::ShapedRun& run : platform::ShapeLine(line, mFont->Face(), rightToLeft).runs) {
+    if (mShapedFonts.contains(run.face.file)) continue;
+    std::shared_ptr<PDFFont> font;
+    try {
+      font = PDFFont::SubsetOfFace(run.face);
+      font = PDFUtil::CreateOrGetCachedFont(font, font->SubsetKey());
+    } catch (const PDFDocumentException&) {
+      // A face we cannot read draws nothing; its characters were named when the text was set.
+      continue;
+    }
+    // A face whose licence forbids embedding cannot carry the glyphs into the file.
+    if (!font->CanLegallyEmbed()) continue;
+    if (!resources.Fonts.HasKey(font->SubsetKey())) {
+      PDFDocumentInfoForPDFPage context;
+      context.EmbedFonts = true;
+      font->_AddObjects(objects, &context);
+      resources.Fonts.Value(font->SubsetKey(), font);
+    }
+    mShapedFonts.insert(run.face.file, {font, resources.Fonts.ResourceName(font->SubsetKey())});
   }
 }
 
@@ -83,13 +116,21 @@ void PDFText::CacheWrappedLines() {
   const QStringList paragraphs = Paragraphs(Text);
   mCachedWrappedLines.clear();
   mCachedWrappedLineWidths.clear();
+  mCachedLineDirections.clear();
   for (const QString& paragraph : paragraphs) WrapLine(paragraph, factor);
 }
 
+void PDFText::PushLine(const QString& line, double width, bool rightToLeft) {
+  mCachedWrappedLines.push_back(line);
+  mCachedWrappedLineWidths.push_back(width);
+  mCachedLineDirections.push_back(rightToLeft);
+}
+
 void PDFText::WrapLine(const QString& line, double factor) {
+  // Every line of a wrapped paragraph keeps the paragraph's direction.
+  const bool rightToLeft = platform::NeedsShaping(line) && platform::RightToLeftParagraph(line);
   if (Width <= 0 || !Wrap) {
-    mCachedWrappedLines.push_back(line);
-    mCachedWrappedLineWidths.push_back(GetStringWidth(line, factor));
+    PushLine(line, GetStringWidth(line, factor), rightToLeft);
     return;
   }
   const double blank = mFont->SpaceWidth() * factor;
@@ -106,14 +147,12 @@ void PDFText::WrapLine(const QString& line, double factor) {
       holdsWord = true;
       running += blank + width;
     } else {
-      mCachedWrappedLines.push_back(current);
-      mCachedWrappedLineWidths.push_back(running - blank);
+      PushLine(current, running - blank, rightToLeft);
       current = word;
       running = blank + width;
     }
   }
-  mCachedWrappedLines.push_back(current);
-  mCachedWrappedLineWidths.push_back(running - blank);
+  PushLine(current, running - blank, rightToLeft);
 }
 
 double PDFText::Ascent() {
@@ -169,6 +208,7 @@ std::shared_ptr<PDFText> PDFText::SplitAtHeight(double height) {
   const QStringList paragraphs = Paragraphs(Text);
   mCachedWrappedLines.clear();
   mCachedWrappedLineWidths.clear();
+  mCachedLineDirections.clear();
   // A negative height keeps nothing, as a height of 0 does.
   const size_t maxLines =
       static_cast<size_t>(std::max(0, PDFUtil::ToInteger(std::floor(height / (LineSpacing * LineHeight())))));

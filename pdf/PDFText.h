@@ -74,12 +74,19 @@ protected:
   void CacheWrappedLines();
   // Appends the lines of one paragraph to the caches.
   void WrapLine(const QString& line, double factor);
+  void PushLine(const QString& line, double width, bool rightToLeft);
+  // Adds the embedded subsets that draw a shaped line to the page, once per face.
+  void AddShapedFonts(const QString& line, bool rightToLeft, PDFResourcesDictionary& resources, PDFObjectList& objects);
   // Makes mFont the cached font of Font, Bold and Italic.
   void VerifyFont();
   QByteArray GetTextCode(PDFGraphicsState& state, int x0);
   // One line shown with `op` ("Tj", or "'" to move to the next line first): runs of
   // characters the font cannot show go in their fallback fonts. "" for an empty line.
   QByteArray ShowLine(const QString& line, const QByteArray& op, PDFGraphicsState& state);
+  // A line that needs the shaper (TextShaping.h): its glyphs in visual order, each face's run in
+  // that face's embedded subset, placed where the shaper put them; the line's characters are
+  // given back in logical order as the span's actual text.
+  QByteArray ShowShapedLine(const QString& line, bool rightToLeft, const QByteArray& op, PDFGraphicsState& state);
   QByteArray GetUnderlineCode(PDFGraphicsState& state);
   // Every setting of the other block but its text, font object, caches and inherited style.
   void CopyAttributes(const PDFText& other);
@@ -90,6 +97,10 @@ protected:
   QHash<const PDFFont*, QByteArray> mFallbackResourceNames;
   std::vector<QString> mCachedWrappedLines;
   std::vector<double> mCachedWrappedLineWidths;
+  // Whether each line's paragraph runs right to left (for lines that need the shaper).
+  std::vector<bool> mCachedLineDirections;
+  // The embedded subset and resource name of each face that draws shaped text, by face file.
+  QHash<QString, std::pair<std::shared_ptr<PDFFont>, QByteArray>> mShapedFonts;
 
 private:
   // Width when wrapping at it, else the widest line.

@@ -6,9 +6,13 @@
 #include "pdf/PDFGraphicsState.h"
 #include "pdf/PDFInteger.h"
 #include "pdf/PDFTransform.h"
+#include "pdf/PDFHex.h"
 #include "pdf/PDFUtil.h"
+#include "platform/TextShaping.h"
 #include "pdf/StringBuffer.h"
 #include "platform/EventLoop.h"
+
+#include <algorithm>
 
 using PDFUtil::FStr;
 using PDFUtil::kLF;
@@ -78,14 +82,19 @@ QByteArray PDFText::GetTextCode(PDFGraphicsState& state, int x0) {
     previousOffset = offset(0);
     code.Append("1 0 0 1 " + Number(x0 + previousOffset) + " 0 Tm" + kLF);
   }
-  code.Append(ShowLine(mCachedWrappedLines[0], "Tj", state));
+  const auto show = [&](size_t i, const QByteArray& op) {
+    const QString& line = mCachedWrappedLines[i];
+    return platform::NeedsShaping(line) ? ShowShapedLine(line, mCachedLineDirections[i], op, state)
+                                        : ShowLine(line, op, state);
+  };
+  code.Append(show(0, "Tj"));
   for (size_t i = 1; i < mCachedWrappedLines.size(); ++i) {
     if (aligned) {
       const int lineOffset = offset(i);
       code.Append(Number(lineOffset - previousOffset) + " " + Number(dy) + " Td" + kLF);
       previousOffset = lineOffset;
     }
-    const QByteArray line = ShowLine(mCachedWrappedLines[i], showNext, state);
+    const QByteArray line = show(i, showNext);
     if (!line.isEmpty()) {
       code.Append(line);
     } else if (!aligned) {
@@ -109,6 +118,97 @@ QByteArray PDFText::ShowLine(const QString& line, const QByteArray& op, PDFGraph
     code.Append(state.Process("/" + name + " " + Number(Size) + " Tf", PDFStateKey::TextFont));
     code.Append(PDFUtil::EncodeTextForPDFWithFont(run.text, font) + "Tj" + kLF);
   }
+  return code;
+}
+
+QByteArray PDFText::ShowShapedLine(const QString& line, bool rightToLeft, const QByteArray& op,
+                                   PDFGraphicsState& state) {
+  const platform::ShapedLine shaped = platform::ShapeLine(line, mFont->Face(), rightToLeft);
+  if (shaped.runs.empty()) return ShowLine(line, op, state);
+  StringBuffer code;
+  if (op == "'") code.Append("T*" + kLF);
+  // Moves along the line in thousandths of the size, not yet written: TJ moves by minus its numbers.
+  double move = 0;
+  QByteArray shown;
+  const auto flush = [&] {
+    if (!shown.isEmpty()) code.Append("[" + shown + "] TJ" + kLF);
+    shown.clear();
+  };
+  for (const platform::ShapedRun& run : shaped.runs) {
+    const double toThousandths = 1000.0 / run.unitsPerEm;
+    const auto font = mShapedFonts.constFind(run.face.file);
+    if (font == mShapedFonts.cend()) {
+      move += run.Advance() * toThousandths;
+      continue;
+    }
+    PDFFont& subset = *font->first;
+    // A font changes outside the array; what is left to move opens the next one.
+    flush();
+    code.Append(state.Process("/" + font->second + " " + Number(Size) + " Tf", PDFStateKey::TextFont));
+    // Where each cluster's characters end: at the next cluster's start, or at the run's end.
+    std::vector<int> starts;
+    for (const platform::ShapedGlyph& glyph : run.glyphs) starts.push_back(glyph.cluster);
+    std::sort(starts.begin(), starts.end());
+    const auto charactersOf = [&](int cluster) {
+      const auto next = std::upper_bound(starts.begin(), starts.end(), cluster);
+      const int end = next == starts.end() ? run.end : *next;
+      return line.mid(cluster, std::max(end - cluster, 0));
+    };
+    for (size_t i = 0; i < run.glyphs.size();) {
+      // The glyphs of one cluster stand together, in either direction.
+      size_t j = i + 1;
+      while (j < run.glyphs.size() && run.glyphs[j].cluster == run.glyphs[i].cluster) ++j;
+      QString characters = charactersOf(run.glyphs[i].cluster);
+      if (run.rightToLeft) {
+        // A reader takes a right-to-left run as drawn, from its left, and turns it around, so
+        // the characters of a glyph that stands for several go in reversed: they come back as
+        // typed (the lam-alef ligature reads as lam, alef).
+        QList<uint> units = characters.toUcs4();
+        std::reverse(units.begin(), units.end());
+        characters = QString::fromUcs4(reinterpret_cast<const char32_t*>(units.constData()), units.size());
+      }
+      const bool several = j - i > 1;
+      if (several) {
+        // Several glyphs for the cluster, maybe reordered: the span gives its characters back
+        // as typed.
+        flush();
+        QByteArray actual = "<FEFF";
+        for (const QChar unit : characters) actual += PDFUtil::FHex(unit.unicode(), 4);
+        code.Append("/Span << /ActualText " + actual + "> >> BDC" + kLF);
+      }
+      for (size_t k = i; k < j; ++k) {
+        const platform::ShapedGlyph& glyph = run.glyphs[k];
+        const double width = subset.GetGlyphWidth(static_cast<int>(glyph.glyph));
+        move += glyph.xOffset * toThousandths;
+        if (move != 0) shown += Number(-move) + " ";
+        move = 0;
+        const int id = subset.SubsetGlyph(static_cast<int>(glyph.glyph));
+        if (glyph.glyph != 0 && !several && !characters.isEmpty()) {
+          const QList<uint> units = characters.toUcs4();
+          if (units.size() == 1) {
+            subset.NoteShownCharacter(id, units.front());
+          } else {
+            subset.NoteShownText(id, characters);
+          }
+        }
+        const QByteArray hex = "<" + PDFUtil::FHex(id, 4) + "> ";
+        if (glyph.yOffset != 0) {
+          // A mark above or below its letter: raised on its own.
+          flush();
+          code.Append(Number(glyph.yOffset * toThousandths * Size * 0.001) + " Ts [" + hex + "] TJ 0 Ts" + kLF);
+        } else {
+          shown += hex;
+        }
+        move += glyph.advance * toThousandths - width - glyph.xOffset * toThousandths;
+      }
+      if (several) {
+        flush();
+        code.Append("EMC" + kLF);
+      }
+      i = j;
+    }
+  }
+  flush();
   return code;
 }
 

@@ -84,17 +84,25 @@ QByteArray PDFToUnicodeCMap::_GetPDFCode(qint64 byteOffset) {
                            "/CMapType 2 def", "1 begincodespacerange", "<0000> <FFFF>", "endcodespacerange"}) {
     text.Append(QByteArray(line) + kLF);
   }
+  // Glyphs that stand for several characters give them all, as UTF-16 code units.
+  std::map<int, QByteArray> written;
+  for (const auto& [glyph, character] : pairs) written.emplace(glyph, Character(character));
+  for (const auto& [glyph, shown] : font.ShownTexts()) {
+    QByteArray units = "<";
+    for (const QChar unit : shown) units += FHex(unit.unicode(), 4);
+    written[glyph] = units + ">";
+  }
   EntryBlocks singles(text, "beginbfchar", "endbfchar");
   EntryBlocks ranges(text, "beginbfrange", "endbfrange");
-  const std::vector<std::pair<int, char32_t>> list(pairs.begin(), pairs.end());
+  const std::vector<std::pair<int, QByteArray>> list(written.begin(), written.end());
   for (size_t start = 0; start < list.size();) {
     size_t end = start + 1;
     while (end < list.size() && list[end].first == list[end - 1].first + 1) ++end;
     if (end - start == 1) {
-      singles.Add(Hex(list[start].first) + Character(list[start].second));
+      singles.Add(Hex(list[start].first) + list[start].second);
     } else {
       QByteArray line = Hex(list[start].first) + Hex(list[end - 1].first) + " [";
-      for (size_t i = start; i < end; ++i) line += Character(list[i].second);
+      for (size_t i = start; i < end; ++i) line += list[i].second;
       ranges.Add(line + "]");
     }
     start = end;

@@ -254,3 +254,25 @@ ResolvedFace ExactFace(const QString& base, bool bold, bool italic) {
 }  // namespace
 
 }  // namespace platform
+
+namespace platform {
+
+const QString kNoUsableFontMessage = QStringLiteral(
+    "No usable font was found on this computer, so no text can be drawn on invoices or reports. Install the "
+    "fonts-liberation2 package (sudo apt-get install fonts-liberation2) and start Tabrix again.");
+
+bool NoUsableFont() {
+  if (!UsingFontconfig()) return false;
+  static const bool none = [] {
+    const Pattern pattern(FcPatternCreate(), FcPatternDestroy);
+    FcPatternAddString(pattern.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+    const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(FcObjectSetBuild(FC_FILE, nullptr),
+                                                                             FcObjectSetDestroy);
+    const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> found(
+        FcFontList(nullptr, pattern.get(), objects.get()), FcFontSetDestroy);
+    return !found || found->nfont == 0;
+  }();
+  return none;
+}
+
+}  // namespace platform

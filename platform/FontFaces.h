@@ -45,4 +45,10 @@ ResolvedFace ResolveFace(const QString& family, bool bold, bool italic);
 // it. Empty when no installed face has it (and always under a test lookup).
 ResolvedFace FaceForCharacter(const QString& family, bool bold, bool italic, char32_t character);
 
+// True when fontconfig knows no TrueType face at all, so no text can be drawn; never under a
+// test lookup. Answered once per process: fontconfig reads its configuration once.
+bool NoUsableFont();
+// What the user is told then: the reason and the package that provides fonts.
+extern const QString kNoUsableFontMessage;
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/Picture.h"
 #include "platform/SurfaceFont.h"
+#include "platform/TextShaping.h"
 
 #include <QGlyphRun>
 #include <QPolygonF>
@@ -129,31 +130,32 @@ void Graphics::DrawString(const QString& text, double x, double y, double wrapWi
     painter_.save();
     painter_.setClipRect(QRectF(x, y - font.ascent() - 1, wrapWidth, font.ascent() + font.descent() + 2),
                          Qt::IntersectClip);
-    DrawLineOfText(font, QString(text).replace(LineBreaks(), QStringLiteral(" ")), x, y);
+    const QString line = QString(text).replace(LineBreaks(), QStringLiteral(" "));
+    DrawLineOfText(font, line, x, y, RightToLeftParagraph(line));
     painter_.restore();
     return;
   }
-  QStringList lines;
-  for (const QString& paragraph : text.split(LineBreaks())) {
-    lines << (wrapWidth > 0 ? Wrapped(font, paragraph, wrapWidth) : QStringList{paragraph});
-  }
   const double spacing = font.ascent() + font.descent() + font.leading();
-  for (const QString& line : lines) {
-    DrawLineOfText(font, line, x, y);
-    y += spacing;
+  for (const QString& paragraph : text.split(LineBreaks())) {
+    // Every line of a wrapped paragraph keeps the paragraph's direction.
+    const bool rightToLeft = NeedsShaping(paragraph) && RightToLeftParagraph(paragraph);
+    for (const QString& line : wrapWidth > 0 ? Wrapped(font, paragraph, wrapWidth) : QStringList{paragraph}) {
+      DrawLineOfText(font, line, x, y, rightToLeft);
+      y += spacing;
+    }
   }
 }
 
-void Graphics::DrawLineOfText(const QRawFont& font, const QString& line, double x, double baseline) {
+void Graphics::DrawLineOfText(const QRawFont& font, const QString& line, double x, double baseline, bool rightToLeft) {
   if (line.isEmpty()) return;
   painter_.setPen(PaintColor());
   double pen = 0;
-  for (const FaceRun& piece : FaceRuns(font, line)) {
+  for (const FaceRun& piece : LineFaceRuns(font, line, rightToLeft)) {
     QList<QPointF> positions;
     positions.reserve(piece.glyphs.size());
-    for (const double advance : piece.advances) {
-      positions << QPointF(pen, 0);
-      pen += advance;
+    for (qsizetype i = 0; i < piece.advances.size(); ++i) {
+      positions << QPointF(pen, 0) + (piece.offsets.isEmpty() ? QPointF() : piece.offsets[i]);
+      pen += piece.advances[i];
     }
     // Drawn with the registered face, so a printer writes text; the positions are the ones
     // measured, so the lines fall where the layout put them.

@@ -63,7 +63,7 @@ protected:
 private:
   QColor PaintColor() const;
   QRawFont CurrentFont() const;
-  void DrawLineOfText(const QRawFont& font, const QString& line, double x, double baseline);
+  void DrawLineOfText(const QRawFont& font, const QString& line, double x, double baseline, bool rightToLeft);
 
   QSizeF size_;
   bool blackAndWhite_ = false;

@@ -1,6 +1,7 @@
 #include "platform/SurfaceFont.h"
 
 #include "platform/FontFaces.h"
+#include "platform/TextShaping.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -114,6 +115,15 @@ QList<double> DesignAdvances(const QRawFont& font, const QList<quint32>& glyphs)
 
 qint64 DesignUnits(const QRawFont& font, const QString& text) {
   if (!font.isValid() || text.isEmpty()) return 0;
+  if (NeedsShaping(text)) {
+    // Shaped glyphs advance as the shaper placed them, counted in this font's units.
+    const ShapedLine shaped = ShapeLine(text, FaceOfFont(font));
+    double units = 0;
+    for (const ShapedRun& run : shaped.runs) {
+      units += static_cast<double>(run.Advance()) * font.unitsPerEm() / run.unitsPerEm;
+    }
+    if (!shaped.runs.empty()) return qRound64(units);
+  }
   const QList<quint32> glyphs = font.glyphIndexesForString(text);
   if (!glyphs.contains(0u)) {
     Face& face = FaceOf(font);
@@ -176,6 +186,43 @@ QList<FaceRun> FaceRuns(const QRawFont& font, const QString& text) {
     } else {
       add(font, 0);
     }
+  }
+  return runs;
+}
+
+ResolvedFace FaceOfFont(const QRawFont& font) {
+  if (!font.isValid()) return {};
+  ResolvedFace face = FaceOf(font).resolved;
+  if (face.file.isEmpty()) {
+    face.file = KeysByFile().key(KeyOf(font));
+    face.family = font.familyName();
+    face.bold = font.weight() >= QFont::DemiBold;
+    face.italic = font.style() != QFont::StyleNormal;
+  }
+  return face;
+}
+
+QList<FaceRun> LineFaceRuns(const QRawFont& font, const QString& line, bool rightToLeftParagraph) {
+  if (!font.isValid() || !NeedsShaping(line)) return FaceRuns(font, line);
+  const ShapedLine shaped = ShapeLine(line, FaceOfFont(font), rightToLeftParagraph);
+  if (shaped.runs.empty()) return FaceRuns(font, line);
+  QList<FaceRun> runs;
+  for (const ShapedRun& piece : shaped.runs) {
+    Face* loaded = LoadedFace(piece.face.file, piece.face);
+    if (!loaded) continue;
+    FaceRun run;
+    run.font = loaded->design;
+    run.font.setPixelSize(font.pixelSize());
+    const double scale = font.pixelSize() / piece.unitsPerEm;
+    bool moved = false;
+    for (const ShapedGlyph& glyph : piece.glyphs) {
+      run.glyphs << glyph.glyph;
+      run.advances << glyph.advance * scale;
+      run.offsets << QPointF(glyph.xOffset * scale, -glyph.yOffset * scale);
+      moved = moved || glyph.xOffset != 0 || glyph.yOffset != 0;
+    }
+    if (!moved) run.offsets.clear();
+    runs << run;
   }
   return runs;
 }

@@ -3,6 +3,9 @@
 // at a size in points, measured with its unhinted design advances, glyph by glyph without
 // kerning, as the PDF fonts measure. So widths, wraps and alignments agree on every surface.
 // "System", and any family that has no face, is drawn as Helvetica. GUI thread only.
+#include "platform/FontFaces.h"
+
+#include <QPointF>
 #include <QRawFont>
 #include <QString>
 
@@ -23,11 +26,18 @@ struct FaceRun {
   QRawFont font;  // the face at the text's size, as measured
   QList<quint32> glyphs;
   QList<double> advances;  // design advances in points
+  // Where a shaped glyph moves from its pen position, in points, y downwards; empty when none do.
+  QList<QPointF> offsets;
 };
 // The text's glyphs face by face: the font's own, and for a character its face has no glyph
 // for, the face fontconfig finds for that character at the same size (the PDF fonts take the
 // same one), so nothing shows as a missing glyph that some installed face can draw.
 QList<FaceRun> FaceRuns(const QRawFont& font, const QString& text);
+// The same for one line in visual order, shaped (TextShaping.h) when the line needs it, with the
+// paragraph direction given.
+QList<FaceRun> LineFaceRuns(const QRawFont& font, const QString& line, bool rightToLeftParagraph);
+// The face a surface font was made from.
+ResolvedFace FaceOfFont(const QRawFont& font);
 
 // The same face at the same size, made from a QFont of the face's file registered with
 // QFontDatabase: a printer's PDF engine embeds such a font and writes its glyphs as text, which

@@ -6,6 +6,7 @@
 #include "records/Invoice.h"
 
 bool InvoiceTemplate::NewInvoice(std::shared_ptr<Invoice> invoice) {
+  if (!FontsUsable()) return false;
   CurrTop = PageTopY();
   CurrPage = 1;
   CurrEntriesPrinted = 0;
@@ -37,3 +38,7 @@ std::function<void()> InvoiceTemplate::KeepRowCursor() {
 }
 
 void InvoiceTemplate::PrintEntryData(const platform::XmlNode& entry, int bodyTop) { PlaceRows(entry, bodyTop, true); }
+
+QString InvoiceTemplate::DocumentName() const {
+  return CurrInvoice ? QStringLiteral("Invoice ") + QString::number(CurrInvoice->InvoiceID) : QString();
+}

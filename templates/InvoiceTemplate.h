@@ -37,6 +37,7 @@ protected:
   Entry* CurrEntry = nullptr;
 
 private:
+  QString DocumentName() const override;
   void AddEntryWords(TemplateWords& words) const;
   void AddProjectWords(TemplateWords& words) const;
   void AddInvoiceWords(TemplateWords& words) const;

@@ -5,6 +5,7 @@
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
 #include "pdf/PDFGraphics.h"
+#include "platform/FontFaces.h"
 #include "platform/EventLoop.h"
 #include "platform/Graphics.h"
 #include "templates/TemplateWords.h"
@@ -43,6 +44,10 @@ void ReportTemplate::AddParameter(const QString& name, const platform::Variant& 
 }
 
 bool ReportTemplate::NewReport() {
+  if (!FontsUsable()) {
+    SharedLibrary::MyMsgBox(platform::kNoUsableFontMessage);
+    return false;
+  }
   std::unique_ptr<Record> rows = GetRecordsFromQuery();
   // A query that failed gives a report without rows, after its message; one the user ended
   // gives none: the report was not wanted any more.

@@ -69,6 +69,20 @@ public:
   // whole and must not go out.
   bool Cancelled() const { return layoutCancelled_; }
   static inline const QString kCancelledMessage = QStringLiteral("The document was cancelled before it was finished.");
+  // Whether the last document was refused because this computer has no font to draw its text
+  // (platform::kNoUsableFontMessage says why); nothing of it was drawn.
+  bool RefusedForNoFont() const { return noFont_; }
+
+  // A field whose characters no installed face can draw: they show as the face's missing
+  // glyph, and the run names them.
+  struct MissingText {
+    QString document;    // "Invoice 42", or "" for a report
+    QString field;       // the field's text in the template, its words unreplaced
+    QString characters;  // each once
+  };
+  const std::vector<MissingText>& MissingTexts() const { return missingTexts_; }
+  // One line for each, for a run's summary or an output's message; empty when there are none.
+  QStringList MissingTextLines() const;
 
   virtual std::shared_ptr<platform::Graphics> GetGraphics() const;
   virtual void SetGraphics(std::shared_ptr<platform::Graphics> graphics);
@@ -81,6 +95,8 @@ public:
   virtual std::vector<QImage>& GetPages();
 
 protected:
+  // Refuses a new document when no font exists at all (noted in noFont_); true to go on.
+  bool FontsUsable();
   virtual void PrintEntry(const platform::XmlNode* entry);
   // Draws the rows of the current page below the body's elements; nothing here.
   virtual void PrintEntryData(const platform::XmlNode& entry, int bodyTop);
@@ -259,6 +275,13 @@ private:
   // Looks for the request to cancel (letting a living watcher see the key) and keeps it.
   bool LayoutCancelled();
   bool layoutCancelled_ = false;
+  bool noFont_ = false;
+  // Notes the characters of a field's text that no face can draw, once per document and field.
+  void NoteMissingCharacters(const platform::XmlNode& node, const QString& text, const QString& family, bool bold,
+                             bool italic);
+  std::vector<MissingText> missingTexts_;
+  // The document's name in the run's messages; "" when it has none of its own.
+  virtual QString DocumentName() const { return {}; }
   unsigned layoutPolls_ = 0;
   // Places the rows of that page of a document of pageCount pages from the cursor, undrawn.
   void PlacePage(const platform::XmlNode& entry, int page, int pageCount);

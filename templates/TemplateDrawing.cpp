@@ -122,6 +122,7 @@ void Template::PrintField(const platform::XmlNode& node) {
     g->PenWidth = 1;
     g->PenHeight = 1;
     g->ForeColor = field->FillColor;
+    NoteMissingCharacters(node, field->Value, field->Font, field->Bold, field->Italic);
     for (const QString& line : lines) {
       g->DrawString(line, x + offset, y + baseline);
       y = platform::ToInteger(y + field->FontSize + 2.0);
@@ -134,6 +135,7 @@ void Template::PrintField(const platform::XmlNode& node) {
   // A family the PDF layer has no face for is written as Helvetica with its styles, so the
   // invoice is still made.
   const QString family = platform::DrawnFamily(field->Font);
+  NoteMissingCharacters(node, field->Value, family, field->Bold, field->Italic);
   for (const QString& line : lines) {
     auto shape = std::make_shared<platform::StringShape>();
     shape->Text = line;

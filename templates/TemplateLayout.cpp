@@ -48,6 +48,7 @@ void Template::NewJob() {
   PageSetup.reset();
   // The settings and the user are read once for the whole job.
   keptWords_.emplace();
+  missingTexts_.clear();
 }
 
 void Template::EndJob() {}

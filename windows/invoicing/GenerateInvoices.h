@@ -76,6 +76,8 @@ public:
   // for a zero total left out, -1 when the template refused the invoice, kRenderCancelled when
   // Ctrl+"." ended its layout or drawing (the copy cut short does not go out).
   static constexpr int kRenderCancelled = -2;
+  // ... and kRenderNoFont when this computer has no font to draw it with.
+  static constexpr int kRenderNoFont = -3;
   int RenderInvoice(const std::shared_ptr<Invoice>& invoice, InvoiceTemplate* invoiceTemplate);
   // The destination of a billing method: "PAPER" (also the older stored "PRINT"), "EMAIL", or
   // empty for any other value, which the run does not bill.
@@ -192,7 +194,7 @@ private:
   // Renders what the run owes after storing, stopping at Ctrl+"."; each undelivered invoice
   // becomes a line of the summary.
   void DeliverInvoices(int* printed, QStringList* undelivered);
-  void ShowRunSummary(int printed, int emailed, const QStringList& undelivered);
+  void ShowRunSummary(int printed, int emailed, const QStringList& undelivered, const QStringList& undrawn);
   // A rendering the run owes once its invoices are stored: the invoice and its destination's template.
   struct Delivery {
     std::shared_ptr<Invoice> invoice;

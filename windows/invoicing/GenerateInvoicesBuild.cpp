@@ -135,7 +135,10 @@ int GenerateInvoices::RenderInvoice(const std::shared_ptr<Invoice>& invoice, Inv
   const int copies = std::max(customer ? customer->InvoiceCopies : 1, 1);
   for (int copy = 0; copy < copies; ++copy) {
     if (!invoiceTemplate) return -1;
-    if (!invoiceTemplate->NewInvoice(invoice)) return invoiceTemplate->Cancelled() ? kRenderCancelled : -1;
+    if (!invoiceTemplate->NewInvoice(invoice)) {
+      if (invoiceTemplate->RefusedForNoFont()) return kRenderNoFont;
+      return invoiceTemplate->Cancelled() ? kRenderCancelled : -1;
+    }
     invoiceTemplate->Print();
     if (invoiceTemplate->Cancelled()) return kRenderCancelled;
     invoiceTemplate->EndInvoice();

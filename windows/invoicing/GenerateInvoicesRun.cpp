@@ -6,6 +6,7 @@
 
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
+#include "platform/FontFaces.h"
 #include "platform/EventLoop.h"
 #include "platform/PrinterSetup.h"
 #include "records/Entry.h"
@@ -240,6 +241,12 @@ void GenerateInvoices::btnAction_Action() {
     int printed = 0;
     QStringList undelivered;
     DeliverInvoices(&printed, &undelivered);
+    // Characters no face could draw went out as boxes: the summary names them.
+    QStringList undrawn;
+    for (const Template* output : {static_cast<const Template*>(TemplatePaper.get()),
+                                   static_cast<const Template*>(TemplateEmail.get())}) {
+      if (output) undrawn << output->MissingTextLines();
+    }
 
     // A paper job that printed no invoice (all cancelled) is dropped rather than sent blank;
     // the credit report then prints as a job of its own.
@@ -293,7 +300,9 @@ void GenerateInvoices::btnAction_Action() {
     }
 
     UpdateProgress(QStringLiteral("Complete"));
-    if (!undelivered.isEmpty() || !notBilled_.isEmpty()) ShowRunSummary(printed, emailed, undelivered);
+    if (!undelivered.isEmpty() || !notBilled_.isEmpty() || !undrawn.isEmpty()) {
+      ShowRunSummary(printed, emailed, undelivered, undrawn);
+    }
 
     const QString afterPrint = SharedLibrary::Pref
                                    ? SharedLibrary::Pref->GetPreferenceString(QStringLiteral("gi after invoicing print"))
@@ -348,6 +357,8 @@ void GenerateInvoices::DeliverInvoices(int* printed, QStringList* undelivered) {
     if (rendered == kRenderCancelled) {
       cancelled = true;
       *undelivered << line + QStringLiteral("the run was cancelled");
+    } else if (rendered == kRenderNoFont) {
+      *undelivered << line + QStringLiteral("no font on this computer can draw its text");
     } else if (rendered < 0) {
       *undelivered << line + QStringLiteral("the invoice template refused it");
     } else if (paper && rendered > 0) {
@@ -356,7 +367,8 @@ void GenerateInvoices::DeliverInvoices(int* printed, QStringList* undelivered) {
   }
 }
 
-void GenerateInvoices::ShowRunSummary(int printed, int emailed, const QStringList& undelivered) {
+void GenerateInvoices::ShowRunSummary(int printed, int emailed, const QStringList& undelivered,
+                                      const QStringList& undrawn) {
   QString text = QStringLiteral("Invoices printed: ") + QString::number(printed) +
                  QStringLiteral(", e-mailed: ") + QString::number(emailed) + QStringLiteral(".");
   if (!undelivered.isEmpty()) {
@@ -365,6 +377,7 @@ void GenerateInvoices::ShowRunSummary(int printed, int emailed, const QStringLis
     for (const QString& line : undelivered) text += SharedLibrary::EndOfLine + line;
   }
   for (const QString& line : notBilled_) text += SharedLibrary::EndOfLine + line;
+  for (const QString& line : undrawn) text += SharedLibrary::EndOfLine + line;
   SharedLibrary::MyMsgBox(text);
 }
 
@@ -381,8 +394,12 @@ void GenerateInvoices::btnPreview_Action() {
     const platform::CancelWatcher watcher;
     if (!CreateInvoices(QStringLiteral("PREVIEW"), TemplatePreview.get())) {
       if (TemplatePreview && TemplatePreview->Cancelled()) SharedLibrary::MyMsgBox(Template::kCancelledMessage);
+      if (TemplatePreview && TemplatePreview->RefusedForNoFont()) SharedLibrary::MyMsgBox(platform::kNoUsableFontMessage);
       return;
     }
+  }
+  if (const QStringList undrawn = TemplatePreview->MissingTextLines(); !undrawn.isEmpty()) {
+    SharedLibrary::MyMsgBox(undrawn.join(SharedLibrary::EndOfLine));
   }
 
   // Ending the job finishes the last picture.

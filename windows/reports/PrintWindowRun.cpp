@@ -157,6 +157,11 @@ bool PrintWindow::CreateReport(const QString& destination, ReportTemplate* repor
     SharedLibrary::MyMsgBox(Template::kCancelledMessage);
     return abandon();
   }
+  if (code != QLatin1String("sample")) {
+    if (const QStringList undrawn = report->MissingTextLines(); !undrawn.isEmpty()) {
+      SharedLibrary::MyMsgBox(undrawn.join(SharedLibrary::EndOfLine));
+    }
+  }
   report->EndReport();
   report->EndJob();
   return true;

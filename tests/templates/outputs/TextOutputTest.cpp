@@ -25,16 +25,45 @@
 
 namespace {
 
-const QStringList& Names() {
-  static const QStringList names = {
-      QStringLiteral("Łukasz Wąsowicz, Kőszeg"),  // Latin beyond Windows-1252
-      QStringLiteral("Ωmega Αθήνα"),              // Greek
-      QStringLiteral("Привет Мир"),               // Cyrillic
-      QStringLiteral("東京 株式会社"),            // CJK
-      QStringLiteral("Café € — Ltd"),             // Windows-1252 with the euro and the dash
-      QStringLiteral("Smile 😀 Co"),              // an emoji beyond the 16-bit plane
+// A name and the face that draws its script, as a reader names it without blanks and dashes:
+// on this project's machines, and where fontconfig knows only the DejaVu faces.
+struct Name {
+  QString text;
+  const char* face;
+  const char* dejaVuFace;
+};
+
+const std::vector<Name>& NameTable() {
+  static const std::vector<Name> names = {
+      {QStringLiteral("Łukasz Wąsowicz, Kőszeg"), "liberationsans", "dejavusans"},  // Latin beyond Windows-1252
+      {QStringLiteral("Ωmega Αθήνα"), "liberationsans", "dejavusans"},              // Greek
+      {QStringLiteral("Привет Мир"), "liberationsans", "dejavusans"},               // Cyrillic
+      {QStringLiteral("東京 株式会社"), "nanumgothic", ""},                          // CJK
+      {QStringLiteral("Café € — Ltd"), "liberationsans", "dejavusans"},             // Windows-1252 with the euro and the dash
+      {QStringLiteral("Smile 😀 Co"), "dejavusans", "dejavusans"},                 // an emoji beyond the 16-bit plane
+      {QStringLiteral("שלום חברה בע\"מ"), "liberationsans", "dejavusans"},          // Hebrew, right to left
+      {QStringLiteral("شركة السلام للتجارة"), "dejavusans", "dejavusans"},           // Arabic: letters join
+      {QStringLiteral("नमस्ते दुनिया"), "lohitdevanagari", ""},                      // Devanagari: conjuncts, a reordered vowel sign
+      {QStringLiteral("สวัสดีครับ"), "garuda", ""},                                   // Thai: marks above and below
+      {QStringLiteral("서울 주식회사"), "nanumgothic", ""},                           // Korean syllables
   };
   return names;
+}
+
+const QStringList& Names() {
+  static const QStringList names = [] {
+    QStringList texts;
+    for (const Name& name : NameTable()) texts << name.text;
+    return texts;
+  }();
+  return names;
+}
+
+bool OnlyDejaVu() { return qEnvironmentVariable("FONTCONFIG_FILE").contains(QLatin1String("dejavu-only")); }
+
+// The fonts a PDF uses, lower case, without blanks and dashes.
+QString FontsOf(const QString& path) {
+  return testsupport::RunTool("pdffonts", {path}).toLower().remove(u'-').remove(u' ');
 }
 
 // The characters of the text that no installed face has, as "U+XXXX" words.
@@ -59,7 +88,11 @@ void ReportUndrawable(QStringList names) {
   std::cout << "[   NOTE   ] " << note << std::endl;
 }
 
-QString Squeezed(QString text) { return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")); }
+// Blanks squeezed, and without the embedding marks a reader puts around right-to-left text.
+QString Squeezed(QString text) {
+  text.remove(QChar(0x202B)).remove(QChar(0x202C));
+  return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+}
 
 std::shared_ptr<Invoice> InvoiceOf(const QString& name) {
   auto invoice = MakeInvoice({QStringLiteral("Consulting"), QStringLiteral("Design")});
@@ -102,14 +135,17 @@ protected:
   // every embedded font a subset with a ToUnicode map. Names with undrawable characters are
   // listed in `skipped`.
   void ExpectNamesReadBack(const QString& path, const QStringList& names, QStringList& skipped,
-                           bool sixteenBitOnly = false) {
+                           bool qtEngine = false) {
     EXPECT_TRUE(testsupport::RunTool("qpdf", {"--check", path}).contains("No syntax or stream encoding errors"));
     // A reader draws every font without complaint (a broken subset program would be named).
     QProcess render;
     render.start("pdftoppm", {"-r", "36", "-png", "-singlefile", path, dir.filePath("render")});
     ASSERT_TRUE(render.waitForFinished(60000));
     EXPECT_EQ(render.readAllStandardError(), QByteArray());
-    const QString text = Squeezed(testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}));
+    QString text = Squeezed(testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}));
+    // Qt's PDF engine maps a joined Arabic letter back to its presentation form, which is the
+    // letter in compatibility normalisation.
+    if (qtEngine) text = text.normalized(QString::NormalizationForm_KC);
     bool allDrawable = true;
     for (const QString& name : names) {
       if (const QStringList missing = Undrawable(name); !missing.isEmpty()) {
@@ -118,7 +154,13 @@ protected:
         continue;
       }
       QString expected = name;
-      if (sixteenBitOnly) {
+      if (qtEngine && name.contains(QRegularExpression(QStringLiteral("[\\x{0900}-\\x{097F}]")))) {
+        // Qt's PDF engine maps a glyph back through the face's character map only: a conjunct
+        // has no entry there, so its characters cannot come back from the printed file.
+        skipped << name + " (Qt's PDF engine gives back no conjuncts)";
+        continue;
+      }
+      if (qtEngine) {
         // Qt's PDF engine maps only characters of the 16-bit plane back to text: the emoji is
         // drawn, but a reader cannot name it.
         QList<uint> characters = name.toUcs4();
@@ -149,6 +191,12 @@ TEST_F(TextOutputs, EveryNameComesBackFromEachTemplatesMailedPdf) {
         const QString path = dir.filePath("mailed.pdf");
         MailedPdf(file, InvoiceOf(name), path);
         ExpectNamesReadBack(path, {name}, skipped);
+        // Drawn with the face that has the script (where one is installed).
+        const Name& entry = NameTable()[static_cast<size_t>(Names().indexOf(name))];
+        QString face = QLatin1String(OnlyDejaVu() ? entry.dejaVuFace : entry.face);
+        // Text that Windows-1252 holds is written in the standard font itself, unembedded.
+        if (enforce && name.startsWith(QLatin1String("Café"))) face = QStringLiteral("helvetica");
+        if (!face.isEmpty()) EXPECT_TRUE(FontsOf(path).contains(face)) << face.toStdString();
         // Only what is shown is embedded: the fallback faces (Liberation Sans is 400 KB, a CJK
         // face megabytes) travel as subsets of a few glyphs.
         const QString fonts = testsupport::RunTool("pdffonts", {path});
@@ -184,6 +232,11 @@ TEST_F(TextOutputs, PaperPrintedIntoAPdfFileCarriesItsText) {
 
   QStringList skipped;
   ExpectNamesReadBack(path, Names(), skipped, true);
+  const QString fonts = FontsOf(path);
+  for (const Name& name : NameTable()) {
+    const QString face = QLatin1String(OnlyDejaVu() ? name.dejaVuFace : name.face);
+    if (!face.isEmpty()) EXPECT_TRUE(fonts.contains(face)) << face.toStdString();
+  }
   const QString text = testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"});
   EXPECT_GE(text.count(QStringLiteral("$10.00")), 2 * Names().size()) << text.toStdString();
   EXPECT_GE(text.count(QStringLiteral("$20.00")), Names().size()) << text.toStdString();

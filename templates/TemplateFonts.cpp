@@ -1,0 +1,44 @@
+// What a document's text needs of the installed fonts: some font at all, and a face for every
+// character, or else the run says which characters could not be drawn.
+#include "app/SharedLibrary.h"
+#include "platform/FontFaces.h"
+#include "platform/SurfaceFont.h"
+#include "platform/TextShaping.h"
+#include "templates/Template.h"
+
+bool Template::FontsUsable() {
+  noFont_ = platform::NoUsableFont();
+  return !noFont_;
+}
+
+void Template::NoteMissingCharacters(const platform::XmlNode& node, const QString& text, const QString& family,
+                                     bool bold, bool italic) {
+  if (text.isEmpty()) return;
+  const QString characters =
+      platform::MissingCharacters(text, platform::ResolveFace(platform::DrawnFamily(family), bold, italic));
+  if (characters.isEmpty()) return;
+  const QString document = DocumentName();
+  const QString field = node.GetAttribute(QStringLiteral("value"));
+  for (MissingText& known : missingTexts_) {
+    if (known.document != document || known.field != field) continue;
+    for (const uint c : characters.toUcs4()) {
+      const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+      if (!known.characters.contains(one)) known.characters += one;
+    }
+    return;
+  }
+  missingTexts_.push_back({document, field, characters});
+}
+
+QStringList Template::MissingTextLines() const {
+  QStringList lines;
+  for (const MissingText& missing : missingTexts_) {
+    QStringList codes;
+    for (const uint c : missing.characters.toUcs4()) codes << QStringLiteral("U+%1").arg(c, 4, 16, QChar(u'0')).toUpper();
+    lines << (missing.document.isEmpty() ? QString() : missing.document + QStringLiteral(", ")) +
+                 QStringLiteral("field \"") + missing.field + QStringLiteral("\": no font on this computer can draw \"") +
+                 missing.characters + QStringLiteral("\" (") + codes.join(u' ') +
+                 QStringLiteral("); a box is printed in their place.");
+  }
+  return lines;
+}
