@@ -195,7 +195,7 @@ TEST_F(TextOutputs, EveryNameComesBackFromEachTemplatesMailedPdf) {
         const Name& entry = NameTable()[static_cast<size_t>(Names().indexOf(name))];
         QString face = QLatin1String(OnlyDejaVu() ? entry.dejaVuFace : entry.face);
         // Text that Windows-1252 holds is written in the standard font itself, unembedded.
-        if (enforce && name.startsWith(QLatin1String("Café"))) face = QStringLiteral("helvetica");
+        if (enforce && name.startsWith(QStringLiteral("Café"))) face = QStringLiteral("helvetica");
         if (!face.isEmpty()) EXPECT_TRUE(FontsOf(path).contains(face)) << face.toStdString();
         // Only what is shown is embedded: the fallback faces (Liberation Sans is 400 KB, a CJK
         // face megabytes) travel as subsets of a few glyphs.
@@ -242,6 +242,35 @@ TEST_F(TextOutputs, PaperPrintedIntoAPdfFileCarriesItsText) {
   EXPECT_GE(text.count(QStringLiteral("$20.00")), Names().size()) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Consulting"))) << text.toStdString();
   ReportUndrawable(skipped);
+}
+
+}  // namespace
+
+namespace {
+
+// A character no face has (a noncharacter: no face maps it) is drawn as the face's missing-glyph
+// box, never as "?", and the output names the invoice, the field and the character.
+TEST_F(TextOutputs, ACharacterNoFaceHasIsABoxAndIsNamed) {
+  const QString file = BuiltInInvoiceTemplates(templates).value(0);
+  for (const bool enforce : {true, false}) {
+    SCOPED_TRACE(enforce ? "standard fonts" : "fonts of the template");
+    SharedLibrary::Pref->UpdatePreference("enforce standard PDF fonts", enforce ? "TRUE" : "FALSE");
+    const auto invoice = InvoiceOf(QStringLiteral("Acme \uFDD0 Ltd"));
+    EmailInvoiceTemplate email;
+    ASSERT_TRUE(email.Load(file));
+    email.NewJob();
+    ASSERT_TRUE(email.NewInvoice(invoice));
+    email.Print();
+    email.EndInvoice();
+    const QString path = GlobalVariables::TempPDFInvoices + QStringLiteral("/%1.tmp.pdf").arg(invoice->InvoiceID);
+    const QString text = testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"});
+    EXPECT_TRUE(text.contains(QStringLiteral("Acme"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(u'?')) << text.toStdString();
+    const QStringList lines = email.MissingTextLines();
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Invoice 42, field \""))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("(U+FDD0)"))) << lines[0].toStdString();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // invoices with their links, payments and project states, stopped and cancelled runs, and the
 // checks and template preparation messages.
 #include "app/FieldCipherText.h"
+#include "platform/FontFaces.h"
 #include "tests/windows/invoicing/GenerateInvoicesRunFixture.h"
 
 #include <QDir>
@@ -251,3 +252,29 @@ TEST_F(GenerateRun, UnusableTemplatesLeaveTheirPassOut) {
 }
 
 }  // namespace
+
+// On a computer where fontconfig finds no font at all (run under a configuration without
+// fonts): the invoices are stored, none is printed or sent, and the summary says why.
+TEST_F(GenerateRun, WithoutAnyFontNothingIsPrintedOrSentAndTheSummarySaysWhy) {
+  if (!platform::NoUsableFont()) GTEST_SKIP() << "fonts are installed; this case runs under a configuration without";
+  mailtest::SmtpServer server;
+  UseMailServer(server);
+  AddCustomer("Paper Person", "PP", 10);
+  AddEntry(1, "PP", "2026 01 02", 10);
+  AddCustomer("Mailed", "EM", 5, "CREDITDEBIT", "N", "EMAIL");
+  AddEntry(2, "EM", "2026 01 02", 5);
+  AddEmailContact("EM", "em@customer.example");
+
+  QPointer<GenerateInvoices> w = Open();
+  AddRow(w, "PP", "PAPER");
+  AddRow(w, "EM", "EMAIL");
+  Press(w->btnAction());
+
+  EXPECT_FALSE(QFile::exists(printed)) << "no page went to the printer";
+  EXPECT_EQ(server.Messages().size(), 0);
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "2");
+  const QString joined = Shown().join("\n---\n");
+  EXPECT_TRUE(joined.contains("Invoices printed: 0, e-mailed: 0.")) << joined.toStdString();
+  EXPECT_TRUE(joined.contains(": not printed, no font on this computer can draw its text")) << joined.toStdString();
+  EXPECT_TRUE(joined.contains(": not e-mailed, no font on this computer can draw its text")) << joined.toStdString();
+}
