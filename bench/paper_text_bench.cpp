@@ -1,16 +1,21 @@
-// Paper printing into a PDF file beside QPdfWriter drawing the same page, at 20 and 200 pages:
-// the drawing surface alone (an invoice-like page of 60 texts in two faces and 12 rules), and
-// the whole paper output of the built-in invoice. Each run prints the bare QPdfWriter time per
-// page and the ratio.
+// The invoice run's pages beside QPdfWriter drawing the same pages, at 20 and 200 invoices of
+// one page each: the reference draws the very texts (family, size, style) and rules at the
+// places the run's own layout gave them, read from the e-mailed invoice's page objects, and
+// writes one file per invoice as the run does. Lines: the e-mailed PDFs (our PDF layer) and the
+// paper output printed into a PDF file (Qt's PDF engine behind our surface). Each line gives the
+// minimum, median and maximum of its runs, the reference's, their ratio and the size per page.
 #include "app/BuiltInTemplates.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
-#include "platform/Graphics.h"
+#include "pdf/PDFGraphics.h"
+#include "pdf/PDFLine.h"
+#include "pdf/PDFPage.h"
+#include "pdf/PDFText.h"
 #include "platform/PrintServices.h"
-#include "platform/PrinterSetup.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Invoice.h"
+#include "templates/outputs/EmailInvoiceTemplate.h"
 #include "templates/outputs/PaperInvoiceTemplate.h"
 
 #include <QApplication>
@@ -19,6 +24,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -28,97 +34,115 @@ QTemporaryDir& Folder() {
   return dir;
 }
 
-struct Text {
-  double x, y;
-  QString text;
-  bool large;
+// One text or rule of a page, where the run's layout put it (points from the paper's corner).
+struct Drawn {
+  bool text = false;
+  QString characters, family;
+  double size = 0;
+  bool bold = false, italic = false;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, width = 1;
+};
+using Page = std::vector<Drawn>;
+
+// The e-mail output with its page open to the bench: it writes the PDF without sending it.
+class MailedPages : public EmailInvoiceTemplate {
+public:
+  PDFGraphics& Pdf() { return *p; }
 };
 
-// The texts of one invoice-like page: a header, five entry rows, a summary and a remit part.
-const std::vector<Text>& PageTexts() {
-  static const std::vector<Text> texts = [] {
-    std::vector<Text> t;
-    t.push_back({430, 20, QStringLiteral("INVOICE"), true});
-    for (int i = 0; i < 24; ++i) t.push_back({10.0 + (i % 3) * 180, 40.0 + (i / 3) * 12, QStringLiteral("Invoice Number: 00001042"), false});
-    for (int i = 0; i < 5; ++i) {
-      t.push_back({10, 260.0 + i * 18, QStringLiteral("03/05/2024"), false});
-      t.push_back({90, 260.0 + i * 18, QStringLiteral("Worked on the requested tasks, item %1").arg(i), false});
-      t.push_back({500, 260.0 + i * 18, QStringLiteral("$10.00"), false});
+// What the page of the e-mail output holds, before it is written.
+Page PageOf(PDFGraphics& pdf) {
+  Page page;
+  const std::shared_ptr<PDFPage> current = pdf.CurrentPage();
+  for (int i = 0; i < current->Count(); ++i) {
+    const auto item = current->Item(i);
+    if (const auto text = std::dynamic_pointer_cast<PDFText>(item)) {
+      Drawn d;
+      d.text = true;
+      d.characters = text->Text;
+      d.family = text->Font;
+      d.size = text->Size;
+      d.bold = text->Bold;
+      d.italic = text->Italic;
+      d.x1 = current->MarginLeft() + text->Left;
+      d.y1 = current->MarginTop() + text->Top;
+      page.push_back(d);
+    } else if (const auto line = std::dynamic_pointer_cast<PDFLine>(item)) {
+      Drawn d;
+      d.x1 = current->MarginLeft() + line->X1();
+      d.y1 = current->MarginTop() + line->Y1();
+      d.x2 = current->MarginLeft() + line->X2();
+      d.y2 = current->MarginTop() + line->Y2();
+      page.push_back(d);
     }
-    for (int i = 0; i < 15; ++i) t.push_back({300, 500.0 + i * 12, QStringLiteral("Total Due: $60.00"), false});
-    t.push_back({290, 700, QStringLiteral("$60.00"), true});
-    return t;
-  }();
-  return texts;
-}
-
-void DrawOnSurface(platform::Graphics& g) {
-  for (const Text& t : PageTexts()) {
-    g.TextFont = QStringLiteral("Arial");
-    g.TextSize = t.large ? 18 : 10;
-    g.Bold = t.large;
-    g.DrawString(t.text, t.x, t.y);
   }
-  g.PenHeight = 1;
-  for (int i = 0; i < 12; ++i) g.DrawLine(0, 240 + i * 30, 576, 240 + i * 30);
+  return page;
 }
 
-// The same page through QPdfWriter and QPainter, with the same faces; milliseconds for all pages.
-double ReferencePages(int pages) {
+// QPdfWriter writing the pages: one file per page as the e-mail run writes one per invoice, or
+// one file of all pages as the paper job does; the milliseconds for all of them.
+double ReferencePages(const std::vector<Page>& pages, bool filePerPage) {
   QElapsedTimer timer;
   timer.start();
-  QPdfWriter writer(Folder().filePath("reference.pdf"));
-  writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18)));
-  writer.setResolution(72);
-  QPainter painter(&writer);
-  QFont small(QStringLiteral("Liberation Sans"));
-  small.setPixelSize(10);
-  QFont large(QStringLiteral("Liberation Sans"));
-  large.setPixelSize(18);
-  large.setBold(true);
-  for (int page = 0; page < pages; ++page) {
-    if (page > 0) writer.newPage();
-    for (const Text& t : PageTexts()) {
-      painter.setFont(t.large ? large : small);
-      painter.drawText(QPointF(t.x, t.y), t.text);
+  std::unique_ptr<QPdfWriter> writer;
+  std::unique_ptr<QPainter> painter;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (filePerPage || !writer) {
+      painter.reset();
+      writer = std::make_unique<QPdfWriter>(Folder().filePath(QStringLiteral("reference-%1.pdf").arg(i % 20)));
+      writer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+      writer->setResolution(72);
+      painter = std::make_unique<QPainter>(writer.get());
+    } else {
+      writer->newPage();
     }
-    for (int i = 0; i < 12; ++i) painter.fillRect(QRectF(0, 240 + i * 30, 577, 1), Qt::black);
+    for (const Drawn& d : pages[i]) {
+      if (d.text) {
+        QFont font(d.family);
+        font.setPixelSize(qMax(1, qRound(d.size)));
+        font.setBold(d.bold);
+        font.setItalic(d.italic);
+        painter->setFont(font);
+        painter->drawText(QPointF(d.x1, d.y1), d.characters);
+      } else {
+        painter->drawLine(QPointF(d.x1, d.y1), QPointF(d.x2, d.y2));
+      }
+    }
   }
-  painter.end();
+  painter.reset();
+  writer.reset();
   return timer.nsecsElapsed() / 1e6;
 }
 
-void Report(benchmark::State& state, double milliseconds, double reference, int pages, const QString& file) {
-  state.counters["per_page_ms"] = milliseconds / pages;
-  state.counters["qpdfwriter_per_page_ms"] = reference / pages;
-  state.counters["ratio"] = milliseconds / reference;
-  state.counters["file_KB_per_page"] = QFileInfo(file).size() / 1024.0 / pages;
+double ReferenceBytesPerPage(int pages, bool filePerPage) {
+  if (!filePerPage) return static_cast<double>(QFileInfo(Folder().filePath("reference-0.pdf")).size()) / pages;
+  qint64 bytes = 0;
+  const int files = std::min(pages, 20);
+  for (int i = 0; i < files; ++i) bytes += QFileInfo(Folder().filePath(QStringLiteral("reference-%1.pdf").arg(i))).size();
+  return static_cast<double>(bytes) / files;
 }
 
-void BM_SurfacePages(benchmark::State& state) {
-  const int pages = static_cast<int>(state.range(0));
-  const QString path = Folder().filePath("surface.pdf");
-  platform::PdfFilePrintService service(path);
-  double total = 0, reference = 0;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    {
-      platform::PrinterSetup setup;
-      const auto printer = service.OpenPrinter(setup);
-      for (int page = 0; page < pages; ++page) {
-        if (page > 0) printer->NextPage();
-        DrawOnSurface(*printer);
-      }
-    }
-    const double elapsed = timer.nsecsElapsed() / 1e6;
-    state.SetIterationTime(elapsed / 1000);
-    total = elapsed;
-    reference = ReferencePages(pages);
-  }
-  Report(state, total, reference, pages, path);
+struct Spread {
+  double min, median, max;
+};
+Spread SpreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return {values.front(), values[values.size() / 2], values.back()};
 }
-BENCHMARK(BM_SurfacePages)->Arg(20)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void Report(benchmark::State& state, const std::vector<double>& runs, const std::vector<double>& references,
+            int pages, bool filePerPage, double bytesPerPage) {
+  const Spread run = SpreadOf(runs), reference = SpreadOf(references);
+  state.counters["min_ms"] = run.min;
+  state.counters["median_ms"] = run.median;
+  state.counters["max_ms"] = run.max;
+  state.counters["qpdfwriter_min_ms"] = reference.min;
+  state.counters["qpdfwriter_median_ms"] = reference.median;
+  state.counters["qpdfwriter_max_ms"] = reference.max;
+  state.counters["ratio_median"] = run.median / reference.median;
+  state.counters["KB_per_page"] = bytesPerPage / 1024.0;
+  state.counters["qpdfwriter_KB_per_page"] = ReferenceBytesPerPage(pages, filePerPage) / 1024.0;
+}
 
 std::shared_ptr<Invoice> OnePageInvoice(int number) {
   auto invoice = std::make_shared<Invoice>();
@@ -126,7 +150,11 @@ std::shared_ptr<Invoice> OnePageInvoice(int number) {
   invoice->PrintDate = platform::Date(2024, 3, 5);
   invoice->DueDate = platform::Date(2024, 4, 4);
   invoice->Cust = std::make_shared<Customer>();
-  invoice->Cust->CustomerName = QStringLiteral("Łukasz Wąsowicz, Kőszeg");
+  // Customers of several scripts in turn: Latin beyond Windows-1252, right-to-left, joined and
+  // Indic names take the shaper's path.
+  static const QStringList names = {QStringLiteral("Łukasz Wąsowicz, Kőszeg"), QStringLiteral("שלום חברה בע\"מ"),
+                                    QStringLiteral("شركة السلام للتجارة"), QStringLiteral("नमस्ते दुनिया ट्रेडर्स")};
+  invoice->Cust->CustomerName = names[number % names.size()];
   std::unique_ptr<Entry>* tail = &invoice->EntryHeadPtr;
   for (int i = 0; i < 5; ++i) {
     *tail = std::make_unique<Entry>();
@@ -139,39 +167,94 @@ std::shared_ptr<Invoice> OnePageInvoice(int number) {
   return invoice;
 }
 
-void BM_PaperInvoicePages(benchmark::State& state) {
-  const int pages = static_cast<int>(state.range(0));
+void UseTheBuiltInInvoice() {
   SharedLibrary::Pref = std::make_shared<Prefs>();
   SharedLibrary::Pref->SetDefaultPreferences();
   SharedLibrary::Pref->UpdatePreference("invoice page setup",
                                         QStringLiteral("tabrix-page-setup 1;printer=;size=Letter;orientation=portrait;"
                                                        "margins=18,18,18,18"));
+  SharedLibrary::Pref->UpdatePreference("enforce standard PDF fonts", "FALSE");
   BuiltInTemplates::InstallTemplates(Folder().path());
-  const QString templateFile = Folder().filePath("Templates/Invoice/com.orlam.invoice.1/template.xml");
+}
+
+QString TemplateFile() { return Folder().filePath("Templates/Invoice/com.orlam.invoice.1/template.xml"); }
+
+// The run's own pages, as the reference draws them.
+std::vector<Page> RunPages(int pages) {
+  std::vector<Page> result;
+  MailedPages email;
+  email.Load(TemplateFile());
+  email.NewJob();
+  for (int i = 0; i < pages; ++i) {
+    email.NewInvoice(OnePageInvoice(1000 + i));
+    email.Print();
+    result.push_back(PageOf(email.Pdf()));
+  }
+  return result;
+}
+
+constexpr int kRuns = 5;
+
+void BM_MailedInvoicePages(benchmark::State& state) {
+  const int pages = static_cast<int>(state.range(0));
+  UseTheBuiltInInvoice();
+  const std::vector<Page> drawn = RunPages(pages);
+  std::vector<double> runs, references;
+  qint64 bytes = 0;
+  for (auto _ : state) {
+    for (int run = 0; run < kRuns; ++run) {
+      // Alternated, so both sides meet the same load.
+      references.push_back(ReferencePages(drawn, true));
+      QElapsedTimer timer;
+      timer.start();
+      MailedPages email;
+      email.Load(TemplateFile());
+      email.NewJob();
+      bytes = 0;
+      for (int i = 0; i < pages; ++i) {
+        email.NewInvoice(OnePageInvoice(1000 + i));
+        email.Print();
+        QByteArray written;
+        email.Pdf().SaveTemporaryPDF(Folder().filePath(QStringLiteral("mailed-%1.pdf").arg(i % 20)), written);
+        bytes += written.size();
+      }
+      runs.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    state.SetIterationTime(SpreadOf(runs).median / 1000);
+  }
+  Report(state, runs, references, pages, true, static_cast<double>(bytes) / pages);
+}
+BENCHMARK(BM_MailedInvoicePages)->Arg(20)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PaperInvoicePages(benchmark::State& state) {
+  const int pages = static_cast<int>(state.range(0));
+  UseTheBuiltInInvoice();
+  const std::vector<Page> drawn = RunPages(pages);
   const QString path = Folder().filePath("paper.pdf");
   const auto previous = platform::PrintService::Install(std::make_shared<platform::PdfFilePrintService>(path));
-  double total = 0, reference = 0;
+  std::vector<double> runs, references;
   for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    PaperInvoiceTemplate paper;
-    paper.Load(templateFile);
-    paper.NewJob();
-    for (int i = 0; i < pages; ++i) {
-      paper.NewInvoice(OnePageInvoice(1000 + i));
-      paper.Print();
-      paper.EndInvoice();
+    for (int run = 0; run < kRuns; ++run) {
+      references.push_back(ReferencePages(drawn, false));
+      QElapsedTimer timer;
+      timer.start();
+      PaperInvoiceTemplate paper;
+      paper.Load(TemplateFile());
+      paper.NewJob();
+      for (int i = 0; i < pages; ++i) {
+        paper.NewInvoice(OnePageInvoice(1000 + i));
+        paper.Print();
+        paper.EndInvoice();
+      }
+      paper.EndJob();
+      runs.push_back(timer.nsecsElapsed() / 1e6);
     }
-    paper.EndJob();
-    const double elapsed = timer.nsecsElapsed() / 1e6;
-    state.SetIterationTime(elapsed / 1000);
-    total = elapsed;
-    reference = ReferencePages(pages);
+    state.SetIterationTime(SpreadOf(runs).median / 1000);
   }
   platform::PrintService::Install(previous);
-  Report(state, total, reference, pages, path);
+  Report(state, runs, references, pages, false, static_cast<double>(QFileInfo(path).size()) / pages);
 }
-BENCHMARK(BM_PaperInvoicePages)->Arg(20)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PaperInvoicePages)->Arg(20)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
