@@ -5,6 +5,7 @@
 #include "app/SharedLibrary.h"
 #include "tests/support/TestSupport.h"
 #include "frame/App.h"
+#include "platform/FontFaces.h"
 #include "frame/MainMenu.h"
 #include "frame/MyWindow.h"
 #include "windows/viewer/Viewer.h"
@@ -204,6 +205,22 @@ TEST_F(AppStartAndEnd, ASignalQuitsThroughTheClosingOfTheBusiness) {
     EXPECT_TRUE(QFileInfo::exists(closed + ".after"));
     EXPECT_EQ(Sqlite(closed, "select count(*) from preference"), "84");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// On a computer where fontconfig finds no font (run under a configuration without fonts), the
+// start says so once, with the package that provides fonts, and the business still opens.
+TEST_F(AppStartAndEnd, WithoutAnyFontTheStartSaysSoOnce) {
+  if (!platform::NoUsableFont()) GTEST_SKIP() << "fonts are installed; this case runs under a configuration without";
+  ASSERT_TRUE(App::Instance()->Event_Open());
+  QStringList said;
+  for (const auto& shown : messages->shown) said << shown.text;
+  EXPECT_EQ(said.count(platform::kNoUsableFontMessage), 1) << said.join("\n---\n").toStdString();
+  EXPECT_TRUE(platform::kNoUsableFontMessage.contains("fonts-liberation2"));
+  EXPECT_TRUE(ViewerOpen());
 }
 
 }  // namespace
