@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QThread>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -263,6 +264,43 @@ void SearchMemory(benchmark::State& state) {
   Close(v);
 }
 
+// A press on the Rank heading of the whole search list of "a" (hundreds of thousands of rows
+// at 100k customers): from the press to the list drawn in its new order, and the longest time
+// the window did not answer meanwhile (the longest gap between the ticks of a 5 ms timer).
+void SearchHeadingSort(benchmark::State& state) {
+  Viewer* v = NewViewer();
+  v->show();
+  v->txtSearch()->setText(QStringLiteral("a"));
+  v->StartPendingSearch();
+  while (v->SearchPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  IDHolderListBox* list = v->lstSearchResults();
+  std::vector<double> runs, gaps;
+  for (auto _ : state) {
+    QElapsedTimer sinceTick;
+    double longest = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+      longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+      sinceTick.start();
+    });
+    ticks.start(5);
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    sinceTick.start();
+    emit list->horizontalHeader()->sectionClicked(2);
+    list->viewport()->repaint();
+    runs.push_back(clock.nsecsElapsed() / 1e6);
+    longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+    gaps.push_back(longest);
+    ticks.stop();
+  }
+  state.counters["rows"] = list->RowCount();
+  state.counters["press_to_drawn_ms"] = Median(runs);
+  state.counters["longest_unanswered_ms"] = Median(gaps);
+  Close(v);
+}
+
 // A key typed while the search of the previous key is still reading: from the second key to
 // its first drawn screenful, the first search stopped and dropped on the way.
 void SearchSecondKey(benchmark::State& state) {
@@ -325,6 +363,7 @@ BENCHMARK(SearchSecondKey)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SearchesAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(IdleViewersCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SearchMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SearchHeadingSort)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,11 +2,14 @@
 
 #include "app/DateText.h"
 #include "app/SharedLibrary.h"
+#include "platform/EventLoop.h"
 
 #include <QHeaderView>
 #include <QLocale>
+#include <QTimer>
 
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -174,16 +177,50 @@ void IDHolderListBox::SortList() {
     }
   }
 
+  // Texts are copied first: a long list is ordered on a thread of its own, which must not read
+  // the model while the window repaints it.
+  std::vector<QString> texts;
+  if (!isDate && !numeric) {
+    texts.reserve(n);
+    for (int row = 0; row < n; ++row) texts.push_back(Cell(row, column));
+  }
   auto ascending = [&](int a, int b) {
     if (isDate) return dates[a] < dates[b];
     if (numeric) return numbers[a] < numbers[b];
-    return Cell(a, column).compare(Cell(b, column), Qt::CaseInsensitive) < 0;
+    return texts[a].compare(texts[b], Qt::CaseInsensitive) < 0;
   };
-  SelectionBatch batch(*this);
-  if (direction < 0) {
-    Model().SortRows([&](int a, int b) { return ascending(b, a); });
+  std::vector<int> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  const auto sort = [&] {
+    if (direction < 0) {
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return ascending(b, a); });
+    } else {
+      std::stable_sort(order.begin(), order.end(), ascending);
+    }
+  };
+  // A list of hundreds of thousands of rows (a search of a large business) takes seconds to
+  // order: the window keeps answering, and shows the old order until the new one is ready.
+  if (n >= kRowsOrderedBesideTheEventLoop) {
+    // The rows may change while the window answers (a refresh): that order would be stale.
+    bool changed = false;
+    const auto note = [&changed] { changed = true; };
+    const QList<QMetaObject::Connection> watches = {
+        connect(&Model(), &QAbstractItemModel::modelReset, this, note),
+        connect(&Model(), &QAbstractItemModel::rowsInserted, this, note),
+        connect(&Model(), &QAbstractItemModel::rowsRemoved, this, note),
+        connect(&Model(), &QAbstractItemModel::dataChanged, this, note),
+        connect(&Model(), &QAbstractItemModel::layoutChanged, this, note)};
+    platform::RunBesideEventLoop(sort);
+    for (const QMetaObject::Connection& watch : watches) disconnect(watch);
+    if (changed) {
+      // Ordered again, the new rows as they now stand.
+      QTimer::singleShot(0, this, [this] { SortList(); });
+      return;
+    }
   } else {
-    Model().SortRows(ascending);
+    sort();
   }
+  SelectionBatch batch(*this);
+  Model().ApplyOrder(order);
   if (const int selected = ListIndex(); selected >= 0) scrollTo(Model().index(selected, 0));
 }

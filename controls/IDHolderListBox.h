@@ -58,6 +58,8 @@ public:
   platform::Variant GetID() const;
   bool isInList(const platform::Variant& id) const;
   void DeleteAllRecords();
+  // From this many rows on, the order is found on a thread of its own while the window answers.
+  static constexpr int kRowsOrderedBesideTheEventLoop = 100000;
   void SortList();
 
   // The list's sort column (-1 before the first sort) and each column's direction.

@@ -311,7 +311,12 @@ void ListModel::SortRows(const std::function<bool(int, int)>& less) {
   std::vector<int> order(n);
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), less);
+  ApplyOrder(order);
+}
 
+void ListModel::ApplyOrder(const std::vector<int>& order) {
+  const int n = int(rows_.size());
+  if (int(order.size()) != n) return;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<int> newPosition(n);
   std::vector<Row> sorted;

@@ -136,6 +136,8 @@ public:
   // Reorders the rows by a strict weak ordering of their present indexes (stable for equal
   // rows); identifiers and the selection go with their rows.
   void SortRows(const std::function<bool(int, int)>& less);
+  // Puts the rows in that order: order[i] is the row that becomes row i.
+  void ApplyOrder(const std::vector<int>& order);
 
 private:
   Cell& MutableCell(int row, int column);

@@ -8,7 +8,10 @@
 #include <QWidget>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <exception>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -104,6 +107,32 @@ void YieldToEventLoop() {
   QCoreApplication::processEvents(Watchers().empty() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
   --yielding;
   sinceLast.start();
+}
+
+void RunBesideEventLoop(const std::function<void()>& work) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (blocks > 0 || !app || QThread::currentThread() != app->thread()) {
+    work();
+    return;
+  }
+  std::atomic<bool> done = false;
+  std::exception_ptr failure;
+  std::thread worker([&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    done = true;
+  });
+  while (!done.load()) {
+    ++yielding;
+    QCoreApplication::processEvents(Watchers().empty() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents, 5);
+    --yielding;
+    if (!done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  worker.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 bool UserCancelled() {

@@ -9,6 +9,12 @@ namespace platform {
 // holds user input back.
 void YieldToEventLoop();
 
+// Runs the work on a thread of its own while this thread keeps yielding (as YieldToEventLoop
+// does), so the windows answer and repaint meanwhile; returns when the work is done. The work
+// must touch nothing the event loop's handlers may change. Runs it in place when yields are
+// blocked or there is no event loop to keep.
+void RunBesideEventLoop(const std::function<void()>& work);
+
 // Held while work must not let other handlers run (a database transaction is pending): a
 // handler run then could see or end that work half done.
 class YieldBlock {

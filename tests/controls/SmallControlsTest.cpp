@@ -4,6 +4,8 @@
 #include "controls/IDHolderListBox.h"
 #include "controls/MyRadioButton.h"
 
+#include <QTimer>
+
 #include "tests/controls/ControlsFixture.h"
 
 #include <QApplication>
@@ -101,6 +103,46 @@ TEST(IDHolderListBox, RowsAndTheListHoldRecordsOfAnyKind) {
   EXPECT_EQ(list.CurrentAs<Record>(), nullptr);
   list.CurrentObj = list.RowObject<Record>(1);
   EXPECT_EQ(list.CurrentAs<Record>()->name, "Bravo");
+}
+
+// A list long enough to be ordered beside the event loop: the window's events are handled
+// while it is ordered (the old order still shown), each id stays with its row, and rows that
+// change meanwhile are ordered again as they then stand.
+TEST(IDHolderListBox, ALongListIsOrderedWhileTheWindowAnswers) {
+  Host host;
+  IDHolderListBox list(host.get());
+  list.SetColumnCount(2);
+  const int n = IDHolderListBox::kRowsOrderedBesideTheEventLoop + 10;
+  IDHolderListBox::Records records;
+  for (int i = 0; i < n; ++i) {
+    // A text column: "37%" sorts as text, as the search list's ranks do.
+    const int key = (i * 7919) % n;
+    records.Add({QStringLiteral("Row %1").arg(i), QStringLiteral("%1%").arg(key, 6, 10, QChar(u'0'))}, QString::number(i));
+  }
+  list.ReplaceRecords(std::move(records));
+  for (const bool changeMeanwhile : {false, true}) {
+    SCOPED_TRACE(changeMeanwhile ? "a row changes while it is ordered" : "nothing changes");
+    bool answered = false;
+    QString firstMeanwhile;
+    QTimer::singleShot(0, &list, [&] {
+      answered = true;
+      firstMeanwhile = list.Cell(0, 1);
+      if (changeMeanwhile) list.SetCell(n - 1, 1, QStringLiteral("!"));  // sorts before every digit
+    });
+    list.ColumnSortNumber = 1;
+    list.SortList();
+    EXPECT_TRUE(answered) << "the event loop ran during the sort";
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    for (int row = 1; row < n; ++row) {
+      ASSERT_LE(list.Cell(row - 1, 1).compare(list.Cell(row, 1), Qt::CaseInsensitive), 0) << "row " << row;
+    }
+    for (const int row : {0, n / 2, n - 1}) {
+      const int i = list.GetID(row).StringValue().toInt();
+      EXPECT_EQ(list.Cell(row, 0), QStringLiteral("Row %1").arg(i)) << "the id goes with its row";
+    }
+    if (changeMeanwhile) EXPECT_EQ(list.Cell(0, 1), QStringLiteral("!"));
+  }
 }
 
 TEST(BusyWheel, TurnsWhileStartedAndHidesWhenStopped) {
