@@ -152,6 +152,34 @@ void IDHolderListBox::SortList() {
   horizontalHeader()->setSortIndicatorShown(true);
   horizontalHeader()->setSortIndicator(column, direction < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
 
+  // A list of hundreds of thousands of rows (a search of a large business) takes long to
+  // order: the window keeps answering meanwhile and shows the old order until the new one is
+  // ready. The rows may change while it answers (a refresh); the list is then ordered again as
+  // the rows then stand.
+  const bool longList = n >= kRowsOrderedBesideTheEventLoop;
+  bool changed = false;
+  QList<QMetaObject::Connection> watches;
+  if (longList) {
+    const auto note = [&changed] { changed = true; };
+    watches = {connect(&Model(), &QAbstractItemModel::modelReset, this, note),
+               connect(&Model(), &QAbstractItemModel::rowsInserted, this, note),
+               connect(&Model(), &QAbstractItemModel::rowsRemoved, this, note),
+               connect(&Model(), &QAbstractItemModel::dataChanged, this, note),
+               connect(&Model(), &QAbstractItemModel::layoutChanged, this, note)};
+  }
+  const auto stopWatching = [&] {
+    for (const QMetaObject::Connection& watch : watches) disconnect(watch);
+  };
+  // Lets the window answer now and then while the keys are read; false once the rows changed.
+  const auto breathe = [&](int row) {
+    if (longList && row % 8192 == 0) platform::YieldToEventLoop();
+    return !changed;
+  };
+  const auto orderAgain = [&] {
+    stopWatching();
+    QTimer::singleShot(0, this, [this] { SortList(); });
+  };
+
   // The kind of the column is decided once per sort and every row's key is read once:
   // dates by their heading, numbers when every cell reads as one, else the texts. A cell
   // with a number as its sort key (a money cell showing "$1,000.00", a date cell's day in
@@ -164,11 +192,13 @@ void IDHolderListBox::SortList() {
     dates.resize(n);
     // A cell that keeps its day as a number (the record lists' dates) is not read again.
     for (int row = 0; row < n; ++row) {
+      if (!breathe(row)) return orderAgain();
       const std::optional<double> key = Model().CellAt(row, column).SortNumber();
       dates[row] = key ? qint64(*key) : SharedLibrary::ParseDate(Cell(row, column)).TotalSeconds();
     }
   } else {
     for (int row = 0; row < n && numeric; ++row) {
+      if (!breathe(row)) return orderAgain();
       if (const std::optional<double> key = Model().CellAt(row, column).SortNumber()) {
         numbers[row] = *key;
       } else {
@@ -182,7 +212,10 @@ void IDHolderListBox::SortList() {
   std::vector<QString> texts;
   if (!isDate && !numeric) {
     texts.reserve(n);
-    for (int row = 0; row < n; ++row) texts.push_back(Cell(row, column));
+    for (int row = 0; row < n; ++row) {
+      if (!breathe(row)) return orderAgain();
+      texts.push_back(Cell(row, column));
+    }
   }
   auto ascending = [&](int a, int b) {
     if (isDate) return dates[a] < dates[b];
@@ -198,25 +231,10 @@ void IDHolderListBox::SortList() {
       std::stable_sort(order.begin(), order.end(), ascending);
     }
   };
-  // A list of hundreds of thousands of rows (a search of a large business) takes seconds to
-  // order: the window keeps answering, and shows the old order until the new one is ready.
-  if (n >= kRowsOrderedBesideTheEventLoop) {
-    // The rows may change while the window answers (a refresh): that order would be stale.
-    bool changed = false;
-    const auto note = [&changed] { changed = true; };
-    const QList<QMetaObject::Connection> watches = {
-        connect(&Model(), &QAbstractItemModel::modelReset, this, note),
-        connect(&Model(), &QAbstractItemModel::rowsInserted, this, note),
-        connect(&Model(), &QAbstractItemModel::rowsRemoved, this, note),
-        connect(&Model(), &QAbstractItemModel::dataChanged, this, note),
-        connect(&Model(), &QAbstractItemModel::layoutChanged, this, note)};
+  if (longList) {
     platform::RunBesideEventLoop(sort);
-    for (const QMetaObject::Connection& watch : watches) disconnect(watch);
-    if (changed) {
-      // Ordered again, the new rows as they now stand.
-      QTimer::singleShot(0, this, [this] { SortList(); });
-      return;
-    }
+    if (changed) return orderAgain();
+    stopWatching();
   } else {
     sort();
   }

@@ -319,13 +319,21 @@ void ListModel::ApplyOrder(const std::vector<int>& order) {
   if (int(order.size()) != n) return;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<int> newPosition(n);
-  std::vector<Row> sorted;
-  sorted.reserve(n);
-  for (int i = 0; i < n; ++i) {
-    newPosition[order[i]] = i;
-    sorted.push_back(std::move(rows_[order[i]]));
+  for (int i = 0; i < n; ++i) newPosition[order[i]] = i;
+  // In place, cycle by cycle: a list of millions of rows is not copied into a second one.
+  std::vector<bool> placed(n);
+  for (int start = 0; start < n; ++start) {
+    if (placed[start] || order[start] == start) continue;
+    Row held = std::move(rows_[start]);
+    int at = start;
+    while (order[at] != start) {
+      rows_[at] = std::move(rows_[order[at]]);
+      placed[at] = true;
+      at = order[at];
+    }
+    rows_[at] = std::move(held);
+    placed[at] = true;
   }
-  rows_ = std::move(sorted);
   const QModelIndexList before = persistentIndexList();
   QModelIndexList after;
   after.reserve(before.size());
