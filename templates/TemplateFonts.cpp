@@ -1,6 +1,5 @@
 // What a document's text needs of the installed fonts: some font at all, and a face for every
 // character, or else the run says which characters could not be drawn.
-#include "app/SharedLibrary.h"
 #include "platform/FontFaces.h"
 #include "platform/SurfaceFont.h"
 #include "platform/TextShaping.h"
