@@ -112,3 +112,29 @@ TEST(TextShaping, ACharacterNoFaceHasIsNamedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text as outside data gives it: a lone surrogate, marks with nothing to sit on, controls of
+// direction that are never closed, and a line of the largest value a template allows.
+TEST(TextShaping, OddTextIsLaidOutWithoutLoss) {
+  if (Face().file.isEmpty()) GTEST_SKIP() << "Liberation Sans is not installed";
+  const std::vector<QString> lines = {
+      QString(QChar(0xD800)) + QStringLiteral("abc"), QStringLiteral("\u0301\u0301x"),
+      QStringLiteral("\u202Eabc\u202Bשלום"), QStringLiteral("\u2067\u2067\u2067"), QString(65536, QChar(0x05D0)),
+  };
+  for (const QString& line : lines) {
+    const ShapedLine shaped = platform::ShapeLine(line, Face());
+    int covered = 0;
+    for (const ShapedRun& run : shaped.runs) {
+      covered += run.end - run.start;
+      for (const platform::ShapedGlyph& glyph : run.glyphs) {
+        EXPECT_GE(glyph.cluster, run.start);
+        EXPECT_LT(glyph.cluster, run.end);
+      }
+    }
+    EXPECT_EQ(covered, line.size()) << "every character belongs to a run";
+  }
+}
+
+}  // namespace
