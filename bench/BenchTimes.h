@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <unistd.h>
 
 namespace bench {
 
@@ -48,6 +50,16 @@ void ReportRatio(benchmark::State& state, const Times& measured, const Times& re
   state.counters["ratio"] = measured.wall / state.iterations() / reference.wall;
   state.counters["bare_cpu_ms"] = reference.cpu;
   state.counters["cpu_ratio"] = measured.cpu / state.iterations() / reference.cpu;
+}
+
+// The resident memory of the process now, in MB.
+inline double ResidentMB() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
 }
 
 }  // namespace bench

@@ -96,6 +96,7 @@ void SetUpBusiness(int customers = 10000) {
 using bench::Fastest;
 using bench::ReportRatio;
 using bench::Stopwatch;
+using bench::ResidentMB;
 using bench::Times;
 
 const char* kArQuery =
@@ -149,16 +150,6 @@ void BM_AccountsReceivablePreview(benchmark::State& state) {
   ReportRatio(state, measured, Fastest(BareQuery, 5));
 }
 BENCHMARK(BM_AccountsReceivablePreview)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000)->Arg(100000);
-
-// The resident memory of the process now, in MB.
-double ResidentMB() {
-  long pages = 0, resident = 0;
-  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
-}
 
 // What the report window does when a template is chosen: the report run over the live data
 // with the default values for its thumbnail, page 1 drawn; then the screen's first and last

@@ -9,6 +9,7 @@
 //   the CPU three idle viewers take over a second (twenty polls each).
 // TABRIX_BENCH_CUSTOMERS=n makes a smaller business.
 #include "UnevenBusiness.h"
+#include "bench/BenchTimes.h"
 
 #include "app/GlobalVariables.h"
 #include "app/Prefs.h"
@@ -32,15 +33,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QThread>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
-#include <unistd.h>
 #include <malloc.h>
 #include <limits>
 #include <sqlite3.h>
@@ -49,6 +49,8 @@
 #include <memory>
 
 namespace {
+
+using bench::ResidentMB;
 
 int customers = 10000;
 
@@ -219,15 +221,6 @@ void SearchKeystroke(benchmark::State& state) {
   Close(v);
 }
 
-double ResidentMB() {
-  long pages = 0, resident = 0;
-  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
-}
-
 // The memory a search holds and what stays once it is cleared: the resident memory with the
 // viewer open, at the end of the whole search "a" (its list in), and after the search field
 // is emptied and the list let go (kept_MB: after less before; the aim is under 50 MB).
@@ -288,7 +281,14 @@ void SearchHeadingSort(benchmark::State& state) {
     QElapsedTimer clock;
     clock.start();
     sinceTick.start();
-    emit list->horizontalHeader()->sectionClicked(2);
+    // A click of the mouse on the heading, as the window system delivers it.
+    QHeaderView* header = list->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent click(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(header->viewport(), &click);
+    }
     list->viewport()->repaint();
     runs.push_back(clock.nsecsElapsed() / 1e6);
     longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);

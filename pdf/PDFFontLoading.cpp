@@ -94,9 +94,7 @@ double PDFFont::GetNormalizedStringWidth(const QString& text) {
   if (platform::NeedsShaping(text)) {
     // Shaped text advances as the shaper placed its glyphs.
     const platform::ShapedLine shaped = platform::ShapeLine(text, mFace);
-    double units = 0;
-    for (const platform::ShapedRun& run : shaped.runs) units += run.Advance() * 1000.0 / run.unitsPerEm;
-    if (!shaped.runs.empty()) return units;
+    if (!shaped.runs.empty()) return shaped.Advance(1000);
   }
   double width = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {

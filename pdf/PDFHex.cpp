@@ -8,4 +8,11 @@ QByteArray FHex(int value, int digits) {
   return (QByteArrayLiteral("0000000000") + hex).right(digits);
 }
 
+QByteArray HexUnits(const QString& text) {
+  QByteArray hex;
+  hex.reserve(text.size() * 4);
+  for (const QChar unit : text) hex += FHex(unit.unicode(), 4);
+  return hex;
+}
+
 }  // namespace PDFUtil

@@ -1,14 +1,14 @@
 // Text block layout: font resolution, wrapping, metrics, anchor points and splitting.
 #include "pdf/PDFText.h"
 
+#include "pdf/PDFDocumentException.h"
+#include "pdf/PDFDocumentInfoForPDFPage.h"
 #include "pdf/PDFExtent.h"
 #include "pdf/PDFFont.h"
 #include "pdf/PDFFontMetrics.h"
 #include "pdf/PDFInteger.h"
 #include "pdf/PDFResourcesDictionary.h"
 #include "pdf/PDFUtil.h"
-#include "pdf/PDFDocumentException.h"
-#include "pdf/PDFDocumentInfoForPDFPage.h"
 #include "platform/TextShaping.h"
 
 #include <QStringList>

@@ -4,13 +4,13 @@
 #include "pdf/PDFFont.h"
 #include "pdf/PDFFontMetrics.h"
 #include "pdf/PDFGraphicsState.h"
+#include "pdf/PDFHex.h"
 #include "pdf/PDFInteger.h"
 #include "pdf/PDFTransform.h"
-#include "pdf/PDFHex.h"
 #include "pdf/PDFUtil.h"
-#include "platform/TextShaping.h"
 #include "pdf/StringBuffer.h"
 #include "platform/EventLoop.h"
+#include "platform/TextShaping.h"
 
 #include <algorithm>
 
@@ -172,9 +172,7 @@ QByteArray PDFText::ShowShapedLine(const QString& line, bool rightToLeft, const 
         // Several glyphs for the cluster, maybe reordered: the span gives its characters back
         // as typed.
         flush();
-        QByteArray actual = "<FEFF";
-        for (const QChar unit : characters) actual += PDFUtil::FHex(unit.unicode(), 4);
-        code.Append("/Span << /ActualText " + actual + "> >> BDC" + kLF);
+        code.Append("/Span << /ActualText <FEFF" + PDFUtil::HexUnits(characters) + "> >> BDC" + kLF);
       }
       for (size_t k = i; k < j; ++k) {
         const platform::ShapedGlyph& glyph = run.glyphs[k];

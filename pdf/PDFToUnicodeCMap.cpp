@@ -87,11 +87,7 @@ QByteArray PDFToUnicodeCMap::_GetPDFCode(qint64 byteOffset) {
   // Glyphs that stand for several characters give them all, as UTF-16 code units.
   std::map<int, QByteArray> written;
   for (const auto& [glyph, character] : pairs) written.emplace(glyph, Character(character));
-  for (const auto& [glyph, shown] : font.ShownTexts()) {
-    QByteArray units = "<";
-    for (const QChar unit : shown) units += FHex(unit.unicode(), 4);
-    written[glyph] = units + ">";
-  }
+  for (const auto& [glyph, shown] : font.ShownTexts()) written[glyph] = "<" + PDFUtil::HexUnits(shown) + ">";
   EntryBlocks singles(text, "beginbfchar", "endbfchar");
   EntryBlocks ranges(text, "beginbfrange", "endbfrange");
   const std::vector<std::pair<int, QByteArray>> list(written.begin(), written.end());

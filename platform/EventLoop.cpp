@@ -97,15 +97,29 @@ YieldBlock::YieldBlock() { ++blocks; }
 YieldBlock::~YieldBlock() { --blocks; }
 bool YieldsBlocked() { return blocks > 0; }
 
+namespace {
+// One turn of a yield: the pending events but user input (all of them while a watcher holds
+// the input back), for at most maxMs when given.
+void ProcessPendingEvents(int maxMs = -1) {
+  const QEventLoop::ProcessEventsFlags flags =
+      Watchers().empty() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
+  ++yielding;
+  if (maxMs < 0) {
+    QCoreApplication::processEvents(flags);
+  } else {
+    QCoreApplication::processEvents(flags, maxMs);
+  }
+  --yielding;
+}
+}  // namespace
+
 void YieldToEventLoop() {
   if (blocks > 0) return;
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || QThread::currentThread() != app->thread()) return;
   static QElapsedTimer sinceLast;
   if (sinceLast.isValid() && sinceLast.elapsed() < 10) return;
-  ++yielding;
-  QCoreApplication::processEvents(Watchers().empty() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
-  --yielding;
+  ProcessPendingEvents();
   sinceLast.start();
 }
 
@@ -126,9 +140,7 @@ void RunBesideEventLoop(const std::function<void()>& work) {
     done = true;
   });
   while (!done.load()) {
-    ++yielding;
-    QCoreApplication::processEvents(Watchers().empty() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents, 5);
-    --yielding;
+    ProcessPendingEvents(5);
     if (!done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   worker.join();

@@ -131,7 +131,7 @@ void Graphics::DrawString(const QString& text, double x, double y, double wrapWi
     painter_.setClipRect(QRectF(x, y - font.ascent() - 1, wrapWidth, font.ascent() + font.descent() + 2),
                          Qt::IntersectClip);
     const QString line = QString(text).replace(LineBreaks(), QStringLiteral(" "));
-    DrawLineOfText(font, line, x, y, RightToLeftParagraph(line));
+    DrawLineOfText(font, line, x, y, NeedsShaping(line) && RightToLeftParagraph(line));
     painter_.restore();
     return;
   }

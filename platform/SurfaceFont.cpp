@@ -118,11 +118,7 @@ qint64 DesignUnits(const QRawFont& font, const QString& text) {
   if (NeedsShaping(text)) {
     // Shaped glyphs advance as the shaper placed them, counted in this font's units.
     const ShapedLine shaped = ShapeLine(text, FaceOfFont(font));
-    double units = 0;
-    for (const ShapedRun& run : shaped.runs) {
-      units += static_cast<double>(run.Advance()) * font.unitsPerEm() / run.unitsPerEm;
-    }
-    if (!shaped.runs.empty()) return qRound64(units);
+    if (!shaped.runs.empty()) return qRound64(shaped.Advance(font.unitsPerEm()));
   }
   const QList<quint32> glyphs = font.glyphIndexesForString(text);
   if (!glyphs.contains(0u)) {

@@ -220,6 +220,12 @@ qint64 ShapedRun::Advance() const {
   return sum;
 }
 
+double ShapedLine::Advance(int unitsPerEm) const {
+  double sum = 0;
+  for (const ShapedRun& run : runs) sum += static_cast<double>(run.Advance()) * unitsPerEm / run.unitsPerEm;
+  return sum;
+}
+
 QString MissingCharacters(QStringView text, const ResolvedFace& face) {
   QString missing;
   if (text.isEmpty()) return missing;

@@ -51,6 +51,8 @@ struct ShapedLine {
   // Characters no installed face can draw, each once, in the order met; they show as the
   // line face's missing glyph.
   QString missing;
+  // The sum of every run's advances, in units of an em of that many units.
+  double Advance(int unitsPerEm) const;
 };
 
 // Lays out one line (no line breaks) drawn in `face`: a character the face lacks is drawn with

@@ -80,7 +80,6 @@ public:
     QString field;       // the field's text in the template, its words unreplaced
     QString characters;  // each once
   };
-  const std::vector<MissingText>& MissingTexts() const { return missingTexts_; }
   // One line for each, for a run's summary or an output's message; empty when there are none.
   QStringList MissingTextLines() const;
 
