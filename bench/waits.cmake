@@ -1,0 +1,15 @@
+# The harness of user waits (bench/waits/README in bench/README.md): the real application
+# under Xvfb, driven by a probe that sends real input and times the drawn result.
+if(TARGET tabrix_records)
+  add_executable(make_business ${CMAKE_CURRENT_LIST_DIR}/waits/make_business.cpp ${CMAKE_CURRENT_LIST_DIR}/UnevenBusiness.cpp)
+  target_link_libraries(make_business PRIVATE tabrix_records SQLite::SQLite3)
+endif()
+find_package(X11 COMPONENTS Xtst Xdamage)
+if(X11_FOUND AND X11_Xtst_FOUND AND X11_Xdamage_FOUND)
+  add_executable(waits_probe ${CMAKE_CURRENT_LIST_DIR}/waits/waits_probe.cpp)
+  target_link_libraries(waits_probe PRIVATE X11::X11 X11::Xtst X11::Xdamage Qt6::Gui)
+endif()
+if(TARGET tabrix_records)
+  add_executable(waits_bare ${CMAKE_CURRENT_LIST_DIR}/waits/waits_bare.cpp)
+  target_link_libraries(waits_bare PRIVATE tabrix_records SQLite::SQLite3)
+endif()

@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""The user's waits in the real application, timed from outside it.
+
+For each size it writes a business (make_business), starts its own Xvfb, and starts the real
+`tabrix` binary in a temporary home. waits_probe sends the keys and clicks through XTEST and
+times each wait from the action to the last damage drawn, with the longest time the
+application did not answer and its resident memory. Each wait runs beside its bare reference
+(waits_bare: the wait's statements on SQLite's C API), alternated run by run, and every line
+prints min/median/max, the ratio of the medians and the load average while it ran.
+
+    python3 bench/waits/waits.py --build build --sizes 10000,100000 --runs 3
+
+Clicks are at fixed places in the windows as they open on a 1280x1024 screen with the fonts
+./test.sh installs; --shots DIR keeps a picture after every step of every run to check
+them.
+"""
+import argparse
+import json
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+VIEWER = "Tabrix : Acme Trading"
+RANK_HEADING = (669, 92)        # the search list's Rank heading in the viewer
+CLEAR_SEARCH = (689, 48)        # the viewer's clear-search icon
+FIRST_ROW = (2, 102, 330, 14)   # the viewer's first list row (x, y, width, height)
+REPORT_ICON = (137, 49)         # the viewer's Report toolbar icon
+MOVE_ALL = (174, 425)           # Generate Invoices: "move all >"
+GENERATE_CANCEL = (470, 487)    # Generate Invoices: Cancel
+REPORT_CANCEL = (403, 418)      # the report window ("Print"): Cancel
+
+
+class Probe:
+    def __init__(self, program, env):
+        self.process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
+
+    def ask(self, line):
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+        answer = json.loads(self.process.stdout.readline())
+        if isinstance(answer, dict) and "error" in answer:
+            raise RuntimeError(f"{line}: {answer['error']}")
+        return answer
+
+    def measure(self, action, quiet=1500, timeout=600000):
+        return self.ask(f"measure {quiet} {timeout} {action}")
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait()
+
+
+def start_xvfb(env):
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                              pass_fds=(write,), stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            raise RuntimeError("Xvfb did not start")
+        number += chunk
+    os.close(read)
+    env["DISPLAY"] = ":" + number.decode().strip()
+    return server
+
+
+def bare(build, database, *work):
+    started = time.perf_counter()
+    out = subprocess.run([f"{build}/bench/waits_bare", database, *work], capture_output=True, text=True, check=True)
+    wall = (time.perf_counter() - started) * 1000
+    return {"ms": json.loads(out.stdout)["ms"], "process_ms": wall}
+
+
+def quit_application(pid):
+    os.kill(pid, signal.SIGTERM)
+    for _ in range(600):
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            return
+        time.sleep(0.05)
+    os.kill(pid, signal.SIGKILL)
+
+
+def one_run(probe, build, database, lines, shots):
+    def shot(name):
+        if shots:
+            probe.ask(f'shot "{shots}/{name}.png"')
+
+    def add(line, value):
+        lines.setdefault(line, []).append(value)
+
+    add("bare launch", bare(build, database, "launch"))
+    # No pings reach the application before it owns the clipboard, so the quiet is long
+    # enough to outlast the start before its first window is drawn.
+    launch = probe.measure(f"spawn {build}/tabrix", quiet=5000)
+    pid = launch["pid"]
+    add("launch", launch)
+    shot("1-launched")
+    # The application owns the clipboard from here, so the probe's pings reach its event loop.
+    for key in ("x", "ctrl+a", "ctrl+c", "BackSpace"):
+        probe.measure(f"key {key}", quiet=500)
+
+    add("bare search", bare(build, database, "search", "a"))
+    add("search", probe.measure(f'ink "{VIEWER}" {" ".join(map(str, FIRST_ROW))} key a', quiet=2000))
+    shot("2-searched")
+    add("sort", probe.measure(f'click "{VIEWER}" {RANK_HEADING[0]} {RANK_HEADING[1]}', quiet=2000))
+    shot("3-sorted")
+    add("clear", probe.measure(f'click "{VIEWER}" {CLEAR_SEARCH[0]} {CLEAR_SEARCH[1]}', quiet=2000))
+
+    add("bare generate", bare(build, database, "generate"))
+    add("generate", probe.measure("key ctrl+g"))
+    shot("4-generate")
+    add("move all", probe.measure(f'click "Generate Invoices" {MOVE_ALL[0]} {MOVE_ALL[1]}'))
+    shot("5-moved")
+    probe.measure(f'click "Generate Invoices" {GENERATE_CANCEL[0]} {GENERATE_CANCEL[1]}', quiet=500)
+
+    add("bare report", bare(build, database, "report"))
+    add("report", probe.measure(f'click "{VIEWER}" {REPORT_ICON[0]} {REPORT_ICON[1]}'))
+    shot("6-report")
+    probe.measure(f'click "Print" {REPORT_CANCEL[0]} {REPORT_CANCEL[1]}', quiet=500)
+    quit_application(pid)
+
+
+def spread(values):
+    values = sorted(values)
+    return values[0], statistics.median(values), values[-1]
+
+
+def fmt(values, unit="ms"):
+    low, mid, high = spread(values)
+    return f"{low:,.0f} / {mid:,.0f} / {high:,.0f} {unit}"
+
+
+def report(size, lines, load):
+    rows = []
+
+    def row(wait, app, unanswered, bare_values, memory=""):
+        ratio = ""
+        if bare_values:
+            ratio = f"{statistics.median(app) / statistics.median(bare_values):.1f}×"
+        answered = f"{max(unanswered):,.0f} ms" if unanswered else "—"
+        rows.append(f"| {wait} | {size:,} | {fmt(app)} | {answered} | "
+                    f"{fmt(bare_values) if bare_values else '—'} | {ratio} | {memory} | {load} |")
+
+    launch = lines["launch"]
+    # Before its first window the application cannot be pinged (see waits_probe.cpp).
+    row("launch → viewer drawn", [r["drawn_ms"] for r in launch], [],
+        [b["process_ms"] for b in lines["bare launch"]], f"{max(r['rss_after_mb'] for r in launch):.0f} MB")
+    search = lines["search"]
+    row('search "a" → first rows drawn', [r["ink_ms"] for r in search], [r["unanswered_ms"] for r in search], [])
+    row('search "a" → whole list read', [r["done_ms"] for r in search], [r["unanswered_ms"] for r in search],
+        [b["ms"] for b in lines["bare search"]],
+        f"peak {max(r['rss_peak_mb'] for r in search):.0f} MB")
+    kept = [c["rss_after_mb"] - s["rss_before_mb"] for s, c in zip(search, lines["clear"])]
+    rows.append(f"| memory after the search is cleared | {size:,} | +{min(kept):.0f} / +{statistics.median(kept):.0f} / "
+                f"+{max(kept):.0f} MB kept | | | | before {statistics.median(r['rss_before_mb'] for r in search):.0f} MB | {load} |")
+    sort = lines["sort"]
+    row("Rank heading click → list drawn in order", [r["drawn_ms"] for r in sort], [r["unanswered_ms"] for r in sort], [])
+    generate = lines["generate"]
+    row("Generate Invoices opening", [r["drawn_ms"] for r in generate], [r["unanswered_ms"] for r in generate],
+        [b["ms"] for b in lines["bare generate"]], f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in generate):.0f} MB")
+    moved = lines["move all"]
+    row('"move all >"', [r["drawn_ms"] for r in moved], [r["unanswered_ms"] for r in moved], [])
+    rep = lines["report"]
+    row("Report window open with its thumbnail", [r["drawn_ms"] for r in rep], [r["unanswered_ms"] for r in rep],
+        [b["ms"] for b in lines["bare report"]], f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in rep):.0f} MB")
+    return rows
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--sizes", default="10000,100000")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--shots", default="")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    table = ["| wait | customers | application min / median / max | unanswered (longest) | bare min / median / max "
+             "| ratio (medians) | memory | load (1 min, start → end) |",
+             "|---|---|---|---|---|---|---|---|"]
+    for size in (int(s) for s in args.sizes.split(",")):
+        home = tempfile.mkdtemp(prefix="tabrix-waits-")
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": f"{home}/home",
+               "XDG_DATA_HOME": f"{home}/data", "XDG_CONFIG_HOME": f"{home}/config",
+               "XDG_CACHE_HOME": f"{home}/cache", "XDG_RUNTIME_DIR": f"{home}/run",
+               "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8", "LANG": "C.UTF-8", "TZ": "UTC"}
+        for folder in ("home", "data", "config", "cache", "run"):
+            os.makedirs(f"{home}/{folder}", mode=0o700)
+        server = start_xvfb(env)
+        try:
+            subprocess.run([f"{build}/bench/make_business", f"{home}/data/Tabrix", "Acme Trading", str(size)],
+                           check=True, env=env)
+            database = f"{home}/data/Tabrix/Businesses/Acme Trading/Business Database"
+            probe = Probe(f"{build}/bench/waits_probe", env)
+            lines = {}
+            load_start = os.getloadavg()[0]
+            for run in range(args.runs):
+                shots = ""
+                if args.shots:
+                    shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}")
+                    os.makedirs(shots, exist_ok=True)
+                one_run(probe, build, database, lines, shots)
+                print(f"{size:,} customers: run {run + 1} of {args.runs} done", file=sys.stderr)
+            probe.close()
+            load = f"{load_start:.1f} → {os.getloadavg()[0]:.1f}"
+            table += report(size, lines, load)
+        finally:
+            server.terminate()
+            server.wait()
+            shutil.rmtree(home, ignore_errors=True)
+    print(f"{len(os.sched_getaffinity(0))} cores")
+    print("\n".join(table))
+
+
+if __name__ == "__main__":
+    main()

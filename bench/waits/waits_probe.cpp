@@ -1,0 +1,457 @@
+// The harness's eyes and hands on the X server: it sends real input through the XTEST
+// extension (the application receives it as from a keyboard and mouse), watches every top-level
+// window's damage (what the application draws reaches the server as damage), and pings the
+// application with _NET_WM_PING, which Qt answers from its event loop, so the longest round
+// trip is the longest time the window did not answer. One command per line on stdin, one JSON
+// line per command on stdout:
+//   attach <pid>                           the process whose memory is read
+//   measure <quiet_ms> <timeout_ms> [ink <title part> <x> <y> <width> <height>] <action>
+//      action: key <spec>                  e.g. key ctrl+g, key a, key BackSpace, key Return
+//              type <text>                 one key per character
+//              click <title part> <x> <y>  left button at a place in the window of that title
+//              spawn <program> <args...>   start the application; its memory is read
+//      The result is drawn when no window has been damaged and the application has not been
+//      busy (30% of a core over 100 ms) for quiet_ms (a blinking text cursor does not count);
+//      done_ms is the later of the last damage and the last busy moment; drawn_ms is the last
+//      damage before that quiet, first_ms the first after the action, first_large_ms the first
+//      of 200 x 200 pixels or more; ink_ms the first damage after which the place given in
+//      that window holds text (a dark pixel), such as a list's first row. unanswered_ms is the
+//      longest ping round trip meanwhile (pings every 5 ms, one at a time; none when the
+//      application does not own the clipboard, and then pings is 0). Memory in MB:
+//      resident before, peak while measuring (the kernel's high-water mark, reset at the
+//      action), resident after.
+//   shot <file.png>                        the whole screen as a picture
+//   windows                                the mapped top-level windows with their titles
+#include <QImage>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <poll.h>
+#include <set>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double MsSince(Clock::time_point t0, Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(t - t0).count();
+}
+
+Display* display = nullptr;
+Window root = 0;
+int damageEvent = 0;
+int damageError = 0;
+Atom clipboard = 0;
+Atom targets = 0;
+Atom probeProperty = 0;
+Window probeWindow = 0;
+Atom netWmName = 0;
+Atom utf8String = 0;
+pid_t pid = 0;
+std::map<Window, Damage> watched;
+
+std::string Title(Window w) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, w, netWmName, 0, 1024, False, utf8String, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    title.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+  }
+  if (title.empty()) {
+    char* name = nullptr;
+    if (XFetchName(display, w, &name) && name) {
+      title = name;
+      XFree(name);
+    }
+  }
+  return title;
+}
+
+bool Mapped(Window w) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(display, w, &a) && a.map_state == IsViewable;
+}
+
+void Watch(Window w) {
+  if (watched.count(w)) return;
+  watched[w] = XDamageCreate(display, w, XDamageReportRawRectangles);
+}
+
+// Every mapped top-level window, watched for damage.
+std::vector<Window> TopLevels() {
+  Window r = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int n = 0;
+  std::vector<Window> out;
+  if (XQueryTree(display, root, &r, &parent, &children, &n)) {
+    for (unsigned int i = 0; i < n; ++i) {
+      if (Mapped(children[i])) out.push_back(children[i]);
+    }
+    XFree(children);
+  }
+  return out;
+}
+
+Window FindWindow(const std::string& part) {
+  for (Window w : TopLevels()) {
+    if (Title(w).find(part) != std::string::npos) return w;
+  }
+  return 0;
+}
+
+// The ping goes to the clipboard's owner when that is a window of the application's.
+bool ApplicationOwnsClipboard() {
+  const Window owner = XGetSelectionOwner(display, clipboard);
+  return owner && Title(owner).find("tabrix") != std::string::npos;
+}
+
+// The processor time the application has used, in clock ticks (all its threads).
+long long CpuTicks() {
+  if (pid <= 0) return 0;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');  // the name may hold spaces
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  long long utime = 0;
+  long long stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stoll(field);
+    if (i == 15) stime = std::stoll(field);
+  }
+  return utime + stime;
+}
+
+double StatusMB(const char* field) {
+  if (pid <= 0) return -1;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
+  }
+  return -1;
+}
+
+void ResetPeak() {
+  if (pid <= 0) return;
+  std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5";
+}
+
+bool SendKeys(const std::string& spec) {
+  // "ctrl+shift+a": modifiers pressed in order, the key, then released in reverse.
+  std::vector<KeyCode> codes;
+  std::stringstream parts(spec);
+  std::string part;
+  while (std::getline(parts, part, '+')) {
+    std::string name = part;
+    if (name == "ctrl") name = "Control_L";
+    if (name == "shift") name = "Shift_L";
+    if (name == "alt") name = "Alt_L";
+    if (name == "space") name = "space";
+    const KeySym sym = XStringToKeysym(name.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+    if (!code) return false;
+    codes.push_back(code);
+  }
+  for (KeyCode c : codes) XTestFakeKeyEvent(display, c, True, CurrentTime);
+  for (auto it = codes.rbegin(); it != codes.rend(); ++it) XTestFakeKeyEvent(display, *it, False, CurrentTime);
+  XFlush(display);
+  return true;
+}
+
+bool Click(const std::string& part, int x, int y) {
+  const Window w = FindWindow(part);
+  if (!w) return false;
+  int rx = 0;
+  int ry = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, w, root, x, y, &rx, &ry, &child);
+  XTestFakeMotionEvent(display, -1, rx, ry, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XFlush(display);
+  return true;
+}
+
+struct Watching {
+  Clock::time_point start;
+  double first = -1;
+  double firstLarge = -1;  // the first damage of 200 x 200 pixels or more: a list or a window
+  double last = -1;
+  double unanswered = 0;
+  int pings = 0;
+  int damages = 0;
+  std::set<std::string> opened;
+  // A place to watch for ink: the first time a damage there leaves a dark pixel in it.
+  Window inkWindow = 0;
+  int inkX = 0, inkY = 0, inkWidth = 0, inkHeight = 0;
+  double ink = -1;
+  double busy = -1;  // the last time the application was busy
+};
+
+// Whether the place holds a dark pixel (text drawn there).
+bool HasInk(const Watching& w) {
+  XImage* image = XGetImage(display, w.inkWindow, w.inkX, w.inkY, w.inkWidth, w.inkHeight, AllPlanes, ZPixmap);
+  if (!image) return false;
+  bool dark = false;
+  for (int y = 0; y < w.inkHeight && !dark; ++y) {
+    for (int x = 0; x < w.inkWidth && !dark; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      dark = ((p >> 16 & 0xff) + (p >> 8 & 0xff) + (p & 0xff)) < 3 * 48;
+    }
+  }
+  XDestroyImage(image);
+  return dark;
+}
+
+// Runs the X event loop until nothing has been damaged for quiet ms (or timeout), pinging.
+void Watch(Watching& w, double quietMs, double timeoutMs) {
+  const bool pinging = ApplicationOwnsClipboard();
+  std::deque<std::pair<double, long long>> samples;
+  Clock::time_point lastSample{};
+  Clock::time_point pingSent{};
+  bool pingOut = false;
+  const int fd = ConnectionNumber(display);
+  for (;;) {
+    const auto now = Clock::now();
+    const double elapsed = MsSince(w.start, now);
+    // Work that draws nothing (the rest of a long list read behind its first screenful) keeps
+    // the application busy: busy means 30% of a core or more over the last 100 ms.
+    if (MsSince(lastSample, now) >= 10) {
+      samples.emplace_back(elapsed, CpuTicks());
+      while (samples.size() > 1 && samples.front().first < elapsed - 100) samples.pop_front();
+      if (samples.back().second - samples.front().second >= 3) w.busy = elapsed;
+      lastSample = now;
+    }
+    // Nothing drawn and nothing worked on for quiet ms while the application answers: the
+    // result is drawn (or the action drew nothing, and drawn_ms stays -1).
+    const double sinceDamage = w.last < 0 ? elapsed : elapsed - w.last;
+    const double sinceBusy = w.busy < 0 ? elapsed : elapsed - w.busy;
+    if (sinceDamage >= quietMs && sinceBusy >= quietMs && !pingOut) break;
+    if (elapsed >= timeoutMs) break;
+    if (pingOut) w.unanswered = std::max(w.unanswered, MsSince(pingSent, now));
+    if (!pingOut && pinging && MsSince(pingSent, now) >= 5) {
+      XConvertSelection(display, clipboard, targets, probeProperty, probeWindow, CurrentTime);
+      XFlush(display);
+      pingSent = Clock::now();
+      pingOut = true;
+    }
+    while (XPending(display)) {
+      XEvent e;
+      XNextEvent(display, &e);
+      const double at = MsSince(w.start, Clock::now());
+      if (e.type == damageEvent + XDamageNotify) {
+        const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(e);
+        if (getenv("WAITS_DEBUG")) std::fprintf(stderr, "%.1f damage %d,%d %dx%d\n", at, d.area.x, d.area.y, d.area.width, d.area.height);
+        // A text field's blinking cursor redraws a narrow strip twice a second; it is no result.
+        if (d.area.width <= 10 && d.area.height <= 30) continue;
+        ++w.damages;
+        if (w.first < 0) w.first = at;
+        if (w.firstLarge < 0 && d.area.width * d.area.height >= 200 * 200) w.firstLarge = at;
+        if (w.ink < 0 && d.drawable == w.inkWindow && d.area.x < w.inkX + w.inkWidth && w.inkX < d.area.x + d.area.width &&
+            d.area.y < w.inkY + w.inkHeight && w.inkY < d.area.y + d.area.height && HasInk(w)) {
+          w.ink = at;
+        }
+        w.last = at;
+      } else if (e.type == MapNotify) {
+        Watch(e.xmap.window);
+        w.opened.insert(Title(e.xmap.window));
+        w.last = at;  // a new window is not yet drawn, but the wait goes on until it is
+      } else if (e.type == DestroyNotify) {
+        watched.erase(e.xdestroywindow.window);  // its damage went with it; a new window may reuse the id
+      } else if (e.type == SelectionNotify && pingOut) {
+        w.unanswered = std::max(w.unanswered, MsSince(pingSent, Clock::now()));
+        XDeleteProperty(display, probeWindow, probeProperty);
+        pingOut = false;
+        ++w.pings;
+      }
+    }
+    pollfd p{fd, POLLIN, 0};
+    poll(&p, 1, 1);
+  }
+}
+
+std::string Json(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out += c;
+  }
+  return out + "\"";
+}
+
+bool Spawn(std::istringstream& in) {
+  std::vector<std::string> args;
+  std::string a;
+  while (in >> std::quoted(a)) args.push_back(a);
+  if (args.empty()) return false;
+  std::vector<char*> argv;
+  for (auto& s : args) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  pid = child;
+  return child > 0;
+}
+
+void Measure(std::istringstream& in) {
+  double quiet = 0;
+  double timeout = 0;
+  std::string action;
+  in >> quiet >> timeout >> action;
+  Watching w;
+  if (action == "ink") {
+    std::string part;
+    in >> std::quoted(part) >> w.inkX >> w.inkY >> w.inkWidth >> w.inkHeight >> action;
+    w.inkWindow = FindWindow(part);
+  }
+  XSync(display, False);
+  while (XPending(display)) {  // damage from before the action is not the action's
+    XEvent e;
+    XNextEvent(display, &e);
+    if (e.type == DestroyNotify) watched.erase(e.xdestroywindow.window);
+  }
+  for (Window top : TopLevels()) Watch(top);
+  XSync(display, False);
+  const double before = StatusMB("VmRSS");
+  ResetPeak();
+  w.start = Clock::now();
+  bool sent = true;
+  if (action == "key") {
+    std::string spec;
+    in >> spec;
+    sent = SendKeys(spec);
+  } else if (action == "type") {
+    std::string text;
+    std::getline(in >> std::ws, text);
+    for (char c : text) sent = sent && SendKeys(c == ' ' ? "space" : std::string(1, c));
+  } else if (action == "click") {
+    std::string part;
+    int x = 0;
+    int y = 0;
+    in >> std::quoted(part) >> x >> y;
+    sent = Click(part, x, y);
+  } else if (action == "spawn") {
+    sent = Spawn(in);
+  }
+  if (!sent) {
+    std::cout << "{\"error\": " << Json("could not send " + action) << "}" << std::endl;
+    return;
+  }
+  Watch(w, quiet, timeout);
+  std::cout << "{\"pid\": " << pid << ", \"first_ms\": " << w.first << ", \"first_large_ms\": " << w.firstLarge << ", \"ink_ms\": " << w.ink << ", \"drawn_ms\": " << w.last << ", \"done_ms\": " << std::max(w.last, w.busy) << ", \"unanswered_ms\": " << w.unanswered
+            << ", \"pings\": " << w.pings << ", \"damages\": " << w.damages << ", \"rss_before_mb\": " << before
+            << ", \"rss_peak_mb\": " << StatusMB("VmHWM") << ", \"rss_after_mb\": " << StatusMB("VmRSS")
+            << ", \"timed_out\": " << (MsSince(w.start, Clock::now()) >= timeout ? "true" : "false")
+            << ", \"opened\": [";
+  bool comma = false;
+  for (const auto& t : w.opened) {
+    std::cout << (comma ? ", " : "") << Json(t);
+    comma = true;
+  }
+  std::cout << "]}" << std::endl;
+}
+
+void Shot(const std::string& file) {
+  XWindowAttributes a;
+  XGetWindowAttributes(display, root, &a);
+  XImage* image = XGetImage(display, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  bool saved = false;
+  if (image) {
+    QImage picture(a.width, a.height, QImage::Format_RGB32);
+    for (int y = 0; y < a.height; ++y) {
+      for (int x = 0; x < a.width; ++x) picture.setPixel(x, y, 0xff000000u | XGetPixel(image, x, y));
+    }
+    XDestroyImage(image);
+    saved = picture.save(QString::fromStdString(file));
+  }
+  std::cout << "{\"saved\": " << (saved ? "true" : "false") << "}" << std::endl;
+}
+
+}  // namespace
+
+int main() {
+  signal(SIGCHLD, SIG_IGN);  // a spawned application that ends is reaped by the kernel
+  display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "waits_probe: no X display\n");
+    return 1;
+  }
+  int major = 0;
+  int minor = 0;
+  int ev = 0;
+  int er = 0;
+  if (!XDamageQueryExtension(display, &damageEvent, &damageError) || !XTestQueryExtension(display, &ev, &er, &major, &minor)) {
+    std::fprintf(stderr, "waits_probe: the X server lacks DAMAGE or XTEST\n");
+    return 1;
+  }
+  root = DefaultRootWindow(display);
+  clipboard = XInternAtom(display, "CLIPBOARD", False);
+  targets = XInternAtom(display, "TARGETS", False);
+  probeProperty = XInternAtom(display, "TABRIX_WAITS_PROBE", False);
+  probeWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+  utf8String = XInternAtom(display, "UTF8_STRING", False);
+  // New top-levels are seen as they map.
+  XSelectInput(display, root, SubstructureNotifyMask);
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    if (command == "attach") {
+      in >> pid;
+      std::cout << "{\"pid\": " << pid << "}" << std::endl;
+    } else if (command == "measure") {
+      Measure(in);
+    } else if (command == "shot") {
+      std::string file;
+      in >> std::quoted(file);
+      Shot(file);
+    } else if (command == "windows") {
+      std::cout << "[";
+      bool comma = false;
+      for (Window w : TopLevels()) {
+        std::cout << (comma ? ", " : "") << Json(Title(w));
+        comma = true;
+      }
+      std::cout << "]" << std::endl;
+    } else if (!command.empty()) {
+      std::cout << "{\"error\": " << Json("unknown command " + command) << "}" << std::endl;
+    }
+  }
+  XCloseDisplay(display);
+  return 0;
+}
