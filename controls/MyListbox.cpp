@@ -44,6 +44,7 @@ MyListbox::MyListbox(QWidget* parent)
           [this](const QModelIndex& from, const QModelIndex& to) { RowsChanged(from.row(), to.row()); });
   const auto measureAll = [this] {
     measureAll_ = true;
+    ++rowChanges_;
     FitFigureColumnsSoon();
   };
   connect(model_, &QAbstractItemModel::modelReset, this, measureAll);

@@ -65,6 +65,9 @@ public:
   QString Heading(int column) const { return model_->Heading(column); }
   void SetHeading(int column, const QString& text) { model_->SetHeading(column, text); }
   int AddRow(const QString& firstCell);
+  // Rows this many are measured for their columns' widths with the window answering now and
+  // then: the whole search list of a large business held the window for most of a second.
+  static constexpr int kRowsMeasuredBesideTheEventLoop = 100000;
   // Appends rows of cell texts (hidden cells too) in one step; many rows go in at once.
   void AddRows(const std::vector<QStringList>& rows);
   // The same from texts held per column: row i takes element i of each list.
@@ -199,7 +202,9 @@ private:
   void FitFigureColumns();
   void FitFigureColumnsSoon();
   void RowsChanged(int first, int last);
-  void MeasureRows(int first, int last);
+  // False when the rows changed while a long range let the window answer; what changed is
+  // measured again by the fitting that change asked for.
+  bool MeasureRows(int first, int last);
   struct ColumnNeed {
     int figures = 0;              // the widest figure, margins included
     int names = 0;                // the widest other text
@@ -229,4 +234,7 @@ private:
   std::vector<ColumnNeed> needs_;
   bool measureAll_ = true;
   int dirtyFirst_ = -1, dirtyLast_ = -1;  // rows added or changed since the last measuring
+  quint64 rowChanges_ = 0;                // counts the changes that ask for measuring
+  bool measuring_ = false;                // a long measuring lets the event loop run
+  bool fitAgain_ = false;                 // a fitting asked for while measuring
 };

@@ -3,6 +3,7 @@
 #include "controls/ListCellDelegate.h"
 #include "controls/ListColumnWidths.h"
 #include "controls/MyListbox.h"
+#include "platform/EventLoop.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -127,26 +128,38 @@ constexpr int kMeasuredNames = 32;
 
 void MyListbox::RowsChanged(int first, int last) {
   if (first < 0 || last < first) return;
+  ++rowChanges_;
   dirtyFirst_ = dirtyFirst_ < 0 ? first : std::min(dirtyFirst_, first);
   dirtyLast_ = std::max(dirtyLast_, last);
   FitFigureColumnsSoon();
 }
 
-void MyListbox::MeasureRows(int first, int last) {
+bool MyListbox::MeasureRows(int first, int last) {
   const int columns = ColumnCount();
   if (int(needs_.size()) != columns) needs_.resize(columns);
   last = std::min(last, RowCount() - 1);
+  const bool longRange = last - first + 1 >= kRowsMeasuredBesideTheEventLoop;
+  const quint64 changes = rowChanges_;
   // Hidden columns too: one shown later has its texts measured already.
   for (int column = 0; column < columns; ++column) {
-    ColumnNeed& need = needs_[column];
     std::vector<int> figures;
     std::vector<std::pair<qsizetype, int>> names;  // length, row
+    const auto longestFirst = [](const auto& a, const auto& b) { return a.first > b.first; };
     for (int row = first; row <= last; ++row) {
+      if (longRange && (row - first) % 8192 == 8191) {
+        platform::YieldToEventLoop();
+        if (rowChanges_ != changes) return false;
+        // Only the longest names are measured: the others need not be kept.
+        if (names.size() > 8 * kMeasuredNames) {
+          std::nth_element(names.begin(), names.begin() + kMeasuredNames, names.end(), longestFirst);
+          names.resize(kMeasuredNames);
+        }
+      }
       const QString& text = model_->CellAt(row, column).text;
       if (text.isEmpty()) continue;
       if (Elision::IsFigure(text)) {
-        if (text.size() + 2 < need.longestFigure) continue;
-        need.longestFigure = std::max(need.longestFigure, text.size());
+        if (text.size() + 2 < needs_[column].longestFigure) continue;
+        needs_[column].longestFigure = std::max(needs_[column].longestFigure, text.size());
         figures.push_back(row);
       } else {
         names.emplace_back(text.size(), row);
@@ -154,10 +167,11 @@ void MyListbox::MeasureRows(int first, int last) {
     }
     MeasureFigures(column, figures);
     const auto measured = names.begin() + std::min<qsizetype>(kMeasuredNames, names.size());
-    std::partial_sort(names.begin(), measured, names.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::partial_sort(names.begin(), measured, names.end(), longestFirst);
     for (auto it = names.begin(); it != measured; ++it)
-      need.names = std::max(need.names, delegate_->NeededWidth(model_->index(it->second, column)));
+      needs_[column].names = std::max(needs_[column].names, delegate_->NeededWidth(model_->index(it->second, column)));
   }
+  return true;
 }
 
 // A figure is digits, separators and signs, which faces neither join nor kern: its width is
@@ -204,16 +218,37 @@ void MyListbox::MeasureFigures(int column, const std::vector<int>& rows) {
 
 void MyListbox::FitFigureColumns() {
   fitPending_ = false;
+  if (measuring_) {  // asked for from a long measuring's turn of the event loop
+    fitAgain_ = true;
+    return;
+  }
   const int columns = ColumnCount();
   const int rows = RowCount();
-  if (measureAll_) {
-    needs_.assign(columns, ColumnNeed{});
-    if (rows > 0) MeasureRows(0, rows - 1);
-    measureAll_ = false;
-  } else if (dirtyFirst_ >= 0) {
-    MeasureRows(dirtyFirst_, dirtyLast_);
-  }
+  const bool all = measureAll_;
+  const int first = dirtyFirst_;
+  const int last = dirtyLast_;
+  measureAll_ = false;
   dirtyFirst_ = dirtyLast_ = -1;
+  measuring_ = true;
+  bool measured = true;
+  if (all) {
+    needs_.assign(columns, ColumnNeed{});
+    if (rows > 0) measured = MeasureRows(0, rows - 1);
+  } else if (first >= 0) {
+    measured = MeasureRows(first, last);
+  }
+  measuring_ = false;
+  if (!measured || fitAgain_) {
+    // The rows changed meanwhile: the range is measured again with the change.
+    fitAgain_ = false;
+    if (!measured && all) measureAll_ = true;
+    if (!measured && !all) {
+      dirtyFirst_ = dirtyFirst_ < 0 ? first : std::min(dirtyFirst_, first);
+      dirtyLast_ = std::max(dirtyLast_, last);
+    }
+    FitFigureColumnsSoon();
+    if (!measured) return;
+  }
   if (columns < 2 || rows == 0 || int(needs_.size()) != columns) return;
   struct Need {
     int figures = 0;

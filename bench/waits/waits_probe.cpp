@@ -288,7 +288,9 @@ void Watch(Watching& w, double quietMs, double timeoutMs) {
       } else if (e.type == DestroyNotify) {
         watched.erase(e.xdestroywindow.window);  // its damage went with it; a new window may reuse the id
       } else if (e.type == SelectionNotify && pingOut) {
-        w.unanswered = std::max(w.unanswered, MsSince(pingSent, Clock::now()));
+        const double trip = MsSince(pingSent, Clock::now());
+        if (getenv("WAITS_DEBUG") && trip > 50) std::fprintf(stderr, "%.1f unanswered %.1f ms\n", at, trip);
+        w.unanswered = std::max(w.unanswered, trip);
         XDeleteProperty(display, probeWindow, probeProperty);
         pingOut = false;
         ++w.pings;

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using controlstest::Host;
@@ -130,6 +132,42 @@ TEST(MyListbox, TheWidestOfThousandsOfFiguresIsKeptWhole) {
     EXPECT_LE(text.right(), list->columnViewportPosition(1) + list->columnWidth(1) - 1);
     EXPECT_EQ(list->Cell(row, 1), rows[row][1]);
   }
+}
+
+// A list longer than a window may wait for is measured with the event loop running; an amount
+// changed meanwhile (a refresh) is measured too, and still kept whole.
+TEST(MyListbox, ALongListIsMeasuredWhileTheWindowAnswers) {
+  Host host;
+  auto* list = new MyListbox(host.get());
+  list->setGeometry(10, 10, 282, 200);
+  list->SetColumnCount(2);
+  list->SetColumnWidths("12*,1*");  // too narrow for the amounts: the measuring widens it
+  host.ShowAndFocus(list);
+  const int n = MyListbox::kRowsMeasuredBesideTheEventLoop + 10;
+  const QString amount = QStringLiteral("1,111,111.11");
+  std::vector<QStringList> rows;
+  rows.reserve(n);
+  for (int i = 0; i < n; ++i) rows.push_back({QStringLiteral("Customer %1").arg(i), amount});
+  list->AddRows(rows);
+  const QString wide = QStringLiteral("-8,888,888,888.88");
+  bool answeredBeforeTheWidths = false;
+  // A timer due at once, behind the measuring the new rows asked for: it fires in one of the
+  // measuring's turns, before the amounts' column has been widened for them.
+  QTimer refresh;
+  refresh.setSingleShot(true);
+  QObject::connect(&refresh, &QTimer::timeout, list, [&] {
+    answeredBeforeTheWidths = list->columnWidth(1) < list->fontMetrics().horizontalAdvance(amount);
+    list->SetCell(n - 1, 1, wide);
+  });
+  refresh.start(0);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_TRUE(answeredBeforeTheWidths) << "the event loop ran while the rows were measured";
+  list->scrollTo(list->model()->index(n - 1, 1));
+  const QRect text = list->CellTextRect(n - 1, 1);
+  EXPECT_GE(text.left(), list->columnViewportPosition(1));
+  EXPECT_LE(text.right(), list->columnViewportPosition(1) + list->columnWidth(1) - 1);
+  EXPECT_EQ(list->Cell(n - 1, 1), wide);
 }
 
 TEST(MyListbox, CheckBoxCellsRaiseOneCellActionPerChange) {

@@ -4,12 +4,19 @@
 
 #include "app/SharedLibrary.h"
 #include "controls/CustomerList.h"
+#include "app/GlobalVariables.h"
 #include "db/Connection.h"
+#include "db/ConnectionController.h"
+#include "platform/EventLoop.h"
+#include "platform/SQLiteDatabase.h"
 #include "platform/RecordSet.h"
 #include "frame/ViewerBase.h"
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QPointer>
+#include <algorithm>
+#include <iterator>
 #include <QMenu>
 
 namespace {
@@ -107,6 +114,77 @@ void GenerateInvoices::ConnectCustomerControls() {
   }
 }
 
+namespace {
+
+struct AvailableCustomers {
+  std::vector<QStringList> rows;
+  QString failure;  // the message to show; nothing listed then
+};
+
+// The customers the filter lists, with what each owes less what its invoiced and cancelled
+// projects hold; on the calling thread, touching nothing but the database file.
+AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& condition,
+                                          const std::vector<platform::Variant>& params, const QString& code) {
+  AvailableCustomers out;
+  platform::SQLiteDatabase db(file, true);
+  if (file.isEmpty() || !db.Connect()) {
+    out.failure = QStringLiteral("Error connecting to database to display Customers");
+    return out;
+  }
+  struct Customer {
+    QString name, billing, id;
+    double balance;
+    bool projects;
+  };
+  std::vector<Customer> customers;
+  const bool read = db.SQLSelectEach(QStringLiteral("SELECT customer.customer_name, "
+                                                    "       customer.preferred_billing, "
+                                                    "       customer.current_balance, "
+                                                    "       customer.customer_id, "
+                                                    "       customer.entry_mode "
+                                                    "FROM   customer ") +
+                                         condition + QStringLiteral("ORDER BY customer.customer_name"),
+                                     params, [&](const platform::SelectRow& row) {
+                                       customers.push_back({row.IdxField(1).StringValue(), row.IdxField(2).StringValue(),
+                                                            row.IdxField(4).StringValue(), row.IdxField(3).DoubleValue(),
+                                                            row.IdxField(5).StringValue().compare(QStringLiteral("PROJECTS"),
+                                                                                                  Qt::CaseInsensitive) == 0});
+                                     });
+  if (!read || db.Error()) {
+    out.failure = QStringLiteral("Error connecting to database to display Customers") + SharedLibrary::EndOfLine +
+                  db.ErrorMessage();
+    return out;
+  }
+  QHash<QString, double> projectSums;
+  const bool summed = db.SQLSelectEach(
+      QStringLiteral("SELECT project.customer_id, SUM(project.current_balance) project_sum FROM project where "
+                     "project.status IN ('INVOICED','CANCELLED') GROUP BY project.customer_id"),
+      {}, [&](const platform::SelectRow& row) { projectSums.insert(row.IdxField(1).StringValue(), row.IdxField(2).DoubleValue()); });
+  if (!summed || db.Error()) {
+    out.failure = QStringLiteral("Error checking for project balances") + SharedLibrary::EndOfLine + db.ErrorMessage();
+    return out;
+  }
+  out.rows.reserve(customers.size());
+  for (Customer& customer : customers) {
+    const auto sum = projectSums.constFind(customer.id);
+    const double amount = customer.balance - (customer.projects && sum != projectSums.cend() ? *sum : 0.0);
+    bool listed;
+    if (code == QStringLiteral("ALL") || code == QStringLiteral("SELECTED")) {
+      listed = true;
+    } else if (code == QStringLiteral("NONE")) {
+      listed = false;
+    } else {
+      listed = sum == projectSums.cend() || amount > 0;
+    }
+    if (!listed) continue;
+    out.rows.push_back({std::move(customer.name), std::move(customer.billing),
+                        SharedLibrary::FormatAsCurrency(amount, QString()), std::move(customer.id)});
+  }
+  return out;
+}
+
+}  // namespace
+
 void GenerateInvoices::popShowCustomers_Change() {
   SharedLibrary::MethodEnter(kFilterRun);
   MyListbox& available = *ui.lstCustomersAvailable;
@@ -148,78 +226,26 @@ void GenerateInvoices::popShowCustomers_Change() {
       break;
   }
 
-  Connection conn(kFilterRun);
-  if (!conn.Open()) {
-    SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to display Customers"));
+  // The customers are read on a connection of their own beside the event loop, so that the
+  // window answers while a business of a hundred thousand customers is read.
+  const QString file = GlobalVariables::ConnController ? GlobalVariables::ConnController->DatabaseFile() : QString();
+  AvailableCustomers read;
+  QPointer<GenerateInvoices> self(this);
+  platform::RunBesideEventLoop([&] { read = ReadAvailableCustomers(file, condition, params, code); });
+  if (!self) return;
+  if (!read.failure.isEmpty()) {
+    SharedLibrary::MyMsgBox(read.failure);
     return;
   }
-  conn.Query(QStringLiteral("SELECT customer.customer_name, "
-                            "       customer.preferred_billing, "
-                            "       customer.current_balance, "
-                            "       customer.customer_id, "
-                            "       customer.entry_mode "
-                            "FROM   customer ") +
-                 condition + QStringLiteral("ORDER BY customer.customer_name"),
-             params);
-  if (conn.Error()) {
-    const QString error = conn.GetErrorMessage();
-    conn.Close();
-    SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to display Customers") +
-                            SharedLibrary::EndOfLine + error);
-    return;
-  }
-  std::unique_ptr<platform::RecordSet> customers;
-  if (conn.HasResults()) customers = std::move(conn.results);
-  conn.Close();
-
-  Connection conn2(kFilterRun + QStringLiteral("(conn2)"));
-  if (!conn2.Open()) {
-    SharedLibrary::MyMsgBox(QStringLiteral("Error checking for project balances"));
-    return;
-  }
-  conn2.Query(QStringLiteral("SELECT project.customer_id, SUM(project.current_balance) project_sum FROM project where "
-                             "project.status IN ('INVOICED','CANCELLED') GROUP BY project.customer_id"));
-  if (conn2.Error() || !conn2.results) {
-    const QString error = conn2.GetErrorMessage();
-    conn2.Close();
-    SharedLibrary::MyMsgBox(QStringLiteral("Error checking for project balances") + SharedLibrary::EndOfLine + error);
-    return;
-  }
-  QHash<QString, double> projectSums;
-  platform::RecordSet& sums = *conn2.results;
-  for (sums.MoveFirst(); !sums.AtEnd(); sums.MoveNext()) {
-    projectSums.insert(sums.IdxField(1).StringValue(), sums.IdxField(2).DoubleValue());
-  }
-  conn2.Close();
-
-  std::vector<QStringList> rows;
-  if (customers) {
-    rows.reserve(customers->RecordCount());
-    for (customers->MoveFirst(); !customers->AtEnd(); customers->MoveNext()) {
-      const QString id = customers->IdxField(4).StringValue();
-      const bool projects = customers->IdxField(5).StringValue().compare(QStringLiteral("PROJECTS"), Qt::CaseInsensitive) == 0;
-      const auto sum = projectSums.constFind(id);
-      const double amount = customers->IdxField(3).DoubleValue() - (projects && sum != projectSums.cend() ? *sum : 0.0);
-      bool listed;
-      if (code == QStringLiteral("ALL") || code == QStringLiteral("SELECTED")) {
-        listed = true;
-      } else if (code == QStringLiteral("NONE")) {
-        listed = false;
-      } else {
-        listed = sum == projectSums.cend() || amount > 0;
-      }
-      if (!listed) continue;
-      rows.push_back({customers->IdxField(1).StringValue(), customers->IdxField(2).StringValue(),
-                      SharedLibrary::FormatAsCurrency(amount, QString()), id});
-    }
-  }
+  std::vector<QStringList> rows = std::move(read.rows);
   available.AddRows(rows);
   if (available.RowCount() > 0) available.SetListIndex(0);
   SharedLibrary::MethodLeave(kFilterRun);
 }
 
 void GenerateInvoices::MoveRows(MyListbox* source, MyListbox* target, bool all) {
-  if (all) source->SelectAll();
+  // Moving all needs no selection of every row: selecting and then removing a hundred
+  // thousand rows one selected run at a time held the window.
   // The target's keys, letter case ignored; a key already there makes its row current.
   QHash<QString, int> keys;
   keys.reserve(target->RowCount() + source->RowCount());
@@ -227,7 +253,10 @@ void GenerateInvoices::MoveRows(MyListbox* source, MyListbox* target, bool all) 
   std::vector<QStringList> added;
   int current = -1;
   for (int row = 0; row < source->RowCount(); ++row) {
-    if (!source->Selected(row)) continue;
+    // A business of a hundred thousand customers: the window answers while they are moved
+    // (user input waits, so neither list changes meanwhile).
+    if (row % 8192 == 8191) platform::YieldToEventLoop();
+    if (!all && !source->Selected(row)) continue;
     const QString key = source->Cell(row, kKeyColumn).toLower();
     if (const auto found = keys.constFind(key); found != keys.cend()) {
       current = *found;
@@ -238,9 +267,19 @@ void GenerateInvoices::MoveRows(MyListbox* source, MyListbox* target, bool all) 
   }
   // New rows go in at once; of the customers the target held already, the last one met
   // ends as its current row, as copying one row after the other leaves it.
-  target->AddRows(added);
+  // In runs, so that the window answers between them.
+  constexpr size_t kRun = 16384;
+  for (size_t at = 0; at < added.size(); at += kRun) {
+    if (at > 0) platform::YieldToEventLoop();
+    const auto end = added.begin() + qsizetype(std::min(added.size(), at + kRun));
+    target->AddRows(std::vector<QStringList>(std::make_move_iterator(added.begin() + qsizetype(at)), std::make_move_iterator(end)));
+  }
   if (current >= 0) target->SetListIndex(current);
-  DeleteSelectedRows(source);
+  if (all) {
+    source->DeleteAllRows();
+  } else {
+    DeleteSelectedRows(source);
+  }
 }
 
 void GenerateInvoices::DeleteSelectedRows(MyListbox* list) { list->RemoveSelectedRows(); }

@@ -1,15 +1,12 @@
 // The choice of customers: the three filters over balances and projects, the moves between
 // the two lists by every trigger, Clear, Reset and the billing method of the run.
-#include "db/Connection.h"
 #include "tests/windows/invoicing/GenerateInvoicesFixture.h"
 
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
-#include <cstdio>
 
 namespace {
 
@@ -340,10 +337,10 @@ TEST_F(CustomerMoves, BillingChangesLastOnTheRightAndAreLostOnTheLeftByAFilterRu
   EXPECT_EQ(Sqlite("SELECT group_concat(preferred_billing) FROM customer"), "PAPER,PAPER,PAPER");
 }
 
-// Timings of a large business, printed for the record; the bound catches a list gone quadratic
-// (the aims are 300 ms and within twice the bare query).
-TEST_F(GenerateInvoicesCustomers, TenThousandCustomersFilterAndMoveQuickly) {
-  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+// A large business: its customers are read and moved in runs with the window answering
+// between them; every one arrives once, in the order it was listed, with its cells.
+TEST_F(GenerateInvoicesCustomers, TwentyThousandCustomersMoveWholeAndInOrder) {
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
          "INSERT INTO customer(customer_id, customer_name, current_balance, entry_mode, active_flg, preferred_billing) "
          "SELECT 'K' || i, printf('Customer %05d', i), i / 4.0, CASE i % 3 WHEN 0 THEN 'PROJECTS' ELSE 'CREDITDEBIT' END, "
          "'Y', 'PAPER' FROM n");
@@ -353,30 +350,19 @@ TEST_F(GenerateInvoicesCustomers, TenThousandCustomersFilterAndMoveQuickly) {
   prefs->UpdatePreference(QStringLiteral("gi customer filter"), 1);
   GenerateInvoices* w = Open();
   ASSERT_NE(w, nullptr);
-  QElapsedTimer timer;
-  qint64 bare = 0;
-  for (int warm = 0; warm < 2; ++warm) {  // the second run, with the file in the cache
-    timer.start();
-    Connection conn(QStringLiteral("bare select"));
-    conn.Query(QStringLiteral("SELECT customer_name, preferred_billing, current_balance, customer_id, entry_mode FROM "
-                              "customer WHERE active_flg = 'Y' ORDER BY customer_name"));
-    ASSERT_FALSE(conn.Error());
-    conn.Close();
-    bare = timer.restart();
-  }
   w->popShowCustomers()->SetListIndex(2);
-  const qint64 filter = timer.restart();
-  ASSERT_EQ(w->lstCustomersAvailable()->RowCount(), 10000);
+  MyListbox* available = w->lstCustomersAvailable();
+  MyListbox* toPrint = w->lstCustomersToPrint();
+  ASSERT_EQ(available->RowCount(), 20000);
+  // Customer 3 owes 0.75 less the 1.00 its invoiced project holds.
+  EXPECT_EQ(Rows(available).value(2), "Customer 00003|PAPER|-.25|K3");
+  const QStringList listed = Rows(available);
   w->btnMoveAllRight()->click();
-  const qint64 moveAll = timer.restart();
-  EXPECT_EQ(w->lstCustomersToPrint()->RowCount(), 10000);
-  EXPECT_EQ(w->lstCustomersAvailable()->RowCount(), 0);
+  EXPECT_EQ(available->RowCount(), 0);
+  EXPECT_EQ(Rows(toPrint), listed);
   w->btnMoveAllLeft()->click();
-  const qint64 moveBack = timer.restart();
-  std::printf("10,000 customers: bare query %lld ms, All Customers %lld ms, move all > %lld ms, < move all %lld ms\n",
-              bare, filter, moveAll, moveBack);
-  EXPECT_LT(filter, 3000);
-  EXPECT_LT(moveAll, 3000);
+  EXPECT_EQ(toPrint->RowCount(), 0);
+  EXPECT_EQ(Rows(available), listed);
 }
 
 }  // namespace

@@ -643,9 +643,9 @@ TEST_F(SetupWindows, Screenshots) {
 
 namespace {
 
-// Timings of a large catalogue, printed for the record; the bound only catches a walk gone
-// quadratic (the aim is 300 ms to open and 200 ms to toggle).
-TEST_F(SetupWindows, LargeCatalogueOpensAndTogglesQuickly) {
+// A large catalogue lists every product and finds one in use among 200,000 entries; the
+// timings are printed for the record (the waits are measured by the benches).
+TEST_F(SetupWindows, LargeCatalogueOpensAndTogglesWhole) {
   Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
          "INSERT INTO product(product_id,sku,product_name,active_flg,quantity,unit_price) "
          "SELECT i, 'S' || i, printf('Product %05d', i), CASE i % 2 WHEN 0 THEN 'Y' ELSE 'N' END, 0, i / 4.0 FROM n");
@@ -671,8 +671,6 @@ TEST_F(SetupWindows, LargeCatalogueOpensAndTogglesQuickly) {
   EXPECT_TRUE(used);
   std::printf("bare select %lld ms, open %lld ms, toggle %lld ms, in-use check %lld ms\n", bare, open, toggle,
               usedCheck);
-  EXPECT_LT(open, 3000);
-  EXPECT_LT(toggle, 3000);
 }
 
 }  // namespace
