@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QLineEdit>
@@ -195,12 +196,31 @@ void MyListbox::RemoveSelectedRows() {
 }
 
 void MyListbox::DeleteAllRows() {
-  SelectionBatch batch(*this);
-  model_->RemoveAllRows();
-  lastIndex_ = -1;
+  const int before = RowCount();
+  {
+    SelectionBatch batch(*this);
+    model_->RemoveAllRows();
+    lastIndex_ = -1;
+  }
+  ReleaseRowSections(before);
+}
+
+void MyListbox::ReleaseRowSections(int rowsBefore) {
+  // The row heading keeps room for as many rows as the list ever held (32 MB after a search
+  // list of two million rows); a new one, set up alike, gives it back once a long list is gone.
+  if (rowsBefore < kRowsMeasuredBesideTheEventLoop || RowCount() > 0) return;
+  const QHeaderView* old = verticalHeader();
+  auto* fresh = new QHeaderView(Qt::Vertical, this);
+  fresh->setMinimumSectionSize(old->minimumSectionSize());
+  fresh->setSectionResizeMode(QHeaderView::Fixed);
+  fresh->setDefaultSectionSize(old->defaultSectionSize());
+  fresh->setVisible(!old->isHidden());
+  setVerticalHeader(fresh);  // the view deletes the old heading
 }
 
 std::vector<ListModel::Row> MyListbox::ReplaceRows(std::vector<ListModel::Row> rows) {
+  const int before = RowCount();
+  const auto release = qScopeGuard([this, before] { ReleaseRowSections(before); });
   SelectionBatch batch(*this);
   const std::vector<int> selected = SelectedRows();
   const int current = currentIndex().row();

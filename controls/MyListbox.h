@@ -205,6 +205,7 @@ private:
   // False when the rows changed while a long range let the window answer; what changed is
   // measured again by the fitting that change asked for.
   bool MeasureRows(int first, int last);
+  void ReleaseRowSections(int rowsBefore);
   struct ColumnNeed {
     int figures = 0;              // the widest figure, margins included
     int names = 0;                // the widest other text

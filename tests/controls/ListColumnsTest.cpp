@@ -170,6 +170,34 @@ TEST(MyListbox, ALongListIsMeasuredWhileTheWindowAnswers) {
   EXPECT_EQ(list->Cell(n - 1, 1), wide);
 }
 
+// Emptying a long list gives back the room its row heading kept; rows added after have the
+// list's row height and no heading, as before.
+TEST(MyListbox, RowsAfterALongListKeepTheirHeight) {
+  Host host;
+  auto* list = new MyListbox(host.get());
+  list->setGeometry(10, 10, 282, 200);
+  list->SetColumnCount(1);
+  list->SetDefaultRowHeight(23);
+  host.ShowAndFocus(list);
+  for (const bool replaced : {true, false}) {
+    SCOPED_TRACE(replaced ? "rows replaced by none" : "every row deleted");
+    std::vector<QStringList> rows(MyListbox::kRowsMeasuredBesideTheEventLoop, QStringList{QStringLiteral("row")});
+    list->AddRows(rows);
+    QApplication::processEvents();
+    if (replaced) {
+      list->ReplaceRows({});
+    } else {
+      list->DeleteAllRows();
+    }
+    list->AddRows({{QStringLiteral("Acme")}, {QStringLiteral("Beta")}});
+    QApplication::processEvents();
+    EXPECT_EQ(list->rowHeight(1), 23);
+    EXPECT_EQ(list->visualRect(list->model()->index(1, 0)).top(), 23);
+    EXPECT_TRUE(list->verticalHeader()->isHidden());
+    list->DeleteAllRows();
+  }
+}
+
 TEST(MyListbox, CheckBoxCellsRaiseOneCellActionPerChange) {
   Host host;
   MyListbox* list = MakeList(host, 3, 2);
