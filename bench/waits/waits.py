@@ -5,7 +5,8 @@ For each size it writes a business (make_business), starts its own Xvfb, and sta
 `tabrix` binary in a temporary home. waits_probe sends the keys and clicks through XTEST and
 times each wait from the action to the last damage drawn, with the longest time the
 application did not answer and its resident memory. Each wait runs beside its bare reference
-(waits_bare: the wait's statements on SQLite's C API), alternated run by run, and every line
+(waits_bare: the wait's statements on SQLite's C API; for the launch, a bare Qt window listing
+the same customers, timed to drawn the same way), alternated run by run, and every line
 prints min/median/max, the ratio of the medians and the load average while it ran.
 
     python3 bench/waits/waits.py --build build --sizes 10000,100000 --runs 3
@@ -72,10 +73,8 @@ def start_xvfb(env):
 
 
 def bare(build, database, *work):
-    started = time.perf_counter()
     out = subprocess.run([f"{build}/bench/waits_bare", database, *work], capture_output=True, text=True, check=True)
-    wall = (time.perf_counter() - started) * 1000
-    return {"ms": json.loads(out.stdout)["ms"], "process_ms": wall}
+    return {"ms": json.loads(out.stdout)["ms"]}
 
 
 def quit_application(pid):
@@ -97,7 +96,9 @@ def one_run(probe, build, database, lines, shots):
     def add(line, value):
         lines.setdefault(line, []).append(value)
 
-    add("bare launch", bare(build, database, "launch"))
+    bare_window = probe.measure(f'spawn {build}/bench/waits_bare "{database}" window', quiet=2000)
+    add("bare launch", bare_window)
+    quit_application(bare_window["pid"])
     # No pings reach the application before it owns the clipboard, so the quiet is long
     # enough to outlast the start before its first window is drawn.
     launch = probe.measure(f"spawn {build}/tabrix", quiet=5000)
@@ -153,7 +154,7 @@ def report(size, lines, load):
     launch = lines["launch"]
     # Before its first window the application cannot be pinged (see waits_probe.cpp).
     row("launch → viewer drawn", [r["drawn_ms"] for r in launch], [],
-        [b["process_ms"] for b in lines["bare launch"]], f"{max(r['rss_after_mb'] for r in launch):.0f} MB")
+        [b["drawn_ms"] for b in lines["bare launch"]], f"{max(r['rss_after_mb'] for r in launch):.0f} MB")
     search = lines["search"]
     row('search "a" → first rows drawn', [r["ink_ms"] for r in search], [r["unanswered_ms"] for r in search], [])
     row('search "a" → whole list read', [r["done_ms"] for r in search], [r["unanswered_ms"] for r in search],
@@ -216,7 +217,7 @@ def main():
             server.terminate()
             server.wait()
             shutil.rmtree(home, ignore_errors=True)
-    print(f"{len(os.sched_getaffinity(0))} cores")
+    print(f"{len(os.sched_getaffinity(0))} processors available to the process")
     print("\n".join(table))
 
 

@@ -1,11 +1,15 @@
 // The bare references of the harness of user waits: the statements behind each wait, run on
 // their own connection through SQLite's C API, every row stepped and every cell read as text.
 // Prints the milliseconds the statements took.
-//   waits_bare <database> launch            the viewer's customer list
+//   waits_bare <database> window            a bare Qt window listing the viewer's customers
+//                                           (the launch's reference: timed to drawn by the probe)
 //   waits_bare <database> search <text>     the search's three statements
 //   waits_bare <database> generate          Generate Invoices' customers and project sums
 //   waits_bare <database> report            the Accounts Receivable report's rows
 #include "records/SearchHits.h"
+
+#include <QApplication>
+#include <QListWidget>
 
 #include <chrono>
 #include <cstdio>
@@ -50,7 +54,7 @@ long long Run(sqlite3* db, const Statement& s) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: waits_bare <database> launch|search <text>|generate|report\n");
+    std::fprintf(stderr, "usage: waits_bare <database> window|search <text>|generate|report\n");
     return 2;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -60,10 +64,25 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string work = argv[2];
+  if (work == "window") {
+    // Started like the application, so it pays the same start-up: Qt, fonts, a window.
+    QApplication app(argc, argv);
+    QListWidget list;
+    list.setWindowTitle(QStringLiteral("Bare list"));
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT customer_name, customer_id, entry_mode FROM customer ORDER BY customer_name, customer_id",
+                       -1, &st, nullptr);
+    QStringList names;
+    while (sqlite3_step(st) == SQLITE_ROW) names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    list.addItems(names);
+    list.setCurrentRow(0);
+    list.setGeometry(10, 50, 715, 534);
+    list.show();
+    return app.exec();
+  }
   std::vector<Statement> statements;
-  if (work == "launch") {
-    statements.push_back({"SELECT customer_name, customer_id, entry_mode FROM customer ORDER BY customer_name, customer_id", {}});
-  } else if (work == "search" && argc == 4) {
+  if (work == "search" && argc == 4) {
     std::string pattern = std::string("%") + argv[3] + "%";
     for (const char* sql : {kCustomerSearchStatement, kProjectSearchStatement, kEntrySearchStatement}) {
       statements.push_back({sql, {pattern}, true});
