@@ -12,8 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
-#include <QScopeGuard>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QLineEdit>
 #include <algorithm>
@@ -49,6 +49,8 @@ MyListbox::MyListbox(QWidget* parent)
     FitFigureColumnsSoon();
   };
   connect(model_, &QAbstractItemModel::modelReset, this, measureAll);
+  // Rows that go need no measuring, but a long measuring under way must not read past the end.
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { ++rowChanges_; });
   connect(model_, &QAbstractItemModel::columnsInserted, this, measureAll);
   connect(model_, &QAbstractItemModel::columnsRemoved, this, measureAll);
   connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &MyListbox::FitFigureColumnsSoon);

@@ -233,7 +233,7 @@ bool HasInk(const Watching& w) {
 }
 
 // Runs the X event loop until nothing has been damaged for quiet ms (or timeout), pinging.
-void Watch(Watching& w, double quietMs, double timeoutMs) {
+void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
   const bool pinging = ApplicationOwnsClipboard();
   std::deque<std::pair<double, long long>> samples;
   Clock::time_point lastSample{};
@@ -372,7 +372,7 @@ void Measure(std::istringstream& in) {
     std::cout << "{\"error\": " << Json("could not send " + action) << "}" << std::endl;
     return;
   }
-  Watch(w, quiet, timeout);
+  WatchUntilDrawn(w, quiet, timeout);
   std::cout << "{\"pid\": " << pid << ", \"first_ms\": " << w.first << ", \"first_large_ms\": " << w.firstLarge << ", \"ink_ms\": " << w.ink << ", \"drawn_ms\": " << w.last << ", \"done_ms\": " << std::max(w.last, w.busy) << ", \"unanswered_ms\": " << w.unanswered
             << ", \"pings\": " << w.pings << ", \"damages\": " << w.damages << ", \"rss_before_mb\": " << before
             << ", \"rss_peak_mb\": " << StatusMB("VmHWM") << ", \"rss_after_mb\": " << StatusMB("VmRSS")

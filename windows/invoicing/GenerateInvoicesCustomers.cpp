@@ -2,9 +2,9 @@
 // between the two lists and the billing method of this run.
 #include "windows/invoicing/GenerateInvoices.h"
 
+#include "app/GlobalVariables.h"
 #include "app/SharedLibrary.h"
 #include "controls/CustomerList.h"
-#include "app/GlobalVariables.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
@@ -14,10 +14,10 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QMenu>
 #include <QPointer>
 #include <algorithm>
 #include <iterator>
-#include <QMenu>
 
 namespace {
 
@@ -123,6 +123,20 @@ struct AvailableCustomers {
 
 // The customers the filter lists, with what each owes less what its invoiced and cancelled
 // projects hold; on the calling thread, touching nothing but the database file.
+const QString kProjectSums =
+    QStringLiteral("SELECT project.customer_id, SUM(project.current_balance) project_sum FROM project where "
+                   "project.status IN ('INVOICED','CANCELLED') GROUP BY project.customer_id");
+
+QString CustomersStatement(const QString& condition) {
+  return QStringLiteral("SELECT customer.customer_name, "
+                        "       customer.preferred_billing, "
+                        "       customer.current_balance, "
+                        "       customer.customer_id, "
+                        "       customer.entry_mode "
+                        "FROM   customer ") +
+         condition + QStringLiteral("ORDER BY customer.customer_name");
+}
+
 AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& condition,
                                           const std::vector<platform::Variant>& params, const QString& code) {
   AvailableCustomers out;
@@ -137,29 +151,20 @@ AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& co
     bool projects;
   };
   std::vector<Customer> customers;
-  const bool read = db.SQLSelectEach(QStringLiteral("SELECT customer.customer_name, "
-                                                    "       customer.preferred_billing, "
-                                                    "       customer.current_balance, "
-                                                    "       customer.customer_id, "
-                                                    "       customer.entry_mode "
-                                                    "FROM   customer ") +
-                                         condition + QStringLiteral("ORDER BY customer.customer_name"),
-                                     params, [&](const platform::SelectRow& row) {
-                                       customers.push_back({row.IdxField(1).StringValue(), row.IdxField(2).StringValue(),
-                                                            row.IdxField(4).StringValue(), row.IdxField(3).DoubleValue(),
-                                                            row.IdxField(5).StringValue().compare(QStringLiteral("PROJECTS"),
-                                                                                                  Qt::CaseInsensitive) == 0});
-                                     });
+  const bool read = db.SQLSelectEach(CustomersStatement(condition), params, [&](const platform::SelectRow& row) {
+    customers.push_back({row.IdxField(1).StringValue(), row.IdxField(2).StringValue(), row.IdxField(4).StringValue(),
+                         row.IdxField(3).DoubleValue(),
+                         row.IdxField(5).StringValue().compare(QStringLiteral("PROJECTS"), Qt::CaseInsensitive) == 0});
+  });
   if (!read || db.Error()) {
     out.failure = QStringLiteral("Error connecting to database to display Customers") + SharedLibrary::EndOfLine +
                   db.ErrorMessage();
     return out;
   }
   QHash<QString, double> projectSums;
-  const bool summed = db.SQLSelectEach(
-      QStringLiteral("SELECT project.customer_id, SUM(project.current_balance) project_sum FROM project where "
-                     "project.status IN ('INVOICED','CANCELLED') GROUP BY project.customer_id"),
-      {}, [&](const platform::SelectRow& row) { projectSums.insert(row.IdxField(1).StringValue(), row.IdxField(2).DoubleValue()); });
+  const bool summed = db.SQLSelectEach(kProjectSums, {}, [&](const platform::SelectRow& row) {
+    projectSums.insert(row.IdxField(1).StringValue(), row.IdxField(2).DoubleValue());
+  });
   if (!summed || db.Error()) {
     out.failure = QStringLiteral("Error checking for project balances") + SharedLibrary::EndOfLine + db.ErrorMessage();
     return out;
@@ -229,6 +234,9 @@ void GenerateInvoices::popShowCustomers_Change() {
   // The customers are read on a connection of their own beside the event loop, so that the
   // window answers while a business of a hundred thousand customers is read.
   const QString file = GlobalVariables::ConnController ? GlobalVariables::ConnController->DatabaseFile() : QString();
+  // The statements go to the debug log as the application's own connections write them.
+  SharedLibrary::WriteDebug(CustomersStatement(condition));
+  SharedLibrary::WriteDebug(kProjectSums);
   AvailableCustomers read;
   QPointer<GenerateInvoices> self(this);
   platform::RunBesideEventLoop([&] { read = ReadAvailableCustomers(file, condition, params, code); });
