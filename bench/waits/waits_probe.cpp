@@ -22,6 +22,7 @@
 //      action), resident after.
 //   shot <file.png>                        the whole screen as a picture
 //   windows                                the mapped top-level windows with their titles
+// WAITS_DEBUG=1 prints every damage and every round trip over 50 ms to stderr.
 #include <QImage>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
