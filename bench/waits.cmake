@@ -13,3 +13,13 @@ if(TARGET tabrix_records)
   add_executable(waits_bare ${CMAKE_CURRENT_LIST_DIR}/waits/waits_bare.cpp)
   target_link_libraries(waits_bare PRIVATE tabrix_records SQLite::SQLite3 Qt6::Widgets)
 endif()
+# The harness itself, on a small business: every wait must draw, every window open and the
+# pings be answered, so that a change of the windows that leaves its clicks astray is seen.
+find_program(WAITS_PYTHON python3)
+find_program(WAITS_XVFB Xvfb)
+if(TARGET waits_probe AND TARGET waits_bare AND TARGET make_business AND TARGET tabrix AND WAITS_PYTHON AND WAITS_XVFB
+   AND TABRIX_TESTS)
+  add_test(NAME WaitsHarness.DrivesTheRealWindows
+           COMMAND ${WAITS_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/waits/waits.py --build ${CMAKE_BINARY_DIR} --sizes 300
+                   --runs 1 --check)
+endif()

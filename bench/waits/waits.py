@@ -176,12 +176,34 @@ def report(size, lines, load):
     return rows
 
 
+def faults(lines):
+    """What makes a run's figures meaningless: a wait that drew nothing or never ended, a window
+    that did not open, or pings the application never answered."""
+    found = []
+    for line, results in lines.items():
+        for r in results:
+            if "drawn_ms" not in r:
+                continue
+            if r["drawn_ms"] < 0 or r["timed_out"]:
+                found.append(f"{line}: nothing drawn or no end ({r})")
+            if line not in ("launch", "bare launch") and r["pings"] == 0:
+                found.append(f"{line}: the application was never pinged ({r})")
+    for line, title in (("generate", "Generate Invoices"), ("report", "Print")):
+        if any(title not in r["opened"] for r in lines[line]):
+            found.append(f"{line}: the window \"{title}\" did not open")
+    if any(r["ink_ms"] < 0 for r in lines["search"]):
+        found.append("search: no row was drawn where the first row belongs")
+    return found
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default="build")
     parser.add_argument("--sizes", default="10000,100000")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--shots", default="")
+    parser.add_argument("--check", action="store_true",
+                        help="fail when a wait drew nothing, a window did not open or pings went unanswered")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     table = ["| wait | customers | application min / median / max | unanswered (longest) | bare min / median / max "
@@ -211,6 +233,9 @@ def main():
                 one_run(probe, build, database, lines, shots)
                 print(f"{size:,} customers: run {run + 1} of {args.runs} done", file=sys.stderr)
             probe.close()
+            if args.check and (found := faults(lines)):
+                print("\n".join(found), file=sys.stderr)
+                sys.exit(1)
             load = f"{load_start:.1f} → {os.getloadavg()[0]:.1f}"
             table += report(size, lines, load)
         finally:
