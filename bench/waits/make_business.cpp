@@ -1,6 +1,7 @@
 // Writes a business the real application opens as it would a user's: the uneven business of
 // the benches at the size asked, in the data folder's "Businesses" folder, past its first-run
-// windows (the user has answered them before).
+// windows (the user has answered them before). Its customers take names as a real business has
+// them: long ones, and Hebrew and Arabic ones, each with its number so every name stays unique.
 //   make_business <data folder> <business name> <customers>
 #include "../UnevenBusiness.h"
 
@@ -10,6 +11,46 @@
 #include <cstdio>
 #include <sqlite3.h>
 #include <utility>
+
+namespace {
+
+// One name in four is long (to be shortened in narrow columns), one Hebrew, one Arabic.
+bool RenameCustomers(const QString& file) {
+  static const char* const kNames[] = {
+      "Northwestern Regional Hospital Facilities & Maintenance Dept. %1",
+      "\u05de\u05e8\u05db\u05d6 \u05d4\u05e9\u05d9\u05e8\u05d5\u05ea\u05d9\u05dd %1 \u05d1\u05e2\"\u05de",
+      "\u0634\u0631\u0643\u0629 \u0627\u0644\u0633\u0644\u0627\u0645 \u0644\u0644\u062a\u062c\u0627\u0631\u0629 %1",
+      "Customer %1",
+  };
+  sqlite3* db = nullptr;
+  sqlite3_stmt* rename = nullptr;
+  bool ok = sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK &&
+            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "UPDATE customer SET customer_name = ? WHERE rowid = ?", -1, &rename, nullptr) ==
+                SQLITE_OK;
+  const sqlite3_int64 rows = ok ? [&] {
+    sqlite3_int64 n = 0;
+    sqlite3_stmt* count = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT max(rowid) FROM customer", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW)
+      n = sqlite3_column_int64(count, 0);
+    sqlite3_finalize(count);
+    return n;
+  }() : 0;
+  for (sqlite3_int64 row = 1; ok && row <= rows; ++row) {
+    const QByteArray name = QString::fromUtf8(kNames[row % 4]).arg(row).toUtf8();
+    ok = sqlite3_bind_text(rename, 1, name.constData(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+         sqlite3_bind_int64(rename, 2, row) == SQLITE_OK && sqlite3_step(rename) == SQLITE_DONE &&
+         sqlite3_reset(rename) == SQLITE_OK;
+  }
+  sqlite3_finalize(rename);
+  ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) std::fprintf(stderr, "could not name the customers: %s\n", sqlite3_errmsg(db));
+  sqlite3_close(db);
+  return ok;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -31,6 +72,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "SQLite refused a step writing %s\n", qPrintable(file));
     return 1;
   }
+  const bool named = RenameCustomers(file);
   // The business keeps its name (the opening names its folder after it) and its first-run
   // windows are answered.
   sqlite3* db = nullptr;
@@ -50,6 +92,7 @@ int main(int argc, char** argv) {
          sqlite3_step(put) == SQLITE_DONE && sqlite3_reset(put) == SQLITE_OK;
   }
   sqlite3_finalize(put);
+  ok = ok && named;
   if (!ok) std::fprintf(stderr, "could not store the preference: %s\n", sqlite3_errmsg(db));
   sqlite3_close(db);
   return ok ? 0 : 1;
