@@ -1,27 +1,24 @@
 // The harness's eyes and hands on the X server: it sends real input through the XTEST
 // extension (the application receives it as from a keyboard and mouse), watches every top-level
 // window's damage (what the application draws reaches the server as damage), and pings the
-// application with _NET_WM_PING, which Qt answers from its event loop, so the longest round
-// trip is the longest time the window did not answer. One command per line on stdin, one JSON
-// line per command on stdout:
-//   attach <pid>                           the process whose memory is read
+// application, so the longest round trip is the longest time the window did not answer. The
+// ping asks the clipboard's owner for the kinds of data it holds, which Qt answers from its
+// event loop (Qt 6.4 does not answer _NET_WM_PING without a window manager), so the harness
+// first copies a letter from the application to make it the owner. One command per line on
+// stdin, one JSON line per command on stdout:
 //   measure <quiet_ms> <timeout_ms> [ink <title part> <x> <y> <width> <height>] <action>
-//      action: key <spec>                  e.g. key ctrl+g, key a, key BackSpace, key Return
-//              type <text>                 one key per character
+//      action: key <spec>                  e.g. key ctrl+g, key a, key BackSpace
 //              click <title part> <x> <y>  left button at a place in the window of that title
-//              spawn <program> <args...>   start the application; its memory is read
-//      The result is drawn when no window has been damaged and the application has not been
-//      busy (30% of a core over 100 ms) for quiet_ms (a blinking text cursor does not count);
-//      done_ms is the later of the last damage and the last busy moment; drawn_ms is the last
-//      damage before that quiet, first_ms the first after the action, first_large_ms the first
-//      of 200 x 200 pixels or more; ink_ms the first damage after which the place given in
-//      that window holds text (a dark pixel), such as a list's first row. unanswered_ms is the
-//      longest ping round trip meanwhile (pings every 5 ms, one at a time; none when the
-//      application does not own the clipboard, and then pings is 0). Memory in MB:
-//      resident before, peak while measuring (the kernel's high-water mark, reset at the
-//      action), resident after.
+//              spawn <program> <args...>   start a program; its memory is read from then on
+//      The result is drawn when no window has been damaged and the program has not been busy
+//      (30% of a core over 100 ms) for quiet_ms (a blinking text cursor does not count);
+//      drawn_ms is the last damage before that quiet, done_ms the later of it and the last
+//      busy moment; ink_ms the first damage after which the place given in that window holds
+//      text (a dark pixel), such as a list's first row. unanswered_ms is the longest ping
+//      round trip meanwhile (pings every 5 ms, one at a time; none while the program does not
+//      own the clipboard, and then pings is 0). Memory in MB: resident before, peak while
+//      measuring (the kernel's high-water mark, reset at the action), resident after.
 //   shot <file.png>                        the whole screen as a picture
-//   windows                                the mapped top-level windows with their titles
 // WAITS_DEBUG=1 prints every damage and every round trip over 50 ms to stderr.
 #include <QImage>
 #include <X11/Xatom.h>
@@ -34,19 +31,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <iterator>
-#include <map>
 #include <poll.h>
 #include <set>
 #include <signal.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -68,7 +63,8 @@ Window probeWindow = 0;
 Atom netWmName = 0;
 Atom utf8String = 0;
 pid_t pid = 0;
-std::map<Window, Damage> watched;
+const bool debug = std::getenv("WAITS_DEBUG") != nullptr;
+std::set<Window> watched;  // their damage objects go with them
 
 std::string Title(Window w) {
   Atom type = 0;
@@ -99,8 +95,7 @@ bool Mapped(Window w) {
 }
 
 void Watch(Window w) {
-  if (watched.count(w)) return;
-  watched[w] = XDamageCreate(display, w, XDamageReportRawRectangles);
+  if (watched.insert(w).second) XDamageCreate(display, w, XDamageReportRawRectangles);
 }
 
 // Every mapped top-level window, watched for damage.
@@ -176,7 +171,6 @@ bool SendKeys(const std::string& spec) {
     if (name == "ctrl") name = "Control_L";
     if (name == "shift") name = "Shift_L";
     if (name == "alt") name = "Alt_L";
-    if (name == "space") name = "space";
     const KeySym sym = XStringToKeysym(name.c_str());
     const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
     if (!code) return false;
@@ -204,12 +198,9 @@ bool Click(const std::string& part, int x, int y) {
 
 struct Watching {
   Clock::time_point start;
-  double first = -1;
-  double firstLarge = -1;  // the first damage of 200 x 200 pixels or more: a list or a window
   double last = -1;
   double unanswered = 0;
   int pings = 0;
-  int damages = 0;
   std::set<std::string> opened;
   // A place to watch for ink: the first time a damage there leaves a dark pixel in it.
   Window inkWindow = 0;
@@ -271,12 +262,9 @@ void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
       const double at = MsSince(w.start, Clock::now());
       if (e.type == damageEvent + XDamageNotify) {
         const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(e);
-        if (getenv("WAITS_DEBUG")) std::fprintf(stderr, "%.1f damage %d,%d %dx%d\n", at, d.area.x, d.area.y, d.area.width, d.area.height);
+        if (debug) std::fprintf(stderr, "%.1f damage %d,%d %dx%d\n", at, d.area.x, d.area.y, d.area.width, d.area.height);
         // A text field's blinking cursor redraws a narrow strip twice a second; it is no result.
         if (d.area.width <= 10 && d.area.height <= 30) continue;
-        ++w.damages;
-        if (w.first < 0) w.first = at;
-        if (w.firstLarge < 0 && d.area.width * d.area.height >= 200 * 200) w.firstLarge = at;
         if (w.ink < 0 && d.drawable == w.inkWindow && d.area.x < w.inkX + w.inkWidth && w.inkX < d.area.x + d.area.width &&
             d.area.y < w.inkY + w.inkHeight && w.inkY < d.area.y + d.area.height && HasInk(w)) {
           w.ink = at;
@@ -290,7 +278,7 @@ void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
         watched.erase(e.xdestroywindow.window);  // its damage went with it; a new window may reuse the id
       } else if (e.type == SelectionNotify && pingOut) {
         const double trip = MsSince(pingSent, Clock::now());
-        if (getenv("WAITS_DEBUG") && trip > 50) std::fprintf(stderr, "%.1f unanswered %.1f ms\n", at, trip);
+        if (debug && trip > 50) std::fprintf(stderr, "%.1f unanswered %.1f ms\n", at, trip);
         w.unanswered = std::max(w.unanswered, trip);
         XDeleteProperty(display, probeWindow, probeProperty);
         pingOut = false;
@@ -356,10 +344,6 @@ void Measure(std::istringstream& in) {
     std::string spec;
     in >> spec;
     sent = SendKeys(spec);
-  } else if (action == "type") {
-    std::string text;
-    std::getline(in >> std::ws, text);
-    for (char c : text) sent = sent && SendKeys(c == ' ' ? "space" : std::string(1, c));
   } else if (action == "click") {
     std::string part;
     int x = 0;
@@ -374,8 +358,9 @@ void Measure(std::istringstream& in) {
     return;
   }
   WatchUntilDrawn(w, quiet, timeout);
-  std::cout << "{\"pid\": " << pid << ", \"first_ms\": " << w.first << ", \"first_large_ms\": " << w.firstLarge << ", \"ink_ms\": " << w.ink << ", \"drawn_ms\": " << w.last << ", \"done_ms\": " << std::max(w.last, w.busy) << ", \"unanswered_ms\": " << w.unanswered
-            << ", \"pings\": " << w.pings << ", \"damages\": " << w.damages << ", \"rss_before_mb\": " << before
+  std::cout << "{\"pid\": " << pid << ", \"ink_ms\": " << w.ink << ", \"drawn_ms\": " << w.last
+            << ", \"done_ms\": " << std::max(w.last, w.busy) << ", \"unanswered_ms\": " << w.unanswered
+            << ", \"pings\": " << w.pings << ", \"rss_before_mb\": " << before
             << ", \"rss_peak_mb\": " << StatusMB("VmHWM") << ", \"rss_after_mb\": " << StatusMB("VmRSS")
             << ", \"timed_out\": " << (MsSince(w.start, Clock::now()) >= timeout ? "true" : "false")
             << ", \"opened\": [";
@@ -434,23 +419,12 @@ int main() {
     std::istringstream in(line);
     std::string command;
     in >> command;
-    if (command == "attach") {
-      in >> pid;
-      std::cout << "{\"pid\": " << pid << "}" << std::endl;
-    } else if (command == "measure") {
+    if (command == "measure") {
       Measure(in);
     } else if (command == "shot") {
       std::string file;
       in >> std::quoted(file);
       Shot(file);
-    } else if (command == "windows") {
-      std::cout << "[";
-      bool comma = false;
-      for (Window w : TopLevels()) {
-        std::cout << (comma ? ", " : "") << Json(Title(w));
-        comma = true;
-      }
-      std::cout << "]" << std::endl;
     } else if (!command.empty()) {
       std::cout << "{\"error\": " << Json("unknown command " + command) << "}" << std::endl;
     }

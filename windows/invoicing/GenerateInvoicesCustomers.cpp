@@ -245,8 +245,7 @@ void GenerateInvoices::popShowCustomers_Change() {
     SharedLibrary::MyMsgBox(read.failure);
     return;
   }
-  std::vector<QStringList> rows = std::move(read.rows);
-  available.AddRows(rows);
+  available.AddRows(read.rows);
   if (available.RowCount() > 0) available.SetListIndex(0);
   SharedLibrary::MethodLeave(kFilterRun);
 }
@@ -273,9 +272,9 @@ void GenerateInvoices::MoveRows(MyListbox* source, MyListbox* target, bool all) 
     keys.insert(key, target->RowCount() + int(added.size()));
     added.push_back({source->Cell(row, 0), source->Cell(row, 1), source->Cell(row, 2), source->Cell(row, kKeyColumn)});
   }
-  // New rows go in at once; of the customers the target held already, the last one met
-  // ends as its current row, as copying one row after the other leaves it.
-  // In runs, so that the window answers between them.
+  // New rows go in runs, with the window answering between them; of the customers the target
+  // held already, the last one met ends as its current row, as copying one row after the
+  // other leaves it.
   constexpr size_t kRun = 16384;
   for (size_t at = 0; at < added.size(); at += kRun) {
     if (at > 0) platform::YieldToEventLoop();
