@@ -139,6 +139,16 @@ bool UnevenBusiness::Write(const QString& path) const {
         for (long long e = 0; e < linked && ok; ++e) ok = link.Run({firstEntry + e, (long long)i});
       }
     }
+    // The counters continue after the rows written, as in a business that issued them, so a
+    // new invoice, entry or project takes the next free number.
+    for (const char* sql : {"INSERT INTO sequence (sequence_name, current_value) SELECT 'invoice', "
+                            "COALESCE(MAX(invoice_id), 0) FROM invoice",
+                            "INSERT INTO sequence (sequence_name, current_value) SELECT 'entry', "
+                            "COALESCE(MAX(entry_id), 0) FROM entry",
+                            "INSERT INTO sequence (sequence_name, current_value) SELECT 'project', "
+                            "COALESCE(MAX(project_id), 0) FROM project"}) {
+      ok = ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
     // The lookup indexes every opening of a business makes.
     for (const char* sql : {"CREATE INDEX IF NOT EXISTS idx_tax_relation_entry_id ON tax_relation (entry_id)",
                             "CREATE INDEX IF NOT EXISTS idx_entry_time_log_entry_id ON entry_time_log (entry_id)",

@@ -372,11 +372,12 @@ void BM_EmailInvoiceRun(benchmark::State& state) {
   Stopwatch watch;
   for (auto _ : state) run(invoices);
   const Times measured{watch.WallMs(), watch.ProcessorMs()};
-  const QString direct = Folder().filePath("direct.pdf");
   ReportRatio(state, measured, Fastest([&] {
-                // The engine's reading of each face once for the run, as the e-mail output has it.
+                // The engine's reading of each face once for the run, as the e-mail output has it;
+                // a file of its own per invoice, as the run writes them.
                 PDFFontFileCache::RunScope run;
-                for (int i = 0; i < invoices; ++i) DirectInvoicePdf(kEntriesEach, direct);
+                for (int i = 0; i < invoices; ++i)
+                  DirectInvoicePdf(kEntriesEach, Folder().filePath(QStringLiteral("direct %1.pdf").arg(i)));
               }, 3));
 }
 BENCHMARK(BM_EmailInvoiceRun)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(50)->Arg(200);

@@ -1,7 +1,8 @@
 // Writes a business the real application opens as it would a user's: the uneven business of
 // the benches at the size asked, in the data folder's "Businesses" folder, past its first-run
 // windows (the user has answered them before). Its customers take names as a real business has
-// them: long ones, and Hebrew and Arabic ones, each with its number so every name stays unique.
+// them: long ones, and Hebrew and Arabic ones, each with its number so every name stays unique;
+// some of its entries are seven-digit charges, and the balances add up.
 //   make_business <data folder> <business name> <customers>
 #include "../UnevenBusiness.h"
 
@@ -50,6 +51,29 @@ bool RenameCustomers(const QString& file) {
   return ok;
 }
 
+// One entry in a thousand is a seven-digit charge, as a business billing large work has them; the
+// customers' and projects' balances are then what their entries add up to, as the entries'
+// saving keeps them.
+bool GiveLargeAmounts(const QString& file) {
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK;
+  for (const char* sql :
+       {"BEGIN",
+        "UPDATE entry SET entry_total = 1000000 + (entry_id * 7919) % 999000 + 0.45 WHERE entry_id % 1000 = 7",
+        "UPDATE entry SET tax_total = round(entry_total * 0.08, 2), final_total = round(entry_total * 1.08, 2) "
+        "WHERE entry_id % 1000 = 7",
+        "UPDATE customer SET current_balance = COALESCE((SELECT round(SUM(final_total), 2) FROM entry "
+        "WHERE entry.customer_id = customer.customer_id), 0)",
+        "UPDATE project SET current_balance = COALESCE((SELECT round(SUM(final_total), 2) FROM entry "
+        "WHERE entry.project_id = project.project_id), 0)",
+        "COMMIT"}) {
+    ok = ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  if (!ok) std::fprintf(stderr, "could not give the entries their amounts: %s\n", sqlite3_errmsg(db));
+  sqlite3_close(db);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,7 +96,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "SQLite refused a step writing %s\n", qPrintable(file));
     return 1;
   }
-  const bool named = RenameCustomers(file);
+  const bool named = RenameCustomers(file) && GiveLargeAmounts(file);
   // The business keeps its name (the opening names its folder after it) and its first-run
   // windows are answered.
   sqlite3* db = nullptr;

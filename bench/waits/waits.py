@@ -16,10 +16,13 @@ Clicks are at fixed places in the windows as they open on a 1280x1024 screen wit
 them.
 """
 import argparse
+import email.message
 import json
 import os
 import shutil
 import signal
+import smtplib
+import sqlite3
 import statistics
 import subprocess
 import sys
@@ -33,11 +36,14 @@ FIRST_ROW = (2, 102, 330, 14)   # the viewer's first list row (x, y, width, heig
 REPORT_ICON = (137, 49)         # the viewer's Report toolbar icon
 MOVE_ALL = (174, 425)           # Generate Invoices: "move all >"
 GENERATE_CANCEL = (470, 487)    # Generate Invoices: Cancel
+GENERATE = (580, 487)           # Generate Invoices: Generate
+PREVIEW = (196, 487)            # Generate Invoices: Preview
 REPORT_CANCEL = (403, 418)      # the report window ("Print"): Cancel
 
 
 class Probe:
     def __init__(self, program, env):
+        self.env = env
         self.process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
 
     def ask(self, line):
@@ -130,6 +136,165 @@ def one_run(probe, build, database, lines, shots):
     quit_application(pid)
 
 
+def mail_business(build, home, env, customers, port):
+    """The e-mail run's business: the uneven business without its four customers of thousands
+    of entries, every customer billed by e-mail (the run bills only the entry modes it knows),
+    the business's address and mail server set as the preferences window stores them."""
+    subprocess.run([f"{build}/bench/make_business", f"{home}/data/Tabrix", "Acme Trading", str(customers + 4)],
+                   check=True, env=env)
+    database = f"{home}/data/Tabrix/Businesses/Acme Trading/Business Database"
+    db = sqlite3.connect(database)
+    big = "SELECT customer_id FROM entry GROUP BY customer_id HAVING COUNT(*) > 1000"
+    for table in ("entry_invoice WHERE entry_id IN (SELECT entry_id FROM entry WHERE customer_id IN (%s))",
+                  "recurring WHERE entry_id IN (SELECT entry_id FROM entry WHERE customer_id IN (%s))",
+                  "invoice WHERE customer_id IN (%s)", "project WHERE customer_id IN (%s)",
+                  "contact WHERE customer_id IN (%s)", "customer WHERE customer_id IN (%s)",
+                  "entry WHERE customer_id IN (%s)"):
+        db.execute("DELETE FROM " + table % big)
+    db.execute("UPDATE customer SET preferred_billing = 'EMAIL', entry_mode = CASE entry_mode WHEN 'CHECKMARKS' "
+               "THEN 'CREDITDEBIT' ELSE entry_mode END")
+    for name, value in (("email", "billing@acme-trading.example"), ("email server", "127.0.0.1"),
+                        ("email port number", str(port))):
+        db.execute("DELETE FROM preference WHERE preference_name = ?", (name,))
+        db.execute("INSERT INTO preference (preference_id, preference_name, preference_value) "
+                   "VALUES ((SELECT COALESCE(MAX(preference_id), 0) + 1 FROM preference), ?, ?)", (name, value))
+    db.commit()
+    db.close()
+    shutil.copy(database, database + ".unbilled")
+    return database
+
+
+def smtplib_send(port, mails):
+    """The same messages sent by Python's smtplib over one connection: each PDF attached."""
+    start = time.perf_counter()
+    with smtplib.SMTP("127.0.0.1", port) as client:
+        for mail in mails:
+            msg = email.message.EmailMessage()
+            msg["From"] = "billing@acme-trading.example"
+            msg["To"] = mail["to"]
+            msg["Subject"] = mail["subject"]
+            msg.set_content(mail["subject"] + "\n")
+            with open(mail["file"], "rb") as pdf:
+                msg.add_attachment(pdf.read(), maintype="application", subtype="pdf",
+                                   filename=os.path.basename(mail["file"]))
+            client.send_message(msg)
+    return (time.perf_counter() - start) * 1000
+
+
+def mail_run(probe, build, database, port, home, lines, shots):
+    shutil.copy(database + ".unbilled", database)
+    db = sqlite3.connect(database)
+    first = db.execute("SELECT current_value + 1 FROM sequence WHERE sequence_name = 'invoice'").fetchone()[0]
+    db.close()
+    launch = probe.measure(f"spawn {build}/tabrix", quiet=5000)
+    pid = launch["pid"]
+    for key in ("x", "ctrl+a", "ctrl+c", "BackSpace"):
+        probe.measure(f"key {key}", quiet=500)
+    probe.measure("key ctrl+g")
+    probe.measure(f'click "Generate Invoices" {MOVE_ALL[0]} {MOVE_ALL[1]}')
+    run = probe.measure(f'click "Generate Invoices" {GENERATE[0]} {GENERATE[1]}', quiet=3000)
+    # A run that delivered everything closes its window and says nothing; what did not go out
+    # would be listed in a message (and the counts below would not agree).
+    if shots:
+        probe.ask(f'shot "{shots}/7-mailed.png"')
+    quit_application(pid)
+    db = sqlite3.connect(database)
+    run["invoices"] = db.execute("SELECT COUNT(*) FROM invoice WHERE invoice_id >= ?", (first,)).fetchone()[0]
+    db.close()
+    lines.setdefault("mail", []).append(run)
+
+    folder = tempfile.mkdtemp(dir=home)
+    out = subprocess.run([f"{build}/bench/waits_bare", database, "mail", folder, str(first)],
+                         capture_output=True, text=True, check=True, env=probe.env)
+    drawn = json.loads(out.stdout)
+    sent = smtplib_send(port, drawn["mails"])
+    lines.setdefault("bare mail", []).append({"ms": drawn["ms"] + sent, "pdf_ms": drawn["ms"], "smtp_ms": sent,
+                                              "invoices": len(drawn["mails"])})
+    shutil.rmtree(folder)
+
+
+def preview_business(build, home, env, rows):
+    """One customer of the uneven business with that many entries not yet invoiced (and the
+    ten invoiced before), the only one Generate Invoices lists."""
+    subprocess.run([f"{build}/bench/make_business", f"{home}/data/Tabrix", "Acme Trading", "1"], check=True, env=env)
+    database = f"{home}/data/Tabrix/Businesses/Acme Trading/Business Database"
+    db = sqlite3.connect(database)
+    db.execute("DELETE FROM entry WHERE entry_id NOT IN (SELECT entry_id FROM entry_invoice) AND entry_id NOT IN "
+               "(SELECT entry_id FROM entry WHERE entry_id NOT IN (SELECT entry_id FROM entry_invoice) "
+               "ORDER BY entry_id LIMIT ?)", (rows,))
+    db.execute("DELETE FROM recurring WHERE entry_id NOT IN (SELECT entry_id FROM entry)")
+    db.execute("UPDATE customer SET current_balance = (SELECT round(SUM(final_total), 2) FROM entry "
+               "WHERE entry.customer_id = customer.customer_id)")
+    db.commit()
+    db.close()
+    shutil.copy(database, f"{home}/unbilled-{rows}")
+    return database
+
+
+def preview_run(probe, build, database, rows, home, lines, shots):
+    shutil.copy(f"{home}/unbilled-{rows}", database)
+    launch = probe.measure(f"spawn {build}/tabrix", quiet=5000)
+    pid = launch["pid"]
+    for key in ("x", "ctrl+a", "ctrl+c", "BackSpace"):
+        probe.measure(f"key {key}", quiet=500)
+    probe.measure("key ctrl+g")
+    probe.measure(f'click "Generate Invoices" {MOVE_ALL[0]} {MOVE_ALL[1]}')
+    lines.setdefault(f"preview {rows}", []).append(
+        probe.measure(f'click "Generate Invoices" {PREVIEW[0]} {PREVIEW[1]}', quiet=2000))
+    if shots:
+        probe.ask(f'shot "{shots}/8-preview-{rows}.png"')
+    quit_application(pid)
+    out = subprocess.run([f"{build}/bench/waits_bare", database, "preview", f"{home}/preview.pdf"],
+                         capture_output=True, text=True, check=True, env=probe.env)
+    lines.setdefault(f"bare preview {rows}", []).append(json.loads(out.stdout))
+
+
+def preview_phase(build, args):
+    """Generate Invoices' Preview of one customer's entries, at each size, beside QPdfWriter
+    drawing the same rows."""
+    home, env = new_home()
+    server = start_xvfb(env)
+    try:
+        sizes = [int(r) for r in args.preview.split(",")]
+        database = ""
+        for rows in sizes:
+            database = preview_business(build, home, env, rows)
+        probe = Probe(f"{build}/bench/waits_probe", env)
+        lines = {}
+        load_start = os.getloadavg()[0]
+        for run in range(args.runs):
+            shots = ""
+            if args.shots:
+                shots = os.path.abspath(f"{args.shots}/preview/run-{run + 1}")
+                os.makedirs(shots, exist_ok=True)
+            for rows in sizes:
+                preview_run(probe, build, database, rows, home, lines, shots)
+            print(f"preview run {run + 1} of {args.runs} done", file=sys.stderr)
+        probe.close()
+        found = faults(lines)
+        for rows in sizes:
+            if any("Preview" not in r["opened"] for r in lines[f"preview {rows}"]):
+                found.append(f"preview {rows}: the preview window did not open")
+        if args.check and found:
+            print("\n".join(found), file=sys.stderr)
+            sys.exit(1)
+        load = f"{load_start:.1f} → {os.getloadavg()[0]:.1f}"
+        table = []
+        for rows in sizes:
+            app = [r["done_ms"] for r in lines[f"preview {rows}"]]
+            bare_values = [b["ms"] for b in lines[f"bare preview {rows}"]]
+            table.append(f"| Preview → pages shown ({rows:,} entries) | 1 | {fmt(app)} | "
+                         f"{max(r['unanswered_ms'] for r in lines[f'preview {rows}']):,.0f} ms | {fmt(bare_values)} | "
+                         f"{statistics.median(app) / statistics.median(bare_values):.1f}× | "
+                         f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in lines[f'preview {rows}']):.0f} MB | "
+                         f"{load} |")
+        return table
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(home, ignore_errors=True)
+
+
 def spread(values):
     values = sorted(values)
     return values[0], statistics.median(values), values[-1]
@@ -176,6 +341,18 @@ def report(size, lines, load):
     return rows
 
 
+def mail_report(count, lines, load):
+    run = lines["mail"]
+    bare_values = [b["ms"] for b in lines["bare mail"]]
+    app = [r["done_ms"] for r in run]
+    pdf = statistics.median(b["pdf_ms"] for b in lines["bare mail"])
+    smtp = statistics.median(b["smtp_ms"] for b in lines["bare mail"])
+    return [f"| e-mail run → window closed, every invoice sent ({statistics.median(r['invoices'] for r in run):.0f} invoices) | {count:,} | "
+            f"{fmt(app)} | {max(r['unanswered_ms'] for r in run):,.0f} ms | {fmt(bare_values)} (pages {pdf:,.0f} ms + "
+            f"smtplib {smtp:,.0f} ms) | {statistics.median(app) / statistics.median(bare_values):.1f}× | "
+            f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in run):.0f} MB | {load} |"]
+
+
 def faults(lines):
     """What makes a run's figures meaningless: a wait that drew nothing or never ended, a window
     that did not open, or pings the application never answered."""
@@ -189,11 +366,69 @@ def faults(lines):
             if line not in ("launch", "bare launch") and r["pings"] == 0:
                 found.append(f"{line}: the application was never pinged ({r})")
     for line, title in (("generate", "Generate Invoices"), ("report", "Print")):
-        if any(title not in r["opened"] for r in lines[line]):
+        if any(title not in r["opened"] for r in lines.get(line, [])):
             found.append(f"{line}: the window \"{title}\" did not open")
-    if any(r["ink_ms"] < 0 for r in lines["search"]):
+    for app, bare_run in zip(lines.get("mail", []), lines.get("bare mail", [])):
+        if app["invoices"] == 0 or app["invoices"] != bare_run["invoices"]:
+            found.append(f"mail: the run stored {app['invoices']} invoices, the reference drew {bare_run['invoices']}")
+    if any(r["ink_ms"] < 0 for r in lines.get("search", [])):
         found.append("search: no row was drawn where the first row belongs")
     return found
+
+
+def new_home():
+    home = tempfile.mkdtemp(prefix="tabrix-waits-")
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": f"{home}/home",
+           "XDG_DATA_HOME": f"{home}/data", "XDG_CONFIG_HOME": f"{home}/config",
+           "XDG_CACHE_HOME": f"{home}/cache", "XDG_RUNTIME_DIR": f"{home}/run",
+           "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8", "LANG": "C.UTF-8", "TZ": "UTC"}
+    for folder in ("home", "data", "config", "cache", "run"):
+        os.makedirs(f"{home}/{folder}", mode=0o700)
+    return home, env
+
+
+def mail_phase(build, args):
+    """The e-mail run to a local SMTP server (the tests' aiosmtpd peer, counting what it
+    receives), beside the same pages drawn by QPdfWriter and the same messages sent by smtplib
+    to the same server."""
+    home, env = new_home()
+    server = start_xvfb(env)
+    smtp = subprocess.Popen(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                               "../../tests/mail/smtp_server.py"),
+                             "--out", f"{home}/received.json", "--count-only"],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    try:
+        port = int(smtp.stdout.readline().split()[1])
+        database = mail_business(build, home, env, args.mail, port)
+        probe = Probe(f"{build}/bench/waits_probe", env)
+        lines = {}
+        load_start = os.getloadavg()[0]
+        for run in range(args.runs):
+            shots = ""
+            if args.shots:
+                shots = os.path.abspath(f"{args.shots}/mail/run-{run + 1}")
+                os.makedirs(shots, exist_ok=True)
+            mail_run(probe, build, database, port, home, lines, shots)
+            print(f"e-mail run {run + 1} of {args.runs} done", file=sys.stderr)
+        probe.close()
+        smtp.stdin.close()
+        smtp.wait()
+        with open(f"{home}/received.json") as received:
+            messages = len(json.load(received))
+        expected = sum(r["invoices"] for r in lines["mail"]) + sum(b["invoices"] for b in lines["bare mail"])
+        found = faults(lines)
+        if messages != expected:
+            found.append(f"mail: the server received {messages} messages, {expected} were sent")
+        if args.check and found:
+            print("\n".join(found), file=sys.stderr)
+            sys.exit(1)
+        return mail_report(args.mail, lines, f"{load_start:.1f} → {os.getloadavg()[0]:.1f}")
+    finally:
+        if smtp.poll() is None:
+            smtp.kill()
+        server.terminate()
+        server.wait()
+        shutil.rmtree(home, ignore_errors=True)
 
 
 def main():
@@ -201,6 +436,8 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("--sizes", default="10000,100000")
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--mail", type=int, default=200, help="customers of the e-mail run (0: none)")
+    parser.add_argument("--preview", default="500,2000", help="entries of the previewed invoice ('': none)")
     parser.add_argument("--shots", default="")
     parser.add_argument("--check", action="store_true",
                         help="fail when a wait drew nothing, a window did not open or pings went unanswered")
@@ -210,13 +447,7 @@ def main():
              "| ratio (medians) | memory | load (1 min, start → end) |",
              "|---|---|---|---|---|---|---|---|"]
     for size in (int(s) for s in args.sizes.split(",")):
-        home = tempfile.mkdtemp(prefix="tabrix-waits-")
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": f"{home}/home",
-               "XDG_DATA_HOME": f"{home}/data", "XDG_CONFIG_HOME": f"{home}/config",
-               "XDG_CACHE_HOME": f"{home}/cache", "XDG_RUNTIME_DIR": f"{home}/run",
-               "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8", "LANG": "C.UTF-8", "TZ": "UTC"}
-        for folder in ("home", "data", "config", "cache", "run"):
-            os.makedirs(f"{home}/{folder}", mode=0o700)
+        home, env = new_home()
         server = start_xvfb(env)
         try:
             subprocess.run([f"{build}/bench/make_business", f"{home}/data/Tabrix", "Acme Trading", str(size)],
@@ -242,6 +473,10 @@ def main():
             server.terminate()
             server.wait()
             shutil.rmtree(home, ignore_errors=True)
+    if args.mail:
+        table += mail_phase(build, args)
+    if args.preview:
+        table += preview_phase(build, args)
     print(f"{len(os.sched_getaffinity(0))} processors available to the process")
     print("\n".join(table))
 

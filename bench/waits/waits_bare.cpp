@@ -6,10 +6,22 @@
 //   waits_bare <database> search <text>     the search's three statements
 //   waits_bare <database> generate          Generate Invoices' customers and project sums
 //   waits_bare <database> report            the Accounts Receivable report's rows
+//   waits_bare <database> mail <folder> <first invoice>
+//                                           the e-mail run's pages: each invoice from the first
+//                                           on, its customer and entries, drawn by QPdfWriter
+//                                           into a file of its own in the folder; prints the
+//                                           files with their recipients for smtplib to send
+//   waits_bare <database> preview <file>    the preview's pages: each customer's entries not
+//                                           yet invoiced, drawn by QPdfWriter into one file
 #include "records/SearchHits.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListWidget>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <chrono>
 #include <cstdio>
@@ -50,11 +62,109 @@ long long Run(sqlite3* db, const Statement& s) {
   return bytes;
 }
 
+QString Text(sqlite3_stmt* st, int column) {
+  const auto* cell = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+  return cell ? QString::fromUtf8(cell) : QString();
+}
+
+// An invoice as the e-mail output and the preview draw it: a header with the business, the
+// number and the customer, a line per entry with its date, description and amount (the
+// statement's three columns), a new page every 40 lines, and the total.
+void DrawInvoice(QPdfWriter& writer, const QString& number, const QString& customer, sqlite3_stmt* entries) {
+  QPainter painter(&writer);
+  painter.setFont(QFont(QStringLiteral("Arial"), 18, QFont::Bold));
+  painter.drawText(36, 50, QStringLiteral("Acme Trading"));
+  painter.drawText(400, 50, QStringLiteral("INVOICE ") + number);
+  painter.setFont(QFont(QStringLiteral("Arial"), 10));
+  painter.drawText(36, 90, customer);
+  int y = 130;
+  double total = 0;
+  for (int line = 0; sqlite3_step(entries) == SQLITE_ROW; ++line) {
+    if (line > 0 && line % 40 == 0) {
+      writer.newPage();
+      y = 50;
+    }
+    total += sqlite3_column_double(entries, 2);
+    painter.drawText(36, y, Text(entries, 0).left(10));
+    painter.drawText(120, y, Text(entries, 1));
+    painter.drawText(480, y, QString::number(sqlite3_column_double(entries, 2), 'f', 2));
+    y += 14;
+  }
+  sqlite3_reset(entries);
+  painter.drawText(400, y + 20, QStringLiteral("Total: ") + QString::number(total, 'f', 2));
+}
+
+void SetUp(QPdfWriter& writer) {
+  writer.setPageSize(QPageSize(QPageSize::Letter));
+  writer.setResolution(72);
+}
+
+// One PDF per invoice of the run, as the e-mail output writes them.
+QJsonArray DrawInvoices(sqlite3* db, const QString& folder, long long firstInvoice) {
+  sqlite3_stmt* invoices = nullptr;
+  sqlite3_stmt* entries = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT invoice.invoice_id, customer.customer_name, "
+                     "(SELECT email FROM contact WHERE contact.customer_id = customer.customer_id "
+                     "ORDER BY contact_id LIMIT 1) FROM invoice JOIN customer ON customer.customer_id = "
+                     "invoice.customer_id WHERE invoice.invoice_id >= ? ORDER BY invoice.invoice_id",
+                     -1, &invoices, nullptr);
+  sqlite3_prepare_v2(db,
+                     "SELECT entry.entry_date, entry.entry_desc, entry.final_total FROM entry_invoice JOIN entry "
+                     "ON entry.entry_id = entry_invoice.entry_id WHERE entry_invoice.invoice_id = ? "
+                     "ORDER BY entry.entry_date, entry.entry_id",
+                     -1, &entries, nullptr);
+  sqlite3_bind_int64(invoices, 1, firstInvoice);
+  QJsonArray mails;
+  while (sqlite3_step(invoices) == SQLITE_ROW) {
+    const long long number = sqlite3_column_int64(invoices, 0);
+    const QString file = folder + QStringLiteral("/%1.pdf").arg(number);
+    QPdfWriter writer(file);
+    SetUp(writer);
+    sqlite3_bind_int64(entries, 1, number);
+    DrawInvoice(writer, QString::number(number), Text(invoices, 1), entries);
+    mails.append(QJsonObject{{QStringLiteral("file"), file},
+                             {QStringLiteral("to"), Text(invoices, 2)},
+                             {QStringLiteral("subject"), QStringLiteral("Acme Trading - Invoice %1").arg(number)}});
+  }
+  sqlite3_finalize(entries);
+  sqlite3_finalize(invoices);
+  return mails;
+}
+
+// The preview's pages: each customer's entries not yet invoiced, as one invoice each, all in
+// one file.
+int DrawUnbilled(sqlite3* db, const QString& file) {
+  sqlite3_stmt* customers = nullptr;
+  sqlite3_stmt* entries = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT customer_id, customer_name FROM customer WHERE current_balance > 0 "
+                     "ORDER BY customer_name",
+                     -1, &customers, nullptr);
+  sqlite3_prepare_v2(db,
+                     "SELECT entry_date, entry_desc, final_total FROM entry WHERE customer_id = ? AND NOT EXISTS "
+                     "(SELECT 1 FROM entry_invoice WHERE entry_invoice.entry_id = entry.entry_id) "
+                     "ORDER BY entry_date, entry_id",
+                     -1, &entries, nullptr);
+  QPdfWriter writer(file);
+  SetUp(writer);
+  int drawn = 0;
+  while (sqlite3_step(customers) == SQLITE_ROW) {
+    if (drawn++ > 0) writer.newPage();
+    sqlite3_bind_text(entries, 1, reinterpret_cast<const char*>(sqlite3_column_text(customers, 0)), -1,
+                      SQLITE_TRANSIENT);
+    DrawInvoice(writer, QStringLiteral("(preview)"), Text(customers, 1), entries);
+  }
+  sqlite3_finalize(entries);
+  sqlite3_finalize(customers);
+  return drawn;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: waits_bare <database> window|search <text>|generate|report\n");
+    std::fprintf(stderr, "usage: waits_bare <database> window|search <text>|generate|report|mail <folder> <first invoice>|preview <file>\n");
     return 2;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -80,6 +190,25 @@ int main(int argc, char** argv) {
     list.setGeometry(10, 50, 715, 534);
     list.show();
     return app.exec();
+  }
+  if (work == "mail" && argc == 5) {
+    // Started like the application, so it pays the same start-up: Qt and its fonts.
+    QApplication app(argc, argv);
+    const QJsonArray mails = DrawInvoices(db, QString::fromLocal8Bit(argv[3]), std::atoll(argv[4]));
+    sqlite3_close(db);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s\n", QJsonDocument(QJsonObject{{QStringLiteral("ms"), ms}, {QStringLiteral("mails"), mails}})
+                            .toJson(QJsonDocument::Compact)
+                            .constData());
+    return 0;
+  }
+  if (work == "preview" && argc == 4) {
+    QApplication app(argc, argv);
+    const int drawn = DrawUnbilled(db, QString::fromLocal8Bit(argv[3]));
+    sqlite3_close(db);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("{\"ms\": %.3f, \"invoices\": %d}\n", ms, drawn);
+    return 0;
   }
   std::vector<Statement> statements;
   if (work == "search" && argc == 4) {

@@ -216,6 +216,7 @@ def main():
     loop.add_reader(sys.stdin, stdin_closed)
     print("PORT", port, flush=True)
     loop.run_forever()
+    recorder.write()  # the count of the last messages, since --count-only writes every 50th
 
 
 if __name__ == "__main__":
