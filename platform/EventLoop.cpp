@@ -123,7 +123,7 @@ void YieldToEventLoop() {
   sinceLast.start();
 }
 
-void RunBesideEventLoop(const std::function<void()>& work) {
+void RunBesideEventLoop(const std::function<void()>& work, const std::function<void()>& eachTurn) {
   QCoreApplication* app = QCoreApplication::instance();
   if (blocks > 0 || !app || QThread::currentThread() != app->thread()) {
     work();
@@ -141,6 +141,7 @@ void RunBesideEventLoop(const std::function<void()>& work) {
   });
   while (!done.load()) {
     ProcessPendingEvents(5);
+    if (eachTurn) eachTurn();
     if (!done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   worker.join();

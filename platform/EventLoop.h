@@ -12,8 +12,9 @@ void YieldToEventLoop();
 // Runs the work on a thread of its own while this thread keeps yielding (as YieldToEventLoop
 // does), so the windows answer and repaint meanwhile; returns when the work is done. The work
 // must touch nothing the event loop's handlers may change. Runs it in place when yields are
-// blocked or there is no event loop to keep.
-void RunBesideEventLoop(const std::function<void()>& work);
+// blocked or there is no event loop to keep. eachTurn, when given, runs on this thread after
+// every turn of the event loop meanwhile (to pass on what the user asked, say).
+void RunBesideEventLoop(const std::function<void()>& work, const std::function<void()>& eachTurn = {});
 
 // Held while work must not let other handlers run (a database transaction is pending): a
 // handler run then could see or end that work half done.

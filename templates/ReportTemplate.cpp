@@ -3,16 +3,19 @@
 #include "app/DateText.h"
 #include "app/NumberText.h"
 #include "app/SharedLibrary.h"
-#include "db/Connection.h"
+#include "app/GlobalVariables.h"
+#include "db/ConnectionController.h"
 #include "pdf/PDFGraphics.h"
 #include "platform/FontFaces.h"
 #include "platform/EventLoop.h"
 #include "platform/Graphics.h"
+#include "platform/SQLiteDatabase.h"
 #include "templates/TemplateWords.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 namespace {
@@ -131,14 +134,18 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
   queryCancelled_ = false;
   const QString query = QueryWithParameters();
   if (query.isEmpty()) return nullptr;
-  Connection conn(QStringLiteral("ReportTemplate.GetRecordsFromQuery"));
-  if (!conn.Open()) return nullptr;
+  if (!GlobalVariables::ConnController) return nullptr;
+  const QString file = GlobalVariables::ConnController->DatabaseFile();
   platform::QueryLimits limits;
-  bool cancelled = false;
+  std::atomic<bool> cancelled = false;
+  std::unique_ptr<platform::RecordSet> results;
+  QString failure;
   {
     // A query can run for ever (a recursive one) or answer more rows than memory holds: it is
-    // stopped after the time limit, on Ctrl+".", or past the row limit. The engine's steps
-    // let the event loop see the key; the watcher keeps every other input away meanwhile.
+    // stopped after the time limit, on Ctrl+".", or past the row limit. It runs on a read-only
+    // connection of its own beside the event loop: the engine sorts a large business's rows in
+    // one step, which held the window for a tenth of a second at a hundred thousand customers.
+    // The watcher keeps every other input away meanwhile and sees the key on this thread.
     platform::CancelWatcher watcher;
     QElapsedTimer elapsed;
     elapsed.start();
@@ -146,41 +153,56 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
     if (FirstPageOnly) limits.firstRows = static_cast<size_t>(std::max(BodyHeightOf(1, 2), 0)) + 2;
     limits.maxValueBytes = kMaxQueryValueBytes;
     limits.maxBytes = kMaxQueryBytes;
+    const qint64 timeLimit = QueryTimeLimitMs;
+    // Asked on the engine's thread, or on this one where the query runs in place.
     limits.stop = [&] {
       platform::YieldToEventLoop();
-      cancelled = cancelled || platform::UserCancelled();
-      return cancelled || elapsed.elapsed() > QueryTimeLimitMs;
+      if (platform::UserCancelled()) cancelled = true;
+      return cancelled.load() || elapsed.elapsed() > timeLimit;
     };
-    conn.QueryReadOnly(query, limits);
+    platform::RunBesideEventLoop(
+        [&] {
+          platform::SQLiteDatabase db(file, true);
+          if (file.isEmpty() || !db.Connect()) {
+            failure = db.ErrorMessage();
+            return;
+          }
+          db.SetShortColumnNames(false);
+          results = db.SQLSelectReadOnly(query, limits);
+          if (db.Error()) failure = db.ErrorMessage();
+        },
+        [&] {
+          if (platform::UserCancelled()) cancelled = true;
+        });
   }
-  std::unique_ptr<Record> head;
-  if (conn.Error()) {
-    const QString message = conn.GetErrorMessage();
-    conn.Close();
+  if (!failure.isEmpty() || !results) {
     // The limits' own messages speak for themselves; a query the user ended is said to be so.
-    const bool limited = limits.IsLimitMessage(message);
-    if (message == platform::QueryLimits::kStoppedMessage && cancelled) {
+    const bool limited = limits.IsLimitMessage(failure);
+    if (failure == platform::QueryLimits::kStoppedMessage && cancelled) {
       queryCancelled_ = true;
       SharedLibrary::MyMsgBox(kCancelledMessage);
     } else {
-      SharedLibrary::MyMsgBox(limited ? message
-                                      : QString(QStringLiteral("Database Error:") + SharedLibrary::EndOfLine + message));
+      SharedLibrary::MyMsgBox(limited ? failure
+                                      : QString(QStringLiteral("Database Error:") + SharedLibrary::EndOfLine + failure));
     }
     return nullptr;
   }
-  if (conn.HasResults()) {
-    platform::RecordSet& results = *conn.results;
+  std::unique_ptr<Record> head;
+  if (results->RecordCount() >= 1) {
+    platform::RecordSet& rows = *results;
     std::unique_ptr<Record>* tail = &head;
-    for (results.MoveFirst(); !results.AtEnd(); results.MoveNext()) {
+    for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
       auto row = std::make_unique<Record>();
-      for (int column = 1; column <= results.FieldCount(); ++column) {
-        row->SetFieldValue(results.ColumnName(column), results.IdxField(column));
+      for (int column = 1; column <= rows.FieldCount(); ++column) {
+        row->SetFieldValue(rows.ColumnName(column), rows.IdxField(column));
       }
       *tail = std::move(row);
       tail = &(*tail)->NextPtr;
     }
+  } else {
+    SharedLibrary::WriteDebug(QStringLiteral("NO RESULTS RETURNED FOR STATEMENT:") + SharedLibrary::EndOfLine +
+                              QStringLiteral("    ") + query);
   }
-  conn.Close();
   return head;
 }
 

@@ -5,10 +5,15 @@
 
 #include "app/BuiltInTemplates.h"
 #include "app/DataFolders.h"
+#include "platform/EventLoop.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -145,6 +150,37 @@ TEST_F(ReportQuery, RowsKeepEveryColumnInOrder) {
   EXPECT_EQ(report->CurrEntry, head);
   // The connection is closed again.
   EXPECT_EQ(ctrl->ConnectionCount(), 0);
+}
+
+// The engine sorts a query's rows in one step, which no yield can break: the query runs on a
+// thread of its own while the window's timers keep firing, and its rows come back whole and in
+// order.
+TEST_F(ReportQuery, ALargeSortRunsBesideTheEventLoop) {
+  auto report = Report("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 200000) "
+                       "SELECT x AS v FROM n ORDER BY (x * 7919) % 200003");
+  std::mutex lock;
+  std::set<QThread*> askedOn;  // the threads the query's stop test ran on
+  platform::SetUserCancelledTest([&] {
+    std::lock_guard held(lock);
+    askedOn.insert(QThread::currentThread());
+    return false;
+  });
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(1);
+  report->NewJob();
+  ASSERT_TRUE(report->NewReport());
+  timer.stop();
+  platform::SetUserCancelledTest(nullptr);
+  EXPECT_GT(ticks, 0);
+  EXPECT_TRUE(std::any_of(askedOn.begin(), askedOn.end(), [](QThread* t) { return t != QThread::currentThread(); }));
+  const QStringList values = Column(report->HeadEntry.get(), "v");
+  ASSERT_EQ(values.size(), 200000);
+  const auto key = [](const QString& v) { return v.toLongLong() * 7919 % 200003; };
+  EXPECT_TRUE(std::is_sorted(values.begin(), values.end(),
+                             [&](const QString& a, const QString& b) { return key(a) < key(b); }));
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
 }
 
 TEST_F(ReportQuery, WithoutQueryOrRowsTheReportHasNoRows) {
