@@ -188,11 +188,18 @@ int ListModel::AddRow(const QString& firstCell) {
   return row;
 }
 
+void ListModel::ReserveFor(size_t more) {
+  // Room grows by half again at least: a long list comes in runs, and room for exactly the
+  // next run moved every row held so far on each of them.
+  const size_t needed = rows_.size() + more;
+  if (needed > rows_.capacity()) rows_.reserve(std::max(needed, rows_.capacity() + rows_.capacity() / 2));
+}
+
 void ListModel::AddRows(const std::vector<QStringList>& rows) {
   if (rows.empty()) return;
   const int first = int(rows_.size());
   if (!filling_) beginInsertRows({}, first, first + int(rows.size()) - 1);
-  rows_.reserve(rows_.size() + rows.size());
+  ReserveFor(rows.size());
   for (const QStringList& texts : rows) {
     Row added;
     added.cells.resize(std::max<qsizetype>(1, texts.size()));
@@ -207,7 +214,7 @@ void ListModel::AddRowsByColumn(const std::vector<const QStringList*>& columns) 
   const qsizetype count = columns.front()->size();
   const int first = int(rows_.size());
   if (!filling_) beginInsertRows({}, first, first + int(count) - 1);
-  rows_.reserve(rows_.size() + count);
+  ReserveFor(size_t(count));
   for (qsizetype i = 0; i < count; ++i) {
     Row added;
     added.cells.resize(columns.size());

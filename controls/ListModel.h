@@ -142,6 +142,8 @@ public:
 private:
   Cell& MutableCell(int row, int column);
   void CellChanged(int row, int column, const QList<int>& roles);
+  // Makes room for that many more rows, growing geometrically.
+  void ReserveFor(size_t more);
 
   int filling_ = 0;  // fills alive, one inside the other
   int columns_ = 1;

@@ -66,8 +66,9 @@ public:
   void SetHeading(int column, const QString& text) { model_->SetHeading(column, text); }
   int AddRow(const QString& firstCell);
   // Rows this many are measured for their columns' widths with the window answering now and
-  // then: the whole search list of a large business held the window for most of a second.
-  static constexpr int kRowsMeasuredBesideTheEventLoop = 100000;
+  // then: the whole search list of a large business held the window for most of a second, and
+  // Generate Invoices' hundred thousand customers for a tenth.
+  static constexpr int kRowsMeasuredBesideTheEventLoop = 16384;
   // Appends rows of cell texts (hidden cells too) in one step; many rows go in at once.
   void AddRows(const std::vector<QStringList>& rows);
   // The same from texts held per column: row i takes element i of each list.

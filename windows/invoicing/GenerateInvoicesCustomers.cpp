@@ -188,6 +188,18 @@ AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& co
   return out;
 }
 
+// Rows go into a list in runs, with the window answering between them: a hundred thousand
+// customers added in one step held it for a tenth of a second. User input waits meanwhile.
+void AddRowsInRuns(MyListbox& list, std::vector<QStringList>&& rows) {
+  constexpr size_t kRun = 16384;
+  for (size_t at = 0; at < rows.size(); at += kRun) {
+    if (at > 0) platform::YieldToEventLoop();
+    const auto begin = rows.begin() + qsizetype(at);
+    const auto end = rows.begin() + qsizetype(std::min(rows.size(), at + kRun));
+    list.AddRows(std::vector<QStringList>(std::make_move_iterator(begin), std::make_move_iterator(end)));
+  }
+}
+
 }  // namespace
 
 void GenerateInvoices::popShowCustomers_Change() {
@@ -245,7 +257,8 @@ void GenerateInvoices::popShowCustomers_Change() {
     SharedLibrary::MyMsgBox(read.failure);
     return;
   }
-  available.AddRows(read.rows);
+  AddRowsInRuns(available, std::move(read.rows));
+  if (!self) return;
   if (available.RowCount() > 0) available.SetListIndex(0);
   SharedLibrary::MethodLeave(kFilterRun);
 }
@@ -272,15 +285,9 @@ void GenerateInvoices::MoveRows(MyListbox* source, MyListbox* target, bool all) 
     keys.insert(key, target->RowCount() + int(added.size()));
     added.push_back({source->Cell(row, 0), source->Cell(row, 1), source->Cell(row, 2), source->Cell(row, kKeyColumn)});
   }
-  // New rows go in runs, with the window answering between them; of the customers the target
-  // held already, the last one met ends as its current row, as copying one row after the
-  // other leaves it.
-  constexpr size_t kRun = 16384;
-  for (size_t at = 0; at < added.size(); at += kRun) {
-    if (at > 0) platform::YieldToEventLoop();
-    const auto end = added.begin() + qsizetype(std::min(added.size(), at + kRun));
-    target->AddRows(std::vector<QStringList>(std::make_move_iterator(added.begin() + qsizetype(at)), std::make_move_iterator(end)));
-  }
+  // Of the customers the target held already, the last one met ends as its current row, as
+  // copying one row after the other leaves it.
+  AddRowsInRuns(*target, std::move(added));
   if (current >= 0) target->SetListIndex(current);
   if (all) {
     source->DeleteAllRows();
