@@ -1,8 +1,12 @@
 #include "controls/CustomerList.h"
 
+#include "app/GlobalVariables.h"
 #include "app/SharedLibrary.h"
 #include "controls/ListLoadScope.h"
 #include "db/Connection.h"
+#include "db/ConnectionController.h"
+#include "platform/EventLoop.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/Customer.h"
 
 #include <QHeaderView>
@@ -20,40 +24,102 @@ CustomerList::CustomerList(QWidget* parent) : MyListbox(parent) {
 
 QString CustomerList::CurrentCustomerID() const { return CurrentCust ? CurrentCust->CustomerID : QString(); }
 
-int CustomerList::LoadArrays() {
-  SharedLibrary::MethodEnter(QStringLiteral("CustomerList.LoadArrays"));
+namespace {
+
+const QString kListStatement =
+    QStringLiteral("SELECT customer_name, customer_id, entry_mode FROM customer ORDER BY customer_name, customer_id");
+
+// The list's three columns as read, or why they could not be.
+struct ReadCustomers {
+  QStringList names, ids, modes;
+  int rows = -1;
+  bool connected = true;
+  QString failure;
+};
+
+// Each row goes straight into the new arrays; on whichever thread calls it, touching nothing
+// but the database file.
+ReadCustomers ReadOnOwnConnection(const QString& file, qsizetype expected) {
+  ReadCustomers read;
+  platform::SQLiteDatabase db(file, true);
+  if (file.isEmpty() || !db.Connect()) {
+    read.connected = false;
+    return read;
+  }
+  read.names.reserve(expected);
+  read.ids.reserve(expected);
+  read.modes.reserve(expected);
+  int rows = 0;
+  const bool ran = db.SQLSelectEach(kListStatement, {}, [&](const platform::SelectRow& row) {
+    read.names << row.IdxField(1).StringValue();
+    read.ids << row.IdxField(2).StringValue();
+    read.modes << row.IdxField(3).StringValue();
+    ++rows;
+  });
+  if (!ran || db.Error()) {
+    read.failure = db.ErrorMessage();
+  } else {
+    read.rows = rows;
+  }
+  return read;
+}
+
+// Through the business's own connection: the one that sees a transaction's pending changes.
+ReadCustomers ReadOnBusinessConnection(qsizetype expected) {
+  ReadCustomers read;
   Connection conn(QStringLiteral("CustomerList.LoadArrays"));
   if (!conn.Open()) {
+    read.connected = false;
+    return read;
+  }
+  read.names.reserve(expected);
+  read.ids.reserve(expected);
+  read.modes.reserve(expected);
+  read.rows = conn.QueryEach(kListStatement, {}, [&](const platform::SelectRow& row) {
+    read.names << row.IdxField(1).StringValue();
+    read.ids << row.IdxField(2).StringValue();
+    read.modes << row.IdxField(3).StringValue();
+  });
+  if (conn.Error()) read.failure = conn.GetErrorMessage();
+  conn.Close();
+  return read;
+}
+
+}  // namespace
+
+int CustomerList::LoadArrays() {
+  SharedLibrary::MethodEnter(QStringLiteral("CustomerList.LoadArrays"));
+  // The viewer reads the list again each time it comes to the front: a hundred thousand
+  // customers read on the event loop's thread held the window for a tenth of a second. They
+  // are read on a read-only connection of their own beside it, unless a transaction is
+  // pending (its changes are seen on the business's connection alone, and yields wait then).
+  const std::shared_ptr<ConnectionController> controller = GlobalVariables::ConnController;
+  ReadCustomers read;
+  if (!controller || ConnectionController::AnyTransactionPending() || platform::YieldsBlocked()) {
+    read = ReadOnBusinessConnection(CustomerNameArray.size());
+  } else {
+    const QString file = controller->DatabaseFile();
+    const qsizetype expected = CustomerNameArray.size();
+    platform::RunBesideEventLoop([&] { read = ReadOnOwnConnection(file, expected); });
+    if (read.rows == 0) {
+      SharedLibrary::WriteDebug(QStringLiteral("NO RESULTS RETURNED FOR STATEMENT:") + SharedLibrary::EndOfLine +
+                                QStringLiteral("    ") + kListStatement);
+    }
+  }
+  if (!read.connected) {
     SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to load Customers"));
     return 0;
   }
-  // Each row goes straight into new arrays, without yielding: the arrays are never seen half
-  // filled, and a select that fails part way leaves them as they were.
-  QStringList names;
-  QStringList ids;
-  QStringList modes;
-  names.reserve(CustomerNameArray.size());
-  ids.reserve(CustomerNameArray.size());
-  modes.reserve(CustomerNameArray.size());
-  const int rows = conn.QueryEach(
-      QStringLiteral(
-          "SELECT customer_name, customer_id, entry_mode FROM customer ORDER BY customer_name, customer_id"),
-      {}, [&](const platform::SelectRow& row) {
-        names << row.IdxField(1).StringValue();
-        ids << row.IdxField(2).StringValue();
-        modes << row.IdxField(3).StringValue();
-      });
-  if (conn.Error()) {
+  if (!read.failure.isEmpty()) {
     // The arrays keep what they had; the list is compared with them as before.
-    SharedLibrary::WriteDebug(conn.GetErrorMessage());
-  } else if (rows >= 0) {
-    // An empty table empties the arrays, so customers deleted elsewhere leave the list.
-    CustomerNameArray = std::move(names);
-    CustomerIDArray = std::move(ids);
-    CustomerModeArray = std::move(modes);
+    SharedLibrary::WriteDebug(read.failure);
+  } else if (read.rows >= 0) {
+    // The arrays change in one step, never seen half filled; an empty table empties them, so
+    // customers deleted elsewhere leave the list.
+    CustomerNameArray = std::move(read.names);
+    CustomerIDArray = std::move(read.ids);
+    CustomerModeArray = std::move(read.modes);
   }
-  conn.Close();
-
   SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
   return int(CustomerNameArray.size()) - 1;
 }

@@ -2,7 +2,10 @@
 
 #include "tests/controls/RecordListsFixture.h"
 
+#include "db/Connection.h"
+
 #include <QSignalSpy>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -108,6 +111,27 @@ TEST_F(CustomerListTest, AnUnchangedTableRaisesNoChange) {
   EXPECT_EQ(changes.count(), 0);
   EXPECT_EQ(list->ListIndex(), 2);
   EXPECT_EQ(list->CellTag(2, 0).StringValue(), "kept");
+}
+
+// The viewer reads its list each time it comes to the front: the window's timers keep firing
+// while a read of an unchanged table runs. A transaction's pending changes are seen by the
+// read all the same.
+TEST_F(CustomerListTest, TheReadLetsTheWindowAnswerAndSeesPendingChanges) {
+  list->LoadCustomers();
+  int ticks = 0;
+  QTimer::singleShot(0, [&] { ++ticks; });
+  list->LoadCustomers();
+  EXPECT_EQ(ticks, 1) << "the timer fired during the read";
+
+  Connection conn(QStringLiteral("Test.Pending"));
+  ASSERT_TRUE(conn.Open());
+  ASSERT_TRUE(conn.Begin());
+  conn.Execute("INSERT INTO customer (customer_id, customer_name, entry_mode) VALUES ('C9', 'Pending', 'CREDITDEBIT')");
+  ASSERT_FALSE(conn.Error());
+  list->LoadCustomers();
+  EXPECT_TRUE(Numbers().contains("C9")) << Numbers().join(',').toStdString();
+  conn.RollBack();
+  conn.Close();
 }
 
 TEST_F(CustomerListTest, RemoveCustDropsTheRowAndItsNumber) {
