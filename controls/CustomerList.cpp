@@ -32,13 +32,29 @@ const QString kListStatement =
 // The list's three columns as read, or why they could not be.
 struct ReadCustomers {
   QStringList names, ids, modes;
+  // Read beside the event loop: every cell's UTF-8 text one after the other, and where each
+  // ends (three a row). A worker that made a text of each cell paid four times as long in
+  // fresh heap pages; the texts are made here, on the event loop's thread, from these.
+  QByteArray bytes;
+  std::vector<qsizetype> ends;
   int rows = -1;
   bool connected = true;
   QString failure;
+
+  void MakeTexts() {
+    names.reserve(rows);
+    ids.reserve(rows);
+    modes.reserve(rows);
+    qsizetype start = 0;
+    for (size_t cell = 0; cell < ends.size(); ++cell) {
+      QString text = QString::fromUtf8(bytes.constData() + start, ends[cell] - start);
+      start = ends[cell];
+      (cell % 3 == 0 ? names : cell % 3 == 1 ? ids : modes) << std::move(text);
+    }
+  }
 };
 
-// Each row goes straight into the new arrays; on whichever thread calls it, touching nothing
-// but the database file.
+// On whichever thread calls it, touching nothing but the database file.
 ReadCustomers ReadOnOwnConnection(const QString& file, qsizetype expected) {
   ReadCustomers read;
   platform::SQLiteDatabase db(file, true);
@@ -46,14 +62,17 @@ ReadCustomers ReadOnOwnConnection(const QString& file, qsizetype expected) {
     read.connected = false;
     return read;
   }
-  read.names.reserve(expected);
-  read.ids.reserve(expected);
-  read.modes.reserve(expected);
+  read.ends.reserve(size_t(expected) * 3);
   int rows = 0;
   const bool ran = db.SQLSelectEach(kListStatement, {}, [&](const platform::SelectRow& row) {
-    read.names << row.IdxField(1).StringValue();
-    read.ids << row.IdxField(2).StringValue();
-    read.modes << row.IdxField(3).StringValue();
+    for (int column = 1; column <= 3; ++column) {
+      if (const std::optional<QByteArrayView> text = row.TextBytes(column)) {
+        read.bytes.append(*text);
+      } else {
+        read.bytes.append(row.IdxField(column).StringValue().toUtf8());  // a number or NULL
+      }
+      read.ends.push_back(read.bytes.size());
+    }
     ++rows;
   });
   if (!ran || db.Error()) {
@@ -101,6 +120,7 @@ int CustomerList::LoadArrays() {
     const QString file = controller->DatabaseFile();
     const qsizetype expected = CustomerNameArray.size();
     platform::RunBesideEventLoop([&] { read = ReadOnOwnConnection(file, expected); });
+    if (read.rows > 0) read.MakeTexts();
     if (read.rows == 0) {
       SharedLibrary::WriteDebug(QStringLiteral("NO RESULTS RETURNED FOR STATEMENT:") + SharedLibrary::EndOfLine +
                                 QStringLiteral("    ") + kListStatement);
