@@ -4,6 +4,7 @@
 #include "app/NumberText.h"
 #include "app/SharedLibrary.h"
 #include "app/GlobalVariables.h"
+#include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "pdf/PDFGraphics.h"
 #include "platform/FontFaces.h"
@@ -143,9 +144,10 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
   {
     // A query can run for ever (a recursive one) or answer more rows than memory holds: it is
     // stopped after the time limit, on Ctrl+".", or past the row limit. It runs on a read-only
-    // connection of its own beside the event loop: the engine sorts a large business's rows in
-    // one step, which held the window for a tenth of a second at a hundred thousand customers.
-    // The watcher keeps every other input away meanwhile and sees the key on this thread.
+    // connection of its own beside the event loop (unless a transaction is pending): the engine
+    // sorts a large business's rows in one step, which held the window for a tenth of a second
+    // at a hundred thousand customers. The watcher keeps every other input away meanwhile and
+    // sees the key on this thread.
     platform::CancelWatcher watcher;
     QElapsedTimer elapsed;
     elapsed.start();
@@ -160,22 +162,36 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
       if (platform::UserCancelled()) cancelled = true;
       return cancelled.load() || elapsed.elapsed() > timeLimit;
     };
-    platform::RunBesideEventLoop(
-        [&] {
-          platform::SQLiteDatabase db(file, true);
-          if (file.isEmpty() || !db.Connect()) {
-            failure = db.ErrorMessage();
-            return;
-          }
-          db.SetShortColumnNames(false);
-          results = db.SQLSelectReadOnly(query, limits);
-          if (db.Error()) failure = db.ErrorMessage();
-        },
-        [&] {
-          if (platform::UserCancelled()) cancelled = true;
-        });
+    if (ConnectionController::AnyTransactionPending() || platform::YieldsBlocked()) {
+      // A pending transaction's changes are seen on the business's connection alone.
+      Connection conn(QStringLiteral("ReportTemplate.GetRecordsFromQuery"));
+      if (!conn.Open()) return nullptr;
+      conn.QueryReadOnly(query, limits);
+      if (conn.Error()) {
+        failure = conn.GetErrorMessage();
+      } else {
+        results = std::move(conn.results);
+      }
+      conn.Close();
+    } else {
+      platform::RunBesideEventLoop(
+          [&] {
+            platform::SQLiteDatabase db(file, true);
+            if (file.isEmpty() || !db.Connect()) {
+              failure = db.ErrorMessage();
+              return;
+            }
+            db.SetShortColumnNames(false);
+            results = db.SQLSelectReadOnly(query, limits);
+            if (db.Error()) failure = db.ErrorMessage();
+          },
+          [&] {
+            if (platform::UserCancelled()) cancelled = true;
+          });
+    }
   }
-  if (!failure.isEmpty() || !results) {
+  if (failure.isEmpty() && !results) return nullptr;
+  if (!failure.isEmpty()) {
     // The limits' own messages speak for themselves; a query the user ended is said to be so.
     const bool limited = limits.IsLimitMessage(failure);
     if (failure == platform::QueryLimits::kStoppedMessage && cancelled) {

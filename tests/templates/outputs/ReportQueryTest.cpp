@@ -5,6 +5,7 @@
 
 #include "app/BuiltInTemplates.h"
 #include "app/DataFolders.h"
+#include "db/Connection.h"
 #include "platform/EventLoop.h"
 
 #include <QDir>
@@ -180,6 +181,23 @@ TEST_F(ReportQuery, ALargeSortRunsBesideTheEventLoop) {
   const auto key = [](const QString& v) { return v.toLongLong() * 7919 % 200003; };
   EXPECT_TRUE(std::is_sorted(values.begin(), values.end(),
                              [&](const QString& a, const QString& b) { return key(a) < key(b); }));
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+}
+
+// A report run while a transaction is pending sees its changes, as the business's own
+// connection does.
+TEST_F(ReportQuery, APendingTransactionsRowsAreSeen) {
+  Connection conn(QStringLiteral("Test.Pending"));
+  ASSERT_TRUE(conn.Open());
+  ASSERT_TRUE(conn.Begin());
+  conn.Execute("INSERT INTO customer (customer_id, customer_name, current_balance) VALUES ('E', 'Pending', 5)");
+  ASSERT_FALSE(conn.Error());
+  auto report = Report("SELECT customer_name AS v FROM customer WHERE customer_id = 'E'");
+  report->NewJob();
+  EXPECT_TRUE(report->NewReport());
+  EXPECT_EQ(Column(report->HeadEntry.get(), "v"), QStringList{"Pending"});
+  conn.RollBack();
+  conn.Close();
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
 }
 
