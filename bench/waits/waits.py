@@ -9,6 +9,11 @@ application did not answer and its resident memory. Each wait runs beside its ba
 the same customers, timed to drawn the same way), alternated run by run, and every line
 prints min/median/max, the ratio of the medians and the load average while it ran.
 
+Two more businesses of their own follow: an e-mail run of --mail customers to a local SMTP
+server, beside the same invoices drawn by QPdfWriter and sent by smtplib; and Generate
+Invoices' preview of one customer with each of --preview entries, beside QPdfWriter drawing
+the same rows.
+
     python3 bench/waits/waits.py --build build --sizes 10000,100000 --runs 3
 
 Clicks are at fixed places in the windows as they open on a 1280x1024 screen with the fonts
