@@ -29,18 +29,28 @@ namespace {
 const QString kListStatement =
     QStringLiteral("SELECT customer_name, customer_id, entry_mode FROM customer ORDER BY customer_name, customer_id");
 
-// The list's three columns as read, or why they could not be.
+// The list's three columns as read, or why they could not be. The cells' UTF-8 texts are kept
+// one after the other with where each ends (three a row): a worker beside the event loop that
+// made a text of each cell took four times as long in fresh heap pages, so the texts are made
+// on the window's thread.
 struct ReadCustomers {
-  QStringList names, ids, modes;
-  // Read beside the event loop: every cell's UTF-8 text one after the other, and where each
-  // ends (three a row). A worker that made a text of each cell paid four times as long in
-  // fresh heap pages; the texts are made here, on the event loop's thread, from these.
   QByteArray bytes;
   std::vector<qsizetype> ends;
+  QStringList names, ids, modes;
   int rows = -1;
   bool connected = true;
   QString failure;
 
+  void Add(const platform::SelectRow& row) {
+    for (int column = 1; column <= 3; ++column) {
+      if (const std::optional<QByteArrayView> text = row.TextBytes(column)) {
+        bytes.append(*text);
+      } else {
+        bytes.append(row.IdxField(column).StringValue().toUtf8());  // a number or NULL
+      }
+      ends.push_back(bytes.size());
+    }
+  }
   void MakeTexts() {
     names.reserve(rows);
     ids.reserve(rows);
@@ -65,14 +75,7 @@ ReadCustomers ReadOnOwnConnection(const QString& file, qsizetype expected) {
   read.ends.reserve(size_t(expected) * 3);
   int rows = 0;
   const bool ran = db.SQLSelectEach(kListStatement, {}, [&](const platform::SelectRow& row) {
-    for (int column = 1; column <= 3; ++column) {
-      if (const std::optional<QByteArrayView> text = row.TextBytes(column)) {
-        read.bytes.append(*text);
-      } else {
-        read.bytes.append(row.IdxField(column).StringValue().toUtf8());  // a number or NULL
-      }
-      read.ends.push_back(read.bytes.size());
-    }
+    read.Add(row);
     ++rows;
   });
   if (!ran || db.Error()) {
@@ -91,14 +94,8 @@ ReadCustomers ReadOnBusinessConnection(qsizetype expected) {
     read.connected = false;
     return read;
   }
-  read.names.reserve(expected);
-  read.ids.reserve(expected);
-  read.modes.reserve(expected);
-  read.rows = conn.QueryEach(kListStatement, {}, [&](const platform::SelectRow& row) {
-    read.names << row.IdxField(1).StringValue();
-    read.ids << row.IdxField(2).StringValue();
-    read.modes << row.IdxField(3).StringValue();
-  });
+  read.ends.reserve(size_t(expected) * 3);
+  read.rows = conn.QueryEach(kListStatement, {}, [&](const platform::SelectRow& row) { read.Add(row); });
   if (conn.Error()) read.failure = conn.GetErrorMessage();
   conn.Close();
   return read;
@@ -114,13 +111,12 @@ int CustomerList::LoadArrays() {
   // pending (its changes are seen on the business's connection alone, and yields wait then).
   const std::shared_ptr<ConnectionController> controller = GlobalVariables::ConnController;
   ReadCustomers read;
-  if (!controller || ConnectionController::AnyTransactionPending() || platform::YieldsBlocked()) {
-    read = ReadOnBusinessConnection(CustomerNameArray.size());
+  const qsizetype expected = CustomerNameArray.size();
+  if (!controller || !ConnectionController::OwnReadersSeeEverything()) {
+    read = ReadOnBusinessConnection(expected);
   } else {
     const QString file = controller->DatabaseFile();
-    const qsizetype expected = CustomerNameArray.size();
     platform::RunBesideEventLoop([&] { read = ReadOnOwnConnection(file, expected); });
-    if (read.rows > 0) read.MakeTexts();
     if (read.rows == 0) {
       SharedLibrary::WriteDebug(QStringLiteral("NO RESULTS RETURNED FOR STATEMENT:") + SharedLibrary::EndOfLine +
                                 QStringLiteral("    ") + kListStatement);
@@ -134,6 +130,7 @@ int CustomerList::LoadArrays() {
     // The arrays keep what they had; the list is compared with them as before.
     SharedLibrary::WriteDebug(read.failure);
   } else if (read.rows >= 0) {
+    read.MakeTexts();
     // The arrays change in one step, never seen half filled; an empty table empties them, so
     // customers deleted elsewhere leave the list.
     CustomerNameArray = std::move(read.names);

@@ -71,6 +71,10 @@ public:
 
   // Whether any controller has a transaction pending: timer-driven database work skips its tick then.
   static bool AnyTransactionPending();
+  // Whether a read-only connection of a reader's own sees what the business's connections see,
+  // so that the read may run beside the event loop: not while a transaction is pending (its
+  // changes are the business connection's alone) or yields are held back.
+  static bool OwnReadersSeeEverything();
   // While a transaction is pending anywhere, keeps a message box's text to show once the
   // outermost transaction has ended (after its roll-back) and answers true; otherwise false.
   static bool QueueMessage(const QString& text);

@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "db/DatabaseCopy.h"
+#include "platform/EventLoop.h"
 #include "platform/MessageService.h"
 
 #include <QFileInfo>
@@ -22,6 +23,8 @@ QStringList& QueuedMessages() {
 }  // namespace
 
 bool ConnectionController::AnyTransactionPending() { return pendingControllers > 0; }
+
+bool ConnectionController::OwnReadersSeeEverything() { return !AnyTransactionPending() && !platform::YieldsBlocked(); }
 
 bool ConnectionController::QueueMessage(const QString& text) {
   if (pendingControllers == 0) return false;

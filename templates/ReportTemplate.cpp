@@ -162,7 +162,7 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
       if (platform::UserCancelled()) cancelled = true;
       return cancelled.load() || elapsed.elapsed() > timeLimit;
     };
-    if (ConnectionController::AnyTransactionPending() || platform::YieldsBlocked()) {
+    if (!ConnectionController::OwnReadersSeeEverything()) {
       // A pending transaction's changes are seen on the business's connection alone.
       Connection conn(QStringLiteral("ReportTemplate.GetRecordsFromQuery"));
       if (!conn.Open()) return nullptr;

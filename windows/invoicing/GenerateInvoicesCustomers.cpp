@@ -121,8 +121,6 @@ struct AvailableCustomers {
   QString failure;  // the message to show; nothing listed then
 };
 
-// The customers the filter lists, with what each owes less what its invoiced and cancelled
-// projects hold; on the calling thread, touching nothing but the database file.
 const QString kProjectSums =
     QStringLiteral("SELECT project.customer_id, SUM(project.current_balance) project_sum FROM project where "
                    "project.status IN ('INVOICED','CANCELLED') GROUP BY project.customer_id");
@@ -137,6 +135,8 @@ QString CustomersStatement(const QString& condition) {
          condition + QStringLiteral("ORDER BY customer.customer_name");
 }
 
+// The customers the filter lists, with what each owes less what its invoiced and cancelled
+// projects hold; on the calling thread, touching nothing but the database file.
 AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& condition,
                                           const std::vector<platform::Variant>& params, const QString& code) {
   AvailableCustomers out;
@@ -192,8 +192,10 @@ AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& co
 // customers added in one step held it for a tenth of a second. User input waits meanwhile.
 void AddRowsInRuns(MyListbox& list, std::vector<QStringList>&& rows) {
   constexpr size_t kRun = 16384;
+  const QPointer<MyListbox> alive(&list);
   for (size_t at = 0; at < rows.size(); at += kRun) {
     if (at > 0) platform::YieldToEventLoop();
+    if (!alive) return;
     const auto begin = rows.begin() + qsizetype(at);
     const auto end = rows.begin() + qsizetype(std::min(rows.size(), at + kRun));
     list.AddRows(std::vector<QStringList>(std::make_move_iterator(begin), std::make_move_iterator(end)));
