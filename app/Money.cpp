@@ -45,6 +45,9 @@ QString FormatAsCurrency(double amount, const QString& symbol) {
     if (digits.startsWith(formatted->zeroInteger)) digits.remove(0, 1);
     hit = formatted->digits.insert(key, digits);
   }
+  // A positive amount without a symbol shares the formatted text: a list of a hundred
+  // thousand amounts then holds one copy of each.
+  if (amount > 0 && symbol.isEmpty()) return *hit;
   return symbol + (amount < 0 ? QStringLiteral("-") : QString()) + *hit;
 }
 

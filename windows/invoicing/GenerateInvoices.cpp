@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <utility>
 
 TABRIX_REGISTER_WINDOW(Openers::GenerateInvoices, GenerateInvoices);
 
@@ -50,9 +51,15 @@ bool GenerateInvoices::SetUp() {
   if (RegenInvoice) return SetUpRegenerate();
   // The filter's change runs the filter, which reads the calling viewer and RegenInvoice.
   const Prefs* prefs = SharedLibrary::Pref.get();
+  // The template library is listed, and its sample drawn, while the filter reads a large
+  // business's customers beside the event loop: the two took as long as each other. When the
+  // filter read nothing that way, the library is listed after it.
+  const QString templateID =
+      prefs ? prefs->GetPreferenceString(QStringLiteral("gi last used invoice template")) : QString();
+  whileCustomersRead_ = [this, templateID] { LoadInvoiceTemplates(templateID); };
   ui.popShowCustomers->SetListIndex(prefs ? prefs->GetPreferenceInteger(QStringLiteral("gi customer filter")) : 0);
   ui.btnAction->setText(QStringLiteral("Generate"));
-  LoadInvoiceTemplates(prefs ? prefs->GetPreferenceString(QStringLiteral("gi last used invoice template")) : QString());
+  RunWhileCustomersRead();
   SetOptions();
   return true;
 }
@@ -78,6 +85,10 @@ MyRadioButton* GenerateInvoices::rdoAfterPrinting(int index) {
     case 2: return ui.rdoAfterPrinting_2;
     default: return nullptr;
   }
+}
+
+void GenerateInvoices::RunWhileCustomersRead() {
+  if (const std::function<void()> work = std::exchange(whileCustomersRead_, {})) work();
 }
 
 void GenerateInvoices::btnCancel_Action() { close(); }

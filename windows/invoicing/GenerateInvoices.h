@@ -11,6 +11,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -221,4 +222,8 @@ private:
   Ui::GenerateInvoices ui;
   TemplateFolderList* templates_ = nullptr;
   QPointer<MyListbox> focusListBox_;
+  // Work of the opening for the window's thread while the filter reads its customers on a
+  // thread of their own; taken by whichever comes first, so it runs once.
+  std::function<void()> whileCustomersRead_;
+  void RunWhileCustomersRead();
 };

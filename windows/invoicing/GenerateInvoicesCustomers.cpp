@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -117,7 +118,7 @@ void GenerateInvoices::ConnectCustomerControls() {
 namespace {
 
 struct AvailableCustomers {
-  std::vector<QStringList> rows;
+  std::vector<ListModel::Row> rows;
   QString failure;  // the message to show; nothing listed then
 };
 
@@ -135,8 +136,71 @@ QString CustomersStatement(const QString& condition) {
          condition + QStringLiteral("ORDER BY customer.customer_name");
 }
 
+// A listed customer as read: its name and customer number as UTF-8 in one block of bytes
+// (the name from name to id, the number from id to end), its billing method and its amount.
+struct ReadCustomer {
+  size_t name, id, end;
+  size_t billing;  // index into the billing methods met
+  double amount;
+};
+
+// Appends a cell's text as UTF-8, as the cell's value reads as text.
+void AppendText(const platform::SelectRow& row, int index, QByteArray& bytes) {
+  if (const auto text = row.TextBytes(index)) {
+    bytes.append(*text);
+  } else {
+    bytes.append(row.IdxField(index).StringValue().toUtf8());
+  }
+}
+
+// The list's rows of customers [begin, end).
+std::vector<ListModel::Row> MakeRows(const QByteArray& bytes, const QList<ReadCustomer>& customers,
+                                     const std::vector<QString>& billings, size_t begin, size_t end,
+                                     size_t room) {
+  std::vector<ListModel::Row> rows;
+  rows.reserve(std::max(room, end - begin));
+  for (size_t at = begin; at < end; ++at) {
+    const ReadCustomer& customer = customers[at];
+    ListModel::Row& row = rows.emplace_back();
+    row.cells.resize(kKeyColumn + 1);
+    row.cells[0].text = QString::fromUtf8(bytes.data() + customer.name, qsizetype(customer.id - customer.name));
+    row.cells[1].text = billings[customer.billing];
+    row.cells[2].text = SharedLibrary::FormatAsCurrency(customer.amount, QString());
+    row.cells[kKeyColumn].text = QString::fromUtf8(bytes.data() + customer.id, qsizetype(customer.end - customer.id));
+  }
+  return rows;
+}
+
+// The rows of every customer read, made by several threads at once: the list's memory is
+// most of the work (fresh pages for a hundred thousand rows took a fifth of a second on one
+// thread), and threads come by fresh pages side by side.
+std::vector<ListModel::Row> MakeRowsInParts(const QByteArray& bytes, const QList<ReadCustomer>& customers,
+                                            const std::vector<QString>& billings) {
+  constexpr size_t kRowsPerPart = 8192;
+  const size_t count = size_t(customers.size());
+  const size_t threads = std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), 4));
+  const size_t parts = std::max<size_t>(1, std::min(threads, count / kRowsPerPart));
+  std::vector<std::vector<ListModel::Row>> made(parts);
+  const auto part = [&](size_t index) {
+    // The first part's rows take all of them in the end: it has room for them from the start.
+    made[index] = MakeRows(bytes, customers, billings, count * index / parts, count * (index + 1) / parts,
+                           index == 0 ? count : 0);
+  };
+  {
+    std::vector<std::jthread> others;
+    for (size_t index = 1; index < parts; ++index) others.emplace_back(part, index);
+    part(0);
+  }
+  std::vector<ListModel::Row> rows = std::move(made[0]);
+  for (size_t index = 1; index < parts; ++index) {
+    std::move(made[index].begin(), made[index].end(), std::back_inserter(rows));
+  }
+  return rows;
+}
+
 // The customers the filter lists, with what each owes less what its invoiced and cancelled
-// projects hold; on the calling thread, touching nothing but the database file.
+// projects hold; on the calling thread, touching nothing but the database file. The rows are
+// made once, in the form the list keeps.
 AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& condition,
                                           const std::vector<platform::Variant>& params, const QString& code) {
   AvailableCustomers out;
@@ -145,46 +209,67 @@ AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& co
     out.failure = QStringLiteral("Error connecting to database to display Customers");
     return out;
   }
-  struct Customer {
-    QString name, billing, id;
-    double balance;
-    bool projects;
-  };
-  std::vector<Customer> customers;
+  // The few sums first, so that each customer's amount is known as its row is read; a failed
+  // reading of the customers is still the one reported when both fail.
+  // Keyed by the customer number's UTF-8, as the customers' rows give it.
+  QHash<QByteArray, double> projectSums;
+  QString sumsFailure;
+  const bool summed = db.SQLSelectEach(kProjectSums, {}, [&](const platform::SelectRow& row) {
+    projectSums.insert(row.IdxField(1).StringValue().toUtf8(), row.IdxField(2).DoubleValue());
+  });
+  if (!summed || db.Error()) {
+    sumsFailure = QStringLiteral("Error checking for project balances") + SharedLibrary::EndOfLine + db.ErrorMessage();
+  }
+  const bool listAll = code == QStringLiteral("ALL") || code == QStringLiteral("SELECTED");
+  const bool listNone = code == QStringLiteral("NONE");
+  // Grown in place (a large block is remapped, not copied to fresh pages) as rows come.
+  QByteArray bytes;
+  QList<ReadCustomer> customers;
+  // The billing methods repeat: their rows share one text each.
+  std::vector<std::pair<QByteArray, QString>> billings;
+  QByteArray entryMode;
   const bool read = db.SQLSelectEach(CustomersStatement(condition), params, [&](const platform::SelectRow& row) {
-    customers.push_back({row.IdxField(1).StringValue(), row.IdxField(2).StringValue(), row.IdxField(4).StringValue(),
-                         row.IdxField(3).DoubleValue(),
-                         row.IdxField(5).StringValue().compare(QStringLiteral("PROJECTS"), Qt::CaseInsensitive) == 0});
+    ReadCustomer customer;
+    customer.name = size_t(bytes.size());
+    AppendText(row, 1, bytes);
+    customer.id = size_t(bytes.size());
+    AppendText(row, 4, bytes);
+    customer.end = size_t(bytes.size());
+    entryMode.clear();
+    AppendText(row, 5, entryMode);
+    const bool projects = entryMode.compare("PROJECTS", Qt::CaseInsensitive) == 0;
+    const auto sum = projectSums.isEmpty() ? projectSums.cend()
+                                           : projectSums.constFind(QByteArray::fromRawData(
+                                                 bytes.constData() + customer.id, qsizetype(customer.end - customer.id)));
+    customer.amount = row.IdxField(3).DoubleValue() - (projects && sum != projectSums.cend() ? *sum : 0.0);
+    if (listNone || !(listAll || sum == projectSums.cend() || customer.amount > 0)) {
+      bytes.truncate(qsizetype(customer.name));
+      return;
+    }
+    // The billing method's bytes stand after the number only until they are known.
+    AppendText(row, 2, bytes);
+    const QByteArrayView billing = QByteArrayView(bytes).sliced(qsizetype(customer.end));
+    auto known = std::find_if(billings.begin(), billings.end(), [&](const auto& met) { return met.first == billing; });
+    if (known == billings.end()) {
+      billings.emplace_back(billing.toByteArray(), row.IdxField(2).StringValue());
+      known = billings.end() - 1;
+    }
+    customer.billing = size_t(known - billings.begin());
+    bytes.truncate(qsizetype(customer.end));
+    customers.append(customer);
   });
   if (!read || db.Error()) {
     out.failure = QStringLiteral("Error connecting to database to display Customers") + SharedLibrary::EndOfLine +
                   db.ErrorMessage();
     return out;
   }
-  QHash<QString, double> projectSums;
-  const bool summed = db.SQLSelectEach(kProjectSums, {}, [&](const platform::SelectRow& row) {
-    projectSums.insert(row.IdxField(1).StringValue(), row.IdxField(2).DoubleValue());
-  });
-  if (!summed || db.Error()) {
-    out.failure = QStringLiteral("Error checking for project balances") + SharedLibrary::EndOfLine + db.ErrorMessage();
+  if (!sumsFailure.isEmpty()) {
+    out.failure = sumsFailure;
     return out;
   }
-  out.rows.reserve(customers.size());
-  for (Customer& customer : customers) {
-    const auto sum = projectSums.constFind(customer.id);
-    const double amount = customer.balance - (customer.projects && sum != projectSums.cend() ? *sum : 0.0);
-    bool listed;
-    if (code == QStringLiteral("ALL") || code == QStringLiteral("SELECTED")) {
-      listed = true;
-    } else if (code == QStringLiteral("NONE")) {
-      listed = false;
-    } else {
-      listed = sum == projectSums.cend() || amount > 0;
-    }
-    if (!listed) continue;
-    out.rows.push_back({std::move(customer.name), std::move(customer.billing),
-                        SharedLibrary::FormatAsCurrency(amount, QString()), std::move(customer.id)});
-  }
+  std::vector<QString> billingTexts;
+  for (auto& [utf8, text] : billings) billingTexts.push_back(text);
+  out.rows = MakeRowsInParts(bytes, customers, billingTexts);
   return out;
 }
 
@@ -253,14 +338,17 @@ void GenerateInvoices::popShowCustomers_Change() {
   SharedLibrary::WriteDebug(kProjectSums);
   AvailableCustomers read;
   QPointer<GenerateInvoices> self(this);
-  platform::RunBesideEventLoop([&] { read = ReadAvailableCustomers(file, condition, params, code); });
+  platform::RunBesideEventLoop([&] { read = ReadAvailableCustomers(file, condition, params, code); },
+                               [self] {
+                                 if (self) self->RunWhileCustomersRead();
+                               });
   if (!self) return;
   if (!read.failure.isEmpty()) {
     SharedLibrary::MyMsgBox(read.failure);
     return;
   }
-  AddRowsInRuns(available, std::move(read.rows));
-  if (!self) return;
+  // The list was emptied above and user input waited since: the rows read are all it holds.
+  available.ReplaceRows(std::move(read.rows));
   if (available.RowCount() > 0) available.SetListIndex(0);
   SharedLibrary::MethodLeave(kFilterRun);
 }

@@ -343,7 +343,7 @@ TEST_F(GenerateInvoicesCustomers, TwentyThousandCustomersMoveWholeAndInOrder) {
   Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
          "INSERT INTO customer(customer_id, customer_name, current_balance, entry_mode, active_flg, preferred_billing) "
          "SELECT 'K' || i, printf('Customer %05d', i), i / 4.0, CASE i % 3 WHEN 0 THEN 'PROJECTS' ELSE 'CREDITDEBIT' END, "
-         "'Y', 'PAPER' FROM n");
+         "'Y', CASE i % 2 WHEN 0 THEN 'PAPER' ELSE 'EMAIL' END FROM n");
   Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
          "INSERT INTO project(project_id, customer_id, project_name, current_balance, status) "
          "SELECT i, 'K' || (i * 3), 'P', 1, 'INVOICED' FROM n");
@@ -355,8 +355,19 @@ TEST_F(GenerateInvoicesCustomers, TwentyThousandCustomersMoveWholeAndInOrder) {
   MyListbox* toPrint = w->lstCustomersToPrint();
   ASSERT_EQ(available->RowCount(), 20000);
   // Customer 3 owes 0.75 less the 1.00 its invoiced project holds.
-  EXPECT_EQ(Rows(available).value(2), "Customer 00003|PAPER|-.25|K3");
+  EXPECT_EQ(Rows(available).value(2), "Customer 00003|EMAIL|-.25|K3");
+  // The rows are made in parts side by side: each customer once, in name order, its own cells.
+  QStringList expected;
+  for (int i = 1; i <= 20000; ++i) {
+    const double owed = i / 4.0 - (i % 3 == 0 && i <= 9000 ? 1.0 : 0.0);
+    expected << QStringLiteral("Customer %1|%2|%3|K%4")
+                    .arg(i, 5, 10, QChar(u'0'))
+                    .arg(i % 2 == 0 ? "PAPER" : "EMAIL")
+                    .arg(SharedLibrary::FormatAsCurrency(owed, QString()))
+                    .arg(i);
+  }
   const QStringList listed = Rows(available);
+  EXPECT_EQ(listed, expected);
   w->btnMoveAllRight()->click();
   EXPECT_EQ(available->RowCount(), 0);
   EXPECT_EQ(Rows(toPrint), listed);
