@@ -17,8 +17,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <algorithm>
+#include <future>
 #include <iterator>
-#include <thread>
 
 namespace {
 
@@ -136,12 +136,19 @@ QString CustomersStatement(const QString& condition) {
          condition + QStringLiteral("ORDER BY customer.customer_name");
 }
 
-// A listed customer as read: its name and customer number as UTF-8 in one block of bytes
+// A listed customer as read: its name and customer number as UTF-8 in its batch's bytes
 // (the name from name to id, the number from id to end), its billing method and its amount.
 struct ReadCustomer {
-  size_t name, id, end;
-  size_t billing;  // index into the billing methods met
+  qsizetype name, id, end;
+  size_t billing;  // index into the batch's billing methods
   double amount;
+};
+
+// Customers read one after the other, handed over together to have their rows made.
+struct ReadBatch {
+  QByteArray bytes;
+  QList<ReadCustomer> customers;
+  std::vector<QString> billings;  // the billing methods met up to the batch's end
 };
 
 // Appends a cell's text as UTF-8, as the cell's value reads as text.
@@ -153,54 +160,28 @@ void AppendText(const platform::SelectRow& row, int index, QByteArray& bytes) {
   }
 }
 
-// The list's rows of customers [begin, end).
-std::vector<ListModel::Row> MakeRows(const QByteArray& bytes, const QList<ReadCustomer>& customers,
-                                     const std::vector<QString>& billings, size_t begin, size_t end,
-                                     size_t room) {
+// The list's rows of a batch's customers.
+std::vector<ListModel::Row> MakeRows(const ReadBatch& batch) {
   std::vector<ListModel::Row> rows;
-  rows.reserve(std::max(room, end - begin));
-  for (size_t at = begin; at < end; ++at) {
-    const ReadCustomer& customer = customers[at];
+  rows.reserve(size_t(batch.customers.size()));
+  const char* bytes = batch.bytes.constData();
+  for (const ReadCustomer& customer : batch.customers) {
     ListModel::Row& row = rows.emplace_back();
     row.cells.resize(kKeyColumn + 1);
-    row.cells[0].text = QString::fromUtf8(bytes.data() + customer.name, qsizetype(customer.id - customer.name));
-    row.cells[1].text = billings[customer.billing];
+    row.cells[0].text = QString::fromUtf8(bytes + customer.name, customer.id - customer.name);
+    row.cells[1].text = batch.billings[customer.billing];
     row.cells[2].text = SharedLibrary::FormatAsCurrency(customer.amount, QString());
-    row.cells[kKeyColumn].text = QString::fromUtf8(bytes.data() + customer.id, qsizetype(customer.end - customer.id));
-  }
-  return rows;
-}
-
-// The rows of every customer read, made by several threads at once: the list's memory is
-// most of the work (fresh pages for a hundred thousand rows took a fifth of a second on one
-// thread), and threads come by fresh pages side by side.
-std::vector<ListModel::Row> MakeRowsInParts(const QByteArray& bytes, const QList<ReadCustomer>& customers,
-                                            const std::vector<QString>& billings) {
-  constexpr size_t kRowsPerPart = 8192;
-  const size_t count = size_t(customers.size());
-  const size_t threads = std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), 4));
-  const size_t parts = std::max<size_t>(1, std::min(threads, count / kRowsPerPart));
-  std::vector<std::vector<ListModel::Row>> made(parts);
-  const auto part = [&](size_t index) {
-    // The first part's rows take all of them in the end: it has room for them from the start.
-    made[index] = MakeRows(bytes, customers, billings, count * index / parts, count * (index + 1) / parts,
-                           index == 0 ? count : 0);
-  };
-  {
-    std::vector<std::jthread> others;
-    for (size_t index = 1; index < parts; ++index) others.emplace_back(part, index);
-    part(0);
-  }
-  std::vector<ListModel::Row> rows = std::move(made[0]);
-  for (size_t index = 1; index < parts; ++index) {
-    std::move(made[index].begin(), made[index].end(), std::back_inserter(rows));
+    row.cells[kKeyColumn].text = QString::fromUtf8(bytes + customer.id, customer.end - customer.id);
   }
   return rows;
 }
 
 // The customers the filter lists, with what each owes less what its invoiced and cancelled
-// projects hold; on the calling thread, touching nothing but the database file. The rows are
-// made once, in the form the list keeps.
+// projects hold; on the calling thread, touching nothing but the database file.
+// The rows are made once, in the form the list keeps, a batch at a time on threads of their
+// own while the statement goes on: the list's memory is most of the work (fresh pages for a
+// hundred thousand rows took a fifth of a second on one thread), and threads come by fresh
+// pages side by side.
 AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& condition,
                                           const std::vector<platform::Variant>& params, const QString& code) {
   AvailableCustomers out;
@@ -222,54 +203,65 @@ AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& co
   }
   const bool listAll = code == QStringLiteral("ALL") || code == QStringLiteral("SELECTED");
   const bool listNone = code == QStringLiteral("NONE");
-  // Grown in place (a large block is remapped, not copied to fresh pages) as rows come.
-  QByteArray bytes;
-  QList<ReadCustomer> customers;
+  constexpr qsizetype kBatch = 16384;
+  ReadBatch batch;
+  std::vector<std::future<std::vector<ListModel::Row>>> made;
   // The billing methods repeat: their rows share one text each.
   std::vector<std::pair<QByteArray, QString>> billings;
+  const auto handOver = [&] {
+    for (const auto& [utf8, text] : billings) batch.billings.push_back(text);
+    made.push_back(std::async(std::launch::async, [handed = std::move(batch)] { return MakeRows(handed); }));
+    batch = {};
+  };
   QByteArray entryMode;
   const bool read = db.SQLSelectEach(CustomersStatement(condition), params, [&](const platform::SelectRow& row) {
+    QByteArray& bytes = batch.bytes;
     ReadCustomer customer;
-    customer.name = size_t(bytes.size());
+    customer.name = bytes.size();
     AppendText(row, 1, bytes);
-    customer.id = size_t(bytes.size());
+    customer.id = bytes.size();
     AppendText(row, 4, bytes);
-    customer.end = size_t(bytes.size());
+    customer.end = bytes.size();
     entryMode.clear();
     AppendText(row, 5, entryMode);
     const bool projects = entryMode.compare("PROJECTS", Qt::CaseInsensitive) == 0;
-    const auto sum = projectSums.isEmpty() ? projectSums.cend()
-                                           : projectSums.constFind(QByteArray::fromRawData(
-                                                 bytes.constData() + customer.id, qsizetype(customer.end - customer.id)));
+    const auto sum = projectSums.isEmpty()
+                         ? projectSums.cend()
+                         : projectSums.constFind(QByteArray::fromRawData(bytes.constData() + customer.id,
+                                                                         customer.end - customer.id));
     customer.amount = row.IdxField(3).DoubleValue() - (projects && sum != projectSums.cend() ? *sum : 0.0);
     if (listNone || !(listAll || sum == projectSums.cend() || customer.amount > 0)) {
-      bytes.truncate(qsizetype(customer.name));
+      bytes.truncate(customer.name);
       return;
     }
     // The billing method's bytes stand after the number only until they are known.
     AppendText(row, 2, bytes);
-    const QByteArrayView billing = QByteArrayView(bytes).sliced(qsizetype(customer.end));
+    const QByteArrayView billing = QByteArrayView(bytes).sliced(customer.end);
     auto known = std::find_if(billings.begin(), billings.end(), [&](const auto& met) { return met.first == billing; });
     if (known == billings.end()) {
       billings.emplace_back(billing.toByteArray(), row.IdxField(2).StringValue());
       known = billings.end() - 1;
     }
     customer.billing = size_t(known - billings.begin());
-    bytes.truncate(qsizetype(customer.end));
-    customers.append(customer);
+    bytes.truncate(customer.end);
+    batch.customers.append(customer);
+    if (batch.customers.size() == kBatch) handOver();
   });
   if (!read || db.Error()) {
     out.failure = QStringLiteral("Error connecting to database to display Customers") + SharedLibrary::EndOfLine +
                   db.ErrorMessage();
-    return out;
+    return out;  // the batches handed over are waited for and dropped
   }
   if (!sumsFailure.isEmpty()) {
     out.failure = sumsFailure;
     return out;
   }
-  std::vector<QString> billingTexts;
-  for (auto& [utf8, text] : billings) billingTexts.push_back(text);
-  out.rows = MakeRowsInParts(bytes, customers, billingTexts);
+  if (!batch.customers.isEmpty()) handOver();
+  size_t count = 0;
+  std::vector<std::vector<ListModel::Row>> parts;
+  for (auto& part : made) count += parts.emplace_back(part.get()).size();
+  out.rows.reserve(count);
+  for (auto& part : parts) std::move(part.begin(), part.end(), std::back_inserter(out.rows));
   return out;
 }
 
