@@ -5,6 +5,7 @@
 #include "controls/ListLoadScope.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
+#include "platform/CommittedStamp.h"
 #include "platform/EventLoop.h"
 #include "platform/SQLiteDatabase.h"
 #include "records/Customer.h"
@@ -112,16 +113,25 @@ int CustomerList::LoadArrays() {
   const std::shared_ptr<ConnectionController> controller = GlobalVariables::ConnController;
   ReadCustomers read;
   const qsizetype expected = CustomerNameArray.size();
+  std::optional<QByteArray> stamp;
   if (!controller || !ConnectionController::OwnReadersSeeEverything()) {
     read = ReadOnBusinessConnection(expected);
   } else {
     const QString file = controller->DatabaseFile();
+    // Nothing committed to the file since the arrays were last read: they hold what reading
+    // again would give. The stamp is taken first, so a commit during the reading is read next time.
+    stamp = platform::CommittedStamp(file);
+    if (stamp && stamp == readStamp_) {
+      SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
+      return int(CustomerNameArray.size()) - 1;
+    }
     platform::RunBesideEventLoop([&] { read = ReadOnOwnConnection(file, expected); });
     if (read.rows == 0) {
       SharedLibrary::WriteDebug(QStringLiteral("NO RESULTS RETURNED FOR STATEMENT:") + SharedLibrary::EndOfLine +
                                 QStringLiteral("    ") + kListStatement);
     }
   }
+  readStamp_.reset();
   if (!read.connected) {
     SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to load Customers"));
     return 0;
@@ -136,6 +146,7 @@ int CustomerList::LoadArrays() {
     CustomerNameArray = std::move(read.names);
     CustomerIDArray = std::move(read.ids);
     CustomerModeArray = std::move(read.modes);
+    readStamp_ = stamp;
   }
   SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
   return int(CustomerNameArray.size()) - 1;
@@ -193,6 +204,7 @@ QString CustomerList::GetCustomerID(int row) const { return CustomerIDArray.valu
 void CustomerList::RemoveCust(int row) {
   if (row < 0 || row >= RowCount() || row >= CustomerIDArray.size()) return;
   RemoveRow(row);
+  readStamp_.reset();  // the arrays no longer hold what was read
   CustomerIDArray.removeAt(row);
   CustomerNameArray.removeAt(row);
   CustomerModeArray.removeAt(row);

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class Customer;
 
@@ -45,4 +46,6 @@ protected:
 
 private:
   bool loading_ = false;
+  // The database file's committed stamp when the arrays were last read whole from it.
+  std::optional<QByteArray> readStamp_;
 };

@@ -4,8 +4,10 @@
 
 #include "db/Connection.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -118,6 +120,7 @@ TEST_F(CustomerListTest, AnUnchangedTableRaisesNoChange) {
 // read all the same.
 TEST_F(CustomerListTest, TheReadLetsTheWindowAnswerAndSeesPendingChanges) {
   list->LoadCustomers();
+  Sqlite("UPDATE customer SET notes = 'seen'");  // a change committed: the list is read again
   int ticks = 0;
   QTimer::singleShot(0, [&] { ++ticks; });
   list->LoadCustomers();
@@ -132,6 +135,43 @@ TEST_F(CustomerListTest, TheReadLetsTheWindowAnswerAndSeesPendingChanges) {
   EXPECT_TRUE(Numbers().contains("C9")) << Numbers().join(',').toStdString();
   conn.RollBack();
   conn.Close();
+}
+
+// The list is read again only when something was committed to the file since its last
+// reading, here, by another program or by a file put in its place; an unchanged file is not
+// read at all, so the event loop has no turn meanwhile.
+TEST_F(CustomerListTest, OnlyAFileChangedSinceTheLastReadIsReadAgain) {
+  const QString file = ctrl->DatabaseFile();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool read;
+    QStringList names;
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", [] {}, false, {"Mid", "Same", "Same", "Zeta", "alpha"}},
+      {"a customer created here", [&] { AddCustomer("C7", "Beta"); }, true, {"Beta", "Mid", "Same", "Same", "Zeta", "alpha"}},
+      {"renamed by another program", [&] { Sqlite("UPDATE customer SET customer_name = 'Omega' WHERE customer_id = 'C1'"); },
+       true, {"Beta", "Mid", "Omega", "Same", "Same", "alpha"}},
+      {"still unchanged", [] {}, false, {"Beta", "Mid", "Omega", "Same", "Same", "alpha"}},
+      {"a copy put in its place",
+       [&] {
+         ASSERT_TRUE(QFile::copy(file, file + ".new"));
+         testsupport::RunTool("sqlite3", {file + ".new", "DELETE FROM customer WHERE customer_id = 'C2'"});
+         ASSERT_EQ(std::rename(QFile::encodeName(file + ".new").constData(), QFile::encodeName(file).constData()), 0);
+       },
+       true, {"Beta", "Mid", "Omega", "Same", "Same"}},
+  };
+  list->LoadCustomers();
+  for (const Case& c : cases) {
+    c.change();
+    int turns = 0;
+    QTimer::singleShot(0, [&] { ++turns; });
+    list->LoadCustomers();
+    EXPECT_EQ(turns > 0, c.read) << c.what;
+    EXPECT_EQ(Names(), c.names) << c.what;
+    QCoreApplication::processEvents();
+  }
 }
 
 TEST_F(CustomerListTest, RemoveCustDropsTheRowAndItsNumber) {

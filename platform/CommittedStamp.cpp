@@ -1,0 +1,27 @@
+#include "platform/CommittedStamp.h"
+
+#include <QFile>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace platform {
+
+std::optional<QByteArray> CommittedStamp(const QString& file) {
+  QFile database(file);
+  if (!database.open(QIODevice::ReadOnly)) return std::nullopt;
+  struct stat status {};
+  if (::fstat(database.handle(), &status) != 0) return std::nullopt;
+  const QByteArray header = database.read(28);
+  // The header's text, then its write version (1: rollback journal; 2: write-ahead log).
+  if (header.size() < 28 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")) || header[18] != 1) {
+    return std::nullopt;
+  }
+  QByteArray stamp = header.mid(24, 4);
+  for (const auto value : {std::int64_t(status.st_dev), std::int64_t(status.st_ino), std::int64_t(status.st_size),
+                           std::int64_t(status.st_mtim.tv_sec), std::int64_t(status.st_mtim.tv_nsec)}) {
+    stamp.append(reinterpret_cast<const char*>(&value), sizeof value);
+  }
+  return stamp;
+}
+
+}  // namespace platform
