@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -127,13 +128,14 @@ bool ApplicationOwnsClipboard() {
   return owner && Title(owner).find("tabrix") != std::string::npos;
 }
 
-// The processor time the application has used, in clock ticks (all its threads).
-long long CpuTicks() {
-  if (pid <= 0) return 0;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+// The processor time of a /proc stat file, in clock ticks; its name, when asked.
+long long StatTicks(const std::string& file, std::string* name = nullptr) {
+  std::ifstream stat(file);
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto open = text.find('(');
   const auto close = text.rfind(')');  // the name may hold spaces
-  if (close == std::string::npos) return 0;
+  if (open == std::string::npos || close == std::string::npos) return 0;
+  if (name) *name = text.substr(open + 1, close - open - 1);
   std::istringstream fields(text.substr(close + 2));
   std::string field;
   long long utime = 0;
@@ -143,6 +145,30 @@ long long CpuTicks() {
     if (i == 15) stime = std::stoll(field);
   }
   return utime + stime;
+}
+
+// The processor time the application has used for its work, in clock ticks: all its threads,
+// ended ones too, less Qt's X event reader. That thread reads the probe's own requests, every
+// 5 ms; with the main thread answering them it came to 30-40% of a core over some 100 ms with
+// nothing else to do, which read as busy and put off the quiet by seconds now and then.
+long long CpuTicks() {
+  if (pid <= 0) return 0;
+  static int readerOf = 0;
+  static std::string reader;
+  if (readerOf != pid) {
+    readerOf = pid;
+    reader.clear();
+  }
+  if (reader.empty()) {  // looked for until the application has started it
+    std::error_code ignored;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task/", ignored)) {
+      std::string name;
+      StatTicks(task.path().string() + "/stat", &name);
+      if (name == "QXcbEventQueue") reader = task.path().string() + "/stat";
+    }
+  }
+  const long long all = StatTicks("/proc/" + std::to_string(pid) + "/stat");
+  return reader.empty() ? all : all - StatTicks(reader);
 }
 
 double StatusMB(const char* field) {
