@@ -331,8 +331,8 @@ def report(size, lines, load):
         [b["ms"] for b in lines["bare search"]],
         f"peak {max(r['rss_peak_mb'] for r in search):.0f} MB")
     kept = [c["rss_after_mb"] - s["rss_before_mb"] for s, c in zip(search, lines["clear"])]
-    rows.append(f"| memory after the search is cleared | {size:,} | +{min(kept):.0f} / +{statistics.median(kept):.0f} / "
-                f"+{max(kept):.0f} MB kept | | | | before {statistics.median(r['rss_before_mb'] for r in search):.0f} MB | {load} |")
+    rows.append(f"| memory after the search is cleared | {size:,} | {min(kept):+.0f} / {statistics.median(kept):+.0f} / "
+                f"{max(kept):+.0f} MB kept | | | | before {statistics.median(r['rss_before_mb'] for r in search):.0f} MB | {load} |")
     sort = lines["sort"]
     row("Rank heading click → list drawn in order", [r["drawn_ms"] for r in sort], [r["unanswered_ms"] for r in sort], [])
     generate = lines["generate"]
