@@ -150,9 +150,11 @@ TEST_F(CustomerListTest, OnlyAFileChangedSinceTheLastReadIsReadAgain) {
   };
   const std::vector<Case> cases = {
       {"unchanged", [] {}, false, {"Mid", "Same", "Same", "Zeta", "alpha"}},
-      {"a customer created here", [&] { AddCustomer("C7", "Beta"); }, true, {"Beta", "Mid", "Same", "Same", "Zeta", "alpha"}},
-      {"renamed by another program", [&] { Sqlite("UPDATE customer SET customer_name = 'Omega' WHERE customer_id = 'C1'"); },
-       true, {"Beta", "Mid", "Omega", "Same", "Same", "alpha"}},
+      {"a customer created here", [&] { AddCustomer("C7", "Beta"); }, true,
+       {"Beta", "Mid", "Same", "Same", "Zeta", "alpha"}},
+      {"renamed by another program",
+       [&] { Sqlite("UPDATE customer SET customer_name = 'Omega' WHERE customer_id = 'C1'"); }, true,
+       {"Beta", "Mid", "Omega", "Same", "Same", "alpha"}},
       {"still unchanged", [] {}, false, {"Beta", "Mid", "Omega", "Same", "Same", "alpha"}},
       {"a copy put in its place",
        [&] {

@@ -19,6 +19,9 @@
 #include <algorithm>
 #include <future>
 #include <iterator>
+#include <memory>
+#include <system_error>
+#include <utility>
 
 namespace {
 
@@ -210,8 +213,14 @@ AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& co
   std::vector<std::pair<QByteArray, QString>> billings;
   const auto handOver = [&] {
     for (const auto& [utf8, text] : billings) batch.billings.push_back(text);
-    made.push_back(std::async(std::launch::async, [handed = std::move(batch)] { return MakeRows(handed); }));
-    batch = {};
+    const auto job = [handed = std::make_shared<const ReadBatch>(std::exchange(batch, {}))] {
+      return MakeRows(*handed);
+    };
+    try {
+      made.push_back(std::async(std::launch::async, job));
+    } catch (const std::system_error&) {
+      made.push_back(std::async(std::launch::deferred, job));  // no thread to be had: made when taken
+    }
   };
   QByteArray entryMode;
   const bool read = db.SQLSelectEach(CustomersStatement(condition), params, [&](const platform::SelectRow& row) {
