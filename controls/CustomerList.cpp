@@ -44,11 +44,7 @@ struct ReadCustomers {
 
   void Add(const platform::SelectRow& row) {
     for (int column = 1; column <= 3; ++column) {
-      if (const std::optional<QByteArrayView> text = row.TextBytes(column)) {
-        bytes.append(*text);
-      } else {
-        bytes.append(row.IdxField(column).StringValue().toUtf8());  // a number or NULL
-      }
+      row.AppendText(column, bytes);
       ends.push_back(bytes.size());
     }
   }

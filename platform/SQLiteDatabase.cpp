@@ -493,6 +493,14 @@ Variant SelectRow::IdxField(int index) const {
   return ColumnValue(stmt_, index - 1);
 }
 
+void SelectRow::AppendText(int index, QByteArray& bytes) const {
+  if (const std::optional<QByteArrayView> text = TextBytes(index)) {
+    bytes.append(*text);
+  } else {
+    bytes.append(IdxField(index).StringValue().toUtf8());
+  }
+}
+
 std::optional<QByteArrayView> SelectRow::TextBytes(int index) const {
   if (index < 1 || index > FieldCount()) return std::nullopt;
   switch (sqlite3_column_type(stmt_, index - 1)) {

@@ -58,6 +58,8 @@ public:
   // a reader can tell a value it already holds without decoding it again; none for a number,
   // NULL or a column outside the row.
   std::optional<QByteArrayView> TextBytes(int index) const;
+  // Appends the field's text as UTF-8, as IdxField reads it as text (a number or NULL too).
+  void AppendText(int index, QByteArray& bytes) const;
 
 private:
   friend class SQLiteDatabase;

@@ -154,15 +154,6 @@ struct ReadBatch {
   std::vector<QString> billings;  // the billing methods met up to the batch's end
 };
 
-// Appends a cell's text as UTF-8, as the cell's value reads as text.
-void AppendText(const platform::SelectRow& row, int index, QByteArray& bytes) {
-  if (const auto text = row.TextBytes(index)) {
-    bytes.append(*text);
-  } else {
-    bytes.append(row.IdxField(index).StringValue().toUtf8());
-  }
-}
-
 // The list's rows of a batch's customers.
 std::vector<ListModel::Row> MakeRows(const ReadBatch& batch) {
   std::vector<ListModel::Row> rows;
@@ -227,12 +218,12 @@ AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& co
     QByteArray& bytes = batch.bytes;
     ReadCustomer customer;
     customer.name = bytes.size();
-    AppendText(row, 1, bytes);
+    row.AppendText(1, bytes);
     customer.id = bytes.size();
-    AppendText(row, 4, bytes);
+    row.AppendText(4, bytes);
     customer.end = bytes.size();
     entryMode.clear();
-    AppendText(row, 5, entryMode);
+    row.AppendText(5, entryMode);
     const bool projects = entryMode.compare("PROJECTS", Qt::CaseInsensitive) == 0;
     const auto sum = projectSums.isEmpty()
                          ? projectSums.cend()
@@ -244,7 +235,7 @@ AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& co
       return;
     }
     // The billing method's bytes stand after the number only until they are known.
-    AppendText(row, 2, bytes);
+    row.AppendText(2, bytes);
     const QByteArrayView billing = QByteArrayView(bytes).sliced(customer.end);
     auto known = std::find_if(billings.begin(), billings.end(), [&](const auto& met) { return met.first == billing; });
     if (known == billings.end()) {
