@@ -38,7 +38,7 @@ void IDHolderListBox::Add(const QString& text, const platform::Variant& id) {
   }
   AddRow(text);
   Model().SetRowId(LastIndex(), id);
-  ids_.insert(Key(id));
+  Ids().insert(Key(id));
 }
 
 void IDHolderListBox::AddRecords(const std::vector<QStringList>& rows, const std::vector<platform::Variant>& ids) {
@@ -48,8 +48,8 @@ void IDHolderListBox::AddRecords(const std::vector<QStringList>& rows, const std
   addedIds.reserve(rows.size());
   for (size_t i = 0; i < rows.size() && i < ids.size(); ++i) {
     const QString key = Key(ids[i]);
-    if (ids_.contains(key)) continue;
-    ids_.insert(key);
+    if (Ids().contains(key)) continue;
+    Ids().insert(key);
     added.push_back(rows[i]);
     addedIds.push_back(&ids[i]);
   }
@@ -73,14 +73,15 @@ void IDHolderListBox::Records::Add(std::initializer_list<QString> cells, const p
 IDHolderListBox::Records IDHolderListBox::ReplaceRecords(Records records) {
   Records replaced;
   std::swap(replaced.ids, ids_);
-  ids_ = std::move(records.ids);
+  idsFromRows_ = size_t(records.ids.size()) != records.rows.size();
+  ids_ = idsFromRows_ ? QSet<QString>() : std::move(records.ids);
   replaced.rows = ReplaceRows(std::move(records.rows));
   return replaced;
 }
 
 void IDHolderListBox::Remove(int row) {
   if (row < 0 || row >= RowCount()) return;
-  ids_.remove(Key(Model().RowId(row)));
+  Ids().remove(Key(Model().RowId(row)));
   RemoveRow(row);
 }
 
@@ -90,7 +91,7 @@ void IDHolderListBox::RemoveRecords(const std::function<bool(int row)>& drop) {
     if (drop(row)) rows.push_back(row);
   }
   if (rows.empty()) return;
-  for (int row : rows) ids_.remove(Key(Model().RowId(row)));
+  for (int row : rows) Ids().remove(Key(Model().RowId(row)));
   SelectionBatch batch(*this);
   // Contiguous runs from the end, so the indexes of the runs still to go stay valid.
   for (auto last = rows.rbegin(); last != rows.rend();) {
@@ -112,11 +113,21 @@ platform::Variant IDHolderListBox::GetID() const {
   return GetID(row);
 }
 
-bool IDHolderListBox::isInList(const platform::Variant& id) const { return ids_.contains(Key(id)); }
+bool IDHolderListBox::isInList(const platform::Variant& id) const { return Ids().contains(Key(id)); }
+
+QSet<QString>& IDHolderListBox::Ids() const {
+  if (idsFromRows_) {
+    idsFromRows_ = false;
+    ids_.reserve(RowCount());
+    for (int row = 0; row < RowCount(); ++row) ids_.insert(Key(Model().RowId(row)));
+  }
+  return ids_;
+}
 
 void IDHolderListBox::DeleteAllRecords() {
   DeleteAllRows();
   ids_.clear();
+  idsFromRows_ = false;
 }
 
 int IDHolderListBox::ColumnSortDirection(int column) const {

@@ -39,6 +39,9 @@ public:
   void AddRecords(const std::vector<QStringList>& rows, const std::vector<platform::Variant>& ids);
   // Rows with their record ids, made away from the list (on another thread, say) and put in
   // place of all its rows at once by ReplaceRecords.
+  // A maker that knows its rows' records all differ may append to rows without ids: the list
+  // then makes its set of ids from its rows the first time it needs it, rather than a search
+  // of two million rows making one that nothing reads.
   struct Records {
     std::vector<ListModel::Row> rows;
     QSet<QString> ids;
@@ -77,8 +80,11 @@ protected:
 
 private:
   static QString Key(const platform::Variant& id) { return id.StringValue(); }
+  // The ids of the rows, made from the rows when they were given without them.
+  QSet<QString>& Ids() const;
 
-  QSet<QString> ids_;
+  mutable QSet<QString> ids_;
+  mutable bool idsFromRows_ = false;
   std::vector<int> directions_;
   int sortedColumn_ = -1;
 };

@@ -5,6 +5,11 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+#include <cstdint>
 
 namespace platform {
 
@@ -41,6 +46,18 @@ void FreeGivingBack(const std::function<void()>& release) {
   mallopt(M_TRIM_THRESHOLD, kKeptBytes);
 #else
   release();
+#endif
+}
+
+void PreferLargePages(const void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (std::uintptr_t(data) + page - 1) / page * page;
+  const std::uintptr_t end = (std::uintptr_t(data) + bytes) / page * page;
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
 #endif
 }
 

@@ -3,6 +3,7 @@
 // the free top of its heap back to the system once it passes 128 KB, so a list or window
 // that frees its cells and is then filled again faults every page of the new cells back in;
 // that paging, not the work, made a new list's fill several times its reading.
+#include <cstddef>
 #include <functional>
 
 namespace platform {
@@ -17,5 +18,11 @@ void KeepFreedHeap();
 // while it is freed, and every heap's free pages are given back after. It walks every heap:
 // call it off the event loop's thread.
 void FreeGivingBack(const std::function<void()>& release);
+
+// Asks for a large buffer that is about to be filled to be backed by large pages where the
+// system has them (transparent huge pages on Linux): each first touch then maps 2 MB at once
+// instead of 4 KB, and filling a buffer of hundreds of MB no longer takes most of its time in
+// page faults. Only the whole pages inside the buffer are affected; a hint, nothing more.
+void PreferLargePages(const void* data, std::size_t bytes);
 
 }  // namespace platform

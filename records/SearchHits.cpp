@@ -5,10 +5,13 @@
 #include "platform/SQLiteDatabase.h"
 #include "records/CustomerText.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <algorithm>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // The customers one row each: the row of the customer's join with its addresses and custom
@@ -69,43 +72,71 @@ struct Text {
   QString pattern;
 };
 
-void ReadTexts(const Table& table, platform::RecordSet& rows, const Text& t, std::vector<SearchHit>& hits) {
-  const QString type = QLatin1String(table.type);
-  // Rows of one table often repeat their two texts: the match and rank are reused for them.
-  QString lastFirst, lastSecond;
-  QString text;
-  int rank = 0;
-  bool any = false;
-  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
-    const QString first = rows.IdxField(2).StringValue();
-    const QString second = rows.IdxField(3).StringValue();
-    if (!any || first != lastFirst || second != lastSecond) {
-      text = Holds(first, t.lowered) ? first : Holds(second, t.lowered) ? second : QStringLiteral("UNKNOWN MATCH");
-      rank = SearchResult::SearchRank(t.searchText, text);
-      lastFirst = first;
-      lastSecond = second;
-      any = true;
-    }
-    hits.push_back({type, rows.IdxField(1).StringValue(), text, rank});
-  }
-}
+// A project's or entry's hit: its match and rank come from its two texts, which rows of one
+// table often repeat; a row whose texts have the bytes of the row before reuses its match.
+class TextHit {
+public:
+  TextHit(const Table& table, const Text& t) : type_(QLatin1String(table.type)), t_(t) {}
 
-void ReadCustomers(const Table& table, platform::RecordSet& rows, const Text& t, std::vector<SearchHit>& hits) {
-  const QString type = QLatin1String(table.type);
-  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
-    // Name, address name, address, e-mail (on one line), field name, field value.
-    QString text = QStringLiteral("UNKNOWN MATCH");
-    for (int i = 0; i < 6; ++i) {
-      const QString value = rows.IdxField(i + 2).StringValue();
-      if (Holds(value, t.lowered)) {
-        text = i == 3 ? LineEndsToBlanks(value) : value;
-        break;
+  void Read(const platform::SelectRow& row, std::vector<SearchHit>& hits) {
+    const std::optional<QByteArrayView> first = row.TextBytes(2);
+    const std::optional<QByteArrayView> second = row.TextBytes(3);
+    const bool plain = first && first->data() && second && second->data();
+    if (!(same_ && plain && QByteArrayView(lastFirst_) == *first && QByteArrayView(lastSecond_) == *second)) {
+      const QString firstText = row.IdxField(2).StringValue();
+      const QString secondText = row.IdxField(3).StringValue();
+      text_ = Holds(firstText, t_.lowered)    ? firstText
+              : Holds(secondText, t_.lowered) ? secondText
+                                              : QStringLiteral("UNKNOWN MATCH");
+      rank_ = SearchResult::SearchRank(t_.searchText, text_);
+      same_ = plain;
+      if (plain) {
+        lastFirst_ = first->toByteArray();
+        lastSecond_ = second->toByteArray();
       }
     }
-    SearchHit hit{type, rows.IdxField(1).StringValue(), text, 0};
-    hit.rank = SearchResult::SearchRank(t.searchText, hit.text);
-    hits.push_back(std::move(hit));
+    hits.push_back({type_, row.IdxField(1).StringValue(), text_, rank_});
   }
+
+private:
+  const QString type_;
+  const Text& t_;
+  QByteArray lastFirst_, lastSecond_;
+  bool same_ = false;  // the last texts are held as bytes to compare with
+  QString text_;
+  int rank_ = 0;
+};
+
+void ReadCustomer(const QString& type, const platform::SelectRow& row, const Text& t, std::vector<SearchHit>& hits) {
+  // Name, address name, address, e-mail (on one line), field name, field value.
+  QString text = QStringLiteral("UNKNOWN MATCH");
+  for (int i = 0; i < 6; ++i) {
+    const QString value = row.IdxField(i + 2).StringValue();
+    if (Holds(value, t.lowered)) {
+      text = i == 3 ? LineEndsToBlanks(value) : value;
+      break;
+    }
+  }
+  SearchHit hit{type, row.IdxField(1).StringValue(), text, 0};
+  hit.rank = SearchResult::SearchRank(t.searchText, hit.text);
+  hits.push_back(std::move(hit));
+}
+
+// Reads a slice's hits straight from the statement, holding no copy of its rows; false when
+// the statement failed.
+bool ReadHits(platform::SQLiteDatabase& db, int table, qint64 first, qint64 last, const Text& t, std::vector<SearchHit>& hits) {
+  const Table& read = kTables[table];
+  const QString type = QLatin1String(read.type);
+  TextHit textHit(read, t);
+  return db.SQLSelectEach(QLatin1String(read.statement), {t.pattern, std::int64_t(first), std::int64_t(last)},
+                          [&](const platform::SelectRow& row) {
+                            if (table == 0) {
+                              ReadCustomer(type, row, t, hits);
+                            } else {
+                              textHit.Read(row, hits);
+                            }
+                          }) &&
+         !db.Error();
 }
 
 QString Failure(const Table& table, const platform::SQLiteDatabase& db) {
@@ -118,19 +149,23 @@ constexpr size_t kSlicesAhead = 8;
 
 }  // namespace
 
+// One rowid range of one table, read by one reader.
+struct SearchHitReader::Slice {
+  Slice(int table, qint64 first, qint64 last) : table(table), first(first), last(last) {}
+  int table;
+  qint64 first;
+  qint64 last;
+  bool done = false;
+  std::vector<SearchHit> hits;
+  std::any made;
+  QString failure;
+};
+
 // The plan of slices, table after table, and the readers that fill them in.
 struct SearchHitReader::Slices {
-  struct Slice {
-    int table;
-    qint64 first;
-    qint64 last;
-    bool done = false;
-    std::vector<SearchHit> hits;
-    QString failure;
-  };
-
   QString file;
   Text text;
+  SliceWork work;
   std::vector<Slice> plan;  // not resized once the readers run: they keep references
   std::mutex mutex;
   std::condition_variable changed;
@@ -142,6 +177,9 @@ struct SearchHitReader::Slices {
   void Read() {
     platform::SQLiteDatabase db(file, true);
     db.Connect();
+    // With work, the hits go no further than this thread: one vector serves every slice, so
+    // its room is made once rather than grown anew for each slice.
+    std::vector<SearchHit> worked;
     for (;;) {
       size_t i = 0;
       {
@@ -153,19 +191,20 @@ struct SearchHitReader::Slices {
       Slice& slice = plan[i];
       const Table& table = kTables[slice.table];
       std::vector<SearchHit> hits;
+      std::vector<SearchHit>& read = work ? worked : hits;
+      std::any made;
       QString failure;
-      const auto rows = db.SQLSelect(QLatin1String(table.statement),
-                                     {text.pattern, std::int64_t(slice.first), std::int64_t(slice.last)});
-      if (!rows || db.Error()) {
+      if (!ReadHits(db, slice.table, slice.first, slice.last, text, read)) {
+        read.clear();
         failure = Failure(table, db);
-      } else if (slice.table == 0) {
-        ReadCustomers(table, *rows, text, hits);
-      } else {
-        ReadTexts(table, *rows, text, hits);
+      } else if (work) {
+        made = work(read);
+        read.clear();
       }
       {
         std::lock_guard lock(mutex);
         slice.hits = std::move(hits);
+        slice.made = std::move(made);
         slice.failure = failure;
         slice.done = true;
       }
@@ -174,11 +213,12 @@ struct SearchHitReader::Slices {
   }
 };
 
-SearchHitReader::SearchHitReader(const QString& file, const QString& searchText, int readers)
+SearchHitReader::SearchHitReader(const QString& file, const QString& searchText, int readers, SliceWork work)
     : slices_(std::make_unique<Slices>()), failed_(kTableCount, false) {
   Slices& s = *slices_;
   s.file = file;
   s.text = {searchText, searchText.toLower(), QStringLiteral("%") + searchText.toLower() + QStringLiteral("%")};
+  s.work = std::move(work);
   // Each table from its first rowid to its last, in slices that grow to the table's largest.
   platform::SQLiteDatabase db(file, true);
   db.Connect();
@@ -188,7 +228,7 @@ SearchHitReader::SearchHitReader(const QString& file, const QString& searchText,
     const QString name = QLatin1String(table.name);
     const auto bounds = db.SQLSelect(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(name));
     if (!bounds || db.Error()) {
-      Slices::Slice failed{t, 0, 0};
+      Slice failed{t, 0, 0};
       failed.done = true;
       failed.failure = Failure(table, db);
       s.plan.push_back(std::move(failed));
@@ -200,7 +240,8 @@ SearchHitReader::SearchHitReader(const QString& file, const QString& searchText,
     qint64 size = table.firstSlice;
     for (qint64 first = bounds->IdxField(1).Int64Value(); first <= last;) {
       const qint64 sliceLast = last - first < size ? last : first + size - 1;
-      s.plan.push_back({t, first, sliceLast});
+      s.plan.emplace_back(t, first, sliceLast);
+      mostHits_ += sliceLast - first + 1;
       if (sliceLast == last) break;
       first = sliceLast + 1;
       size = std::min(size * 2, table.largestSlice);
@@ -218,27 +259,48 @@ SearchHitReader::~SearchHitReader() {
   for (std::thread& reader : slices_->readers) reader.join();
 }
 
-bool SearchHitReader::ReadSlice(std::vector<SearchHit>& hits) {
+SearchHitReader::Slice* SearchHitReader::NextSlice() {
   Slices& s = *slices_;
   while (next_ < s.plan.size()) {
-    Slices::Slice& slice = s.plan[next_];
+    Slice& slice = s.plan[next_];
     {
       std::unique_lock lock(s.mutex);
       s.changed.wait(lock, [&] { return slice.done; });
       s.consumed = ++next_;
     }
     s.changed.notify_all();
-    std::vector<SearchHit> read = std::move(slice.hits);  // no reader touches a slice once done
-    if (failed_[slice.table]) continue;
+    // No reader touches a slice once it is done.
+    if (failed_[slice.table]) {
+      slice.hits = {};
+      slice.made.reset();
+      continue;
+    }
     if (!slice.failure.isEmpty()) {
       failed_[slice.table] = true;
       failures_ << slice.failure;
       continue;
     }
-    hits.insert(hits.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
-    return next_ < s.plan.size();
+    return &slice;
   }
-  return false;
+  return nullptr;
+}
+
+bool SearchHitReader::ReadSlice(std::vector<SearchHit>& hits) {
+  Slice* slice = NextSlice();
+  if (!slice) return false;
+  std::vector<SearchHit> read = std::move(slice->hits);
+  hits.insert(hits.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+  return next_ < slices_->plan.size();
+}
+
+bool SearchHitReader::ReadSlice(std::any& made) {
+  made.reset();
+  Slice* slice = NextSlice();
+  if (!slice) return false;
+  made = std::move(slice->made);
+  slice->made.reset();
+  slice->hits = {};
+  return next_ < slices_->plan.size();
 }
 
 std::vector<SearchHit> ReadAllSearchHits(const QString& file, const QString& searchText, QStringList* failures) {

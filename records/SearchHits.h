@@ -10,6 +10,8 @@
 // save in the window waits for the slices being read, never for the whole search.
 #include <QString>
 #include <QStringList>
+#include <any>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,10 +24,14 @@ struct SearchHit {
 
 class SearchHitReader {
 public:
+  // What a caller makes of a slice's hits, made on the thread of the reader that read them so
+  // that the readers share the making; it may take the hits. Not run for a failed table.
+  using SliceWork = std::function<std::any(std::vector<SearchHit>& hits)>;
+
   // file: the business database; searchText: the text as typed (trimmed by the caller).
   // readers: connections that read the next slices ahead of the caller, each on a thread of
   // its own, so a search takes a fraction of the time one connection would.
-  SearchHitReader(const QString& file, const QString& searchText, int readers = 3);
+  SearchHitReader(const QString& file, const QString& searchText, int readers = 3, SliceWork work = {});
   // Stops the readers; each ends the slice it is reading.
   ~SearchHitReader();
   SearchHitReader(const SearchHitReader&) = delete;
@@ -34,13 +40,23 @@ public:
   // Appends the hits of the next slice, in the order the list shows them (waiting for it to
   // be read); false once every table has been read.
   bool ReadSlice(std::vector<SearchHit>& hits);
+  // For a reader given work: what the work made of the next slice (empty when every table
+  // left failed); false once every table has been read.
+  bool ReadSlice(std::any& made);
+  // At most how many hits the search can find: the rows in every table's rowid range.
+  qint64 MostHits() const { return mostHits_; }
   // For each table whose statement failed, in table order: its message and the engine's, as
   // the record searches show it. That table is read no further; the other tables still are.
   const QStringList& Failures() const { return failures_; }
 
 private:
   struct Slices;
+  struct Slice;
+  // The next slice read without failure, waiting for it; null once every table has been read.
+  Slice* NextSlice();
+
   std::unique_ptr<Slices> slices_;
+  qint64 mostHits_ = 0;
   QStringList failures_;
   std::vector<bool> failed_;  // per table
   size_t next_ = 0;

@@ -59,6 +59,33 @@ TEST(IDHolderListBox, AddRefusesARecordAlreadyInTheList) {
   EXPECT_EQ(messages->shown.size(), 2u);
 }
 
+// Rows handed over without their ids (a maker that knows its records differ) are known by
+// their ids all the same: refused again, found, and forgotten when removed.
+TEST(IDHolderListBox, RowsGivenWithoutIdsAreKnownByTheirIds) {
+  testsupport::ScopedMessages messages;
+  Host host;
+  IDHolderListBox list(host.get());
+  list.Add("Old", 99);
+  IDHolderListBox::Records records;
+  for (int id : {3, 1, 2}) {
+    ListModel::Row row;
+    row.cells.resize(1);
+    row.cells[0].text = "record " + QString::number(id);
+    row.id = id;
+    records.rows.push_back(std::move(row));
+  }
+  list.ReplaceRecords(std::move(records));
+  EXPECT_FALSE(list.isInList(99)) << "the replaced rows' ids go with them";
+  EXPECT_TRUE(list.isInList(1));
+  list.Add("Again", 2);
+  EXPECT_EQ(messages->Texts(), QStringList({"Could not add the row: Again\n\nThe record is already in this list"}));
+  list.Remove(0);
+  EXPECT_FALSE(list.isInList(3));
+  list.Add("record 3", 3);
+  EXPECT_EQ(Column(list, 0), QStringList({"record 1", "record 2", "record 3"}));
+  ExpectIdsWithTheirRows(list);
+}
+
 TEST(IDHolderListBox, GetIDAnswersMinusOneWithoutASingleRow) {
   Host host;
   IDHolderListBox* list = MakeList(host, "Name", {{"a", 10}, {"b", 11}, {"c", 12}});

@@ -2,11 +2,13 @@
 
 #include "platform/HeapRetention.h"
 #include "records/SearchHits.h"
+#include "windows/viewer/SearchRows.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <any>
 #include <atomic>
 
 struct BackgroundSearch::Run {
@@ -53,45 +55,51 @@ void BackgroundSearch::WaitForWorker() {
 void BackgroundSearch::Dispose(IDHolderListBox::Records records) {
   if (records.rows.size() < 2000) return;
   auto bin = std::make_shared<IDHolderListBox::Records>(std::move(records));
-  // The list's rows were made on the search's thread, whose heap would keep what they took.
+  // The list's rows were made on the search's threads, whose heaps would keep what they took.
   QThreadPool::globalInstance()->start(
       [bin = std::move(bin)]() mutable { platform::FreeGivingBack([&bin] { bin.reset(); }); });
 }
 
 void BackgroundSearch::DeliverSent() { QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); }
 
+namespace {
+
+// Room for every row a search can list is reserved at its start, so that two million rows
+// are not moved each time the list outgrows its room; what the search does not fill is
+// never touched, and is given back at the end when most of it is left.
+constexpr qint64 kMostRowsReserved = qint64(1) << 24;
+
+}  // namespace
+
 // On the worker thread.
 void BackgroundSearch::Read(const std::shared_ptr<Run>& run, const QString& file, const QString& text, int firstRows) {
-  SearchHitReader reader(file, text);
+  const RankTexts rankText;
+  // The rows are made by the readers, each on its own thread, as each slice is read.
+  SearchHitReader reader(file, text, 3, [&rankText](std::vector<SearchHit>& hits) {
+    return std::any(std::make_shared<SliceRows>(MakeSliceRows(hits, rankText)));
+  });
   auto all = std::make_shared<IDHolderListBox::Records>();
-  std::vector<SearchHit> hits;
-  // Ranks repeat: each one's text is made once and shared by its rows.
-  std::vector<QString> rankTexts;
-  const auto rankText = [&](int rank) {
-    if (rank < 0 || rank > 1000) return QString::number(rank) + u'%';
-    if (size_t(rank) >= rankTexts.size()) rankTexts.resize(rank + 1);
-    if (rankTexts[rank].isEmpty()) rankTexts[rank] = QString::number(rank) + u'%';
-    return rankTexts[rank];
-  };
+  all->rows.reserve(size_t(std::clamp<qint64>(reader.MostHits(), 0, kMostRowsReserved)));
+  platform::PreferLargePages(all->rows.data(), all->rows.capacity() * sizeof(ListModel::Row));
+  OneRowPerRecord gathered;
   bool firstSent = false;
+  std::any made;
   for (bool more = true; more;) {
     if (run->stop) return;
-    hits.clear();
-    more = reader.ReadSlice(hits);
-    for (const SearchHit& hit : hits) {
-      all->Add({hit.type, hit.text, rankText(hit.rank)}, platform::Variant(hit.type + u':' + hit.id));
-    }
+    more = reader.ReadSlice(made);
+    if (const auto* slice = std::any_cast<std::shared_ptr<SliceRows>>(&made)) gathered.Append(**slice, all->rows);
+    made.reset();
     if (!firstSent && more && all->rows.size() >= size_t(firstRows)) {
       firstSent = true;
       auto first = std::make_shared<IDHolderListBox::Records>();
       first->rows.assign(all->rows.begin(), all->rows.begin() + firstRows);
-      for (const ListModel::Row& row : first->rows) first->ids.insert(row.id.StringValue());
       QMetaObject::invokeMethod(this, [this, run, first] {
         if (run == running_ && FirstRows) FirstRows(std::move(*first));
       }, Qt::QueuedConnection);
     }
   }
   if (run->stop) return;
+  if (all->rows.capacity() > 2 * all->rows.size()) all->rows.shrink_to_fit();
   const QStringList failures = reader.Failures();
   QMetaObject::invokeMethod(this, [this, run, all, failures] {
     if (run != running_) {

@@ -7,9 +7,11 @@
 #include "controls/ProjectList.h"
 #include "controls/ToolbarIcon.h"
 #include "controls/splitter/DirodAzezovoz.h"
+#include "db/ConnectionController.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Project.h"
+#include "records/SearchHits.h"
 #include "windows/viewer/BackgroundSearch.h"
 
 #include <QTest>
@@ -171,6 +173,40 @@ TEST_F(ViewerSearch, TheFirstScreenfulIsTheWholeListsBeginningAndEachComesInOneS
   EXPECT_EQ(first, whole.mid(0, first.size()));
   EXPECT_EQ(rowsAddedOneByOne, 0);
   EXPECT_EQ(Tags(), whole);
+}
+
+// Slices of several thousand rows, read and made into rows by several readers at once: the
+// list is every hit in the order the statements give them, each record once.
+TEST_F(ViewerSearch, AListOfManySlicesIsEveryHitOnceInTheOrderRead) {
+  Sqlite("insert into customer (customer_id, customer_name) "
+         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 700) "
+         "select 'B' || i, 'Bakery ' || i from n;"
+         "insert into customer (customer_id, customer_name) values (NULL, 'Bakery without a number'), "
+         "(NULL, 'Bakery without a number either');"
+         "insert into entry (customer_id, entry_desc) "
+         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 9000) "
+         "select 'C1', case when i % 3 = 0 then 'Bakery visit ' || i else 'Bakery visit' end from n;");
+  const QString file = GlobalVariables::ConnController->DatabaseFile();
+  QStringList expected, texts, ranks;
+  for (const SearchHit& hit : ReadAllSearchHits(file, "bak")) {
+    const QString tag = hit.type + ":" + hit.id;
+    if (expected.contains(tag)) continue;
+    expected << tag;
+    texts << hit.text;
+    ranks << QString::number(hit.rank) + "%";
+  }
+  // The bakeries, Baker and one customer without a number (the two are one record); Baker's
+  // project; the visits and Baker's two entries.
+  ASSERT_EQ(expected.size(), 700 + 1 + 1 + 1 + 9000 + 2);
+  Type("bak");
+  EXPECT_EQ(Tags(), expected);
+  IDHolderListBox* results = v->lstSearchResults();
+  ASSERT_EQ(results->RowCount(), expected.size());
+  for (int row = 0; row < results->RowCount(); ++row) {
+    ASSERT_EQ(results->Cell(row, 1), texts[row]) << row;
+    ASSERT_EQ(results->Cell(row, 2), ranks[row]) << row;
+  }
+  EXPECT_TRUE(results->isInList(platform::Variant(expected.back())));
 }
 
 TEST_F(ViewerSearch, ATableThatCannotBeSearchedSaysSoOnceAndTheOthersAreListed) {
