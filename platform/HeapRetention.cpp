@@ -17,6 +17,8 @@ namespace {
 #ifdef __GLIBC__
 constexpr int kKeptBytes = 64 * 1024 * 1024;
 #endif
+// From this size on the C library maps a block on its own (KeepFreedHeap sets it).
+constexpr std::size_t kMappedFromBytes = 32 * 1024 * 1024;
 }  // namespace
 
 void KeepFreedHeap() {
@@ -25,9 +27,8 @@ void KeepFreedHeap() {
   // much free at its top. Setting the trim threshold stops glibc from raising the mapping
   // threshold itself; 32 MB is the most it would raise it to, so large buffers are not mapped
   // and unmapped on every use.
-  constexpr int kMappedFromBytes = 32 * 1024 * 1024;
   mallopt(M_TRIM_THRESHOLD, kKeptBytes);
-  mallopt(M_MMAP_THRESHOLD, kMappedFromBytes);
+  mallopt(M_MMAP_THRESHOLD, int(kMappedFromBytes));
   // Each heap keeps its own free top: with one heap per thread (up to eight per core), the
   // search's reader threads kept hundreds of MB after a large search was let go. Four heaps
   // leave the search as fast (measured) and keep a quarter as much.
@@ -51,6 +52,9 @@ void FreeGivingBack(const std::function<void()>& release) {
 
 void PreferLargePages(const void* data, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // A smaller block shares its pages with the heap's other blocks, which would keep the advice
+  // once it is freed.
+  if (bytes < kMappedFromBytes) return;
   const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
   const std::uintptr_t first = (std::uintptr_t(data) + page - 1) / page * page;
   const std::uintptr_t end = (std::uintptr_t(data) + bytes) / page * page;

@@ -22,7 +22,8 @@ void FreeGivingBack(const std::function<void()>& release);
 // Asks for a large buffer that is about to be filled to be backed by large pages where the
 // system has them (transparent huge pages on Linux): each first touch then maps 2 MB at once
 // instead of 4 KB, and filling a buffer of hundreds of MB no longer takes most of its time in
-// page faults. Only the whole pages inside the buffer are affected; a hint, nothing more.
+// page faults. Only a buffer the C library maps on its own (32 MB or more) is advised, and
+// only the whole pages inside it; a hint, nothing more.
 void PreferLargePages(const void* data, std::size_t bytes);
 
 }  // namespace platform

@@ -254,6 +254,7 @@ bool HasInk(const Watching& w) {
 void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
   const bool pinging = ApplicationOwnsClipboard();
   std::deque<std::pair<double, long long>> samples;
+  double lastGrowth = 0;  // the last sample at which the application's time grew
   Clock::time_point lastSample{};
   Clock::time_point pingSent{};
   bool pingOut = false;
@@ -262,11 +263,15 @@ void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
     const auto now = Clock::now();
     const double elapsed = MsSince(w.start, now);
     // Work that draws nothing (the rest of a long list read behind its first screenful) keeps
-    // the application busy: busy means 30% of a core or more over the last 100 ms.
+    // the application busy: busy means 30% of a core or more over the last 100 ms, and it was
+    // busy until the last sample at which its time grew (not until the window's end, which
+    // would count up to 100 ms of quiet after the work).
     if (MsSince(lastSample, now) >= 10) {
-      samples.emplace_back(elapsed, CpuTicks());
+      const long long ticks = CpuTicks();
+      if (!samples.empty() && ticks > samples.back().second) lastGrowth = elapsed;
+      samples.emplace_back(elapsed, ticks);
       while (samples.size() > 1 && samples.front().first < elapsed - 100) samples.pop_front();
-      if (samples.back().second - samples.front().second >= 3) w.busy = elapsed;
+      if (samples.back().second - samples.front().second >= 3) w.busy = lastGrowth;
       lastSample = now;
     }
     // Nothing drawn and nothing worked on for quiet ms while the application answers: the

@@ -73,10 +73,9 @@ constexpr qint64 kMostRowsReserved = qint64(1) << 24;
 
 // On the worker thread.
 void BackgroundSearch::Read(const std::shared_ptr<Run>& run, const QString& file, const QString& text, int firstRows) {
-  const RankTexts rankText;
   // The rows are made by the readers, each on its own thread, as each slice is read.
-  SearchHitReader reader(file, text, 3, [&rankText](std::vector<SearchHit>& hits) {
-    return std::any(std::make_shared<SliceRows>(MakeSliceRows(hits, rankText)));
+  SearchHitReader reader(file, text, 3, [](std::vector<SearchHit>& hits) {
+    return std::any(std::make_shared<SliceRows>(MakeSliceRows(hits)));
   });
   auto all = std::make_shared<IDHolderListBox::Records>();
   all->rows.reserve(size_t(std::clamp<qint64>(reader.MostHits(), 0, kMostRowsReserved)));

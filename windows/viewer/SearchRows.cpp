@@ -1,17 +1,30 @@
 #include "windows/viewer/SearchRows.h"
 
+#include <array>
 #include <iterator>
 
-RankTexts::RankTexts() {
-  for (int rank = 0; rank < int(texts_.size()); ++rank) texts_[rank] = QString::number(rank) + u'%';
-}
+namespace {
 
-QString RankTexts::operator()(int rank) const {
-  return rank >= 0 && rank < int(texts_.size()) ? texts_[rank] : QString::number(rank) + u'%';
-}
+// Ranks repeat: each one's text is made once a slice and shared by its rows. Once a slice, not
+// once a search: the readers' threads would otherwise all count references to the same texts.
+class RankTexts {
+public:
+  QString operator()(int rank) {
+    if (rank < 0 || rank >= int(texts_.size())) return QString::number(rank) + u'%';
+    QString& text = texts_[rank];
+    if (text.isNull()) text = QString::number(rank) + u'%';
+    return text;
+  }
 
-SliceRows MakeSliceRows(std::vector<SearchHit>& hits, const RankTexts& rankText) {
+private:
+  std::array<QString, 101> texts_;
+};
+
+}  // namespace
+
+SliceRows MakeSliceRows(std::vector<SearchHit>& hits) {
   SliceRows made;
+  RankTexts rankText;
   if (hits.empty()) return made;
   made.type = hits.front().type;
   made.rows.reserve(hits.size());

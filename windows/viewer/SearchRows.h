@@ -6,19 +6,8 @@
 
 #include <QSet>
 #include <QString>
-#include <array>
 #include <optional>
 #include <vector>
-
-// Ranks repeat: the texts of the usual ones are made once and shared by every row.
-class RankTexts {
-public:
-  RankTexts();
-  QString operator()(int rank) const;
-
-private:
-  std::array<QString, 101> texts_;
-};
 
 // One slice's rows: type, text and rank, with "type:id" as each row's id.
 struct SliceRows {
@@ -33,7 +22,7 @@ struct SliceRows {
 };
 
 // Takes the hits' texts.
-SliceRows MakeSliceRows(std::vector<SearchHit>& hits, const RankTexts& rankText);
+SliceRows MakeSliceRows(std::vector<SearchHit>& hits);
 
 // Gathers slices, table after table, keeping each record to its first row.
 class OneRowPerRecord {

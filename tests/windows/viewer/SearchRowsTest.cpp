@@ -11,7 +11,6 @@ namespace {
 using Slice = std::vector<std::pair<QString, QString>>;  // type, id
 
 QStringList Gathered(const std::vector<Slice>& slices) {
-  const RankTexts rankText;
   OneRowPerRecord gathered;
   std::vector<ListModel::Row> all;
   int n = 0;  // the hits' number in reading order
@@ -22,7 +21,7 @@ QStringList Gathered(const std::vector<Slice>& slices) {
       hits.push_back({type, id, QString("text %1").arg(read), read % 150});
       ++read;
     }
-    SliceRows rows = MakeSliceRows(hits, rankText);
+    SliceRows rows = MakeSliceRows(hits);
     for (const ListModel::Row& row : rows.rows) {
       // Each row shows its hit: type, text and rank.
       EXPECT_EQ(row.cells.size(), 3u);
