@@ -145,18 +145,25 @@ bool MyListbox::MeasureRows(int first, int last) {
     std::vector<int> figures;
     std::vector<std::pair<qsizetype, int>> names;  // length, row
     const auto longestFirst = [](const auto& a, const auto& b) { return a.first > b.first; };
+    // Rows made together often share one text (a search list's types, ranks and repeated
+    // descriptions): a text shared with the one just looked at needs no second look.
+    const QString* previous = nullptr;
     for (int row = first; row <= last; ++row) {
       if (longRange && (row - first) % 8192 == 8191) {
         platform::YieldToEventLoop();
         if (rowChanges_ != changes) return false;
+        previous = nullptr;
         // Only the longest names are measured: the others need not be kept.
         if (names.size() > 8 * kMeasuredNames) {
           std::nth_element(names.begin(), names.begin() + kMeasuredNames, names.end(), longestFirst);
           names.resize(kMeasuredNames);
         }
       }
-      const QString& text = model_->CellAt(row, column).text;
+      const ListModel::Cell& cell = model_->CellAt(row, column);
+      const QString& text = cell.text;
       if (text.isEmpty()) continue;
+      if (previous && !cell.HasExtras() && text.isSharedWith(*previous)) continue;
+      previous = cell.HasExtras() ? nullptr : &text;
       if (Elision::IsFigure(text)) {
         if (text.size() + 2 < needs_[column].longestFigure) continue;
         needs_[column].longestFigure = std::max(needs_[column].longestFigure, text.size());
