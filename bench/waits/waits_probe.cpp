@@ -38,6 +38,7 @@
 #include <iomanip>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <poll.h>
 #include <set>
 #include <signal.h>
@@ -128,48 +129,54 @@ bool ApplicationOwnsClipboard() {
   return owner && Title(owner).find("tabrix") != std::string::npos;
 }
 
-// The processor time of a /proc stat file, in clock ticks; its name, when asked.
-long long StatTicks(const std::string& file, std::string* name = nullptr) {
-  std::ifstream stat(file);
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const auto open = text.find('(');
-  const auto close = text.rfind(')');  // the name may hold spaces
-  if (open == std::string::npos || close == std::string::npos) return 0;
-  if (name) *name = text.substr(open + 1, close - open - 1);
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  long long utime = 0;
-  long long stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoll(field);
-    if (i == 15) stime = std::stoll(field);
-  }
-  return utime + stime;
-}
-
-// The processor time the application has used for its work, in clock ticks: all its threads,
-// ended ones too, less Qt's X event reader. That thread reads the probe's own requests, every
-// 5 ms; with the main thread answering them it came to 30-40% of a core over some 100 ms with
-// nothing else to do, which read as busy and put off the quiet by seconds now and then.
-long long CpuTicks() {
-  if (pid <= 0) return 0;
-  static int readerOf = 0;
-  static std::string reader;
-  if (readerOf != pid) {
-    readerOf = pid;
-    reader.clear();
-  }
-  if (reader.empty()) {  // looked for until the application has started it
+// The processor time the application has spent on its work, in ms, as the scheduler counts
+// each thread's run time (to the nanosecond, in /proc/<pid>/task/<tid>/schedstat), less Qt's X
+// event reader, which reads the probe's own requests. Not the clock-tick counts of
+// /proc/<pid>/stat: this kernel charges each 4 ms tick whole to the thread running at it, and
+// the main thread answering a request every 5 ms drifted into step with the tick now and then,
+// so that for seconds it read as 30-40% of a core while it used 8%. A thread that ends between
+// two samples takes its last moments with it.
+class WorkTime {
+public:
+  double Ms() {
+    if (of_ != pid) {
+      of_ = pid;
+      threads_.clear();
+      ms_ = 0;
+    }
+    if (pid <= 0) return 0;
+    std::map<std::string, Thread> seen;
     std::error_code ignored;
     for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task/", ignored)) {
-      std::string name;
-      StatTicks(task.path().string() + "/stat", &name);
-      if (name == "QXcbEventQueue") reader = task.path().string() + "/stat";
+      const std::string tid = task.path().filename().string();
+      Thread thread;
+      if (const auto known = threads_.find(tid); known != threads_.end()) {
+        thread = known->second;
+      } else {
+        std::ifstream comm(task.path() / "comm");
+        std::getline(comm, thread.name);
+        thread.ns = 0;  // started since the last sample: all its time is new
+      }
+      std::ifstream schedstat(task.path() / "schedstat");
+      long long ns = 0;
+      if (!(schedstat >> ns)) continue;  // ended meanwhile
+      if (thread.name != "QXcbEventQueue") ms_ += double(ns - thread.ns) / 1e6;
+      thread.ns = ns;
+      seen.emplace(tid, thread);
     }
+    threads_ = std::move(seen);
+    return ms_;
   }
-  const long long all = StatTicks("/proc/" + std::to_string(pid) + "/stat");
-  return reader.empty() ? all : all - StatTicks(reader);
-}
+
+private:
+  struct Thread {
+    std::string name;
+    long long ns = 0;
+  };
+  pid_t of_ = 0;
+  std::map<std::string, Thread> threads_;
+  double ms_ = 0;
+};
 
 double StatusMB(const char* field) {
   if (pid <= 0) return -1;
@@ -253,8 +260,9 @@ bool HasInk(const Watching& w) {
 // Runs the X event loop until nothing has been damaged for quiet ms (or timeout), pinging.
 void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
   const bool pinging = ApplicationOwnsClipboard();
-  std::deque<std::pair<double, long long>> samples;
-  double lastGrowth = 0;  // the last sample at which the application's time grew
+  static WorkTime work;
+  std::deque<std::pair<double, double>> samples;  // ms since the action, work time
+  double lastGrowth = 0;  // the last sample in which the application worked
   Clock::time_point lastSample{};
   Clock::time_point pingSent{};
   bool pingOut = false;
@@ -264,14 +272,15 @@ void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
     const double elapsed = MsSince(w.start, now);
     // Work that draws nothing (the rest of a long list read behind its first screenful) keeps
     // the application busy: busy means 30% of a core or more over the last 100 ms, and it was
-    // busy until the last sample at which its time grew (not until the window's end, which
-    // would count up to 100 ms of quiet after the work).
+    // busy until the last sample in which it worked (not until the window's end, which would
+    // count up to 100 ms of quiet after the work).
     if (MsSince(lastSample, now) >= 10) {
-      const long long ticks = CpuTicks();
-      if (!samples.empty() && ticks > samples.back().second) lastGrowth = elapsed;
-      samples.emplace_back(elapsed, ticks);
+      const double worked = work.Ms();
+      // A sample in which it used 30% of the time since the one before counts as work.
+      if (!samples.empty() && worked - samples.back().second >= 0.3 * MsSince(lastSample, now)) lastGrowth = elapsed;
+      samples.emplace_back(elapsed, worked);
       while (samples.size() > 1 && samples.front().first < elapsed - 100) samples.pop_front();
-      if (samples.back().second - samples.front().second >= 3) w.busy = lastGrowth;
+      if (samples.back().second - samples.front().second >= 30) w.busy = lastGrowth;
       lastSample = now;
     }
     // Nothing drawn and nothing worked on for quiet ms while the application answers: the
