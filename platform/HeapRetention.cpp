@@ -10,6 +10,9 @@
 #include <unistd.h>
 #endif
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 namespace platform {
 
@@ -62,6 +65,51 @@ void PreferLargePages(const void* data, std::size_t bytes) {
 #else
   (void)data;
   (void)bytes;
+#endif
+}
+
+void PreferLargePagesForThisThread() {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+  // glibc serves a thread (one past the main heap) from a heap of its own: a mapping of 64 MB
+  // aligned to its size, whose first part is usable and the rest reserved, grown in place as
+  // the thread allocates. Advising the whole mapping makes the pages it grows into large ones.
+  constexpr std::uintptr_t kThreadHeapBytes = std::uintptr_t(64) * 1024 * 1024;
+  thread_local std::uintptr_t advised = 0;
+  void* block = malloc(1);
+  const std::uintptr_t at = std::uintptr_t(block);
+  free(block);
+  const std::uintptr_t heap = at & ~(kThreadHeapBytes - 1);
+  if (!at || heap == advised) return;
+  // Only when the mappings there are what such a heap is: anonymous, private, from the aligned
+  // start to its end without a gap. The main heap ("[heap]") and any other memory are left.
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  std::uintptr_t reached = heap;
+  while (std::getline(maps, line) && reached < heap + kThreadHeapBytes) {
+    std::uintptr_t first = 0;
+    std::uintptr_t end = 0;
+    char permissions[5] = {};
+    unsigned long long offset = 0;
+    char device[16] = {};
+    unsigned long inode = 0;
+    int named = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx %4s %llx %15s %lu %n", &first, &end, permissions, &offset, device, &inode, &named) < 6) {
+      return;
+    }
+    if (end <= reached) continue;
+    const std::size_t name = line.find_first_not_of(' ', std::size_t(named));
+    const bool anonymous = inode == 0 && permissions[3] == 'p' && (name == std::string::npos || line.compare(name, 6, "[anon:") == 0);
+    if (first != reached || !anonymous) return;
+    reached = end;
+  }
+  if (reached < heap + kThreadHeapBytes) return;
+  madvise(reinterpret_cast<void*>(heap), kThreadHeapBytes, MADV_HUGEPAGE);
+  advised = heap;
+  // A heap is made usable a few pages at a time as it grows, and a large page needs its whole
+  // 2 MB usable when first touched: asking for a large block once (untouched, given straight
+  // back) makes room that later blocks fill in large pages.
+  void* volatile room = malloc(kMappedFromBytes - 1024 * 1024);  // volatile: not optimised away
+  free(room);
 #endif
 }
 

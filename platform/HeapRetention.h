@@ -26,4 +26,11 @@ void FreeGivingBack(const std::function<void()>& release);
 // only the whole pages inside it; a hint, nothing more.
 void PreferLargePages(const void* data, std::size_t bytes);
 
+// The same for the heap the calling thread allocates from, for a thread that fills a large
+// structure out of many small blocks (a search list's rows and their texts): the heap is
+// advised and made usable 31 MB ahead, untouched. Only a heap of a thread's own is advised,
+// never the main heap, whose pages the whole program shares; call it again after much
+// allocation, as a thread's heap grows into new ones. Cheap once its heap was advised.
+void PreferLargePagesForThisThread();
+
 }  // namespace platform

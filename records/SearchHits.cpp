@@ -2,6 +2,7 @@
 
 #include "app/SharedLibrary.h"
 #include "db/SearchResult.h"
+#include "platform/HeapRetention.h"
 #include "platform/SQLiteDatabase.h"
 #include "records/CustomerText.h"
 
@@ -175,6 +176,9 @@ struct SearchHitReader::Slices {
   std::vector<std::thread> readers;
 
   void Read() {
+    // A large search fills a few hundred thousand small blocks (hits, and what the work makes
+    // of them), all in fresh memory: large pages take a fraction of the faults.
+    platform::PreferLargePagesForThisThread();
     platform::SQLiteDatabase db(file, true);
     db.Connect();
     // With work, the hits go no further than this thread: one vector serves every slice, so
@@ -201,6 +205,7 @@ struct SearchHitReader::Slices {
         made = work(read);
         read.clear();
       }
+      platform::PreferLargePagesForThisThread();  // the heap may have grown into a new one
       {
         std::lock_guard lock(mutex);
         slice.hits = std::move(hits);

@@ -78,6 +78,7 @@ void BackgroundSearch::Read(const std::shared_ptr<Run>& run, const QString& file
     return std::any(std::make_shared<SliceRows>(MakeSliceRows(hits)));
   });
   auto all = std::make_shared<IDHolderListBox::Records>();
+  platform::PreferLargePagesForThisThread();
   all->rows.reserve(size_t(std::clamp<qint64>(reader.MostHits(), 0, kMostRowsReserved)));
   platform::PreferLargePages(all->rows.data(), all->rows.capacity() * sizeof(ListModel::Row));
   OneRowPerRecord gathered;

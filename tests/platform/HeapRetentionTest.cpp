@@ -1,0 +1,72 @@
+#include "platform/HeapRetention.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct Mapping {
+  std::uintptr_t first = 0;
+  std::uintptr_t end = 0;
+  std::string flags;  // the kernel's VmFlags: "hg" for memory advised to use large pages
+};
+
+// The mapping that holds the address, as /proc/self/smaps lists it.
+Mapping MappingHolding(const void* address) {
+  const auto at = std::uintptr_t(address);
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  Mapping found;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    std::uintptr_t first = 0;
+    std::uintptr_t end = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (range >> std::hex >> first >> dash >> end && dash == '-' && line.find(':') > line.find(' ')) {
+      inside = first <= at && at < end;
+      if (inside) found = {first, end, {}};
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      found.flags = line.substr(8) + " ";
+      return found;
+    }
+  }
+  return found;
+}
+
+bool LargePagesOffered() {
+  std::ifstream enabled("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  return std::getline(enabled, modes) && modes.find("[never]") == std::string::npos;
+}
+
+}  // namespace
+
+TEST(HeapRetention, AThreadsHeapIsAdvisedAndMadeUsableAheadButNotTheMainHeap) {
+  if (!LargePagesOffered()) GTEST_SKIP() << "the system offers no large pages";
+  platform::KeepFreedHeap();
+
+  Mapping threadHeap;
+  std::thread([&] {
+    platform::PreferLargePagesForThisThread();
+    void* block = std::malloc(64);
+    threadHeap = MappingHolding(block);
+    std::free(block);
+  }).join();
+  EXPECT_NE(threadHeap.flags.find(" hg "), std::string::npos) << threadHeap.flags;
+  // The room made ahead: later blocks fill 2 MB pages whole rather than the edge of a heap
+  // grown a few pages at a time.
+  EXPECT_GE(threadHeap.end - threadHeap.first, std::uintptr_t(30) * 1024 * 1024);
+
+  platform::PreferLargePagesForThisThread();
+  void* block = std::malloc(64);
+  const Mapping mainHeap = MappingHolding(block);
+  std::free(block);
+  EXPECT_EQ(mainHeap.flags.find(" hg "), std::string::npos) << mainHeap.flags;
+}
