@@ -74,12 +74,13 @@ void PreferLargePagesForThisThread() {
   // aligned to its size, whose first part is usable and the rest reserved, grown in place as
   // the thread allocates. Advising the whole mapping makes the pages it grows into large ones.
   constexpr std::uintptr_t kThreadHeapBytes = std::uintptr_t(64) * 1024 * 1024;
-  thread_local std::uintptr_t advised = 0;
+  thread_local std::uintptr_t lookedAt = 0;  // the heap last looked at, advised or not
   void* block = malloc(1);
   const std::uintptr_t at = std::uintptr_t(block);
   free(block);
   const std::uintptr_t heap = at & ~(kThreadHeapBytes - 1);
-  if (!at || heap == advised) return;
+  if (!at || heap == lookedAt) return;
+  lookedAt = heap;
   // Only when the mappings there are what such a heap is: anonymous, private, from the aligned
   // start to its end without a gap. The main heap ("[heap]") and any other memory are left.
   std::ifstream maps("/proc/self/maps");
@@ -104,10 +105,10 @@ void PreferLargePagesForThisThread() {
   }
   if (reached < heap + kThreadHeapBytes) return;
   madvise(reinterpret_cast<void*>(heap), kThreadHeapBytes, MADV_HUGEPAGE);
-  advised = heap;
   // A heap is made usable a few pages at a time as it grows, and a large page needs its whole
   // 2 MB usable when first touched: asking for a large block once (untouched, given straight
-  // back) makes room that later blocks fill in large pages.
+  // back; under the mapping threshold KeepFreedHeap sets, so it comes from the heap) makes
+  // room that later blocks fill in large pages.
   void* volatile room = malloc(kMappedFromBytes - 1024 * 1024);  // volatile: not optimised away
   free(room);
 #endif
