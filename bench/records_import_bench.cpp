@@ -2,9 +2,10 @@
 // them invoiced, a fifth timed, three tax rates, 30 frequent items answered once with Apply to
 // All): each read on its own and the whole run, beside a bare baseline that inserts the same
 // rows into a freshly made business file with prepared statements in one transaction.
-// Each size prints its reads, its steps, the whole import, the bare baseline (the source's rows
-// read with prepared statements, then every row the import stored, all its columns, inserted
-// into an empty business file with the import's schema and indexes) and the ratio.
+// Each size prints its reads, the steps of its first import, three whole imports alternated with
+// three bare baselines (the source's rows read with prepared statements, then every row the
+// import stored, all its columns, inserted into an empty business file with the import's schema
+// and indexes) and the ratio of their medians.
 // Usage: records_import_bench [entries...] (default 10000 and 50000; customers are entries / 25).
 #include "app/DataFolders.h"
 #include "db/Connection.h"
@@ -21,7 +22,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <sqlite3.h>
 
 namespace {
@@ -282,24 +285,40 @@ void ImportBench(const QString& folder, int entries) {
   conn.Close();
   controller->Close();
 
-  const QString businesses = folder + "/Businesses";
-  QDir().mkpath(businesses);
-  ImportRun run(question, businesses);
-  QElapsedTimer stepTimer;
-  QString lastStep;
-  run.SetProgress([&](const QString&, int, const QString& step) {
-    if (!lastStep.isEmpty()) std::printf("  %-20s %8.3f s\n", qPrintable(lastStep), Seconds(stepTimer));
-    lastStep = step;
-    stepTimer.start();
-  });
-  QString imported;
-  const double whole = time("whole import", [&] { imported = run.ImportWXBusiness(source); });
-  std::printf("  %-20s %8.3f s (with the closing)\n", qPrintable(lastStep), Seconds(stepTimer));
-  const Stored stored = ReadStored(DataFolders::BusinessDatabase(imported));
-  double bare = 1e9;
-  for (int i = 0; i < 3; ++i) bare = std::min(bare, Baseline(source, folder + QStringLiteral("/bare%1").arg(i), stored));
-  std::printf("%-18s %8.3f s (reads and writes, best of three)\n", "bare baseline", bare);
-  std::printf("%-18s %8.1f x\n", "ratio", whole / bare);
+  // Three imports, each into a folder of its own, alternated with three bare runs, so that a
+  // moment of load on the machine falls on either side alike; the steps of the first are shown.
+  std::vector<double> wholes;
+  std::vector<double> bares;
+  Stored stored;
+  for (int i = 0; i < 3; ++i) {
+    const QString businesses = folder + QStringLiteral("/Businesses%1").arg(i);
+    QDir().mkpath(businesses);
+    ImportRun run(question, businesses);
+    QElapsedTimer stepTimer;
+    QString lastStep;
+    if (i == 0) {
+      run.SetProgress([&](const QString&, int, const QString& step) {
+        if (!lastStep.isEmpty()) std::printf("  %-20s %8.3f s\n", qPrintable(lastStep), Seconds(stepTimer));
+        lastStep = step;
+        stepTimer.start();
+      });
+    }
+    QString imported;
+    timer.start();
+    imported = run.ImportWXBusiness(source);
+    wholes.push_back(Seconds(timer));
+    if (i == 0) {
+      std::printf("  %-20s %8.3f s (with the closing)\n", qPrintable(lastStep), Seconds(stepTimer));
+      stored = ReadStored(DataFolders::BusinessDatabase(imported));
+    }
+    bares.push_back(Baseline(source, folder + QStringLiteral("/bare%1").arg(i), stored));
+  }
+  std::sort(wholes.begin(), wholes.end());
+  std::sort(bares.begin(), bares.end());
+  std::printf("%-18s %8.3f / %.3f / %.3f s (min / median / max of three)\n", "whole import", wholes[0], wholes[1], wholes[2]);
+  std::printf("%-18s %8.3f / %.3f / %.3f s (reads and writes, alternated with the imports)\n", "bare baseline", bares[0],
+              bares[1], bares[2]);
+  std::printf("%-18s %8.1f x (medians)\n", "ratio", wholes[1] / bares[1]);
 }
 
 }  // namespace
