@@ -19,7 +19,8 @@
 //      own the clipboard, and then pings is 0). Memory in MB: resident before, peak while
 //      measuring (the kernel's high-water mark, reset at the action), resident after.
 //   shot <file.png>                        the whole screen as a picture
-// WAITS_DEBUG=1 prints every damage and every round trip over 50 ms to stderr.
+// WAITS_DEBUG=1 prints every damage, every round trip over 50 ms, and the threads that worked
+// in each sample that counts as work more than 100 ms after the last damage, to stderr.
 #include <QImage>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -145,37 +146,39 @@ public:
       ms_ = 0;
     }
     if (pid <= 0) return 0;
-    std::map<std::string, Thread> seen;
+    last_.clear();
+    std::map<std::string, long long> seen;  // each thread's run time, in ns
     std::error_code ignored;
     for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task/", ignored)) {
       const std::string tid = task.path().filename().string();
-      Thread thread;
-      if (const auto known = threads_.find(tid); known != threads_.end()) {
-        thread = known->second;
-      } else {
-        std::ifstream comm(task.path() / "comm");
-        std::getline(comm, thread.name);
-        thread.ns = 0;  // started since the last sample: all its time is new
-      }
+      // Read each time: a thread names itself once it runs, and the main thread's name is the
+      // probe's until the program is started in it.
+      std::string name;
+      std::ifstream comm(task.path() / "comm");
+      std::getline(comm, name);
       std::ifstream schedstat(task.path() / "schedstat");
       long long ns = 0;
       if (!(schedstat >> ns)) continue;  // ended meanwhile
-      if (thread.name != "QXcbEventQueue") ms_ += double(ns - thread.ns) / 1e6;
-      thread.ns = ns;
-      seen.emplace(tid, thread);
+      const auto known = threads_.find(tid);
+      const long long before = known == threads_.end() ? 0 : known->second;  // a new thread's time is all new
+      if (name != "QXcbEventQueue") {
+        const double worked = double(ns - before) / 1e6;
+        ms_ += worked;
+        if (worked >= 1) last_ += name + "/" + tid + " " + std::to_string(int(worked)) + " ms  ";
+      }
+      seen.emplace(tid, ns);
     }
     threads_ = std::move(seen);
     return ms_;
   }
+  // The threads that worked a millisecond or more in the last sample, and how long.
+  const std::string& LastSample() const { return last_; }
 
 private:
-  struct Thread {
-    std::string name;
-    long long ns = 0;
-  };
   pid_t of_ = 0;
-  std::map<std::string, Thread> threads_;
+  std::map<std::string, long long> threads_;  // run time at the last sample, by thread id
   double ms_ = 0;
+  std::string last_;
 };
 
 double StatusMB(const char* field) {
@@ -277,7 +280,11 @@ void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
     if (MsSince(lastSample, now) >= 10) {
       const double worked = work.Ms();
       // A sample in which it used 30% of the time since the one before counts as work.
-      if (!samples.empty() && worked - samples.back().second >= 0.3 * MsSince(lastSample, now)) lastGrowth = elapsed;
+      if (!samples.empty() && worked - samples.back().second >= 0.3 * MsSince(lastSample, now)) {
+        lastGrowth = elapsed;
+        // Work long after the last drawing: which threads did it.
+        if (debug && w.last >= 0 && elapsed > w.last + 100) std::fprintf(stderr, "%.1f work %s\n", elapsed, work.LastSample().c_str());
+      }
       samples.emplace_back(elapsed, worked);
       while (samples.size() > 1 && samples.front().first < elapsed - 100) samples.pop_front();
       if (samples.back().second - samples.front().second >= 30) w.busy = lastGrowth;
