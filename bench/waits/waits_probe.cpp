@@ -135,8 +135,8 @@ bool ApplicationOwnsClipboard() {
 // event reader, which reads the probe's own requests. Not the clock-tick counts of
 // /proc/<pid>/stat: this kernel charges each 4 ms tick whole to the thread running at it, and
 // the main thread answering a request every 5 ms drifted into step with the tick now and then,
-// so that for seconds it read as 30-40% of a core while it used 8%. A thread that ends between
-// two samples takes its last moments with it.
+// so that for seconds it read as 30-40% of a core while it used a few percent. A thread that
+// ends between two samples takes its last moments with it.
 class WorkTime {
 public:
   double Ms() {
