@@ -9,8 +9,10 @@
 
 namespace SharedLibrary {
 
-// The date at midnight; none when the text is not a date in the locale's short (also with a
-// four-digit year) or long format.
+// The date at midnight; none when the text is no date. Read are the locale's short (also with a
+// four-digit year) and long forms, numeric forms with the year first or last ("2026-10-16",
+// "16/10/2026", "10/16/2026": day and month in the locale's order first) and forms with the
+// month's name ("16 Oct 2026", "October 16, 2026").
 std::optional<platform::Date> TryParseDate(const QString& text);
 
 }  // namespace SharedLibrary

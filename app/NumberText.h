@@ -6,6 +6,7 @@
 // (platform::LeadingNumber stays for reading the leading number of a text.)
 #include <QLocale>
 #include <QString>
+#include <optional>
 
 namespace NumberText {
 
@@ -16,6 +17,13 @@ double Read(const QString& text, bool* ok = nullptr, const QLocale& locale = QLo
 // that a double needing more than 15 significant digits is written with 14: the last digits
 // of 0.1 + 0.2 are noise ("0.3"). Writing what the reader made of a written text gives it again.
 QString Write(double value, const QLocale& locale = QLocale());
+
+// An amount as people type it: "250", "1,000.00", "$1,234.56", " 250.00 ", "-12.50", "-$12.50",
+// "$-12.50" or "(12.50)" (negative). A currency sign (any character the Unicode tables call one,
+// the locale's currency text, or the given symbol) may stand before or after the figure. The
+// empty text is 0; none for anything else that is not an amount, never a silent 0.
+std::optional<double> ReadAmount(const QString& text, const QString& symbol = QString(),
+                                 const QLocale& locale = QLocale());
 
 double ReadC(const QString& text, bool* ok = nullptr);
 QString WriteC(double value);

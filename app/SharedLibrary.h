@@ -29,6 +29,9 @@ bool MyMsgBox(const QString& text, bool okCancel);
 
 QString FormatAsCurrency(double amount, const QString& symbol);
 double RoundDoubleToZero(double value);
+// An amount to the cent, half away from zero: the amounts an entry computes are stored so,
+// and printed lines then add up to the printed totals.
+double RoundToCent(double amount);
 bool DeleteNoMatterWhat(const Prefs& prefs);
 bool EmailConfigured();
 void Increment(int& counter, int step);

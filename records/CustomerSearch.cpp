@@ -20,9 +20,12 @@ const char* const kSearchStatement =
 // The value that holds the search text, tried in the order the user sees them named.
 QString MatchedText(const platform::RecordSet& row, const QString& lowered) {
   const auto holds = [&](const QString& value) { return value.toLower().contains(lowered); };
-  for (const char* column : {"customer.customer_name", "contact.contact_name", "contact.address"}) {
+  for (const char* column : {"customer.customer_name", "contact.contact_name"}) {
     const QString value = row.Field(QLatin1String(column)).StringValue();
     if (holds(value)) return value;
+  }
+  if (const QString address = row.Field(QStringLiteral("contact.address")).StringValue(); holds(address)) {
+    return LinesJoined(address);
   }
   if (const QString email = row.Field(QStringLiteral("contact.email")).StringValue(); holds(email)) {
     return LineEndsToBlanks(email);

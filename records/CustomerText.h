@@ -4,3 +4,5 @@
 
 // Each line end ("\r\n", "\r" or "\n") replaced by one blank; nothing else changes.
 QString LineEndsToBlanks(const QString& text);
+// The lines of a text (an address) on one line, joined by ", "; empty lines left out.
+QString LinesJoined(const QString& text);

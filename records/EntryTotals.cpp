@@ -2,7 +2,8 @@
 //   EntryTotal, DiscountTotal = CalculateDiscount(EntryTotal),
 //   TaxTotal = CalculateTax(EntryTotal, DiscountTotal, ShippingCharge),
 //   FinalTotal = ShippingCharge + (TaxTotal + (EntryTotal + DiscountTotal)).
-// Money stays unrounded; only values within half a cent of zero become exactly 0.
+// Each computed amount is rounded to the cent as it is made (each tax on its own), so the
+// lines of an invoice add up to its total and balances are sums of cents.
 #include "records/Entry.h"
 
 #include "app/SharedLibrary.h"
@@ -27,7 +28,7 @@ bool Entry::TaxApplied(int taxID) const {
 double Entry::CalculateDiscount(double entryTotal) const {
   double amount = 0;
   if (DiscountPtr) amount = DiscountPtr->FixedAmount + entryTotal * (DiscountPtr->Percentage / 100);
-  return SharedLibrary::RoundDoubleToZero(amount * -1);
+  return SharedLibrary::RoundToCent(amount * -1);
 }
 
 double Entry::CalculateTax(double entryTotal, double discountTotal, double shipping) const {
@@ -36,8 +37,7 @@ double Entry::CalculateTax(double entryTotal, double discountTotal, double shipp
     if (!TaxApplied(tax->TaxID)) continue;
     double base = entryTotal + discountTotal;
     if (tax->TaxShippingFlg.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0) base = base + shipping;
-    sum = sum + base * (tax->TaxPercentage / 100);
-    sum = sum + tax->TaxFlatRate;
+    sum = sum + SharedLibrary::RoundToCent(base * (tax->TaxPercentage / 100) + tax->TaxFlatRate);
   }
-  return SharedLibrary::RoundDoubleToZero(sum);
+  return SharedLibrary::RoundToCent(sum);
 }

@@ -12,14 +12,15 @@
 
 namespace {
 
-// One field of every entry added up in list order, as plain doubles.
+// One field of every entry added up in list order, each as the cents its line prints: an
+// amount stored before amounts were kept to the cent still adds up to what is shown.
 double Sum(const Entry* head, double Entry::* field) {
   double sum = 0;
   for (const Entry* entry = head; entry; entry = entry->NextPtr.get()) {
-    sum += entry->*field;
+    sum += SharedLibrary::RoundToCent(entry->*field);
     platform::YieldToEventLoop();
   }
-  return sum;
+  return SharedLibrary::RoundToCent(sum);
 }
 
 int DueDays() {
@@ -48,7 +49,7 @@ void Invoice::CalculateNewInvoice(std::unique_ptr<Entry> entries, std::shared_pt
   DueDate = PrintDate;
   DueDate->SetDay(DueDate->Day() + DueDays());  // carries over month and year ends
 
-  TotalPrevious = previousBalance;
+  TotalPrevious = SharedLibrary::RoundToCent(previousBalance);
   TotalCurrent = TotalTax = TotalShip = TotalDisc = TotalSub = TotalFinal = 0;
   EntryCount = 0;
   UploadedFlg = QStringLiteral("N");
@@ -62,11 +63,11 @@ void Invoice::CalculateNewInvoice(std::unique_ptr<Entry> entries, std::shared_pt
 
   // Each total in this order, and the final one grouped left to right as written.
   TotalCurrent = Sum(EntryHeadPtr.get(), &Entry::EntryTotal);
-  TotalSub = TotalPrevious + TotalCurrent;
+  TotalSub = SharedLibrary::RoundToCent(TotalPrevious + TotalCurrent);
   TotalDisc = Sum(EntryHeadPtr.get(), &Entry::DiscountTotal);
   TotalShip = Sum(EntryHeadPtr.get(), &Entry::ShippingCharge);
   TotalTax = Sum(EntryHeadPtr.get(), &Entry::TaxTotal);
-  TotalFinal = TotalCurrent + TotalPrevious + TotalDisc + TotalShip + TotalTax;
+  TotalFinal = SharedLibrary::RoundToCent(TotalCurrent + TotalPrevious + TotalDisc + TotalShip + TotalTax);
 
   // The previous balance heads the list after the sums: it reaches the totals only through
   // TotalPrevious, and it is not counted as a billed entry.

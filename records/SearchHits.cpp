@@ -114,7 +114,7 @@ void ReadCustomer(const QString& type, const platform::SelectRow& row, const Tex
   for (int i = 0; i < 6; ++i) {
     const QString value = row.IdxField(i + 2).StringValue();
     if (Holds(value, t.lowered)) {
-      text = i == 3 ? LineEndsToBlanks(value) : value;
+      text = i == 2 ? LinesJoined(value) : i == 3 ? LineEndsToBlanks(value) : value;
       break;
     }
   }

@@ -245,10 +245,14 @@ void ReportTemplate::AddRowWords(TemplateWords& words) {
   words.AddFamily(QStringLiteral("SUM("), QStringLiteral(")"), [this](const QString& name) -> std::optional<QString> {
     platform::Variant sum;
     if (HeadEntry) {
+      // A money column adds the cents each row prints, so the total is the sum of the lines.
+      const bool money = SameText(name.left(6), "fldCur");
       double total = 0;
       for (const Record* row = HeadEntry.get(); row; row = row->NextPtr.get()) {
-        total += row->GetFieldValue(name).DoubleValue();
+        const double value = row->GetFieldValue(name).DoubleValue();
+        total += money ? SharedLibrary::RoundToCent(value) : value;
       }
+      if (money) total = SharedLibrary::RoundToCent(total);
       sum = platform::Variant(total);
     }
     return ConvertByFieldType(name.left(6), sum);

@@ -47,6 +47,16 @@ TEST(Money, RoundDoubleToZero) {
   for (const auto& [in, out] : cases) EXPECT_EQ(SharedLibrary::RoundDoubleToZero(in), out) << in;
 }
 
+// Half a cent goes away from zero, also where the double holds a hair less than the half.
+TEST(Money, RoundToCent) {
+  const std::vector<std::pair<double, double>> cases = {
+      {1111.640625, 1111.64}, {1009.375, 1009.38}, {102.265625, 102.27}, {1.005, 1.01},   {-1.005, -1.01},
+      {0.125, 0.13},          {-0.125, -0.13},     {2.675, 2.68},        {1.85175, 1.85}, {0.0049, 0.0},
+      {-0.0049, 0.0},         {9999999.995, 10000000}, {12.3449999, 12.34}, {0, 0}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(SharedLibrary::RoundToCent(in), out) << in;
+  EXPECT_FALSE(std::signbit(SharedLibrary::RoundToCent(-0.001)));
+}
+
 TEST(Money, DeleteNoMatterWhat) {
   ScopedKeyboard keyboard;
   Prefs prefs;

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -103,7 +104,10 @@ TEST(DateParse, TellsDatesFromOtherText) {
       {QLocale(QLocale::English, QLocale::UnitedStates), "no date", ""},
       {QLocale(QLocale::English, QLocale::UnitedStates), "", ""},
       {kGerman, "05.03.2007", "2007 03 05 00 00 00"},
-      {kGerman, "3/5/2007", ""},
+      {kGerman, "3/5/2007", "2007 05 03 00 00 00"},  // numeric with "/", day first as the locale writes
+      {kGerman, "2007-03-05", "2007 03 05 00 00 00"},
+      {kGerman, "5.13.2007", "2007 05 13 00 00 00"},  // no 13th month: month first
+      {kGerman, "13.13.2007", ""},
   };
   for (const Case& c : cases) {
     QLocale::setDefault(c.locale);
@@ -114,3 +118,29 @@ TEST(DateParse, TellsDatesFromOtherText) {
 }
 
 }  // namespace
+
+// Amounts as people type them are read as that amount; anything else is none, never 0.
+TEST(NumberText, AmountsAsPeopleTypeThem) {
+  struct Case {
+    const char* typed;
+    std::optional<double> amount;
+  };
+  const std::vector<Case> cases = {
+      {"250", 250},           {"$250.00", 250},         {" 250.00 ", 250},       {"1,000.00", 1000},
+      {"$1,234.56", 1234.56}, {"1,234,567.89", 1234567.89}, {"-12.50", -12.5},   {"(12.50)", -12.5},
+      {"($12.50)", -12.5},    {"-$12.50", -12.5},       {"$-12.50", -12.5},      {"250 $", 250},
+      {"€250", 250},          {"£ 9,999,999.99", 9999999.99}, {".50", 0.5},     {"", 0},
+      {"abc", std::nullopt},  {"12abc", std::nullopt},  {"$", std::nullopt},     {"1.000,00", std::nullopt},
+      {"1,2", std::nullopt},  {"--5", std::nullopt},    {"-(5)", std::nullopt},  {"$$5", std::nullopt},
+      {"5 5", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<double> read = NumberText::ReadAmount(QString::fromUtf8(c.typed), QString(), kC);
+    ASSERT_EQ(read.has_value(), c.amount.has_value()) << c.typed;
+    if (read) EXPECT_DOUBLE_EQ(*read, *c.amount) << c.typed;
+  }
+  // The business's own sign, and a locale that writes a decimal comma.
+  EXPECT_EQ(NumberText::ReadAmount("R 1,250.00", "R", kC), 1250);
+  EXPECT_EQ(NumberText::ReadAmount("1.234,56 €", QString(), kGerman), 1234.56);
+  EXPECT_EQ(NumberText::ReadAmount("1,234.56", QString(), kGerman), std::nullopt);
+}

@@ -1,5 +1,6 @@
 #include "controls/DateEditField.h"
 
+#include "app/DateParse.h"
 #include "app/LocaleText.h"
 #include "tests/controls/ControlsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -28,6 +29,7 @@ TEST(DateEditField, KeysSetAndStepTheDate) {
     QString start;  // "" or a date as the field shows it
     QChar key;
     QDate expected;
+    bool selected = false;  // the whole text selected before the key
   };
   const QDate today(2024, 2, 28);
   for (const char* locale : {"en_US", "de_DE"}) {
@@ -36,7 +38,8 @@ TEST(DateEditField, KeysSetAndStepTheDate) {
         {"empty: t gives today", "", 't', today},
         {"empty: + gives tomorrow", "", '+', QDate(2024, 2, 29)},
         {"empty: - gives yesterday", "", '-', QDate(2024, 2, 27)},
-        {"no date: + counts from today", "soon", '+', QDate(2024, 2, 29)},
+        {"selected text that is no date: + counts from today", "soon", '+', QDate(2024, 2, 29), true},
+        {"selected date: - steps it", Short(2024, 3, 1), '-', QDate(2024, 2, 29), true},
         {"T replaces any date with today", Short(1999, 7, 4), 'T', today},
         {"leap day forward", Short(2024, 2, 29), '+', QDate(2024, 3, 1)},
         {"1 March back in a leap year", Short(2024, 3, 1), '-', QDate(2024, 2, 29)},
@@ -51,6 +54,7 @@ TEST(DateEditField, KeysSetAndStepTheDate) {
       DateEditField field(host.get());
       field.setText(c.start);
       host.ShowAndFocus(&field);
+      if (c.selected) field.selectAll();
       QTest::keyClicks(&field, QString(c.key));
       EXPECT_EQ(field.text(), Short(c.expected.year(), c.expected.month(), c.expected.day())) << locale << ": " << c.what;
       EXPECT_TRUE(field.text().contains(QString::number(c.expected.year()))) << "four-digit years: " << field.text().toStdString();
@@ -89,6 +93,51 @@ TEST(DateEditField, OtherKeysReachTheWindowAndUndoRestores) {
   QTest::keyClicks(&field, "1x2");
   EXPECT_EQ(field.text(), "12") << "x consumed by the window";
   EXPECT_EQ(keys, QStringList({"1", "x", "2"}));
+}
+
+// Every date can be typed in the form the field shows it, letter by letter: "t", "+" and "-" are
+// typed while a date is being typed ("16 Oct 2026", "2026-10-16"), and the text then reads back.
+TEST(DateEditField, EveryMonthCanBeTypedInTheFormShown) {
+  testsupport::ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0), Qt::UTC));
+  for (const char* locale : {"C", "en_US", "de_DE", "en_GB"}) {
+    ScopedLocale pinned(locale);
+    for (int month = 1; month <= 12; ++month) {
+      const QDate date(2026, month, 16);
+      for (const QString& typed : {Short(2026, month, 16), date.toString("yyyy-MM-dd")}) {
+        Host host;
+        DateEditField field(host.get());
+        host.ShowAndFocus(&field);
+        QTest::keyClicks(&field, typed);
+        EXPECT_EQ(field.text(), typed) << locale;
+        const std::optional<platform::Date> read = SharedLibrary::TryParseDate(field.text());
+        ASSERT_TRUE(read) << locale << ": " << typed.toStdString();
+        EXPECT_EQ(QDate(read->Year(), read->Month(), read->Day()), date) << locale << ": " << typed.toStdString();
+      }
+    }
+  }
+}
+
+// The forms people type besides the one shown; text that is no date stays none (the windows
+// refuse it with their message rather than reading today).
+TEST(DateEditField, TypedFormsAreReadAndNoneIsToday) {
+  ScopedLocale pinned("C");
+  struct Case {
+    const char* typed;
+    QDate date;  // invalid: not a date
+  };
+  const Case cases[] = {
+      {"16 Oct 2026", QDate(2026, 10, 16)},     {"16 October 2026", QDate(2026, 10, 16)},
+      {"Oct 16, 2026", QDate(2026, 10, 16)},    {"2026/10/16", QDate(2026, 10, 16)},
+      {"2026-10-16", QDate(2026, 10, 16)},      {"16/10/2026", QDate(2026, 10, 16)},
+      {"10/16/2026", QDate(2026, 10, 16)},      {" 16  Oct 2026 ", QDate(2026, 10, 16)},
+      {"16 Dec 2026 2026", QDate()},            {"someday", QDate()},
+      {"31/02/2026", QDate()},                  {"", QDate()},
+  };
+  for (const Case& c : cases) {
+    const std::optional<platform::Date> read = SharedLibrary::TryParseDate(c.typed);
+    ASSERT_EQ(read.has_value(), c.date.isValid()) << c.typed;
+    if (read) EXPECT_EQ(QDate(read->Year(), read->Month(), read->Day()), c.date) << c.typed;
+  }
 }
 
 }  // namespace

@@ -50,8 +50,9 @@ TEST_F(CustomerSearch, TextAndRankOfEachHit) {
       {"nothing at all", {}},
       // An e-mail on one line; three custom fields give three rows per matching contact.
       {"one@", {{"4", "one@example.org two", 21}, {"4", "one@example.org two", 21}, {"4", "one@example.org two", 21}}},
+      // An address with its lines joined by ", ".
       {"springf",
-       {{"4", "Main St\r\nSpringfield", 35}, {"4", "Main St\r\nSpringfield", 35}, {"4", "Main St\r\nSpringfield", 35}}},
+       {{"4", "Main St, Springfield", 35}, {"4", "Main St, Springfield", 35}, {"4", "Main St, Springfield", 35}}},
       // Named by its custom field on the rows of a contact that does not match.
       {"spring w", {{"4", "Spring water", 67}, {"4", "Spring water", 67}}},
   };

@@ -53,7 +53,10 @@ const MoneyCase kCases[] = {
     {"flat tax on a zero total", 0, 0, -1, 0, {kB}, {2}, 0, 1.5},
     {"flat tax on a credit", -100, 0, -1, 0, {{3, 8, 1, "N"}}, {3}, 0, -8 + 1},
     {"tax within half a cent is zero", 0.4, 0, -1, 0, {{4, 1, 0, "N"}}, {4}, 0, 0},
-    {"tax left unrounded", 10.15, 0, -1, 0, {{5, 7, 0, "N"}}, {5}, 0, 0.7105},
+    {"tax to the cent", 10.15, 0, -1, 0, {{5, 7, 0, "N"}}, {5}, 0, 0.71},
+    {"each tax to the cent on its own", 10.5, 0, -1, 0, {{6, 5, 0, "N"}, {7, 5, 0, "N"}}, {6, 7}, 0, 1.06},
+    {"discount to the cent away from zero", 10.05, 0, 5, 0, {}, {}, -0.5, 0},
+    {"tax on a credit away from zero", -10.5, 0, -1, 0, {{8, 5, 0, "N"}}, {8}, 0, -0.53},
     {"applied tax missing from the list", 100, 0, -1, 0, {kA}, {1, 9}, 0, 8},
     {"tax twice in the list counts twice", 100, 0, -1, 0, {kA, kA}, {1}, 0, 16},
 };
@@ -73,7 +76,7 @@ TEST_P(EntryMoney, DiscountTaxAndFinalTotal) {
 
   const double discount = entry.CalculateDiscount(c.entryTotal);
   const double tax = entry.CalculateTax(c.entryTotal, discount, c.shipping);
-  // Values within half a cent of zero must be exactly zero; the others are left unrounded.
+  // Values within half a cent of zero must be exactly zero; the others are to the cent.
   if (c.discount == 0) EXPECT_EQ(discount, 0.0);
   else EXPECT_NEAR(discount, c.discount, 1e-9);
   if (c.tax == 0) EXPECT_EQ(tax, 0.0);

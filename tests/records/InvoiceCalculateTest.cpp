@@ -156,6 +156,36 @@ TEST_F(InvoiceTest, SumsRunInListOrderAndTheFinalTotalIsGroupedLeftToRight) {
   EXPECT_EQ(invoice.TotalFinal, 1e16);
 }
 
+// Amounts stored before they were kept to the cent: the totals add up the cents each line
+// prints, so the printed lines add up to the printed total.
+TEST_F(InvoiceTest, TotalsAreTheSumsOfTheCentsTheLinesPrint) {
+  struct Case {
+    std::vector<double> lines;
+    double previous;
+    double total;
+  };
+  const Case cases[] = {
+      {{1009.375, 102.265625}, 0, 1111.65},     // printed 1,009.38 + 102.27; unrounded 1,111.640625
+      {{37.045, 37.045, 37.045}, 0, 111.15},    // 37.05 three times, not 111.135 -> 111.14
+      {{100.004, -0.005}, 12.345, 112.34},      // 100.00 - 0.01 + previous 12.35
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Entry> head;
+    for (auto line = c.lines.rbegin(); line != c.lines.rend(); ++line) {
+      auto entry = std::make_unique<Entry>();
+      entry->EntryTotal = entry->FinalTotal = *line;
+      entry->NextPtr = std::move(head);
+      head = std::move(entry);
+    }
+    Invoice invoice;
+    invoice.CalculateNewInvoice(std::move(head), C1(), false, c.previous);
+    EXPECT_EQ(invoice.TotalFinal, c.total) << c.lines.front();
+    double printed = 0;
+    for (const Entry* e = invoice.EntryHeadPtr.get(); e; e = e->NextPtr.get()) printed += SharedLibrary::RoundToCent(e->FinalTotal);
+    EXPECT_NEAR(printed, invoice.TotalFinal, 1e-9) << c.lines.front();
+  }
+}
+
 TEST_F(InvoiceTest, DueDateIsTheSettingsDaysAfterThePrintDateAcrossMonthAndYearEnds) {
   struct Case {
     QDateTime now;

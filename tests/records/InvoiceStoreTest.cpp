@@ -23,7 +23,7 @@ TEST_F(InvoiceTest, CreateStoresTheRowAndOneLinkPerListedEntryInListOrder) {
   EXPECT_EQ(Sqlite("SELECT invoice_id, customer_id, quote(project_id), print_date, due_date, total_previous, "
                    "total_tax, total_current, total_sub, total_final, entry_count, uploaded_flg, printed_by, "
                    "time_stamp <> '' FROM invoice"),
-            "5|C1|NULL|2009 01 15 10 30 00|2009 02 14 10 30 00|0.005|0.0|0.0|0.009|0.009|2|N|Ann|1");
+            "5|C1|NULL|2009 01 15 10 30 00|2009 02 14 10 30 00|0.01|0.0|0.0|0.01|0.01|2|N|Ann|1");
   EXPECT_EQ(Sqlite(kLinks.arg(5)), "0 7 3");  // the previous balance first, as entry 0
 }
 

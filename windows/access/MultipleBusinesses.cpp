@@ -186,6 +186,13 @@ void MultipleBusinesses::FillList() {
   list.DeleteAllRows();
   for (const QString& folder : DataFolders::BusinessFolders(GlobalVariables::BusinessesFolder)) {
     if (!QFileInfo(folder).isReadable()) continue;
+    // The open business is listed by its name as it stands in its settings (Preferences may
+    // have renamed it since its file was last written).
+    if (SharedLibrary::Pref && !GlobalVariables::BusinessDatabase.isEmpty() &&
+        SameFolder(GlobalVariables::BusinessFolder, folder)) {
+      AddRow(SharedLibrary::Pref->GetPreferenceString(kBusinessName), folder);
+      continue;
+    }
     QString name;
     if (ReadBusinessName(folder, name)) AddRow(name, folder);
   }

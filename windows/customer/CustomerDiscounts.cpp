@@ -4,6 +4,7 @@
 
 #include "ui_CustomerWindow.h"
 
+#include "controls/AmountField.h"
 #include "app/NumberText.h"
 #include "app/SharedLibrary.h"
 #include "controls/HoverNotifier.h"
@@ -115,7 +116,9 @@ void CustomerWindow::lstDiscounts_Change() {
 
 bool CustomerWindow::DiscountInput(QString& name, double& amount, const QString& refusal) {
   name = ui->txtDiscountName->text().trimmed();
-  amount = NumberText::Read(ui->txtDiscountAmount->text());
+  const std::optional<double> typed = TypedAmount(ui->txtDiscountAmount, QStringLiteral("Discount Amount"));
+  if (!typed) return false;
+  amount = *typed;
   if (name.isEmpty() || amount == 0) {
     SharedLibrary::MyMsgBox(refusal);
     return false;

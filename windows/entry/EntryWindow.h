@@ -192,7 +192,7 @@ private:
   // Marks a stored schedule changed, except while the window fills the page itself.
   void MarkScheduleChanged();
   // Text that is no date becomes today's date as the field is left.
-  void CorrectRecurDate(DateEditField* field);
+  bool CheckRecurDates();
   void btnRecurStartDate_Setup();
   void btnRecurEndDate_Setup();
   bool timeLogControlsBound_ = false;

@@ -8,6 +8,7 @@
 #include "app/DateParse.h"
 #include "app/LocaleText.h"
 #include "app/NumberText.h"
+#include "app/SharedLibrary.h"
 #include "records/Entry.h"
 #include "records/Recurring.h"
 
@@ -29,8 +30,6 @@ void EntryWindow::RecurrenceControls_Open() {
                              static_cast<MyEditField*>(ui->txtRecurEndDate), ui->txtRecurMonth, ui->txtRecurDays})
     connect(field, &MyEditField::TextChange, this, &EntryWindow::MarkScheduleChanged);
   connect(ui->popRecurWeek, &MyPopupMenu::Change, this, &EntryWindow::MarkScheduleChanged);
-  connect(ui->txtRecurStartDate, &MyEditField::LostFocus, this, [this] { CorrectRecurDate(ui->txtRecurStartDate); });
-  connect(ui->txtRecurEndDate, &MyEditField::LostFocus, this, [this] { CorrectRecurDate(ui->txtRecurEndDate); });
   connect(ui->btnRecurStartDate, &CalendarButton::Setup, this, &EntryWindow::btnRecurStartDate_Setup);
   connect(ui->btnRecurEndDate, &CalendarButton::Setup, this, &EntryWindow::btnRecurEndDate_Setup);
 }
@@ -61,10 +60,28 @@ void EntryWindow::MarkScheduleChanged() {
   Ent->RecurringPtr->Changed = true;
 }
 
-void EntryWindow::CorrectRecurDate(DateEditField* field) {
-  const QString text = field->text();
-  if (text.isEmpty() || SharedLibrary::TryParseDate(text)) return;
-  field->setText(SharedLibrary::ShortDateText(platform::Date::Now().ToQDateTime().date()));
+// A typed recurrence date is never replaced: one that is no date keeps what the user typed and
+// is refused with a message when the entry is saved.
+bool EntryWindow::CheckRecurDates() {
+  if (!ui->chkRecurring->isChecked()) return true;
+  struct Field {
+    DateEditField* field;
+    const char* name;
+  };
+  for (const Field& f : {Field{ui->txtRecurStartDate, "Recurrence start date"},
+                         Field{ui->chkForever->isChecked() ? nullptr : ui->txtRecurEndDate, "Recurrence end date"}}) {
+    if (!f.field || f.field->text().trimmed().isEmpty() || SharedLibrary::TryParseDate(f.field->text())) continue;
+    SharedLibrary::MyMsgBox(QLatin1String(f.name) + QStringLiteral(" entered is invalid, please enter a valid date"));
+    for (QWidget* w = f.field; w; w = w->parentWidget()) {
+      if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
+        if (const int page = tabs->indexOf(w); page >= 0) tabs->setCurrentIndex(page);
+      }
+    }
+    f.field->setFocus();
+    f.field->selectAll();
+    return false;
+  }
+  return true;
 }
 
 void EntryWindow::btnRecurStartDate_Setup() { ui->btnRecurStartDate->SetAssociatedTextField(ui->txtRecurStartDate); }
@@ -92,7 +109,8 @@ void EntryWindow::ShowRecurrence() {
   if (schedule->RecurEveryNDays > 0) ui->txtRecurDays->setText(QString::number(schedule->RecurEveryNDays));
 }
 
-// A new schedule from the page, never none. Dates that are empty or unreadable count as today;
+// A new schedule from the page, never none. Empty dates count as today (the save refuses
+// unreadable ones first);
 // the next date is counted from today when the start lies in the past.
 std::shared_ptr<Recurring> EntryWindow::CreateRecurring() {
   auto schedule = std::make_shared<Recurring>();

@@ -5,6 +5,7 @@
 
 #include "ui_EntryWindow.h"
 
+#include "controls/AmountField.h"
 #include "app/DateParse.h"
 #include "app/LocaleText.h"
 #include "app/NumberText.h"
@@ -51,12 +52,21 @@ void EntryWindow::btnAction_Action() {
     return;
   }
 
+  if (!CheckRecurDates()) return;
+
   // The row being edited is checked first, before any field of the entry is read.
   ui->lstTimeLog->CommitEdit();
   if (ui->lstTimeLog->RowCount() > 0 && ui->lstTimeLog->ListIndex() >= 0) CheckTimeLogRow(ui->lstTimeLog->ListIndex());
   // The totals of what the window shows now, not of the last tick: a tick may not have run
   // since the latest keystroke.
   ComputeTotals(true);
+
+  // Money typed as people write it; what is no amount is refused before the entry is changed.
+  // (The manual flat rate counts only while no preset is chosen, as the totals just decided.)
+  const bool manualFlat = ui->txtFlatRate->isEnabled() && ui->txtFlatRateAmt->isEnabled();
+  std::optional<double> flatAmount = 0.0;
+  if (manualFlat) flatAmount = TypedAmount(ui->txtFlatRateAmt, QStringLiteral("Flat Rate Amount"));
+  if (!flatAmount || !TypedAmount(ui->txtShippingCharge, QStringLiteral("Shipping"))) return;
 
   Ent->HourRateID = ChosenID(ui->popHourlyRate);
   Ent->FlatRateID = ChosenID(ui->popFlatRate);
@@ -65,9 +75,9 @@ void EntryWindow::btnAction_Action() {
   Ent->SalesRepID = ChosenID(ui->popSalesRep);
   Ent->Hours = NumberText::Read(ui->txtHours->text()) + NumberText::Read(ui->txtMinutes->text()) / 60;
   // The manual flat rate is the entry's only while no preset flat rate is chosen.
-  if (ui->txtFlatRate->isEnabled() && ui->txtFlatRateAmt->isEnabled()) {
+  if (manualFlat) {
     Ent->FlatRateManualDesc = ui->txtFlatRate->text();
-    Ent->FlatRateManualAmt = NumberText::Read(ui->txtFlatRateAmt->text());
+    Ent->FlatRateManualAmt = *flatAmount;
   }
   const double quantity = NumberText::Read(ui->txtQuantity->text());
   Ent->Quantity = quantity == 0 ? 1 : quantity;

@@ -21,6 +21,12 @@ bool IsNone(const QString& text) { return text.compare(QStringLiteral("None"), Q
 
 double Number(const QString& text) { return NumberText::Read(text); }
 
+// A money field's figure as the live totals show it: typed as people write amounts ("$250.00");
+// what is no amount counts as 0 here, and the save refuses it with a message.
+double Amount(const QString& text) { return NumberText::ReadAmount(text).value_or(0); }
+
+double Cents(double amount) { return SharedLibrary::RoundToCent(amount); }
+
 // The amount of a rate item: the text after tab, ":", tab.
 double RateAmount(const QString& item) {
   const QStringList fields = item.split(QStringLiteral("\t:\t"));
@@ -86,7 +92,8 @@ void EntryWindow::ComputeTotals(bool force) {
 
   double hourly = 0;
   if (Chosen(ui->popHourlyRate)) {
-    hourly = (Number(ui->txtHours->text()) + Number(ui->txtMinutes->text()) / 60) * RateAmount(ui->popHourlyRate->Text());
+    hourly = Cents((Number(ui->txtHours->text()) + Number(ui->txtMinutes->text()) / 60) *
+                   RateAmount(ui->popHourlyRate->Text()));
   }
   changed |= ShowChanged(ui->lblTotalHourlyRate, money(hourly));
 
@@ -94,14 +101,14 @@ void EntryWindow::ComputeTotals(bool force) {
   if (Chosen(ui->popFlatRate))
     flat = RateAmount(ui->popFlatRate->Text());
   else if (ui->popFlatRate->ListIndex() == 0 || manual)
-    flat = Number(ui->txtFlatRateAmt->text());
+    flat = Cents(Amount(ui->txtFlatRateAmt->text()));
   changed |= ShowChanged(ui->lblTotalFlatRate, money(flat));
 
   double product = 0;
   if (Chosen(ui->popProductList)) {
     const QString quantityText = ui->txtQuantity->text();
     const double quantity = quantityText.isEmpty() ? 1 : Number(quantityText);
-    product = quantity * UnitPrice(ui->popProductList->Text());
+    product = Cents(quantity * UnitPrice(ui->popProductList->Text()));
   }
   changed |= ShowChanged(ui->lblTotalProduct, money(product));
 
@@ -110,7 +117,7 @@ void EntryWindow::ComputeTotals(bool force) {
     ui->popDiscount->Changed = false;
     changed = true;
   }
-  const double shipping = Number(ui->txtShippingCharge->text());
+  const double shipping = Cents(Amount(ui->txtShippingCharge->text()));
   if (ui->lblTotalShipping->text() != money(shipping)) changed = true;
   if (ui->lstTaxes->Changed) {
     ui->lstTaxes->Changed = false;
@@ -118,10 +125,10 @@ void EntryWindow::ComputeTotals(bool force) {
   }
   if (!changed) return;
 
-  const double entryAmount = (hourly + flat) + product;
+  const double entryAmount = Cents((hourly + flat) + product);
   const double discount = Ent->CalculateDiscount(entryAmount);
   const double tax = Ent->CalculateTax(entryAmount, discount, shipping);
-  const double finalTotal = ((entryAmount + discount) + tax) + shipping;
+  const double finalTotal = Cents(((entryAmount + discount) + tax) + shipping);
   ui->lblTotalEntryAmount->setText(money(entryAmount));
   ui->lblTotalDiscount->setText(money(discount));
   ui->lblTotalShipping->setText(money(shipping));

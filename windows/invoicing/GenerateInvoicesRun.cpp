@@ -4,6 +4,7 @@
 // go out is named per customer in one summary at the end.
 #include "windows/invoicing/GenerateInvoices.h"
 
+#include "app/DateParse.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "platform/FontFaces.h"
@@ -68,6 +69,17 @@ bool GenerateInvoices::PreformChecks() {
       SharedLibrary::MyMsgBox(
           QStringLiteral("Cannot generate email invoices") + SharedLibrary::EndOfLine +
           QStringLiteral("Please check the preferences to ensure an email address and server are setup"));
+      return false;
+    }
+  }
+  // A range date that is no date is refused, never read as today.
+  if (ui.chkPrintEntriesDateRange->isChecked()) {
+    for (MyEditField* field : {static_cast<MyEditField*>(ui.txtFromDate), static_cast<MyEditField*>(ui.txtToDate)}) {
+      if (field->text().trimmed().isEmpty() || SharedLibrary::TryParseDate(field->text())) continue;
+      SharedLibrary::MyMsgBox(QStringLiteral("Date entered is invalid, please enter a valid date") +
+                              SharedLibrary::EndOfLine + QStringLiteral("\"") + field->text() + QStringLiteral("\""));
+      field->setFocus();
+      field->selectAll();
       return false;
     }
   }

@@ -1,5 +1,6 @@
 #include "windows/payments/InvoiceLookup.h"
 
+#include "app/DateParse.h"
 #include "app/DateText.h"
 #include "app/Pictures.h"
 #include "app/Prefs.h"
@@ -151,7 +152,9 @@ void InvoiceLookup::btnFind_Action() {
   }
   if (!printDate.trimmed().isEmpty()) {
     sql += QStringLiteral("AND    invoice.print_date = ? ");
-    params.emplace_back(SharedLibrary::DateToText(SharedLibrary::ParseDate(printDate)));
+    // A text that is no date finds no invoice; it is not read as today.
+    const std::optional<platform::Date> day = SharedLibrary::TryParseDate(printDate);
+    params.emplace_back(day ? SharedLibrary::DateToText(day) : printDate);
   }
   sql += QStringLiteral("ORDER BY invoice.print_date DESC, invoice.due_date DESC, invoice.invoice_id DESC ");
   conn.Query(sql, params);

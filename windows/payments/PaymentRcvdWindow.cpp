@@ -1,5 +1,6 @@
 #include "windows/payments/PaymentRcvdWindow.h"
 
+#include "controls/AmountField.h"
 #include "app/DateParse.h"
 #include "app/LocaleText.h"
 #include "app/NumberText.h"
@@ -127,11 +128,12 @@ void PaymentRcvdWindow::btnAction_Action() {
     ui.txtDate->setFocus();
     return;
   }
+  // An amount that is no amount is refused with a message, never recorded as 0.
+  const std::optional<double> amount = TypedAmount(ui.txtAmount, QStringLiteral("Amount"), true);
+  if (!amount) return;
   const QString description = ui.txtDescription->Text();
   SharedLibrary::Pref->UpdatePreference(DescriptionSetting, description);
-  // Not a number reads as 0; no amount is refused.
-  const double amount = NumberText::Read(ui.txtAmount->text());
-  SetupPaymentReceivedData(*Ent, *date, amount, description);
+  SetupPaymentReceivedData(*Ent, *date, *amount, description);
 
   bool recorded = false;
   if (EditMode) {

@@ -1,5 +1,6 @@
 #include "windows/payments/ReceiveInvoices.h"
 
+#include "controls/AmountField.h"
 #include "app/DateParse.h"
 #include "app/DateText.h"
 #include "app/GlobalVariables.h"
@@ -106,7 +107,8 @@ void ReceiveInvoices::btnFind_Action() {
 }
 
 QString ReceiveInvoices::LateFeeDescription(double fee, const QString& currency, double invoiceTotal, int invoiceID) {
-  return QStringLiteral("Past Due (") + Plain(fee) + QStringLiteral("% of ") + currency + Plain(invoiceTotal) +
+  return QStringLiteral("Past Due (") + Plain(fee) + QStringLiteral("% of ") +
+         SharedLibrary::FormatAsCurrency(invoiceTotal, currency) +
          QStringLiteral(" from invoice #") + QString::number(invoiceID) + QStringLiteral(")");
 }
 
@@ -122,6 +124,9 @@ void ReceiveInvoices::btnRecord_Action() {
     ui.txtDate->setFocus();
     return;
   }
+  // An amount that is no amount is refused before anything is asked or stored.
+  const std::optional<double> amount = TypedAmount(ui.txtAmount, QStringLiteral("Amount"), true);
+  if (!amount) return;
   const double fee = LateFeePercentage();
   // Stored date texts compare in time order; no due date writes "", which every date exceeds.
   const bool pastDue = SharedLibrary::DateToText(date) > SharedLibrary::DateToText(Inv->DueDate);
@@ -143,7 +148,7 @@ void ReceiveInvoices::btnRecord_Action() {
     if (conn.Open() && conn.Begin()) {
       if (lateFee) lateFeeFailed = !CreateLateFee(*date);
       Ent = std::make_shared<Entry>();
-      SetupPaymentReceivedData(*Ent, *date, NumberText::Read(ui.txtAmount->text()), ui.txtDescription->text());
+      SetupPaymentReceivedData(*Ent, *date, *amount, ui.txtDescription->text());
       Ent->Cust = Inv->Cust;
       if (Inv->ProjectID > 0) Ent->Proj = Inv->Proj;
       stored = Ent->Create() && Inv->AddInvoiceEntryAssocation(Ent->EntryID, GlobalVariables::ConnController);
@@ -185,7 +190,7 @@ bool ReceiveInvoices::CreateLateFee(const platform::Date& paymentDate) {
   entry->EntryID = entry->GetNextSequence();
   entry->PaymentRcvdFlg = QStringLiteral("N");
   entry->PaymentRcvdAmt = 0;
-  entry->FinalTotal = Inv->TotalFinal * (fee / 100);
+  entry->FinalTotal = SharedLibrary::RoundToCent(Inv->TotalFinal * (fee / 100));
   // Invoices add up the entries' totals before tax and discount: with 0 here the fee would
   // raise the balance but never be billed.
   entry->EntryTotal = entry->FinalTotal;

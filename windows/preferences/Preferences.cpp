@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QScreen>
 
 namespace {
@@ -39,6 +41,17 @@ bool IsPortText(const QString& typed) {
   return QString::number(platform::LeadingNumber(typed)).compare(typed, Qt::CaseInsensitive) == 0;
 }
 
+// A late fee is a percentage from 0 to 99.99 with at most two decimals; empty is no fee.
+bool IsLateFeeText(const QString& typed) {
+  const QString text = typed.trimmed();
+  if (text.isEmpty()) return true;
+  // Digits with the locale's decimal separator only: "1,5" where "," groups is not 15.
+  const QRegularExpression percentage(QStringLiteral("^\\d{0,2}(") +
+                                      QRegularExpression::escape(QLocale().decimalPoint()) +
+                                      QStringLiteral("\\d{0,2})?$"));
+  return text != QLocale().decimalPoint() && percentage.match(text).hasMatch();
+}
+
 }  // namespace
 
 Preferences::Preferences() : MyWindow(true, kMovableModal), ui(std::make_unique<Ui::Preferences>()) {
@@ -53,7 +66,8 @@ Preferences::Preferences() : MyWindow(true, kMovableModal), ui(std::make_unique<
   ui->lblHelp->clear();
   SetDefaultButton(ui->btnSave);
 
-  ui->txtLateFee->SetLimitText(2);
+  // A percentage up to 99.99: "1.5" must fit whole, not be cut to "1.".
+  ui->txtLateFee->SetLimitText(5);
   ui->txtDueDays->SetLimitText(2);
   ui->txtCurrency->SetLimitText(1);
   ui->txtVATNumber->SetLimitText(20);
@@ -155,6 +169,18 @@ void Preferences::Open() {
 }
 
 void Preferences::btnSave_Action() {
+  // Refused before anything is written: the invoices' late-fee sentence and the fee use it.
+  if (!IsLateFeeText(ui->txtLateFee->text())) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Late Fee: \"") + ui->txtLateFee->text() +
+                            QStringLiteral("\" is not a percentage") + SharedLibrary::EndOfLine +
+                            QStringLiteral("Type a percentage from 0 to 99.99, such as 1.5; nothing was saved."));
+    for (QWidget* w = ui->txtLateFee; w; w = w->parentWidget()) {
+      if (const int tab = ui->tabPreferences->indexOf(w); tab >= 0) ui->tabPreferences->setCurrentIndex(tab);
+    }
+    ui->txtLateFee->setFocus();
+    ui->txtLateFee->selectAll();
+    return;
+  }
   Prefs& pref = Pref();
   const auto text = [&pref](MyEditField* field, const char* key) { pref.UpdatePreference(key, field->text()); };
   const auto flag = [&pref](QCheckBox* box, const char* key) { pref.UpdatePreference(key, box->isChecked()); };

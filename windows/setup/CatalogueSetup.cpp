@@ -1,5 +1,6 @@
 #include "windows/setup/CatalogueSetup.h"
 
+#include "controls/AmountField.h"
 #include "app/NumberText.h"
 #include "app/SharedLibrary.h"
 #include "controls/IDHolderListBox.h"
@@ -201,8 +202,14 @@ void CatalogueSetup::SelectionChanged() {
 std::optional<SetupValues> CatalogueSetup::ReadFields(const QString& refusal) const {
   SetupValues values;
   values.name = nameField_->text().trimmed();
-  // Text that is not wholly a number reads as 0 and is refused with the missing amount.
-  const double amount = values.name.isEmpty() ? 0 : NumberText::Read(amountField_->text());
+  // Text that is no amount is refused with its own message; an empty or zero amount with the
+  // missing amount.
+  double amount = 0;
+  if (!values.name.isEmpty()) {
+    const std::optional<double> typed = TypedAmount(amountField_, descriptor_.headings.value(skuField_ ? 2 : 1));
+    if (!typed) return std::nullopt;
+    amount = *typed;
+  }
   if (values.name.isEmpty() || amount == 0) {
     SharedLibrary::MyMsgBox(refusal);
     return std::nullopt;

@@ -41,6 +41,7 @@ SliceRows MakeSliceRows(std::vector<SearchHit>& hits) {
     row.cells[0].text = hit.type;
     row.cells[1].text = std::move(hit.text);
     row.cells[2].text = rankText(hit.rank);
+    row.cells[2].SetSortKey(platform::Variant(hit.rank));  // "100%" after "60%", not before "11%"
     row.id = platform::Variant(hit.type + u':' + hit.id);
     made.rows.push_back(std::move(row));
   }

@@ -157,6 +157,7 @@ void Viewer::AddSearchResults(const SearchResult* head) {
     const int row = lstSearchResults_->LastIndex();
     lstSearchResults_->SetCell(row, 1, hit->Text);
     lstSearchResults_->SetCell(row, 2, QString::number(hit->Rank) + QStringLiteral("%"));
+    lstSearchResults_->SetCellSortKey(row, 2, platform::Variant(hit->Rank));
     platform::YieldToEventLoop();
     if (!self) return;
   }

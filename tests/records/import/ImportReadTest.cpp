@@ -294,7 +294,7 @@ TEST_F(ImportEntriesTest, ChargesAndPaymentsFindTheirItemsDiscountsAndTaxes) {
       // replaced by one above every number of the table
       {"Flat design", 41, "N", 150, -15, 0, 135, 0, 0, 1, ""},
       // 3 x 0.1 is not 0.3 in doubles; the duplicate number 12 is replaced
-      {"Three tenths", 42, "N", 0.3, -0.03, 0.0216, 0.2916, 0, 0, 0, "Consult"},
+      {"Three tenths", 42, "N", 0.3, -0.03, 0.02, 0.29, 0, 0, 0, "Consult"},  // tax 0.0216 to the cent
       {"Not a payment", 13, "N", 40, -4, 0, 36, 0, 0, 0, "Payment Received"},
       {"Joe's widgets", 20, "N", 10, 0, 0.7, 10.7, 0, 1, 0, ""},
       {"Paid", 40, "Y", -25, 0, 0, -25, 0, 0, 0, ""},
@@ -319,7 +319,7 @@ TEST_F(ImportEntriesTest, ChargesAndPaymentsFindTheirItemsDiscountsAndTaxes) {
     EXPECT_TRUE(e->Importing);
     EXPECT_EQ(e->PaidFlg, "N");
   }
-  EXPECT_GT(entries[1]->TaxTotal, 9) << "(1.05 - 1) x 100 is just above 5";
+  EXPECT_EQ(entries[1]->TaxTotal, 9) << "(1.05 - 1) x 100 is just above 5; its tax is 9.00 to the cent";
   EXPECT_DOUBLE_EQ(entries[2]->Hours, 2);
   EXPECT_DOUBLE_EQ(entries[6]->Quantity, 2);
   EXPECT_EQ(entries[0]->Cust->CustomerID, "1") << "names match ignoring case";

@@ -60,6 +60,17 @@ TEST_F(ReportWords, ColumnsAndSumsAreWrittenByTheirPrefix) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(report->ReplaceFieldData(text), expected) << text.toStdString();
 }
 
+// A money column's total is the sum of the cents its rows print: balances stored unrounded
+// (1,009.375 and 102.265625 print as 1,009.38 and 102.27) total 1,111.65, not 1,111.64.
+TEST_F(ReportWords, AMoneyTotalIsTheSumOfThePrintedLines) {
+  auto report = Report(ReportXml("SELECT 1"));
+  report->NewReport(Rows({{"fldCurBalance=1009.375", "fldDecRate=1009.375"},
+                          {"fldCurBalance=102.265625", "fldDecRate=102.265625"},
+                          {"fldCurBalance=-0.005", "fldDecRate=-0.005"}}));
+  EXPECT_EQ(report->ReplaceFieldData("SUM(fldCurBalance)"), "1,111.64");  // 1,009.38 + 102.27 - 0.01
+  EXPECT_EQ(report->ReplaceFieldData("SUM(fldDecRate)"), "1111.635625") << "other columns add what they hold";
+}
+
 TEST_F(ReportWords, AReportWithoutRowsTotalsNothing) {
   auto report = Report(ReportXml("SELECT 1"));
   EXPECT_TRUE(report->NewReport(nullptr));

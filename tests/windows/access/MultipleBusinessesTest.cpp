@@ -5,6 +5,7 @@
 #include "frame/MainMenu.h"
 #include "frame/WindowFactory.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <unistd.h>
@@ -313,6 +314,34 @@ TEST_F(Chooser, RenamingTheOpenBusinessOutlivesItsClosing) {
   EXPECT_EQ(Sqlite(Folder("Acme Renamed") + "/Business Database",
                    "select preference_value from preference where preference_name = 'business name'"),
             "Acme Renamed");
+}
+
+// Renamed in Preferences and not yet written back, the open business is listed by its new name,
+// so a new business beside it is told apart, and renaming that one leaves the open one alone.
+TEST_F(Chooser, TheOpenBusinessIsListedByItsCurrentNameAndRenamingActsOnTheRowChosen) {
+  MakeBusiness("Acme", "Acme");
+  ASSERT_TRUE(Start());
+  SharedLibrary::Pref->UpdatePreference("business name", "Acme Trading");  // as Preferences' Save does
+  MainMenu::Instance().EnableMenus();
+  MainMenu::Instance().FindItem("SetupBusinesses")->trigger();
+  auto* w = Front<MultipleBusinesses>();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->btnNew(), Qt::LeftButton);
+  EXPECT_EQ(Rows(w), (QStringList{"Acme Trading", "Your Business Name"}));
+  Select(w, "Your Business Name");
+  w->txtChange()->setText("Second Shop");
+  QTest::mouseClick(w->btnChange(), Qt::LeftButton);
+  EXPECT_EQ(Rows(w), (QStringList{"Acme Trading", "Second Shop"}));
+  EXPECT_EQ(SharedLibrary::Pref->GetPreferenceString("business name"), "Acme Trading");
+  QTest::mouseClick(w->btnCancel(), Qt::LeftButton);
+  App::Instance()->ClosingChecks();
+  QStringList names;
+  for (const QString& folder : QDir(Businesses()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    names << Sqlite(Folder(folder) + "/Business Database",
+                    "select preference_value from preference where preference_name = 'business name'");
+  }
+  EXPECT_EQ(names, (QStringList{"Acme Trading", "Second Shop"}));
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
 }
 
 TEST_F(Chooser, AVanishedFolderIsNeverOpened) {

@@ -145,8 +145,9 @@ TEST_F(CustomerWindowPages, DiscountsKeepOneDefaultAndStoreWhatTheListShows) {
   w->txtDiscountName()->setText("Zero");
   w->txtDiscountAmount()->setText("abc");
   Click(w->btnDiscountCreate());
-  EXPECT_EQ(messages->Texts(),
-            QStringList(2, "You must have a discount name and non-zero amount before creating a discount record"));
+  ASSERT_EQ(messages->Texts().size(), 2);
+  EXPECT_EQ(messages->Texts()[0], "You must have a discount name and non-zero amount before creating a discount record");
+  EXPECT_EQ(messages->Texts()[1].section('\n', 0, 0), "Discount Amount: \"abc\" is not an amount");
   messages->shown.clear();
 
   // Create with "Default" while "Loyal" is the default: no mark; a negative percentage shows under "%".

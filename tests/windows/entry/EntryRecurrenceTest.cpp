@@ -1,4 +1,4 @@
-// The "Recurring" page of the Entry window: the enabling of its controls, date correction,
+// The "Recurring" page of the Entry window: the enabling of its controls, typed dates,
 // the schedule built from the page, and what the save does with a stored schedule.
 #include "tests/windows/entry/EntryWindowFixture.h"
 
@@ -81,23 +81,42 @@ TEST_F(EntryRecurrence, TheBoxesEnableThePage) {
   EXPECT_FALSE(w->chkForever()->isChecked());  // unticked with the recurring box
 }
 
-TEST_F(EntryRecurrence, ALeftDateFieldTurnsTextThatIsNoDateIntoToday) {
-  QPointer<EntryWindow> w = OpenNew();
-  ASSERT_TRUE(w);
-  w->chkRecurring()->SetValue(true);
+// What the user typed in a recurrence date is never replaced: leaving the field keeps it, a
+// form people write is stored as that date, and one that is no date is refused at the save with
+// the field's message, the window staying open with the text.
+TEST_F(EntryRecurrence, ATypedRecurrenceDateIsKeptReadOrRefused) {
   const struct {
-    QString typed;
-    QString after;
-  } cases[] = {{"", ""}, {"someday", Day(2026, 4, 5)}, {"31/31/2026x", Day(2026, 4, 5)}, {Day(2026, 6, 9), Day(2026, 6, 9)}};
-  for (DateEditField* field : {w->txtRecurStartDate(), w->txtRecurEndDate()}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE((field->objectName() + " " + c.typed).toStdString());
-      field->setText(c.typed);
-      LoseFocus(field);
-      EXPECT_EQ(field->text(), c.after);
+    const char* typed;
+    const char* stored;  // the schedule's start date; nullptr: refused
+  } cases[] = {{"2026/10/16", "2026 10 16 00 00 00"},
+               {"16/10/2026", "2026 10 16 00 00 00"},
+               {"10/16/2026", "2026 10 16 00 00 00"},
+               {"someday", nullptr},
+               {"31/31/2026x", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Sqlite("DELETE FROM recurring");
+    messages->shown.clear();
+    QPointer<EntryWindow> w = OpenEdit(7);
+    ASSERT_TRUE(w);
+    w->chkRecurring()->SetValue(true);
+    w->chkForever()->SetValue(true);
+    w->txtRecurStartDate()->setText(c.typed);
+    LoseFocus(w->txtRecurStartDate());
+    EXPECT_EQ(w->txtRecurStartDate()->text(), c.typed);
+    if (c.stored) {
+      Save(w);
+      EXPECT_EQ(Sqlite("SELECT start_date FROM recurring"), c.stored);
+    } else {
+      w->btnAction()->click();
+      QApplication::processEvents();
+      ASSERT_FALSE(w.isNull());
+      EXPECT_EQ(messages->Texts(), QStringList{"Recurrence start date entered is invalid, please enter a valid date"});
+      EXPECT_EQ(w->txtRecurStartDate()->text(), c.typed);
+      EXPECT_EQ(Sqlite("SELECT count(*) FROM recurring"), "0");
+      w->close();
     }
   }
-  EXPECT_TRUE(messages->shown.empty());
 }
 
 struct ScheduleCase {

@@ -61,6 +61,61 @@ TEST_F(EntryWindowSave, NewEntryIsCreatedWithItsTotalsTaxesAndBalances) {
   EXPECT_TRUE(messages->shown.empty());
 }
 
+// Money typed as people write it is stored as that amount, every computed amount to the cent
+// so that they add up; what is no amount is refused naming the field, nothing stored.
+TEST_F(EntryWindowSave, MoneyIsReadAsTypedToTheCentOrRefused) {
+  struct Case {
+    const char* flat;
+    const char* shipping;
+    const char* refusal;  // nullptr: stored
+  };
+  const Case cases[] = {
+      {"$1,234.56", "$4.00", nullptr},
+      {"1.000,00", "", "Flat Rate Amount: \"1.000,00\" is not an amount"},
+      {"abc", "4", "Flat Rate Amount: \"abc\" is not an amount"},
+      {"10", "4 dollars", "Shipping: \"4 dollars\" is not an amount"},
+      {"(12.50)", " 2.255 ", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flat);
+    messages->shown.clear();
+    const QString before = Everything();
+    QPointer<EntryWindow> w = OpenNew("C1", 5);
+    ASSERT_TRUE(w);
+    const int id = w->Ent->EntryID;
+    w->txtDate()->setText(SharedLibrary::ShortDateText(QDate(2026, 3, 5)));
+    w->txtFlatRate()->setText("Work");
+    w->txtFlatRateAmt()->setText(c.flat);
+    w->popDiscount()->SetListIndex(2);  // ten percent
+    w->txtShippingCharge()->setText(c.shipping);
+    Tick(w);
+    Press(w);
+    if (c.refusal) {
+      ASSERT_TRUE(w);
+      ASSERT_EQ(messages->shown.size(), 1u);
+      EXPECT_EQ(messages->shown[0].text.section('\n', 0, 0), c.refusal);
+      EXPECT_EQ(Everything(), before);
+      w->close();
+      continue;
+    }
+    EXPECT_TRUE(w.isNull()) << messages->Texts().join(" / ").toStdString();
+    const QStringList row =
+        Sqlite(QString("SELECT entry_total, discount_total, tax_total, shipping_charge, final_total FROM entry "
+                       "WHERE entry_id = %1").arg(id)).split('|');
+    ASSERT_EQ(row.size(), 5);
+    double sum = 0;
+    for (int i = 0; i < 4; ++i) {
+      const double v = row[i].toDouble();
+      EXPECT_EQ(v, SharedLibrary::RoundToCent(v)) << "to the cent: " << row[i].toStdString();
+      sum += v;
+    }
+    EXPECT_NEAR(row[4].toDouble(), sum, 1e-9) << "the parts add up to the final total";
+    EXPECT_EQ(row[4].toDouble(), SharedLibrary::RoundToCent(row[4].toDouble()));
+  }
+  EXPECT_EQ(Sqlite("SELECT entry_total, discount_total FROM entry WHERE flat_rate_manual_amt = 1234.56"), "1234.56|-123.46");
+  EXPECT_EQ(Sqlite("SELECT flat_rate_manual_amt, shipping_charge FROM entry WHERE flat_rate_manual_amt < 0"), "-12.5|2.26");
+}
+
 TEST_F(EntryWindowSave, EditedEntryKeepsAPresetsManualTextAndItsCreator) {
   Sqlite("INSERT INTO entry(entry_id, customer_id, project_id, entry_date, flat_rate_id, flat_rate_manual_desc, "
          "flat_rate_manual_amt, hours, quantity, created_by, paid_flg, payment_rcvd_flg) VALUES "

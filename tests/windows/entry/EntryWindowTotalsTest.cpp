@@ -120,7 +120,7 @@ TEST_F(EntryWindowTotals, OnlyANoticedChangeRewritesTheEntry) {
   EXPECT_EQ(w->lblTotalHourlyRate()->text(), "€80.00");
   EXPECT_TRUE(w->lblTotalFinal()->text().startsWith("€"));
   EXPECT_TRUE(w->lblTotalShipping()->text().startsWith("€"));
-  EXPECT_NEAR(w->Ent->EntryTotal, 80.0004, 1e-9);
+  EXPECT_EQ(w->Ent->EntryTotal, 80) << "80.0004 to the cent";
 }
 
 TEST_F(EntryWindowTotals, TypedSkuSelectsItsProduct) {

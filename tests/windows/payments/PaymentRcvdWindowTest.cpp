@@ -63,7 +63,7 @@ TEST_F(PaymentRcvd, NewPaymentsAreRecordedForTheCustomerAndProject) {
   };
   const Case cases[] = {
       {"C1", false, "25", "-25.0", "75.0", "Payment Received - Thank You"},
-      {"C2", true, "abc", "0.0", "300.0", "Paid by C1"},  // not a number records 0
+      {"C2", true, "$1,250.00", "-1250.0", "-950.0", "Paid by C1"},  // typed as people write amounts
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.customer);

@@ -163,7 +163,7 @@ TEST_F(ReceiveInvoicesWindow, RecordStoresTheLateFeeThenThePaymentAndLinksOnlyTh
   EXPECT_EQ(Sqlite("SELECT entry_id, project_id, entry_date, entry_desc, payment_rcvd_flg, paid_flg, "
                    "round(entry_total, 9), round(final_total, 9), payment_rcvd_amt FROM entry WHERE customer_id = 'C2' "
                    "ORDER BY entry_id"),
-            QString("1|%1|2026 03 05 00 00 00|Past Due (1.5% of $200 from invoice #43)|N|N|3.0|3.0|0.0\n"
+            QString("1|%1|2026 03 05 00 00 00|Past Due (1.5% of $200.00 from invoice #43)|N|N|3.0|3.0|0.0\n"
                     "2|%1|2026 03 05 00 00 00|Cheque 17|Y|N|-50.0|-50.0|-50.0")
                 .arg(project));
   EXPECT_EQ(Sqlite("SELECT entry_id || ':' || invoice_id FROM entry_invoice"), "2:43");
@@ -182,7 +182,7 @@ TEST_F(ReceiveInvoicesWindow, RecordStoresTheLateFeeThenThePaymentAndLinksOnlyTh
   EXPECT_TRUE(messages->shown.size() == 1);
 }
 
-TEST_F(ReceiveInvoicesWindow, TheLateFeeIsAnUnroundedShareOfTheTotalAndIsBilledNext) {
+TEST_F(ReceiveInvoicesWindow, TheLateFeeIsAShareOfTheTotalToTheCentAndIsBilledNext) {
   SetSetting("late fee", "1.5");
   SetSetting("confirm late fees", "FALSE");
   QPointer<ReceiveInvoices> window = OpenWindow();
@@ -192,14 +192,62 @@ TEST_F(ReceiveInvoicesWindow, TheLateFeeIsAnUnroundedShareOfTheTotalAndIsBilledN
   const int fee = Sqlite("SELECT entry_id FROM entry WHERE entry_desc LIKE 'Past Due%'").toInt();
   auto entry = std::make_unique<Entry>();
   ASSERT_TRUE(entry->Load(fee));
-  EXPECT_NEAR(entry->FinalTotal, 1.85175, 1e-12);
+  EXPECT_EQ(entry->FinalTotal, 1.85);  // 1.85175 to the cent
   EXPECT_EQ(entry->Proj, nullptr);
   // The next invoice of the customer bills it.
   auto customer = std::make_shared<Customer>();
   ASSERT_TRUE(customer->Load("C1", false));
   Invoice next;
   next.CalculateNewInvoice(std::move(entry), customer, false, 0);
-  EXPECT_NEAR(next.TotalFinal, 1.85175, 1e-12);
+  EXPECT_EQ(next.TotalFinal, 1.85);
+}
+
+// An invoice total with more than cents (stored before amounts were kept to the cent) is
+// described with the two decimals it prints with.
+TEST_F(ReceiveInvoicesWindow, TheLateFeeDescriptionShowsTheTotalAsMoney) {
+  EXPECT_EQ(ReceiveInvoices::LateFeeDescription(1, "$", 1111.640625, 6), "Past Due (1% of $1,111.64 from invoice #6)");
+  EXPECT_EQ(ReceiveInvoices::LateFeeDescription(1.5, "$", 1234567.5, 9), "Past Due (1.5% of $1,234,567.50 from invoice #9)");
+}
+
+// What people type in the amount is recorded as that amount; anything else is refused with a
+// message that names the field and the text, and nothing is stored.
+TEST_F(ReceiveInvoicesWindow, AmountsAreReadAsTypedOrRefusedWithAMessage) {
+  struct Case {
+    const char* typed;
+    const char* stored;  // final_total of the payment; nullptr: refused
+  };
+  const Case cases[] = {
+      {"$250.00", "-250.0"}, {"250", "-250.0"},     {"1,000.00", "-1000.0"}, {"$1,234.56", "-1234.56"},
+      {" 250.00 ", "-250.0"}, {"-12.50", "12.5"},   {"(12.50)", "12.5"},     {"abc", nullptr},
+      {"12 dollars", nullptr}, {"1.000,00", nullptr}, {"", nullptr},
+  };
+  QPointer<ReceiveInvoices> window = OpenWindow();
+  ASSERT_TRUE(window);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Sqlite("DELETE FROM entry_invoice; DELETE FROM entry;");
+    messages->shown.clear();
+    window->ui.txtInvoiceNumber->setText("42");
+    window->ui.btnFind->click();
+    window->ui.txtDate->setText(Short(2026, 2, 5));
+    window->ui.txtAmount->setText(QString::fromUtf8(c.typed));
+    window->ui.btnRecord->click();
+    if (c.stored) {
+      EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join(" | ").toStdString();
+      EXPECT_EQ(Sqlite("SELECT final_total FROM entry WHERE payment_rcvd_flg = 'Y'"), c.stored);
+      EXPECT_EQ(Sqlite("SELECT count(*) FROM entry_invoice"), "1");
+    } else {
+      ASSERT_EQ(messages->shown.size(), 1);
+      const QString expected = *c.typed ? QString("Amount: \"%1\" is not an amount").arg(c.typed)
+                                        : QString("Amount: no amount was entered");
+      EXPECT_EQ(messages->Texts().front().section('\n', 0, 0), expected);
+      EXPECT_EQ(PaymentCount(), "0");
+      EXPECT_EQ(Sqlite("SELECT count(*) FROM entry_invoice"), "0");
+      // The window keeps the invoice and the typed text for a correction.
+      EXPECT_EQ(window->ui.txtAmount->text(), QString::fromUtf8(c.typed));
+      EXPECT_EQ(window->ui.lstInvoiceInfo->RowCount() > 0, true);
+    }
+  }
 }
 
 TEST_F(ReceiveInvoicesWindow, AnEditedNumberWithoutFindIsRefused) {

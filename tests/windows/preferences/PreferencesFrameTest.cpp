@@ -140,7 +140,7 @@ TEST_F(PreferencesTest, LimitedFieldsRefuseTypingPastTheirLength) {
     int limit;  // 0: none
   };
   const std::vector<Case> cases = {
-      {w->txtLateFee(), 2},        {w->txtDueDays(), 2},     {w->txtCurrency(), 1},
+      {w->txtLateFee(), 5},        {w->txtDueDays(), 2},     {w->txtCurrency(), 1},
       {w->txtVATNumber(), 20},     {w->txtCompanyRegNum(), 20}, {w->txtInvoiceNumber(), 9},
       {w->txtBusiness(), 0},       {w->txtPort(), 0},
   };

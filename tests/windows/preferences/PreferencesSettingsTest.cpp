@@ -122,6 +122,41 @@ TEST_F(PreferencesTest, ThePortIsStoredOnlyWhenTypedTheWayItsNumberIsWritten) {
   EXPECT_TRUE(messages->shown.empty()) << "a port that is not stored is not reported";
 }
 
+// The late fee takes a percentage with two decimals up to 99.99, typed key by key; anything
+// else is refused with a message before any setting is written.
+TEST_F(PreferencesTest, TheLateFeeTakesAPercentageWithTwoDecimals) {
+  struct Case {
+    const char* typed;
+    bool saved;
+  };
+  const Case cases[] = {{"1.5", true},   {"99.99", true}, {"0", true},     {"12.25", true}, {"", true},
+                        {"1.", true},    {"abc", false},  {"1.555", false}, {"-1", false},  {"1,5", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    messages->shown.clear();
+    Pref().UpdatePreference("late fee", "0");
+    Pref().UpdatePreference("phone", "old");
+    QPointer<Preferences> w = OpenWindow();
+    w->txtPhone()->setText("555-0100");
+    w->txtLateFee()->clear();
+    QTest::keyClicks(w->txtLateFee(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(w->txtLateFee()->text(), QString::fromUtf8(c.typed)) << "every character typed is kept";
+    Click(w->btnSave());
+    if (c.saved) {
+      EXPECT_FALSE(w);
+      EXPECT_EQ(Pref().GetPreferenceString("late fee"), QString::fromUtf8(c.typed));
+      EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+    } else {
+      ASSERT_TRUE(w);
+      EXPECT_EQ(messages->Texts().value(0).section('\n', 0, 0), QString("Late Fee: \"%1\" is not a percentage").arg(c.typed));
+      EXPECT_EQ(Pref().GetPreferenceString("late fee"), "0");
+      EXPECT_EQ(Pref().GetPreferenceString("phone"), "old") << "nothing is written";
+      EXPECT_EQ(w->tabPreferences()->currentIndex(), 1);
+      w->close();
+    }
+  }
+}
+
 TEST_F(PreferencesTest, ThePasswordIsKeptEncipheredOnlyWhenSavePasswordIsTicked) {
   struct Case {
     bool storedSave;    // "save password" at opening

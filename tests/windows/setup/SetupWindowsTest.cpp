@@ -281,16 +281,18 @@ TEST_F(SetupWindows, CreateRefusesAMissingNameOrAmountAndStoresTheRest) {
   struct Case {
     QString name, sku, amount;
     QString stored;  // product_name|sku|unit_price|quantity|active_flg, or empty when refused
+    QString message;  // the refusal, when not the missing amount's
   };
   const std::vector<Case> cases = {
       {"  ", "", "5", ""},
       {"Pen", "", "", ""},
       {"Pen", "", "0", ""},
       {"Pen", "", "0.00", ""},
-      {"Pen", "", "abc", ""},
-      {"Pen", "", "12abc", ""},
+      {"Pen", "", "abc", "", "Amount: \"abc\" is not an amount"},
+      {"Pen", "", "12abc", "", "Amount: \"12abc\" is not an amount"},
       {"  Pen  ", " P-1 ", "-5", "Pen| P-1 |-5.0|0|Y"},
       {"Desk", "D", "1,250.00", "Desk|D|1250.0|0|Y"},
+      {"Lamp", "L", "$1,234.56", "Lamp|L|1234.56|0|Y"},
   };
   auto* w = Open<Products>("SetupProducts");
   ASSERT_NE(w, nullptr);
@@ -304,7 +306,12 @@ TEST_F(SetupWindows, CreateRefusesAMissingNameOrAmountAndStoresTheRest) {
     w->AmountField()->setFocus();
     Click(w->CreateButton());
     if (c.stored.isEmpty()) {
-      EXPECT_EQ(messages->Texts(), QStringList{refusal});
+      if (c.message.isEmpty()) {
+        EXPECT_EQ(messages->Texts(), QStringList{refusal});
+      } else {
+        ASSERT_EQ(messages->Texts().size(), 1);
+        EXPECT_EQ(messages->Texts().front().section('\n', 0, 0), c.message);
+      }
       EXPECT_EQ(w->NameField()->text(), c.name) << "fields kept";
       continue;
     }
@@ -319,10 +326,10 @@ TEST_F(SetupWindows, CreateRefusesAMissingNameOrAmountAndStoresTheRest) {
     EXPECT_EQ(w->List()->SelCount(), 0);
     EXPECT_EQ(w->focusWidget(), w->NameField()) << "focus back to the name";
   }
-  EXPECT_EQ(Rows(w->List()), QStringList({"Pen| P-1 |-5|Y", "Desk|D|1250|Y"})) << "appended last";
+  EXPECT_EQ(Rows(w->List()), QStringList({"Pen| P-1 |-5|Y", "Desk|D|1250|Y", "Lamp|L|1234.56|Y"})) << "appended last";
   // A created record heads the record list, so a rebuild lists it first.
   Click(w->HideInactiveBox());
-  EXPECT_EQ(Rows(w->List()).first(), "Desk|D|1250|Y");
+  EXPECT_EQ(Rows(w->List()).first(), "Lamp|L|1234.56|Y");
 }
 
 // Typed one after the other as a user fills a catalogue: each record comes out active, and

@@ -15,6 +15,7 @@
 #include "windows/viewer/BackgroundSearch.h"
 
 #include <QTest>
+#include <algorithm>
 
 using namespace viewertest;
 
@@ -109,6 +110,29 @@ TEST_F(ViewerSearch, HitsCoverTheListsOncePerRecordAndBlanksBringTheListsBack) {
   Settle();
   EXPECT_EQ(v->txtSearch()->text(), "");
   EXPECT_TRUE(results->isHidden());
+}
+
+// Rank sorts by its number ("9%" before "30%" before "100%"), not as text; an address hit
+// shows its lines apart.
+TEST_F(ViewerSearch, RankSortsByItsNumberAndAnAddressShowsItsLines) {
+  Sqlite("insert into customer (customer_id, customer_name, active_flg) values ('C9', 'Bak', 'Y');"
+         "insert into contact (contact_id, customer_id, contact_name, address) values "
+         "(9003, 'C9', 'Pier office', '8 Pier Road' || char(10) || 'Portsmouth, NH 03801 bak and more text');");
+  Type("bak");
+  IDHolderListBox* results = v->lstSearchResults();
+  ASSERT_GE(results->RowCount(), 4);
+  results->PressHeader(2);
+  QList<int> ranks;
+  for (int row = 0; row < results->RowCount(); ++row) ranks << results->Cell(row, 2).chopped(1).toInt();
+  QList<int> sorted = ranks;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(ranks, sorted);
+  EXPECT_EQ(ranks.back(), 100);
+  EXPECT_LT(ranks.front(), 100);
+
+  Type("portsmouth");
+  ASSERT_EQ(results->RowCount(), 1);
+  EXPECT_EQ(results->Cell(0, 1), "8 Pier Road, Portsmouth, NH 03801 bak and more text");
 }
 
 TEST_F(ViewerSearch, OnlyTheTextTypedLastIsSearched) {
