@@ -253,6 +253,15 @@ void App::CreateNewViewer() {
     rect = QStringLiteral("%1,%2,%3,%4").arg(f[0] + 20).arg(f[1] + 20).arg(f[2]).arg(f[3]);
   }
   WindowFactory::OpenNamed(Openers::Viewer, rect);
+  // A run's summary that a quit kept from being shown is shown once, over the viewer.
+  QTimer::singleShot(0, this, [] {
+    if (!SharedLibrary::Pref || platform::StopRequested()) return;
+    const QString key = QString::fromLatin1(kUnshownRunSummary);
+    const QString summary = SharedLibrary::Pref->GetPreferenceString(key);
+    if (summary.isEmpty()) return;
+    SharedLibrary::Pref->UpdatePreference(key, QString());
+    MyMsgBox(QStringLiteral("The last invoice run ended as Tabrix was asked to quit:") + EndOfLine + summary);
+  });
 }
 
 void App::RefreshViewers(const QString& customerID) {

@@ -9,6 +9,8 @@
 class App : public Application {
   Q_OBJECT
 public:
+  // The setting that keeps an invoice run's summary that a quit kept from being shown.
+  static constexpr const char* kUnshownRunSummary = "unshown run summary";
   App(int& argc, char** argv);
   ~App() override;
 

@@ -2,6 +2,8 @@
 
 #include "platform/EventLoop.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -69,6 +71,16 @@ QuitRequests::~QuitRequests() {
 }
 
 void QuitRequests::QuitWhenIdle() {
+  // A dialog or box waiting for an answer would keep the quit waiting for a person: it is
+  // closed as if cancelled, its default never chosen.
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    } else {
+      modal->close();
+    }
+  }
   if (platform::WorkUnderway()) {
     // The work sees the request and ends within moments; asked again after it.
     QTimer::singleShot(20, this, &QuitRequests::QuitWhenIdle);

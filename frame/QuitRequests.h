@@ -4,7 +4,8 @@
 // desktop session manager at log-out. A second signal while quitting ends it at once.
 // Long work under way (a report's query or layout, a sending) is ended first, as on Ctrl+".",
 // and the Quit path runs once it has returned: run from inside that work, it would close the
-// windows the work still uses.
+// windows the work still uses. A dialog or message box open meanwhile is closed as if
+// cancelled, and none opens after the request.
 #include <QObject>
 #include <functional>
 

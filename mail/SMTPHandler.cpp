@@ -127,7 +127,7 @@ QString SMTPHandler::NotSentReason(const std::shared_ptr<EmailMessage>& message)
       return {};
     for (const auto& [refused, reason] : socket.RefusedMessages)
       if (refused == message) return reason;
-    if (cancelled_) return QStringLiteral("the sending was cancelled");
+    if (cancelled_) return kCancelledReason;
     if (!socket.FailureReason.isEmpty()) return socket.FailureReason;
     return QStringLiteral("the message was not sent");
   });

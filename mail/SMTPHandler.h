@@ -11,6 +11,8 @@
 
 class SMTPHandler {
 public:
+  // The reason given for every message a cancel kept from going out.
+  static inline const QString kCancelledReason = QStringLiteral("the sending was cancelled");
   // Secure: TLS from the first byte, port 465; otherwise plain, port 25.
   explicit SMTPHandler(bool secure);
 

@@ -1,5 +1,7 @@
 #include "platform/FileDialogService.h"
 
+#include "platform/EventLoop.h"
+
 #include "platform/ServiceSlot.h"
 
 #include <QFileDialog>
@@ -27,12 +29,17 @@ QString QtFileDialogService::SaveFile(const QString& filter, const QString& defa
   return Absolute(QFileDialog::getSaveFileName(nullptr, QString(), defaultName, filter));
 }
 
-QString QtFileDialogService::SelectFolder() { return Absolute(QFileDialog::getExistingDirectory()); }
+QString QtFileDialogService::SelectFolder() {
+  if (StopRequested()) return {};
+  return Absolute(QFileDialog::getExistingDirectory());
+}
 
 namespace {
 // Qt's dialogs have no prompt line: the prompt names the window when there is no title.
 QString RunDialog(QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode, const QString& filter,
                   const QString& defaultName, const FileDialogTexts& texts) {
+  // Asked to quit, no dialog opens: it would wait for an answer and keep the quit waiting.
+  if (StopRequested()) return {};
   QFileDialog dialog(nullptr, texts.title.isEmpty() ? texts.prompt : texts.title, texts.folder, filter);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(fileMode);

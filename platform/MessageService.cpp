@@ -48,7 +48,8 @@ void DialogMessageService::ShowMessage(const QString& text) {
 
 bool DialogMessageService::AskQuestion(const QString& message, const QString& explanation,
                                        const QString& actionCaption, const QString& cancelCaption) {
-  if (!HaveWidgetApplication()) {
+  // Asked to end, a question is answered as cancelled: its action is never chosen unasked.
+  if (!HaveWidgetApplication() || StopRequested()) {
     std::fprintf(stderr, "%s%s\n", message.toLocal8Bit().constData(), explanation.toLocal8Bit().constData());
     return false;
   }

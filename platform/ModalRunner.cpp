@@ -1,5 +1,7 @@
 #include "platform/ModalRunner.h"
 
+#include "platform/EventLoop.h"
+
 #include "platform/ServiceSlot.h"
 
 #include <QEvent>
@@ -35,6 +37,11 @@ std::shared_ptr<ModalRunner> ModalRunner::Install(std::shared_ptr<ModalRunner> r
 }
 
 void EventLoopModalRunner::RunModal(QWidget& window) {
+  // Asked to quit, no modal window opens to wait for an answer.
+  if (StopRequested()) {
+    window.close();
+    return;
+  }
   QPointer<QWidget> guard(&window);
   window.setWindowModality(Qt::ApplicationModal);
   QEventLoop loop;

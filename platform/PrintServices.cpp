@@ -1,5 +1,7 @@
 #include "platform/PrintServices.h"
 
+#include "platform/EventLoop.h"
+
 #include "platform/MessageService.h"
 #include "platform/ServiceSlot.h"
 
@@ -37,6 +39,8 @@ std::shared_ptr<PrintService> PrintService::Install(std::shared_ptr<PrintService
 }
 
 bool DialogPageSetupService::ShowPageSetup(PrinterSetup& setup) {
+  // Asked to quit, no dialog opens: it would wait for an answer and keep the quit waiting.
+  if (StopRequested()) return false;
   QPrinter printer(QPrinter::HighResolution);
   setup.ApplyTo(printer);
   QPageSetupDialog dialog(&printer, nullptr);
@@ -46,6 +50,7 @@ bool DialogPageSetupService::ShowPageSetup(PrinterSetup& setup) {
 }
 
 std::shared_ptr<PrinterGraphics> DialogPrintService::OpenPrinter(PrinterSetup& setup) {
+  if (StopRequested()) return nullptr;
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   setup.ApplyTo(*printer);
   QPrintDialog dialog(printer.get(), nullptr);

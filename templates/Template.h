@@ -68,6 +68,9 @@ public:
   // between rows and pages so that long work ends within moments. The document is then not
   // whole and must not go out.
   bool Cancelled() const { return layoutCancelled_; }
+  // Set for paper that goes to a printer: a request to cancel is left to the caller between
+  // documents, and each document begun is drawn whole (a job holds no invoice cut short).
+  bool WholeDocuments = false;
   static inline const QString kCancelledMessage = QStringLiteral("The document was cancelled before it was finished.");
   // Whether the last document was refused because this computer has no font to draw its text
   // (platform::kNoUsableFontMessage says why); nothing of it was drawn.

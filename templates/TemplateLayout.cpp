@@ -109,6 +109,7 @@ bool Template::LayoutCancelled() {
   // The key is seen only where a watcher takes the input meanwhile; a request to quit needs no
   // event.
   if (platform::CancelWatcherActive()) platform::YieldToEventLoop();
+  if (WholeDocuments) return false;
   layoutCancelled_ = platform::UserCancelled();
   return layoutCancelled_;
 }

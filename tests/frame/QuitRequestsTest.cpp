@@ -3,7 +3,15 @@
 #include "frame/QuitRequests.h"
 #include "platform/EventLoop.h"
 
+#include "platform/MessageService.h"
+#include "platform/PrintServices.h"
+#include "platform/PrinterSetup.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
 #include <QElapsedTimer>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -37,6 +45,58 @@ TEST(QuitRequests, ASignalStopsWorkAndARefusedQuitLetsItGoOn) {
       }
     }
     EXPECT_FALSE(platform::StopRequested());
+  }
+}
+
+// A quit signal while a box or dialog waits for an answer: it is closed as if cancelled (the
+// question's action, its default, is not chosen), the Quit path runs, and no dialog opens after.
+TEST(QuitRequests, ASignalClosesAnOpenDialogAsCancelledAndNoneOpensAfter) {
+  struct Case {
+    const char* name;
+    std::function<bool()> open;  // true when the dialog's action was chosen
+  };
+  platform::DialogMessageService boxes;
+  platform::DialogPageSetupService pageSetup;
+  platform::PrinterSetup setup;
+  const Case cases[] = {
+      {"question", [&] { return boxes.AskQuestion("Save the changes?", "", "Save", "Cancel"); }},
+      {"message", [&] {
+         boxes.ShowMessage("The report is done");
+         return false;
+       }},
+      {"page setup", [&] { return pageSetup.ShowPageSetup(setup); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int quits = 0;
+    bool leftOpen = false;
+    {
+      QuitRequests requests(
+          [&] {
+            ++quits;
+            return true;
+          },
+          nullptr);
+      // A dialog still open after a while is closed here and counted: the test then fails
+      // instead of waiting for a person.
+      QTimer rescue;
+      rescue.setInterval(3000);
+      QObject::connect(&rescue, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+          leftOpen = true;
+          modal->close();
+        }
+      });
+      rescue.start();
+      QTimer::singleShot(100, [] { ::raise(SIGTERM); });
+      EXPECT_FALSE(c.open());
+      QElapsedTimer waited;
+      waited.start();
+      while (quits == 0 && waited.elapsed() < 5000) QCoreApplication::processEvents();
+      EXPECT_EQ(quits, 1);
+      EXPECT_FALSE(c.open()) << "asked again after the request";
+      EXPECT_FALSE(leftOpen) << "a dialog waited for an answer";
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -90,7 +91,8 @@ public:
   // holds its renderer until the run ends and clears it. Envelopes and address labels go to
   // the customers of lstCustomersToPrint.
   std::shared_ptr<PaperReportTemplate> TemplateCreditReport;
-  virtual void CreateInvoiceCreditReport(std::shared_ptr<platform::Graphics> graphics,
+  // True when the report was produced whole, or the run had no auto-billed invoice.
+  virtual bool CreateInvoiceCreditReport(std::shared_ptr<platform::Graphics> graphics,
                                          std::shared_ptr<platform::PrinterSetup> pageSetup);
   void PrepareTemplateCreditReport();
   virtual void PrintEnvelopes();
@@ -192,10 +194,21 @@ private:
   bool StoreInvoice(const std::shared_ptr<Invoice>& invoice, QString* failure);
   // The print dialog of the paper job, before anything is stored; false when cancelled.
   bool OpenPaperJob();
-  // Renders what the run owes after storing, stopping at Ctrl+"."; each undelivered invoice
-  // becomes a line of the summary.
-  void DeliverInvoices(int* printed, QStringList* undelivered);
-  void ShowRunSummary(int printed, int emailed, const QStringList& undelivered, const QStringList& undrawn);
+  // Renders what the run owes after storing, stopping at Ctrl+"."; each invoice that did not
+  // go out becomes a line of the summary, or, when a cancel kept it back, one to withdraw.
+  void DeliverInvoices(int* printed, QStringList* undelivered, std::vector<std::shared_ptr<Invoice>>* cancelled);
+  // Takes back, in one transaction, what the run stored of invoices a cancel kept from going
+  // out: links, card payment entries, the invoices and their projects' status before the run.
+  // Their numbers stay used. False, with the reason, when nothing was taken back.
+  bool WithdrawInvoices(const std::vector<std::shared_ptr<Invoice>>& invoices, QString* failure);
+  bool WithdrawInvoice(const std::shared_ptr<Invoice>& invoice, QString* failure);
+  // The card payment entry the run made for the invoice, if any.
+  Entry* PaymentOf(const std::shared_ptr<Invoice>& invoice) const;
+  // The summary after the run: what went out, what did not, and what a cancel withdrew.
+  void ShowRunSummary(int printed, int emailed, const QStringList& undelivered, const QStringList& undrawn,
+                      const QStringList& withdrawn, const QStringList& partial);
+  // Each stored project's status before the run made it INVOICED, by project.
+  std::map<int, QString> projectStatusBefore_;
   // A rendering the run owes once its invoices are stored: the invoice and its destination's template.
   struct Delivery {
     std::shared_ptr<Invoice> invoice;

@@ -46,6 +46,8 @@ bool GenerateInvoices::CreateInvoices(const QString& outputType, InvoiceTemplate
       dynamic_cast<PreviewInvoiceTemplate*>(invoiceTemplate) == nullptr && !RegenInvoice && !deferRendering_;
   const MyListbox* rows = ui.lstCustomersToPrint;
   for (int row = 0; row < rows->RowCount(); ++row) {
+    // Ctrl+"." or a quit ends the building at the next customer: a cancelled run stores nothing.
+    if (platform::UserCancelled()) return false;
     if (!everyRow && Destination(rows->Cell(row, 1)) != outputType.toUpper()) {
       platform::YieldToEventLoop();
       continue;

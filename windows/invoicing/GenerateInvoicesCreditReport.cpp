@@ -38,7 +38,7 @@ std::unique_ptr<Record> CreditReportRow(const Invoice& invoice) {
 
 }  // namespace
 
-void GenerateInvoices::CreateInvoiceCreditReport(std::shared_ptr<platform::Graphics> graphics,
+bool GenerateInvoices::CreateInvoiceCreditReport(std::shared_ptr<platform::Graphics> graphics,
                                                  std::shared_ptr<platform::PrinterSetup> pageSetup) {
   std::unique_ptr<Record> first;
   Record* last = nullptr;
@@ -58,23 +58,26 @@ void GenerateInvoices::CreateInvoiceCreditReport(std::shared_ptr<platform::Graph
       last = added;
     }
     platform::YieldToEventLoop();
-    if (!alive) return;
+    if (!alive) return false;
   }
-  if (!first) return;
+  if (!first) return true;
 
   PrepareTemplateCreditReport();
-  if (!TemplateCreditReport) return;
+  if (!TemplateCreditReport) return false;
   // The run ends and clears the member; this call keeps the renderer while it prints.
   const std::shared_ptr<PaperReportTemplate> report = TemplateCreditReport;
+  // Begun, it is drawn whole: a cancel does not leave the cards' sheet half printed.
+  report->WholeDocuments = true;
   report->NewJob();
   report->SetGraphics(graphics);
   report->SetPageSetup(pageSetup);
   // On the invoices' surface the report starts on a fresh sheet after the last invoice page.
   if (const auto printer = std::dynamic_pointer_cast<platform::PrinterGraphics>(graphics)) printer->NextPage();
-  if (!report->NewReport(std::move(first))) return;  // print dialog cancelled: silently nothing
+  if (!report->NewReport(std::move(first))) return false;  // print dialog cancelled
   report->Print();
   report->EndReport();
   report->EndJob();
+  return true;
 }
 
 void GenerateInvoices::PrepareTemplateCreditReport() {

@@ -14,6 +14,7 @@
 #include "records/Invoice.h"
 #include "platform/PrintServices.h"
 #include "records/Customer.h"
+#include "mail/SMTPHandler.h"
 #include "templates/outputs/EmailInvoiceTemplate.h"
 #include "templates/outputs/OutputSurfaces.h"
 #include "templates/outputs/PaperInvoiceTemplate.h"
@@ -199,7 +200,11 @@ void GenerateInvoices::btnAction_Action() {
       const QString destination = Destination(method);
       if (destination == QStringLiteral("PAPER")) {
         bar->setMaximum(bar->maximum() + 1);
-        if (!TemplatePaper) PrepareTemplatePaper();
+        if (!TemplatePaper) {
+          PrepareTemplatePaper();
+          // Paper that reached the printer is never cut short: a cancel lands between invoices.
+          if (TemplatePaper) TemplatePaper->WholeDocuments = true;
+        }
       } else if (destination == QStringLiteral("EMAIL")) {
         bar->setMaximum(bar->maximum() + 2);
         if (!TemplateEmail) PrepareTemplateEmail();
@@ -224,6 +229,17 @@ void GenerateInvoices::btnAction_Action() {
       CreateInvoices(QStringLiteral("EMAIL"), TemplateEmail.get());
     }
     deferRendering_ = false;
+
+    // Cancelled while building: nothing has gone out, so nothing is stored either.
+    if (platform::UserCancelled()) {
+      deliveries_.clear();
+      NewEntries.clear();
+      NewInvoices.clear();
+      StopPass();
+      SharedLibrary::MyMsgBox(QStringLiteral("The run was cancelled before any invoice went out.") +
+                              SharedLibrary::EndOfLine + QStringLiteral("No invoice was stored, printed or sent."));
+      return;
+    }
 
     // The print dialog comes before the storing, so that a cancelled dialog stores nothing.
     if (TemplatePaper && !OpenPaperJob()) {
@@ -252,7 +268,9 @@ void GenerateInvoices::btnAction_Action() {
 
     int printed = 0;
     QStringList undelivered;
-    DeliverInvoices(&printed, &undelivered);
+    // What a cancel kept from going out: taken back out of the books after the run.
+    std::vector<std::shared_ptr<Invoice>> withdraw;
+    DeliverInvoices(&printed, &undelivered, &withdraw);
     // Characters no face could draw went out as boxes: the summary names them.
     QStringList undrawn;
     for (const Template* output : {static_cast<const Template*>(TemplatePaper.get()),
@@ -263,11 +281,18 @@ void GenerateInvoices::btnAction_Action() {
     // A paper job that printed no invoice (all cancelled) is dropped rather than sent blank;
     // the credit report then prints as a job of its own.
     if (TemplatePaper && printed == 0) TemplatePaper->AbortJob();
-    if (TemplatePaper) {
-      UpdateProgress(QStringLiteral("Creating credit report..."));
-      CreateInvoiceCreditReport(TemplatePaper->GetGraphics(), TemplatePaper->GetPageSetup());
-    } else {
-      CreateInvoiceCreditReport(nullptr, nullptr);
+    // Card payments are kept only with the report the cards are charged from: a run cancelled
+    // before it, or a report that could not be made, takes back the auto-billed invoices.
+    bool cardReport = false;
+    if (!platform::UserCancelled()) {
+      if (TemplatePaper) UpdateProgress(QStringLiteral("Creating credit report..."));
+      cardReport = TemplatePaper ? CreateInvoiceCreditReport(TemplatePaper->GetGraphics(), TemplatePaper->GetPageSetup())
+                                 : CreateInvoiceCreditReport(nullptr, nullptr);
+    }
+    if (!cardReport) {
+      for (const std::shared_ptr<Invoice>& invoice : NewInvoices) {
+        if (PaymentOf(invoice)) withdraw.push_back(invoice);
+      }
     }
 
     if (TemplatePaper) {
@@ -279,27 +304,75 @@ void GenerateInvoices::btnAction_Action() {
       TemplateCreditReport.reset();
     }
     int emailed = 0;
+    QStringList partial;
     if (TemplateEmail) {
       TemplateEmail->EndJob();
-      // An invoice counts as e-mailed when each of its copies went; else it is listed once.
-      std::map<int, QString> failed;
-      std::vector<std::pair<int, QString>> order;
+      // An invoice went out when one of its copies did; one none of whose copies went is
+      // listed once, or withdrawn when it was the cancel that kept them back.
+      struct Copies {
+        QString customer;
+        int total = 0;
+        int sent = 0;
+        QString reason;
+        bool cancelled = false;
+      };
+      std::map<int, Copies> copies;
+      std::vector<int> order;
       for (const EmailInvoiceTemplate::Outcome& outcome : TemplateEmail->Outcomes()) {
-        if (std::none_of(order.begin(), order.end(), [&](const auto& o) { return o.first == outcome.invoiceID; }))
-          order.emplace_back(outcome.invoiceID, outcome.customerName);
-        if (!outcome.reason.isEmpty() && !failed.contains(outcome.invoiceID)) failed[outcome.invoiceID] = outcome.reason;
-      }
-      for (const auto& [number, customer] : order) {
-        if (!failed.contains(number)) {
-          ++emailed;
+        if (!copies.contains(outcome.invoiceID)) order.push_back(outcome.invoiceID);
+        Copies& c = copies[outcome.invoiceID];
+        c.customer = outcome.customerName;
+        ++c.total;
+        if (outcome.reason.isEmpty()) {
+          ++c.sent;
         } else {
-          undelivered << QStringLiteral("Invoice ") + QString::number(number) + QStringLiteral(" for ") + customer +
-                             QStringLiteral(": not e-mailed, ") + failed[number];
+          if (c.reason.isEmpty()) c.reason = outcome.reason;
+          c.cancelled = c.cancelled || outcome.reason == SMTPHandler::kCancelledReason;
+        }
+      }
+      for (int number : order) {
+        const Copies& c = copies[number];
+        const QString name = QStringLiteral("Invoice ") + QString::number(number) + QStringLiteral(" for ") + c.customer;
+        if (c.sent > 0) {
+          ++emailed;
+          if (c.sent < c.total) {
+            partial << name + QStringLiteral(": e-mailed ") + QString::number(c.sent) + QStringLiteral(" of ") +
+                           QString::number(c.total) + QStringLiteral(" copies, ") + c.reason;
+          }
+        } else if (c.cancelled) {
+          for (const std::shared_ptr<Invoice>& invoice : NewInvoices) {
+            if (invoice->InvoiceID == number) withdraw.push_back(invoice);
+          }
+        } else {
+          undelivered << name + QStringLiteral(": not e-mailed, ") + c.reason;
         }
       }
       TemplateEmail.reset();
     }
     deliveries_.clear();
+
+    QStringList withdrawn;
+    if (!withdraw.empty() && !RegenInvoice) {
+      UpdateProgress(QStringLiteral("Taking back what did not go out..."));
+      QString failure;
+      const bool taken = WithdrawInvoices(withdraw, &failure);
+      for (const std::shared_ptr<Invoice>& invoice : withdraw) {
+        const QString name = QStringLiteral("Invoice ") + QString::number(invoice->InvoiceID) + QStringLiteral(" for ") +
+                             (invoice->Cust ? invoice->Cust->CustomerName : QString());
+        const QString card = PaymentOf(invoice) ? QStringLiteral(" (its card payment with it)") : QString();
+        if (taken) {
+          withdrawn << name + card;
+        } else {
+          undelivered << name + QStringLiteral(": not sent, the run was cancelled; it could not be taken back: ") +
+                             failure.section(SharedLibrary::EndOfLine, 0, 0);
+        }
+      }
+    } else if (!withdraw.empty()) {
+      // A regenerated invoice was stored before this run: it stays, to be sent again.
+      for (const std::shared_ptr<Invoice>& invoice : withdraw) {
+        undelivered << QStringLiteral("Invoice ") + QString::number(invoice->InvoiceID) + QStringLiteral(": not sent, the run was cancelled");
+      }
+    }
 
     // The payment entries belong to their invoices' entry lists: released first.
     while (!NewEntries.empty()) {
@@ -312,8 +385,17 @@ void GenerateInvoices::btnAction_Action() {
     }
 
     UpdateProgress(QStringLiteral("Complete"));
-    if (!undelivered.isEmpty() || !notBilled_.isEmpty() || !undrawn.isEmpty()) {
-      ShowRunSummary(printed, emailed, undelivered, undrawn);
+    if (!withdrawn.isEmpty()) {
+      withdrawn.prepend(platform::UserCancelled()
+                            ? QStringLiteral("The run was cancelled. These invoices did not go out and were taken back "
+                                             "out of the books; their entries can be billed again:")
+                            : QStringLiteral("The credit card report could not be made, so these invoices were taken "
+                                             "back out of the books with their card payments; their entries can be "
+                                             "billed again:"));
+    }
+    if (!undelivered.isEmpty() || !notBilled_.isEmpty() || !undrawn.isEmpty() || !withdrawn.isEmpty() ||
+        !partial.isEmpty()) {
+      ShowRunSummary(printed, emailed, undelivered, undrawn, withdrawn, partial);
     }
 
     const QString afterPrint = SharedLibrary::Pref
@@ -347,7 +429,8 @@ bool GenerateInvoices::OpenPaperJob() {
   return true;
 }
 
-void GenerateInvoices::DeliverInvoices(int* printed, QStringList* undelivered) {
+void GenerateInvoices::DeliverInvoices(int* printed, QStringList* undelivered,
+                                       std::vector<std::shared_ptr<Invoice>>* cancelledOnes) {
   QPointer<GenerateInvoices> alive(this);
   bool cancelled = false;
   // By index: a yield may let a handler touch the list.
@@ -357,18 +440,18 @@ void GenerateInvoices::DeliverInvoices(int* printed, QStringList* undelivered) {
     const QString line = QStringLiteral("Invoice ") + QString::number(delivery.invoice->InvoiceID) +
                          QStringLiteral(" for ") + (delivery.invoice->Cust ? delivery.invoice->Cust->CustomerName : QString()) +
                          (paper ? QStringLiteral(": not printed, ") : QStringLiteral(": not e-mailed, "));
-    // Ctrl+"." stops before the next page or message; the invoices are stored, so each one
-    // left is listed to be sent again by regeneration.
+    // Ctrl+"." stops before the next invoice (an e-mail one also within its drawing); what it
+    // kept back is withdrawn after the run, as if never made.
     cancelled = cancelled || platform::UserCancelled();
     if (cancelled) {
-      *undelivered << line + QStringLiteral("the run was cancelled");
+      cancelledOnes->push_back(delivery.invoice);
       continue;
     }
     const int rendered = RenderInvoice(delivery.invoice, delivery.output);
     if (!alive) return;
     if (rendered == kRenderCancelled) {
       cancelled = true;
-      *undelivered << line + QStringLiteral("the run was cancelled");
+      cancelledOnes->push_back(delivery.invoice);
     } else if (rendered == kRenderNoFont) {
       *undelivered << line + QStringLiteral("no font on this computer can draw its text");
     } else if (rendered < 0) {
@@ -380,9 +463,13 @@ void GenerateInvoices::DeliverInvoices(int* printed, QStringList* undelivered) {
 }
 
 void GenerateInvoices::ShowRunSummary(int printed, int emailed, const QStringList& undelivered,
-                                      const QStringList& undrawn) {
+                                      const QStringList& undrawn, const QStringList& withdrawn,
+                                      const QStringList& partial) {
   QString text = QStringLiteral("Invoices printed: ") + QString::number(printed) +
                  QStringLiteral(", e-mailed: ") + QString::number(emailed) + QStringLiteral(".");
+  for (const QString& line : partial) text += SharedLibrary::EndOfLine + line;
+  // Headed by why they were taken back.
+  for (const QString& line : withdrawn) text += SharedLibrary::EndOfLine + line;
   if (!undelivered.isEmpty()) {
     text += SharedLibrary::EndOfLine + QStringLiteral("These invoices are stored but did not go out; regenerate them to "
                                                       "send them again:");
@@ -390,6 +477,10 @@ void GenerateInvoices::ShowRunSummary(int printed, int emailed, const QStringLis
   }
   for (const QString& line : notBilled_) text += SharedLibrary::EndOfLine + line;
   for (const QString& line : undrawn) text += SharedLibrary::EndOfLine + line;
+  // Asked to quit, no box can wait for an answer: the next start shows the summary once.
+  if (platform::StopRequested() && SharedLibrary::Pref) {
+    SharedLibrary::Pref->UpdatePreference(QString::fromLatin1(App::kUnshownRunSummary), text);
+  }
   SharedLibrary::MyMsgBox(text);
 }
 
@@ -405,7 +496,9 @@ void GenerateInvoices::btnPreview_Action() {
     // Ctrl+"." ends the layout of many invoices; the watcher keeps other input away meanwhile.
     const platform::CancelWatcher watcher;
     if (!CreateInvoices(QStringLiteral("PREVIEW"), TemplatePreview.get())) {
-      if (TemplatePreview && TemplatePreview->Cancelled()) SharedLibrary::MyMsgBox(Template::kCancelledMessage);
+      if (platform::UserCancelled() || (TemplatePreview && TemplatePreview->Cancelled())) {
+        SharedLibrary::MyMsgBox(Template::kCancelledMessage);
+      }
       if (TemplatePreview && TemplatePreview->RefusedForNoFont()) SharedLibrary::MyMsgBox(platform::kNoUsableFontMessage);
       return;
     }

@@ -34,6 +34,7 @@ private:
 
 bool GenerateInvoices::StoreNewInvoices(QString* failure) {
   CollectedMessages collected;
+  projectStatusBefore_.clear();
   QString why;
   {
     RecordOperation step(QStringLiteral("GenerateInvoices.SaveInvoices"));
@@ -68,12 +69,9 @@ bool GenerateInvoices::StoreInvoice(const std::shared_ptr<Invoice>& invoice, QSt
     return false;
   }
   const QString number = QString::number(invoice->InvoiceID);
-  // The invoice's card payment: the element of NewEntries that its invoice owns.
-  Entry* payment = nullptr;
-  for (const std::shared_ptr<Entry>& entry : NewEntries) {
-    if (!entry.owner_before(invoice) && !invoice.owner_before(entry)) payment = entry.get();
-  }
+  Entry* payment = PaymentOf(invoice);
   if (invoice->Proj && invoice->ProjectID > 0) {
+    projectStatusBefore_.emplace(invoice->ProjectID, invoice->Proj->Status);
     invoice->Proj->SetToInvoiced = true;
     if (!invoice->Proj->Save()) {
       invoice->Proj->SetToInvoiced = false;
@@ -93,6 +91,66 @@ bool GenerateInvoices::StoreInvoice(const std::shared_ptr<Invoice>& invoice, QSt
                QStringLiteral("The invoice ") + number + QStringLiteral(" for ") + name +
                QStringLiteral(" could not be saved in the database");
     return false;
+  }
+  return true;
+}
+
+Entry* GenerateInvoices::PaymentOf(const std::shared_ptr<Invoice>& invoice) const {
+  // The invoice's card payment: the element of NewEntries that its invoice owns.
+  for (const std::shared_ptr<Entry>& entry : NewEntries) {
+    if (!entry.owner_before(invoice) && !invoice.owner_before(entry)) return entry.get();
+  }
+  return nullptr;
+}
+
+bool GenerateInvoices::WithdrawInvoices(const std::vector<std::shared_ptr<Invoice>>& invoices, QString* failure) {
+  CollectedMessages collected;
+  QString why;
+  {
+    RecordOperation step(QStringLiteral("GenerateInvoices.WithdrawInvoices"));
+    if (!step.conn.Begin()) {
+      why = step.conn.GetErrorMessage();
+    } else {
+      for (const std::shared_ptr<Invoice>& invoice : invoices) {
+        if (!WithdrawInvoice(invoice, &why)) break;
+      }
+      if (why.isEmpty()) {
+        step.conn.Commit();
+        if (step.Failed()) why = step.conn.GetErrorMessage();
+      }
+      if (!why.isEmpty()) step.conn.RollBack();
+    }
+  }
+  if (why.isEmpty()) return true;
+  for (const QString& text : collected.texts) {
+    if (!why.contains(text)) why += SharedLibrary::EndOfLine + text;
+  }
+  *failure = why;
+  return false;
+}
+
+bool GenerateInvoices::WithdrawInvoice(const std::shared_ptr<Invoice>& invoice, QString* failure) {
+  const QString number = QString::number(invoice->InvoiceID);
+  if (Entry* payment = PaymentOf(invoice); payment && payment->EntryID > 0 && !Entry().Delete(payment->EntryID)) {
+    *failure = QStringLiteral("The card payment entry of invoice ") + number + QStringLiteral(" could not be removed");
+    return false;
+  }
+  if (!Invoice().Delete(invoice->InvoiceID)) {
+    *failure = QStringLiteral("Invoice ") + number + QStringLiteral(" could not be removed");
+    return false;
+  }
+  const auto before = projectStatusBefore_.find(invoice->ProjectID);
+  if (invoice->Proj && before != projectStatusBefore_.end()) {
+    RecordOperation step(QStringLiteral("GenerateInvoices.WithdrawInvoice"));
+    step.conn.Execute(QStringLiteral("UPDATE project SET status = ? WHERE project_id = ?"),
+                      {before->second, invoice->ProjectID});
+    if (step.Failed()) {
+      *failure = QStringLiteral("Project '") + invoice->Proj->ProjectName +
+                 QStringLiteral("' could not be set back to its status before the run: ") + step.conn.GetErrorMessage();
+      return false;
+    }
+    invoice->Proj->Status = before->second;
+    invoice->Proj->SetToInvoiced = false;
   }
   return true;
 }

@@ -255,9 +255,28 @@ TEST_F(GenerateDelivery, AnInvoiceThatCannotBeStoredStoresTheRunNowhereAndTellsW
   EXPECT_FALSE(QFile::exists(printed) && PrintedPages() > 0);
 }
 
+// A customer with two copies whose second copy is dropped: the invoice went out (its first copy
+// was accepted), stays in the books, and the summary says how many copies went.
+TEST_F(GenerateDelivery, AnInvoiceOneOfWhoseCopiesWentOutIsDelivered) {
+  AddMailCustomers(1);
+  Sqlite("UPDATE customer SET invoice_copies = 2 WHERE customer_id = 'E1'");
+  mailtest::SmtpServer server({"close-data", "", "", "", "", 2});
+  UseMailServer(server);
+  SMTPSocket::SetInactivityTimeout(std::chrono::milliseconds(500));
+  QPointer<GenerateInvoices> w = Open();
+  AddRow(w, "E1", "EMAIL");
+  Press(w->btnAction());
+  const QString number = Q("SELECT invoice_id FROM invoice WHERE customer_id = 'E1'");
+  EXPECT_FALSE(number.isEmpty());
+  EXPECT_EQ(server.Messages().size(), 1);
+  EXPECT_EQ(Shown(), QStringList{"Invoices printed: 0, e-mailed: 1.\nInvoice " + number +
+                                 " for E1: e-mailed 1 of 2 copies, the connection was dropped while sending"});
+}
+
 // Ctrl+"." pressed on the keyboard (xdotool through the X server) while the server takes two
-// seconds per message: the sending stops after the message under way; every invoice is stored
-// and those not sent are listed. Runs under Xvfb; skipped offscreen.
+// seconds per message: the sending stops after the message under way; the invoices that went
+// out stay in the books and those not sent are taken back and listed. Runs under Xvfb; skipped
+// offscreen.
 TEST_F(GenerateDelivery, CtrlPeriodThroughTheWindowSystemStopsTheSending) {
   const QString xdotool = QStandardPaths::findExecutable("xdotool");
   if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty()) GTEST_SKIP() << "needs an X server and xdotool";
@@ -284,17 +303,24 @@ TEST_F(GenerateDelivery, CtrlPeriodThroughTheWindowSystemStopsTheSending) {
   Press(w->btnAction());
   keys.waitForFinished(5000);
 
-  EXPECT_EQ(Q(QString("SELECT COUNT(*) FROM invoice WHERE invoice_id >= %1").arg(first)), "4");
   const QList<int> received = ReceivedNumbers(server);
   EXPECT_GE(received.size(), 1);
   EXPECT_LT(received.size(), 4) << "the sending stopped";
+  EXPECT_EQ(Q(QString("SELECT COUNT(*) FROM invoice WHERE invoice_id >= %1").arg(first)),
+            QString::number(received.size()))
+      << "the books hold what went out";
   for (int number : received) EXPECT_TRUE(StoredNumbers().contains(QString::number(number)));
   const QStringList shown = Shown();
   ASSERT_EQ(shown.size(), 1);
   const QStringList lines = shown[0].split('\n');
   EXPECT_EQ(lines[0], QString("Invoices printed: 0, e-mailed: %1.").arg(received.size()));
+  EXPECT_TRUE(lines.value(1).startsWith("The run was cancelled. These invoices did not go out"));
   EXPECT_EQ(lines.size(), 2 + 4 - received.size());
-  for (int i = 2; i < lines.size(); ++i) EXPECT_TRUE(lines[i].endsWith("not e-mailed, the sending was cancelled"));
+  for (int i = 2; i < lines.size(); ++i) EXPECT_TRUE(lines[i].startsWith("Invoice ")) << lines[i].toStdString();
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry_invoice l LEFT JOIN invoice i ON i.invoice_id = l.invoice_id "
+              "WHERE i.invoice_id IS NULL"),
+            "0")
+      << "no link is left without its invoice";
 }
 
 // kill -9 of a run: in the child the run goes on until the parent kills it; the parent then

@@ -1,3 +1,5 @@
+#include "platform/EventLoop.h"
+#include "app/BuiltInTemplates.h"
 // The invoice generation run: paper and e-mail passes into real outputs, the storing of the
 // invoices with their links, payments and project states, stopped and cancelled runs, and the
 // checks and template preparation messages.
@@ -83,22 +85,26 @@ TEST_F(GenerateRun, PaperAndEmailRunPrintsMailsAndStoresEachInvoiceWithItsEntrie
   }
   Press(w->btnAction());
   EXPECT_TRUE(w.isNull() || !w->isVisible()) << "the window closes after the run";
-  // This business has no credit-card report template, so the auto-billed invoice's report is
-  // announced as missing and the run goes on.
+  // Numbers: C3, PJ x3, AB, ZT on paper, then EM.
+  QStringList numbers;
+  for (int n = counterBefore + 1; n <= counterBefore + 7; ++n) numbers << QString::number(n);
+  // This business has no credit-card report template: the report is announced as missing, and
+  // as card payments are never kept without the sheet the cards are charged from, the
+  // auto-billed invoice is taken back with its payment (its number stays used).
   EXPECT_EQ(Shown(), (QStringList{"Unable to generate invoice\nUnknown Customer Entry Mode for customer 'Check Marks'",
                                   "Could not find the template file to load.\nPlease re-install the credit report "
                                   "template at: " + GlobalVariables::TabrixDataFolder +
                                       "/Templates/Other/Credit Report/template.xml",
-                                  "Credit report could not be generated in this run."}));
-
-  // Numbers: C3, PJ x3, AB, ZT on paper, then EM.
-  QStringList numbers;
-  for (int n = counterBefore + 1; n <= counterBefore + 7; ++n) numbers << QString::number(n);
+                                  "Credit report could not be generated in this run.",
+                                  "Invoices printed: 4, e-mailed: 1.\nThe credit card report could not be made, so "
+                                  "these invoices were taken back out of the books with their card payments; their "
+                                  "entries can be billed again:\nInvoice " + numbers[4] +
+                                      " for Auto Billed (its card payment with it)"}));
   const QStringList stored = Q("SELECT invoice_id || ':' || customer_id || ':' || ifnull(project_id, 0) || ':' || total_final "
                                "FROM invoice ORDER BY invoice_id")
                                  .split('\n');
   const QStringList expected = {numbers[0] + ":C3:0:30.0", numbers[1] + ":PJ:12:10.0", numbers[2] + ":PJ:13:20.0",
-                                numbers[3] + ":PJ:11:30.0", numbers[4] + ":AB:0:0.0", numbers[5] + ":ZT:0:0.0",
+                                numbers[3] + ":PJ:11:30.0", numbers[5] + ":ZT:0:0.0",
                                 numbers[6] + ":EM:0:25.0"};
   EXPECT_EQ(stored, expected);
 
@@ -120,18 +126,17 @@ TEST_F(GenerateRun, PaperAndEmailRunPrintsMailsAndStoresEachInvoiceWithItsEntrie
   EXPECT_EQ(Q("SELECT i.customer_id || ':' || COUNT(l.entry_id) FROM invoice i LEFT JOIN entry_invoice l "
               "ON l.invoice_id = i.invoice_id GROUP BY i.invoice_id ORDER BY i.invoice_id")
                 .split('\n'),
-            (QStringList{"C3:2", "PJ:1", "PJ:1", "PJ:1", "AB:2", "ZT:0", "EM:1"}));
-  EXPECT_EQ(Q("SELECT entry_desc || ':' || payment_rcvd_amt FROM entry WHERE customer_id = 'AB' AND "
-              "payment_rcvd_flg = 'Y'"),
-            "Credit Card Payment Received - XXXXXXXXXXXX4444:-40.0");
-  EXPECT_EQ(Q("SELECT current_balance FROM customer WHERE customer_id = 'AB'"), "0.0");
+            (QStringList{"C3:2", "PJ:1", "PJ:1", "PJ:1", "ZT:0", "EM:1"}));
+  EXPECT_EQ(Q("SELECT count(*) FROM entry WHERE customer_id = 'AB' AND payment_rcvd_flg = 'Y'"), "0");
+  EXPECT_EQ(Q("SELECT current_balance FROM customer WHERE customer_id = 'AB'"), "40.0");
   EXPECT_EQ(Q("SELECT group_concat(status) FROM (SELECT status FROM project ORDER BY project_id)"),
             "INVOICED,INVOICED,INVOICED");
 }
 
-// Ctrl+"." while the run builds: the invoices are stored (nothing had gone out yet, so the
-// books lose nothing), no page is printed, and the summary names the invoice left unprinted.
-TEST_F(GenerateRun, CtrlPeriodStopsThePrintingOfTheStoredInvoicesAndTheWindowRefusesToCloseMeanwhile) {
+// Ctrl+"." while the run builds: nothing has gone out, so nothing is stored (no invoice, no
+// card payment, the project still open); the window returns to its first page for another run
+// and refuses to close meanwhile.
+TEST_F(GenerateRun, CtrlPeriodWhileBuildingStoresNothingAndTheWindowRefusesToCloseMeanwhile) {
   AddCustomer("Project Person", "PJ", 10, "PROJECTS");
   AddOpenProject(31, "PJ", "2026 01 01", 10);
   AddEntry(1, "PJ", "2026 01 02", 10, 31);
@@ -155,16 +160,75 @@ TEST_F(GenerateRun, CtrlPeriodStopsThePrintingOfTheStoredInvoicesAndTheWindowRef
   Press(w->btnAction());
   EXPECT_EQ(statusPage, 1);
   EXPECT_TRUE(stayedOpen);
-  EXPECT_TRUE(w.isNull() || !w->isVisible()) << "the run still ends by closing";
+  ASSERT_FALSE(w.isNull());
+  EXPECT_EQ(w->pageStatus()->currentIndex(), 0) << "back to the first page, ready for another run";
   EXPECT_FALSE(QFile::exists(printed)) << "no page went to the printer";
-  EXPECT_EQ(Q("SELECT group_concat(customer_id) FROM (SELECT customer_id FROM invoice ORDER BY invoice_id)"), "PJ,AB");
-  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry WHERE payment_rcvd_flg = 'Y'"), "1");
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "0");
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry WHERE payment_rcvd_flg = 'Y'"), "0");
+  EXPECT_EQ(Q("SELECT status FROM project"), "OPEN");
+  EXPECT_EQ(Shown(), QStringList{"The run was cancelled before any invoice went out.\n"
+                                 "No invoice was stored, printed or sent."});
+}
+
+// Ctrl+"." while the stored invoices go out: the paper invoice printed whole stays in the books;
+// the next paper invoice, the e-mail one and the auto-billed one (whose card report was not
+// made) are taken back with their links, card payment and project status, as if never made.
+TEST_F(GenerateRun, CtrlPeriodWhileDeliveringKeepsWhatWentOutAndTakesBackTheRest) {
+  BuiltInTemplates::InstallTemplates(GlobalVariables::TabrixDataFolder);  // the card report's too
+  mailtest::SmtpServer server;
+  UseMailServer(server);
+  AddCustomer("Printed First", "P1", 10);
+  AddEntry(1, "P1", "2026 01 02", 10);
+  AddCustomer("Project Person", "PJ", 20, "PROJECTS");
+  AddOpenProject(31, "PJ", "2026 01 01", 20);
+  AddEntry(2, "PJ", "2026 01 02", 20, 31);
+  AddCustomer("Auto Billed", "AB", 40);
+  SetCustomer("AB", "auto_bill_credit", "Y");
+  AddEntry(3, "AB", "2026 01 05", 40);
+  AddCustomer("Mailed", "EM", 25, "CREDITDEBIT", "Y", "EMAIL");
+  AddEntry(4, "EM", "2026 01 06", 25);
+  AddEmailContact("EM", "em@customer.example");
+  const QString before = Q("SELECT current_balance FROM customer ORDER BY customer_id");
+
+  QPointer<GenerateInvoices> w = Open();
+  for (const auto& [id, billing] : std::vector<std::pair<QString, QString>>{
+           {"P1", "PAPER"}, {"PJ", "PAPER"}, {"AB", "PAPER"}, {"EM", "EMAIL"}}) {
+    AddRow(w, id, billing);
+  }
+  // The cancel comes once the run has stored its invoices and the first has gone out.
+  int asked = 0;
+  platform::SetUserCancelledTest([&] {
+    if (Q("SELECT COUNT(*) FROM invoice") == "0") return false;
+    return ++asked > 1;
+  });
+  Press(w->btnAction());
+  platform::SetUserCancelledTest(nullptr);
+
+  const QString p1 = Q("SELECT invoice_id FROM invoice WHERE customer_id = 'P1'");
+  EXPECT_EQ(Q("SELECT group_concat(customer_id) FROM invoice"), "P1") << "only what went out";
+  EXPECT_EQ(Q("SELECT group_concat(entry_id) FROM entry_invoice"), "1001");
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry WHERE payment_rcvd_flg = 'Y'"), "0");
+  EXPECT_EQ(Q("SELECT current_balance FROM customer ORDER BY customer_id"), before);
+  EXPECT_EQ(Q("SELECT status FROM project"), "OPEN");
+  EXPECT_EQ(PrintedPages(), 1) << "the first invoice, whole";
+  EXPECT_EQ(server.Messages().size(), 0);
+  const QStringList shown = Shown();
+  ASSERT_EQ(shown.size(), 1);
+  const QStringList lines = shown[0].split('\n');
+  ASSERT_EQ(lines.size(), 5) << shown[0].toStdString();
+  EXPECT_EQ(lines[0], "Invoices printed: 1, e-mailed: 0.");
+  EXPECT_TRUE(lines[1].startsWith("The run was cancelled. These invoices did not go out"));
+  EXPECT_TRUE(lines.mid(2).join('|').contains(" for Project Person")) << shown[0].toStdString();
+  EXPECT_TRUE(lines.mid(2).join('|').contains(" for Mailed"));
+  EXPECT_TRUE(lines.mid(2).join('|').contains(" for Auto Billed (its card payment with it)"));
+  EXPECT_FALSE(lines.join('|').contains("Invoice " + p1 + " "));
+
+  // The entries taken back are billed by the next run.
+  w = Open();
+  AddRow(w, "PJ", "PAPER");
+  Press(w->btnAction());
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice WHERE customer_id = 'PJ'"), "1");
   EXPECT_EQ(Q("SELECT status FROM project"), "INVOICED");
-  const QString pj = Q("SELECT invoice_id FROM invoice WHERE customer_id = 'PJ'");
-  EXPECT_TRUE(Shown().contains("Invoices printed: 0, e-mailed: 0.\nThese invoices are stored but did not go out; "
-                               "regenerate them to send them again:\nInvoice " + pj +
-                               " for Project Person: not printed, the run was cancelled"))
-      << Shown().join("\n---\n").toStdString();
 }
 
 TEST_F(GenerateRun, PrinterDialogCancelledReturnsToTheFirstPageAndASecondRunStartsClean) {
