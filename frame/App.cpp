@@ -16,6 +16,7 @@
 #include "platform/HeapRetention.h"
 #include "platform/RandomSource.h"
 #include "records/EntryExport.h"
+#include "records/ImportRun.h"
 #include "records/ProjectEntryLinks.h"
 #include "records/RecurringCheckTimer.h"
 #include "records/User.h"
@@ -141,6 +142,8 @@ int App::CheckForBusinessesFolder() {
   GlobalVariables::BusinessesFolder = folder;
   if (QFileInfo(folder).isDir()) {
     platform::TightenToOwner(folder);
+    // What an import that never ended left is removed before the businesses are counted.
+    ImportRun::RemoveUnfinished(folder);
     return static_cast<int>(DataFolders::BusinessFolders(folder).size());
   }
   if (SharedLibrary::ItemExists(folder)) QFile::remove(folder);

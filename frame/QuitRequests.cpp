@@ -50,6 +50,13 @@ QuitRequests::QuitRequests(std::function<bool()> quit, QObject* parent) : QObjec
     action.sa_flags = SA_RESTART;
     for (int sig : kSignals) sigaction(sig, &action, nullptr);
   }
+  // Ctrl+Q during long work: a quit request like a signal's, acted on once the work has ended.
+  platform::SetQuitHandler([this] {
+    if (requested) return;
+    requested = 1;
+    platform::RequestStop();
+    QTimer::singleShot(0, this, &QuitRequests::QuitWhenIdle);
+  });
 #ifndef QT_NO_SESSIONMANAGER
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
@@ -60,6 +67,7 @@ QuitRequests::QuitRequests(std::function<bool()> quit, QObject* parent) : QObjec
 }
 
 QuitRequests::~QuitRequests() {
+  platform::SetQuitHandler({});
   if (!notifier_) return;
   for (int sig : kSignals) std::signal(sig, SIG_DFL);
   delete notifier_;

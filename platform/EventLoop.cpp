@@ -43,6 +43,11 @@ protected:
       const auto* key = static_cast<QKeyEvent*>(event);
       const bool commandPeriod = key->key() == Qt::Key_Period && key->modifiers().testFlag(Qt::ControlModifier);
       if (commandPeriod || (escapeCancels_ && key->key() == Qt::Key_Escape)) cancelled = true;
+      // Quit is never held back with the rest: the work ends and the application quits.
+      if (key->key() == Qt::Key_Q && key->modifiers().testFlag(Qt::ControlModifier)) {
+        cancelled = true;
+        RequestQuit();
+      }
     }
     // Held back: no shortcut fires either.
     event->accept();
@@ -163,6 +168,17 @@ bool UserCancelled() {
 }
 
 bool CancelWatcherActive() { return !Watchers().empty(); }
+
+std::function<void()>& QuitHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+void SetQuitHandler(std::function<void()> handler) { QuitHandler() = std::move(handler); }
+
+void RequestQuit() {
+  if (QuitHandler()) QuitHandler()();
+}
 
 void RequestStop() { stopRequested.store(true); }
 bool StopRequested() { return stopRequested.load(); }

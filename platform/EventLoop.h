@@ -57,6 +57,11 @@ void RequestStop();
 bool StopRequested();
 // The request was refused (a window would not close): work goes on as before.
 void ClearStopRequest();
+// Ctrl+Q (the Command-Q of other systems) pressed while a CancelWatcher holds the input back:
+// the work ends as on Ctrl+"." and the handler set here (the application's quit path) runs
+// once it has. Without a handler the work is only cancelled.
+void SetQuitHandler(std::function<void()> handler);
+void RequestQuit();
 // Whether work is under way below the current event: a yield of long work, a living
 // CancelWatcher or a nested event loop (a modal box, a wait). Ending the application from
 // such an event would pull the windows from under that work.

@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
+#include <QRegularExpression>
 #include <optional>
 #include <stdexcept>
 #include <unistd.h>
@@ -134,6 +136,7 @@ QString ImportRun::BusinessName(const QString& sourceFile) { return QFileInfo(so
 QStringList ImportRun::ImportBusinesses(const QStringList& sourceFiles) {
   QStringList made;
   for (const QString& source : sourceFiles) {
+    if (platform::UserCancelled()) break;  // stopped: the businesses after it are not begun
     QString folder;
     // Whatever one business throws, the others still come.
     try {
@@ -156,20 +159,25 @@ QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
     return QString();
   }
   // No free name left: the business is skipped rather than written into a folder that exists.
-  const QString candidate = SharedLibrary::GetValidFolderItem(businessesFolder_, name);
-  if (candidate.isEmpty()) return QString();
-  const QString folder = SharedLibrary::CreateDirectory(businessesFolder_, QFileInfo(candidate).fileName());
-  const QString target = DataFolders::BusinessDatabase(folder.isEmpty() ? candidate : folder);
+  if (SharedLibrary::GetValidFolderItem(businessesFolder_, name).isEmpty()) return QString();
+  // Built in a hidden folder the chooser does not list, and moved into place whole at the end:
+  // an import that never ends (a crash, kill -9) leaves no half business to be taken for the
+  // real one, and the next start removes what it left.
+  const QString folder = SharedLibrary::GetValidFolderItem(businessesFolder_, StagingPrefix() + name);
+  const QString staging =
+      folder.isEmpty() ? QString() : SharedLibrary::CreateDirectory(businessesFolder_, QFileInfo(folder).fileName());
+  const QString target = DataFolders::BusinessDatabase(staging.isEmpty() ? folder : staging);
   bool created = false;
   {
     ConnectionController creator(target);
-    created = !folder.isEmpty() && creator.CreateDatabase();
+    created = !staging.isEmpty() && creator.CreateDatabase();
     creator.Close();
   }
   if (!created) {
+    if (!staging.isEmpty()) SharedLibrary::DeleteFolder(staging);
     SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine +
                             QStringLiteral("The database could not be created at ") + QFileInfo(target).absoluteFilePath());
-    return folder;
+    return QString();
   }
   QString refused;
   try {
@@ -177,13 +185,34 @@ QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
   } catch (const std::exception& failure) {
     refused = sourcePath + QStringLiteral(" could not be read whole: ") + QString::fromUtf8(failure.what());
   }
-  if (refused.isEmpty()) return folder;
-  // Damage the check could not see, or a record the new business refused, ends the copy: the
-  // business goes whole, both files closed by now, so that nothing half imported is left to
-  // be taken for the real one.
-  SharedLibrary::DeleteFolder(folder);
+  if (refused.isEmpty()) {
+    // The name is taken only now, in one step; another business may have taken the first free one.
+    const QString placed = SharedLibrary::GetValidFolderItem(businessesFolder_, name);
+    if (!placed.isEmpty() && QDir().rename(staging, placed)) return placed;
+    refused = QStringLiteral("The new business could not be moved into place at ") + placed;
+  }
+  SharedLibrary::DeleteFolder(staging);
   SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine + refused);
   return QString();
+}
+
+QString ImportRun::StagingPrefix() {
+  // The process number tells a living import's folder from one whose import never ended.
+  return QStringLiteral(".importing ") + QString::number(::getpid()) + QStringLiteral(" ");
+}
+
+void ImportRun::RemoveUnfinished(const QString& businessesFolder) {
+  if (businessesFolder.isEmpty()) return;
+  const QFileInfoList items = QDir(businessesFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  static const QRegularExpression staged(QStringLiteral("^\\.importing (\\d+) "));
+  for (const QFileInfo& item : items) {
+    const QRegularExpressionMatch match = staged.match(item.fileName());
+    if (!match.hasMatch() || item.isSymLink()) continue;
+    const pid_t pid = static_cast<pid_t>(match.captured(1).toLongLong());
+    // Another running copy of the program may still be importing into it.
+    if (pid != ::getpid() && ::kill(pid, 0) == 0) continue;
+    SharedLibrary::DeleteFolder(item.absoluteFilePath());
+  }
 }
 
 QString ImportRun::ImportWXData(const QString& sourceFile, const QString& targetFile) {
@@ -205,6 +234,10 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
   // show a message, ends the copy with what the new business refused.
   const auto step = [&](const char* suffix, const std::function<void()>& reads, const std::vector<Save>& saves) {
     const QString title = QString::fromLatin1(suffix);
+    // Ctrl+"." or a request to quit ends the import between steps; the business goes whole.
+    if (platform::UserCancelled()) {
+      throw Refused{QStringLiteral("The import was stopped before it was complete, and nothing of it was kept.")};
+    }
     if (progress_) progress_(name, ++stepNumber, title.mid(3));
     SharedLibrary::WriteDebug(QStringLiteral("BEGIN IMPORT : ") + name + title);
     if (reads) {

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -98,6 +99,34 @@ TEST(QuitRequests, ASignalClosesAnOpenDialogAsCancelledAndNoneOpensAfter) {
       EXPECT_FALSE(leftOpen) << "a dialog waited for an answer";
     }
   }
+}
+
+// Ctrl+Q while long work holds the input back: the work sees a cancel at once, and the Quit path
+// runs once the work has ended, not from inside it.
+TEST(QuitRequests, CtrlQDuringLongWorkEndsTheWorkThenQuits) {
+  int quits = 0;
+  QuitRequests requests(
+      [&] {
+        ++quits;
+        return true;
+      },
+      nullptr);
+  QWidget window;
+  window.show();
+  {
+    platform::CancelWatcher work;
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(platform::UserCancelled());
+    for (int turn = 0; turn < 20; ++turn) {
+      QCoreApplication::processEvents();
+      platform::YieldToEventLoop();
+    }
+    EXPECT_EQ(quits, 0) << "not while the work runs";
+  }
+  QElapsedTimer waited;
+  waited.start();
+  while (quits == 0 && waited.elapsed() < 5000) QCoreApplication::processEvents();
+  EXPECT_EQ(quits, 1);
 }
 
 }  // namespace

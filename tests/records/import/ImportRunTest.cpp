@@ -2,9 +2,11 @@
 // the writer's stops and counters.
 #include "tests/records/import/ImportFixture.h"
 
+#include "app/DataFolders.h"
 #include "app/FieldCipherText.h"
 #include "app/GlobalVariables.h"
 #include "app/Prefs.h"
+#include "platform/EventLoop.h"
 #include "platform/Failures.h"
 #include "records/Customer.h"
 #include "records/ImportLibrary.h"
@@ -15,6 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
+#include <csignal>
+#include <QCoreApplication>
+#include <QProcess>
 
 namespace {
 QByteArray Checksum(const QString& file) {
@@ -354,4 +360,62 @@ TEST_F(ImportRunTest, ALargerBusinessArrivesRowForRowAsBefore) {
   const QString wanted = QString::fromUtf8(expected.readAll());
   EXPECT_GT(rows.count('\n'), 3000);
   EXPECT_TRUE(rows == wanted) << "rows differ from the earlier import's";
+}
+
+// kill -9 in the middle of an import: the child imports and kills itself at its fifth step.
+TEST_F(ImportRunTest, DISABLED_ChildKilledMidImport) {
+  const QString source = MakeSource();
+  ScriptFrequentAnswers();
+  ImportRun run(question, businesses);
+  run.SetProgress([&](const QString&, int step, const QString&) {
+    if (step < 5) return;
+    std::printf("BUSINESSES %s\n", qPrintable(businesses));
+    std::fflush(stdout);
+    ::raise(SIGKILL);
+  });
+  run.ImportBusinesses({source});
+}
+
+// An import that never ended leaves no business the chooser lists, and the next start removes
+// what it left; the folder of an import another running copy is making stays.
+TEST_F(ImportRunTest, AnImportKilledMidwayLeavesNoBusinessAndTheNextStartClearsIt) {
+  QProcess child;
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_also_run_disabled_tests", "--gtest_filter=ImportRunTest.DISABLED_ChildKilledMidImport"});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  QString childBusinesses;
+  for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split('\n')) {
+    if (line.startsWith("BUSINESSES ")) childBusinesses = line.mid(11).trimmed();
+  }
+  ASSERT_FALSE(childBusinesses.isEmpty()) << "the child never reached the moment";
+  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+  EXPECT_TRUE(DataFolders::BusinessFolders(childBusinesses).isEmpty()) << "no half business is listed";
+  const QStringList left = QDir(childBusinesses).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  ASSERT_EQ(left.size(), 1);
+  EXPECT_TRUE(left[0].startsWith(".importing ")) << left[0].toStdString();
+
+  ASSERT_TRUE(QDir().mkpath(childBusinesses + "/.importing 1 Another Copy's"));  // process 1 lives
+  ImportRun::RemoveUnfinished(childBusinesses);
+  EXPECT_EQ(QDir(childBusinesses).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{".importing 1 Another Copy's"});
+  QDir(QFileInfo(childBusinesses).path()).removeRecursively();
+}
+
+// Ctrl+"." or a quit during an import: it ends at the next step, the business goes whole, one
+// message says so, and the businesses after it are not begun.
+TEST_F(ImportRunTest, AStoppedImportKeepsNothingOfItsBusinessAndBeginsNoOther) {
+  const QString first = MakeSource("Acme");
+  const QString second = MakeSource("Beta");
+  ScriptFrequentAnswers();
+  ImportRun run(question, businesses);
+  int steps = 0;
+  run.SetProgress([&](const QString&, int, const QString&) { ++steps; });
+  platform::SetUserCancelledTest([&] { return steps >= 3; });
+  EXPECT_TRUE(run.ImportBusinesses({first, second}).isEmpty());
+  platform::SetUserCancelledTest(nullptr);
+  EXPECT_EQ(steps, 3);
+  EXPECT_EQ(QDir(businesses).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+  ASSERT_EQ(messages->Texts().size(), 1) << messages->Texts().join("\n--\n").toStdString();
+  EXPECT_EQ(messages->Texts()[0], "Could not import Acme\n\nThe import was stopped before it was complete, and "
+                                  "nothing of it was kept.");
 }
