@@ -48,6 +48,16 @@ void DialogMessageService::ShowMessage(const QString& text) {
 
 bool DialogMessageService::AskQuestion(const QString& message, const QString& explanation,
                                        const QString& actionCaption, const QString& cancelCaption) {
+  return Ask(message, explanation, actionCaption, cancelCaption, false);
+}
+
+bool DialogMessageService::AskDestructiveQuestion(const QString& message, const QString& explanation,
+                                                  const QString& actionCaption, const QString& cancelCaption) {
+  return Ask(message, explanation, actionCaption, cancelCaption, true);
+}
+
+bool DialogMessageService::Ask(const QString& message, const QString& explanation, const QString& actionCaption,
+                               const QString& cancelCaption, bool cancelIsDefault) {
   // Asked to end, a question is answered as cancelled: its action is never chosen unasked.
   if (!HaveWidgetApplication() || StopRequested()) {
     std::fprintf(stderr, "%s%s\n", message.toLocal8Bit().constData(), explanation.toLocal8Bit().constData());
@@ -57,7 +67,7 @@ bool DialogMessageService::AskQuestion(const QString& message, const QString& ex
   box.setInformativeText(explanation.trimmed());
   QPushButton* action = box.addButton(actionCaption, QMessageBox::AcceptRole);
   QPushButton* cancel = box.addButton(cancelCaption, QMessageBox::RejectRole);
-  box.setDefaultButton(action);
+  box.setDefaultButton(cancelIsDefault ? cancel : action);
   box.setEscapeButton(cancel);
   box.exec();
   return box.clickedButton() == action;

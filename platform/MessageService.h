@@ -14,6 +14,12 @@ public:
   // A modal question box; true when the action button was pressed.
   virtual bool AskQuestion(const QString& message, const QString& explanation,
                            const QString& actionCaption, const QString& cancelCaption) = 0;
+  // A question whose action destroys or throws away something of the user's: the cancel
+  // button is the default, so Return never chooses the action.
+  virtual bool AskDestructiveQuestion(const QString& message, const QString& explanation,
+                                      const QString& actionCaption, const QString& cancelCaption) {
+    return AskQuestion(message, explanation, actionCaption, cancelCaption);
+  }
 
   static MessageService& Current();
   // Installs a service; an empty pointer restores the default one. Returns the previous service.
@@ -27,6 +33,12 @@ public:
   void ShowMessage(const QString& text) override;
   bool AskQuestion(const QString& message, const QString& explanation,
                    const QString& actionCaption, const QString& cancelCaption) override;
+  bool AskDestructiveQuestion(const QString& message, const QString& explanation,
+                              const QString& actionCaption, const QString& cancelCaption) override;
+
+private:
+  bool Ask(const QString& message, const QString& explanation, const QString& actionCaption,
+           const QString& cancelCaption, bool cancelIsDefault);
 };
 
 }  // namespace platform

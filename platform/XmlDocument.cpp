@@ -3,6 +3,7 @@
 #include "platform/Failures.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <algorithm>
 
@@ -220,6 +221,11 @@ XmlNode* XmlDocument::Root() const {
 }
 
 XmlDocument::LoadResult XmlDocument::LoadFile(const QString& path, Limits limits) {
+  const QFileInfo item(path);
+  if (item.exists() && !item.isFile() && !item.isDir()) {
+    ClearContent();
+    return LoadResult::NotAFile;
+  }
   QFile file(path);
   // A folder opens on Linux but cannot be read.
   if (!file.open(QIODevice::ReadOnly)) return LoadResult::Unreadable;

@@ -122,7 +122,9 @@ struct XmlLimits {
 
 class XmlDocument : public XmlNode {
 public:
-  enum class LoadResult { Loaded, NotWellFormed, Unreadable, TooLarge };
+  // NotAFile: a pipe, device or socket (or a link to one), refused before it is opened: opening
+  // a pipe waits for a writer, and a device's size says nothing of what it gives.
+  enum class LoadResult { Loaded, NotWellFormed, Unreadable, TooLarge, NotAFile };
   using Limits = XmlLimits;
   // Elements nested deeper than this are refused as Unreadable: a template or export file
   // nests a handful of levels, and the tree is walked recursively when written.

@@ -13,17 +13,32 @@ Template::~Template() {
   g.reset();
 }
 
+QString Template::LoadRefusal(int result, const QString& file) {
+  switch (static_cast<platform::XmlDocument::LoadResult>(result)) {
+    case platform::XmlDocument::LoadResult::TooLarge:
+      return QStringLiteral("Could not load the template file, it is larger than a template may be: at "
+                            "most %1 MB, %2 elements, and %3 characters in one value or query.")
+                 .arg(QLocale().toString(kMaxTemplateFileBytes / (1024 * 1024)),
+                      QLocale().toString(kMaxTemplateElements), QLocale().toString(kMaxTemplateText)) +
+             SharedLibrary::EndOfLine + file;
+    case platform::XmlDocument::LoadResult::NotAFile:
+      return QStringLiteral("Could not load the template file, it is not a regular file (a pipe, device or socket), "
+                            "so it was not read.") +
+             SharedLibrary::EndOfLine + file;
+    default:
+      return {};
+  }
+}
+
 bool Template::Load(const QString& file) {
   SectionElements = {};
   SectionAttributes = {};
   xmlTemplate = std::make_unique<platform::XmlDocument>();
-  switch (xmlTemplate->LoadFile(file, kFileLimits)) {
+  const platform::XmlDocument::LoadResult loaded = xmlTemplate->LoadFile(file, kFileLimits);
+  switch (loaded) {
     case platform::XmlDocument::LoadResult::TooLarge:
-      SharedLibrary::MyMsgBox(QStringLiteral("Could not load the template file, it is larger than a template may be: at "
-                                             "most %1 MB, %2 elements, and %3 characters in one value or query.")
-                                  .arg(QLocale().toString(kMaxTemplateFileBytes / (1024 * 1024)),
-                                       QLocale().toString(kMaxTemplateElements), QLocale().toString(kMaxTemplateText)) +
-                              SharedLibrary::EndOfLine + file);
+    case platform::XmlDocument::LoadResult::NotAFile:
+      SharedLibrary::MyMsgBox(LoadRefusal(static_cast<int>(loaded), file));
       return false;
     case platform::XmlDocument::LoadResult::NotWellFormed:
       SharedLibrary::MyMsgBox(QStringLiteral("Could not load the template file, it seems to be invalid."));

@@ -43,6 +43,9 @@ public:
   static constexpr qsizetype kMaxTemplateText = 65536;
   // A real template file takes kilobytes; a file beyond this is refused before it is read.
   static constexpr qint64 kMaxTemplateFileBytes = 8 * 1024 * 1024;
+  // The message for a template file that could not be loaded for what it is (too large, not a
+  // regular file), naming the file; empty for the other results.
+  static QString LoadRefusal(int /*platform::XmlDocument::LoadResult*/ result, const QString& file);
   // The bounds every reader of a template file reads it within.
   static constexpr platform::XmlLimits kFileLimits{kMaxTemplateElements, kMaxTemplateText, kMaxTemplateFileBytes};
 

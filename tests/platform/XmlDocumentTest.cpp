@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 using platform::XmlDocument;
 using platform::XmlNode;
@@ -93,6 +94,34 @@ TEST(XmlDocumentRead, TellsNotWellFormedFromUnreadable) {
   }
   XmlDocument doc;
   EXPECT_EQ(doc.LoadFile(dir.filePath("missing")), XmlDocument::LoadResult::Unreadable);
+}
+
+// What is not a regular file is refused before it is opened: a pipe would wait for a writer
+// for good, and /dev/zero reads as size 0 while it never ends. A link to a regular file reads.
+TEST(XmlDocumentRead, RefusesPipesDevicesAndSocketsBeforeOpeningThem) {
+  QTemporaryDir dir;
+  const QString pipe = dir.filePath("pipe.xml");
+  ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+  const QString zero = dir.filePath("zero.xml");
+  ASSERT_TRUE(QFile::link("/dev/zero", zero));
+  const QString regular = dir.filePath("regular.xml");
+  {
+    QFile f(regular);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<a/>");
+  }
+  const QString link = dir.filePath("link.xml");
+  ASSERT_TRUE(QFile::link(regular, link));
+  const std::pair<QString, XmlDocument::LoadResult> cases[] = {
+      {pipe, XmlDocument::LoadResult::NotAFile},
+      {zero, XmlDocument::LoadResult::NotAFile},
+      {"/dev/null", XmlDocument::LoadResult::NotAFile},
+      {link, XmlDocument::LoadResult::Loaded},
+  };
+  for (const auto& [path, expected] : cases) {
+    XmlDocument doc;
+    EXPECT_EQ(doc.LoadFile(path, {.fileBytes = 8 << 20}), expected) << path.toStdString();
+  }
 }
 
 // A tree far deeper than any stack frame budget is freed without recursion.

@@ -51,7 +51,8 @@ void PrintWindow::PopulateParameters(const QString& path) {
   const auto result = document.LoadFile(path, Template::kFileLimits);
   // A file that cannot be read at all, or holds more than a template may, is reported by the
   // preparation that follows.
-  if (result == platform::XmlDocument::LoadResult::Unreadable || result == platform::XmlDocument::LoadResult::TooLarge)
+  if (result == platform::XmlDocument::LoadResult::Unreadable || result == platform::XmlDocument::LoadResult::TooLarge ||
+      result == platform::XmlDocument::LoadResult::NotAFile)
     return;
   if (result != platform::XmlDocument::LoadResult::Loaded || !document.Root()) {
     SharedLibrary::MyMsgBox(QStringLiteral("Could not read the templates to load the parameters"));

@@ -6,6 +6,7 @@
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "controls/IDHolderListBox.h"
+#include "platform/MessageService.h"
 #include "platform/FileDialogService.h"
 #include "platform/Trash.h"
 #include "platform/XmlDocument.h"
@@ -79,21 +80,30 @@ void TemplateFolderList::Load(const QString& id) {
   SharedLibrary::CreateDirectory(GlobalVariables::TabrixDataFolder + QStringLiteral("/Templates"), kind_.folderName);
 
   QStringList invalid;
+  // Templates refused for what they are (over a bound, not a regular file): the message says
+  // which, and nothing offers to delete them.
+  QStringList refusals;
   for (const QFileInfo& folder : Entries(KindFolder(), QDir::Dirs)) {
     // The last entry named like the template file decides whether the folder holds a template.
     QString file;
+    QString refusal;
     std::unique_ptr<platform::XmlDocument> document;
     for (const QFileInfo& entry : Entries(folder.absoluteFilePath())) {
       if (entry.fileName().toLower() != kTemplateFile) continue;
       auto read = std::make_unique<platform::XmlDocument>();
-      if (read->LoadFile(entry.absoluteFilePath(), Template::kFileLimits) == platform::XmlDocument::LoadResult::Loaded &&
-          read->Root()) {
+      const platform::XmlDocument::LoadResult loaded = read->LoadFile(entry.absoluteFilePath(), Template::kFileLimits);
+      refusal = Template::LoadRefusal(static_cast<int>(loaded), entry.absoluteFilePath());
+      if (loaded == platform::XmlDocument::LoadResult::Loaded && read->Root()) {
         document = std::move(read);
         file = entry.absoluteFilePath();
       } else {
         document.reset();
         file.clear();
       }
+    }
+    if (!document && !refusal.isEmpty()) {
+      refusals << refusal;
+      continue;
     }
     if (!document) {
       invalid << folder.absoluteFilePath();
@@ -112,11 +122,14 @@ void TemplateFolderList::Load(const QString& id) {
   if (chosen < 0 && list_->RowCount() > 0) chosen = 0;
   if (chosen >= 0) list_->SetListIndex(chosen);
 
+  for (const QString& refusal : refusals) SharedLibrary::MyMsgBox(refusal);
   for (const QString& folder : invalid) {
-    if (!SharedLibrary::MyMsgBox(QStringLiteral("Invalid Template Folder Found: ") + QFileInfo(folder).fileName() +
-                                     SharedLibrary::EndOfLine +
-                                     QStringLiteral("Would you like to delete this item and stop this warning?"),
-                                 true)) {
+    // The user's folder goes to the Trash only when asked for: Return chooses Cancel.
+    const QString message = QStringLiteral("Invalid Template Folder Found: ") + QFileInfo(folder).fileName();
+    SharedLibrary::WriteDebug(message);
+    if (!platform::MessageService::Current().AskDestructiveQuestion(
+            message, SharedLibrary::EndOfLine + QStringLiteral("Would you like to delete this item and stop this warning?"),
+            QStringLiteral("OK"), QStringLiteral("Cancel"))) {
       continue;
     }
     if (!platform::MoveToTrash(folder)) {

@@ -1,3 +1,7 @@
+#include "platform/MessageService.h"
+#include <sys/stat.h>
+#include <QTest>
+#include <QTimer>
 // The invoice template library: listing and validity, the remembered choice, the invalid-folder
 // question, import, delete and copy; written templates are judged by xmllint and loaded back.
 #include "templates/Template.h"
@@ -87,6 +91,41 @@ TEST_F(TemplateLibrary, InvalidFoldersGoToTheTrashOnOKAndAreAskedAgainAfterCance
   w->LoadInvoiceTemplates(QStringLiteral("std"));
   EXPECT_EQ(Questions(), QStringList({"Invalid Template Folder Found: kept\nWould you like to delete this item and "
                                       "stop this warning?"}));
+}
+
+// A template over a bound, or one that is no regular file, is named with the reason and never
+// offered to the Trash; the invalid folder's question, asked for real, keeps it on Return.
+TEST_F(TemplateLibrary, ATemplateOverABoundOrNoFileIsNamedNotOfferedToTheTrash) {
+  WriteTemplate(InvoiceFolder(), "std", "Standard", "std");
+  QDir().mkpath(InvoiceFolder() + "/huge");
+  WriteFile(InvoiceFolder() + "/huge/template.xml",
+            QStringLiteral("<invoicetemplate name=\"huge\" id=\"huge\">") +
+                QString(int(Template::kMaxTemplateFileBytes), QChar(' ')) + QStringLiteral("</invoicetemplate>"));
+  QDir().mkpath(InvoiceFolder() + "/pipe");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(InvoiceFolder() + "/pipe/template.xml").constData(), 0600), 0);
+  GenerateInvoices* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Rows(w->lstTemplates()), QStringList({"Standard|std|std"}));
+  EXPECT_TRUE(Questions().isEmpty()) << Questions().join("|").toStdString();
+  const QString shown = Shown().join("\n---\n");
+  EXPECT_TRUE(shown.contains("it is larger than a template may be")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("huge/template.xml"));
+  EXPECT_TRUE(shown.contains("it is not a regular file")) << shown.toStdString();
+  EXPECT_TRUE(QFileInfo(InvoiceFolder() + "/huge").isDir());
+  EXPECT_TRUE(QFileInfo(InvoiceFolder() + "/pipe").isDir());
+}
+
+TEST(DestructiveQuestion, ReturnChoosesCancel) {
+  platform::DialogMessageService boxes;
+  QTimer::singleShot(200, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Return);
+  });
+  EXPECT_FALSE(boxes.AskDestructiveQuestion("Invalid Template Folder Found: x", "\nWould you like to delete this item?",
+                                            "OK", "Cancel"));
+  QTimer::singleShot(200, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Return);
+  });
+  EXPECT_TRUE(boxes.AskQuestion("Save?", "", "OK", "Cancel")) << "an ordinary question's default is its action";
 }
 
 TEST_F(TemplateLibrary, TheRememberedTemplateIsSelectedIgnoringCaseElseTheFirst) {
