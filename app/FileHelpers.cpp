@@ -1,5 +1,7 @@
 #include "app/FileHelpers.h"
 
+#include "app/DataFolders.h"
+
 #include "app/FolderCopy.h"
 #include "app/LocaleText.h"
 #include "app/SharedLibrary.h"
@@ -82,18 +84,31 @@ void ReportCopyFailure(const QString& source, const QString& target) {
       EndOfLine + QStringLiteral("To:") + QFileInfo(target).absoluteFilePath());
 }
 
-void ReportDamagedBusiness(const QString& database, const QString& backup) {
-  const QFileInfo kept(backup);
-  QString text = QStringLiteral("The business file is damaged, so no backup was made of it:") + EndOfLine +
-                 QFileInfo(database).absoluteFilePath() + EndOfLine;
-  if (kept.isFile()) {
-    const QDateTime made = kept.lastModified();
-    text += QStringLiteral("The last good copy is kept, made on ") + ShortDateText(made.date()) + QStringLiteral(" at ") +
-            ShortTimeText(made.time()) + QStringLiteral(":") + EndOfLine + kept.absoluteFilePath();
-  } else {
-    text += QStringLiteral("There is no earlier backup of it.");
+namespace {
+// The newest of the backups, as a sentence; every backup was checked before it was kept.
+QString NewestGoodCopy(const QString& database, const QString& backup) {
+  QFileInfo newest;
+  for (const QString& file : {backup, database + DataFolders::BeforeSuffix, database + DataFolders::AfterSuffix}) {
+    const QFileInfo copy(file);
+    if (file.isEmpty() || !copy.isFile()) continue;
+    if (!newest.exists() || copy.lastModified() > newest.lastModified()) newest = copy;
   }
-  MyMsgBox(text);
+  if (!newest.exists()) return QStringLiteral("There is no earlier backup of it.");
+  const QDateTime made = newest.lastModified();
+  return QStringLiteral("The last good copy is kept, made on ") + ShortDateText(made.date()) + QStringLiteral(" at ") +
+         ShortTimeText(made.time()) + QStringLiteral(":") + EndOfLine + newest.absoluteFilePath();
+}
+}  // namespace
+
+void ReportDamagedBusiness(const QString& database, const QString& backup) {
+  MyMsgBox(QStringLiteral("The business file is damaged, so no backup was made of it:") + EndOfLine +
+           QFileInfo(database).absoluteFilePath() + EndOfLine + NewestGoodCopy(database, backup));
+}
+
+void ReportUnreadableBusiness(const QString& database) {
+  MyMsgBox(QStringLiteral("The business file is damaged and cannot be opened:") + EndOfLine +
+           QFileInfo(database).absoluteFilePath() + EndOfLine + NewestGoodCopy(database, QString()) + EndOfLine +
+           QStringLiteral("The program must now quit"));
 }
 
 bool DeleteFolder(const QString& folder) {
@@ -142,6 +157,25 @@ QString Sibling(const QString& item, const QString& name) {
   return Child(QFileInfo(item).absolutePath(), name);
 }
 
+namespace {
+bool ShorterThanItsHeader(const QString& file) {
+  QFile db(file);
+  if (!db.open(QIODevice::ReadOnly)) return false;
+  const QByteArray header = db.read(100);
+  if (header.size() < 100 || !header.startsWith("SQLite format 3")) return false;
+  const auto big = [&](int at, int bytes) {
+    quint64 value = 0;
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | quint8(header[at + i]);
+    return value;
+  };
+  quint64 pageSize = big(16, 2);
+  if (pageSize == 1) pageSize = 65536;
+  // The page count is valid only while the change counter matches the version it was written at.
+  if (big(24, 4) != big(92, 4)) return false;
+  return pageSize * big(28, 4) > quint64(db.size());
+}
+}  // namespace
+
 bool DatabaseCorrupt(const QString& /*file*/, const std::shared_ptr<ConnectionController>& controller) {
   // The controller decides which file is tested.
   if (!controller) return false;
@@ -152,7 +186,10 @@ bool DatabaseCorrupt(const QString& /*file*/, const std::shared_ptr<ConnectionCo
     corrupt = !conn.results;
   }
   conn.Close();
-  return corrupt;
+  // A file shorter than its header says (cut short by a full disk or a copy): the engine reads
+  // what is left and fails table after table, so it is told here, after the opening has rolled
+  // back any hot journal.
+  return corrupt || ShorterThanItsHeader(controller->DatabaseFile());
 }
 
 }  // namespace SharedLibrary

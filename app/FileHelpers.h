@@ -18,8 +18,12 @@ bool CopyFile(const QString& source, const QString& target);
 // The message of a failed copy: "From Copy Failed", the source and the target.
 void ReportCopyFailure(const QString& source, const QString& target);
 // The message of a backup not made because the business file is damaged: which file, and
-// the last good copy kept in its place (with its date), or that there is none.
+// the newest good copy kept (the backup named, or the business's opening or closing backup,
+// whichever is newest, with its date), or that there is none.
 void ReportDamagedBusiness(const QString& database, const QString& backup);
+// The one message for a business file the database cannot read: which file, the newest good
+// copy as above, and that the program must quit.
+void ReportUnreadableBusiness(const QString& database);
 // Deletes a folder with everything in it. Links inside are removed, never followed.
 // True when the folder is gone (and for none, which is reported).
 bool DeleteFolder(const QString& folder);

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <future>
 #include <map>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,24 +70,35 @@ bool CopyBytes(int in, int out, off_t size) {
   return CopyByHand(in, out);
 }
 
+// A copy running now: its end, and the moment its bytes are all read (from then on the source
+// may be written; the check that follows reads only the copy).
+struct RunningCopy {
+  std::shared_future<Outcome> done;
+  std::shared_future<void> read;
+};
+
 // The copies running now, by source file; only the main thread reads and changes it.
-std::map<QString, std::shared_future<Outcome>>& Running() {
-  static std::map<QString, std::shared_future<Outcome>> running;
+std::map<QString, RunningCopy>& Running() {
+  static std::map<QString, RunningCopy> running;
   return running;
 }
 
+// Told by the copy on a worker thread once the source's bytes are in the copy.
+thread_local std::function<void()> sourceRead;
+
 QString Key(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
 
-// Whether the database in the file passes SQLite's check of its pages and indexes. quick_check
-// rather than integrity_check: it reads every page, which is what a damaged file fails, and
-// leaves out only the comparison of each index with its table, the slow part at 100k rows.
-bool DatabaseWhole(const QByteArray& file) {
+// Whether the database in the file passes SQLite's check. quick_check reads every page, which is
+// what a damaged file fails, and leaves out only the comparison of each index with its table,
+// the slow part at 100k rows, which integrity_check adds.
+bool DatabaseWhole(const QByteArray& file, Check check) {
   sqlite3* db = nullptr;
   const int opened = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
   const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close_v2);
   if (opened != SQLITE_OK) return false;
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr) != SQLITE_OK) return false;
+  const char* pragma = check == Check::Full ? "PRAGMA integrity_check" : "PRAGMA quick_check";
+  if (sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr) != SQLITE_OK) return false;
   const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizer(statement, sqlite3_finalize);
   // One row "ok" when whole; otherwise rows naming the faults, or an error of the engine.
   if (sqlite3_step(statement) != SQLITE_ROW) return false;
@@ -96,7 +108,7 @@ bool DatabaseWhole(const QByteArray& file) {
 
 }  // namespace
 
-Outcome CopyDurably(const QString& source, const QString& target) {
+Outcome CopyDurably(const QString& source, const QString& target, Check check) {
   const QByteArray from = QFile::encodeName(source);
   const QByteArray to = QFile::encodeName(target);
   const QByteArray part = QFile::encodeName(QFileInfo(target).absolutePath() + "/." + QFileInfo(target).fileName() +
@@ -113,8 +125,9 @@ Outcome CopyDurably(const QString& source, const QString& target) {
     ::unlink(part.constData());
     return Outcome::Failed;
   }
+  SourceRead();
   // The copy is checked, not the file in use: it is what would replace the backup.
-  if (!DatabaseWhole(part)) {
+  if (!DatabaseWhole(part, check)) {
     ::unlink(part.constData());
     return Outcome::Damaged;
   }
@@ -130,6 +143,7 @@ Outcome CopyDurably(const QString& source, const QString& target) {
 }
 
 void Start(const QString& source, const QString& target, std::function<void(Outcome)> done, CopyFunction copy) {
+  if (!copy) copy = [](const QString& from, const QString& to) { return CopyDurably(from, to); };
   WaitFor(source);
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) {
@@ -143,16 +157,26 @@ void Start(const QString& source, const QString& target, std::function<void(Outc
     return true;
   }();
   (void)waitsAtQuit;
-  auto task = std::make_shared<std::packaged_task<Outcome()>>([source, target, copy] { return copy(source, target); });
+  auto read = std::make_shared<std::promise<void>>();
+  auto task = std::make_shared<std::packaged_task<Outcome()>>([source, target, copy, read] {
+    bool told = false;
+    sourceRead = [&] {
+      if (!std::exchange(told, true)) read->set_value();
+    };
+    const Outcome outcome = copy(source, target);
+    if (!told) read->set_value();  // a copy that never said so, or failed before
+    sourceRead = nullptr;
+    return outcome;
+  });
   const QString key = Key(source);
-  Running()[key] = task->get_future().share();
+  Running()[key] = {task->get_future().share(), read->get_future().share()};
   QThread* worker = QThread::create([task] { (*task)(); });
   // The outcome is taken on this thread once the worker has ended; by then a writer that
   // waited has already found the copy complete.
   QObject::connect(worker, &QThread::finished, app, [worker, key, done = std::move(done)] {
     Outcome outcome = Outcome::Failed;
     if (const auto it = Running().find(key); it != Running().end()) {
-      outcome = it->second.get();
+      outcome = it->second.done.get();
       Running().erase(it);
     }
     worker->deleteLater();
@@ -161,13 +185,22 @@ void Start(const QString& source, const QString& target, std::function<void(Outc
   worker->start();
 }
 
+void SourceRead() {
+  if (sourceRead) sourceRead();
+}
+
 void WaitFor(const QString& file) {
   if (Running().empty()) return;
-  if (const auto it = Running().find(Key(file)); it != Running().end()) it->second.wait();
+  if (const auto it = Running().find(Key(file)); it != Running().end()) it->second.read.wait();
+}
+
+void WaitForEnd(const QString& file) {
+  if (Running().empty()) return;
+  if (const auto it = Running().find(Key(file)); it != Running().end()) it->second.done.wait();
 }
 
 void WaitForAll() {
-  for (auto& [file, copy] : Running()) copy.wait();
+  for (auto& [file, copy] : Running()) copy.done.wait();
 }
 
 }  // namespace DatabaseCopy

@@ -1,9 +1,10 @@
 #pragma once
 // A copy of a database file made while the application goes on: the kernel copies the file
 // (copy_file_range, a clone on file systems that share blocks) on a worker thread, so the
-// first window does not wait for it however large the file is. Until the copy is complete
-// and on the disk, the controllers of the source file hold their first write back (see
-// ConnectionController::OpenSavepoint), so the copy is the file as it was when it began.
+// first window does not wait for it however large the file is. Until the copy has read the
+// whole source and put it on the disk, the controllers of the source file hold their first
+// write back (see ConnectionController::OpenSavepoint), so the copy is the file as it was when
+// it began; the check of the copy that follows holds nothing back.
 #include <QString>
 #include <functional>
 
@@ -15,19 +16,31 @@ enum class Outcome {
   Damaged,  // the copy was made, but the database in it is damaged: it replaced nothing
 };
 
+// How a copy is checked: Pages reads every page (PRAGMA quick_check); Full also compares every
+// index with its table (PRAGMA integrity_check), about three times the cost: for copies made
+// where nobody waits for them.
+enum class Check { Pages, Full };
+
 // The copy itself, on the calling thread: a temporary file beside target, the bytes, a sync,
-// the database's own check of the copy (PRAGMA quick_check), the rename and a sync of the
-// folder. Unless Copied, target is as it was: a backup is never replaced by a damaged copy.
-Outcome CopyDurably(const QString& source, const QString& target);
+// the database's own check of the copy, the rename and a sync of the folder. Unless Copied,
+// target is as it was: a backup is never replaced by a damaged copy.
+Outcome CopyDurably(const QString& source, const QString& target, Check check = Check::Pages);
 using CopyFunction = std::function<Outcome(const QString& source, const QString& target)>;
 
 // Starts copying source to target, which is replaced only when the copy is complete, checked
 // and synced; the copy is private to the user (0600). done runs on the calling (main) thread
 // when the copy has ended, with its outcome. copy: how the bytes go (a test slows it down).
 void Start(const QString& source, const QString& target, std::function<void(Outcome)> done,
-           CopyFunction copy = CopyDurably);
-// Returns once no copy of file is running: called before a write to file.
+           CopyFunction copy = {});
+// Said by a copy function of Start (on its worker) once it has read the whole source: writes
+// held back go on from then. CopyDurably says it itself; a copy that never does holds them to
+// its end.
+void SourceRead();
+// Returns once no copy of file is reading it: called before a write to file. A copy's check
+// of what it copied goes on meanwhile.
 void WaitFor(const QString& file);
+// Returns once no copy of file is running, its check included.
+void WaitForEnd(const QString& file);
 // Returns once no copy is running at all (before the process ends).
 void WaitForAll();
 

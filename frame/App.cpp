@@ -14,6 +14,7 @@
 #include "platform/FontFaces.h"
 #include "platform/EventLoop.h"
 #include "platform/HeapRetention.h"
+#include "platform/MessageService.h"
 #include "platform/RandomSource.h"
 #include "records/EntryExport.h"
 #include "records/ImportRun.h"
@@ -194,6 +195,21 @@ void App::CheckForValidFiles(const QString& folder) {
 void App::OpeningChecks() {
   CheckForValidFiles(GlobalVariables::BusinessFolder);
   GlobalVariables::ConnController = std::make_shared<ConnectionController>(GlobalVariables::BusinessDatabase);
+  damageFound_ = damageReported_ = false;
+  // A file the engine cannot read would fail every step below with a box of its own: one
+  // message names the good copy instead, and nothing of the business is opened or backed up.
+  bool unreadable = false;
+  {
+    const platform::CollectedMessages quiet;  // the engine's own words are left out
+    unreadable = SharedLibrary::DatabaseCorrupt(GlobalVariables::BusinessDatabase, GlobalVariables::ConnController);
+  }
+  if (unreadable) {
+    SharedLibrary::ReportUnreadableBusiness(GlobalVariables::BusinessDatabase);
+    GlobalVariables::ConnController->Close();
+    GlobalVariables::BusinessDatabase.clear();
+    QTimer::singleShot(0, this, [this] { Quit(); });
+    return;
+  }
   VersionRecords::CheckAppVersion();
   VersionRecords::CheckDBVersion();
   SharedLibrary::Pref = std::make_shared<Prefs>();
@@ -204,10 +220,18 @@ void App::OpeningChecks() {
   if (SharedLibrary::Pref->GetPreferenceBoolean(QStringLiteral("backup before")) &&
       !SharedLibrary::DatabaseCorrupt(database, GlobalVariables::ConnController)) {
     // Made while the window opens; the business's first write waits until it is complete.
+    // Nobody waits for it, so it is checked whole, indexes too: damage found here keeps the
+    // closing backups from replacing a good copy.
     const QString before = database + DataFolders::BeforeSuffix;
-    DatabaseCopy::Start(database, before, [this, database, before](DatabaseCopy::Outcome outcome) {
-      ReportBackup(outcome, database, before);
-    });
+    auto found = openingDamage_ = std::make_shared<std::atomic<bool>>(false);
+    DatabaseCopy::Start(
+        database, before,
+        [this, database, before](DatabaseCopy::Outcome outcome) { ReportBackup(outcome, database, before); },
+        [found](const QString& from, const QString& to) {
+          const DatabaseCopy::Outcome outcome = DatabaseCopy::CopyDurably(from, to, DatabaseCopy::Check::Full);
+          if (outcome == DatabaseCopy::Outcome::Damaged) found->store(true);
+          return outcome;
+        });
   }
   bool usersUnreadable = false;
   const bool loginNeeded = CheckForPassword(&usersUnreadable);
@@ -369,13 +393,24 @@ void App::ClosingChecks() {
   const QString database = GlobalVariables::BusinessDatabase;
   auto& prefs = *SharedLibrary::Pref;
   const auto& controller = GlobalVariables::ConnController;
-  // Each backup is checked before it replaces the one before it (DatabaseCopy).
-  if (prefs.GetPreferenceBoolean(QStringLiteral("backup after")) && !SharedLibrary::DatabaseCorrupt(database, controller)) {
+  // Each backup is checked before it replaces the one before it (DatabaseCopy). Damage the
+  // opening backup's whole check found (an index that lost a row, which the closing check of
+  // pages cannot see) keeps every good copy as it is.
+  DatabaseCopy::WaitForEnd(database);
+  if (openingDamage_ && openingDamage_->load()) damageFound_ = true;
+  openingDamage_.reset();
+  if (damageFound_) {
+    if (!damageReported_) {
+      damageReported_ = true;
+      SharedLibrary::ReportDamagedBusiness(database, database + DataFolders::AfterSuffix);
+    }
+  } else if (prefs.GetPreferenceBoolean(QStringLiteral("backup after")) &&
+             !SharedLibrary::DatabaseCorrupt(database, controller)) {
     const QString after = database + DataFolders::AfterSuffix;
     ReportBackup(DatabaseCopy::CopyDurably(database, after), database, after);
   }
   const QString additional = prefs.GetPreferenceString(QStringLiteral("additional backup"));
-  if (!additional.isEmpty() && !SharedLibrary::DatabaseCorrupt(database, controller)) {
+  if (!additional.isEmpty() && !damageFound_ && !SharedLibrary::DatabaseCorrupt(database, controller)) {
     const QFileInfo target(additional);
     if (target.isAbsolute() && target.absoluteDir().exists()) {
       ReportBackup(DatabaseCopy::CopyDurably(database, target.absoluteFilePath()), database, target.absoluteFilePath());

@@ -5,6 +5,8 @@
 #include "frame/Application.h"
 
 #include <QString>
+#include <atomic>
+#include <memory>
 
 class App : public Application {
   Q_OBJECT
@@ -72,6 +74,9 @@ private:
   void ReportBackup(DatabaseCopy::Outcome outcome, const QString& database, const QString& backup);
 
   bool damageReported_ = false;  // the damaged business file was reported
+  bool damageFound_ = false;     // damage was found in this business since it opened
+  // Set by the opening backup's worker when its whole check finds the file damaged.
+  std::shared_ptr<std::atomic<bool>> openingDamage_;
   bool closingWindows_ = false;
   bool quitting_ = false;
   bool loginPending_ = false;

@@ -73,4 +73,11 @@ bool DialogMessageService::Ask(const QString& message, const QString& explanatio
   return box.clickedButton() == action;
 }
 
+CollectedMessages::CollectedMessages() : previous_(Install(nullptr)) {
+  // Installed without ownership: the object lives on the stack of the work it serves.
+  Install(std::shared_ptr<MessageService>(this, [](MessageService*) {}));
+}
+
+CollectedMessages::~CollectedMessages() { Install(previous_); }
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 // and script the answers.
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -39,6 +40,22 @@ public:
 private:
   bool Ask(const QString& message, const QString& explanation, const QString& actionCaption,
            const QString& cancelCaption, bool cancelIsDefault);
+};
+
+// While it lives, messages are kept instead of shown and every question is answered with its
+// cancel button: for work that reports its failure once, in its own words, after it ended.
+class CollectedMessages : public MessageService {
+public:
+  CollectedMessages();
+  ~CollectedMessages() override;
+  CollectedMessages(const CollectedMessages&) = delete;
+  CollectedMessages& operator=(const CollectedMessages&) = delete;
+  void ShowMessage(const QString& text) override { texts.push_back(text); }
+  bool AskQuestion(const QString&, const QString&, const QString&, const QString&) override { return false; }
+  std::vector<QString> texts;
+
+private:
+  std::shared_ptr<MessageService> previous_;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <future>
 #include <optional>
 #include <sys/stat.h>
 
@@ -66,6 +67,32 @@ TEST_F(DatabaseCopyTest, CopyIsTheWholeFileBeforeTheFirstWriteThatFollowsIt) {
   EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden),
             QStringList({QFileInfo(file).fileName(), QFileInfo(before).fileName()}));
   EXPECT_TRUE(messages->shown.empty());
+}
+
+// A write waits for the copy to read the file, not for the check of what it read: the check
+// (a whole one at the opening of a large business) holds nothing back.
+TEST_F(DatabaseCopyTest, AWriteWaitsForTheReadingNotForTheCheck) {
+  const QString before = file + ".before";
+  std::promise<void> checkMayEnd;
+  std::shared_future<void> mayEnd = checkMayEnd.get_future().share();
+  std::optional<DatabaseCopy::Outcome> copied;
+  const auto checkedSlowly = [mayEnd](const QString& from, const QString& to) {
+    QFile::copy(from, to);
+    DatabaseCopy::SourceRead();
+    mayEnd.wait();  // the check, still running
+    return DatabaseCopy::Outcome::Copied;
+  };
+  DatabaseCopy::Start(file, before, [&](DatabaseCopy::Outcome outcome) { copied = outcome; }, checkedSlowly);
+  {
+    Connection conn("DatabaseCopyTest.Write", ctrl);
+    conn.Open();
+    conn.Execute("insert into status (status_id, status_name) values (?, ?)", {0, "during the check"});
+    ASSERT_FALSE(conn.Error()) << conn.GetErrorMessage().toStdString();
+    conn.Close();
+  }
+  EXPECT_FALSE(copied) << "the write went on while the copy was still being checked";
+  checkMayEnd.set_value();
+  ASSERT_EQ(Finish(copied), std::optional(DatabaseCopy::Outcome::Copied));
 }
 
 TEST_F(DatabaseCopyTest, AFailedCopyLeavesTheEarlierOneAndHoldsNoWriteBack) {

@@ -215,9 +215,102 @@ TEST_F(AppFrame, ADamagedBusinessKeepsItsGoodBackups) {
   EXPECT_TRUE(text.startsWith("The business file is damaged, so no backup was made of it:")) << text.toStdString();
   EXPECT_TRUE(text.contains(QFileInfo(database).absoluteFilePath()));
   EXPECT_TRUE(text.contains("The last good copy is kept, made on ")) << text.toStdString();
-  EXPECT_TRUE(text.endsWith(QFileInfo(database + ".before").absoluteFilePath())) << text.toStdString();
+  // The newest good copy: the last closing's, kept as it was.
+  EXPECT_TRUE(text.endsWith(QFileInfo(database + ".after").absoluteFilePath())) << text.toStdString();
   const QStringList left = QDir(QFileInfo(database).path()).entryList(QDir::Files | QDir::Hidden);
   EXPECT_TRUE(left.filter(".part").isEmpty()) << left.join(",").toStdString();
+}
+
+namespace {
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
+// Damage found at the closing names the newest good copy, the opening backup made this time;
+// damage only a whole check sees (an index entry whose row changed) is found by the opening
+// backup's check, and no backup is replaced by the damaged file.
+TEST_F(AppFrame, DamageNamesTheNewestGoodCopyAndAnIndexOutOfStepReplacesNoBackup) {
+  for (const bool indexDamage : {false, true}) {
+    SCOPED_TRACE(indexDamage ? "index out of step with its table" : "damaged while open");
+    ASSERT_TRUE(Open());
+    QuitThroughMenu();
+    TearDown();
+    // Quitting names the folder after the business.
+    const QString database = Businesses() + "/Your Business Name/Business Database";
+    if (indexDamage) {
+      // One byte of an indexed value changed in the table's row, not in the index: every page
+      // reads, so quick_check passes, and only integrity_check sees the index out of step.
+      Sqlite(database, "CREATE TABLE tagged(t TEXT); CREATE INDEX tagged_t ON tagged(t); "
+                       "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 300) "
+                       "INSERT INTO tagged SELECT printf('TAG%05dX', i) FROM r");
+      QByteArray file = Bytes(database);
+      const QByteArray tag = "TAG00150X";
+      bool done = false;
+      for (qsizetype at = file.indexOf(tag); at >= 0 && !done; at = file.indexOf(tag, at + 1)) {
+        QByteArray changed = file;
+        changed[at + 8] = 'Y';
+        QFile out(database);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(changed);
+        out.close();
+        done = Sqlite(database, "PRAGMA quick_check") == "ok" && Sqlite(database, "PRAGMA integrity_check") != "ok";
+      }
+      ASSERT_TRUE(done) << "no byte gave damage that only the whole check sees";
+    }
+    const QByteArray goodAfter = Bytes(database + ".after");
+    const QByteArray oldBefore = Bytes(database + ".before");
+    messages->shown.clear();
+    ASSERT_TRUE(Open());
+    DatabaseCopy::WaitForAll();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    if (!indexDamage) {
+      // The opening backup of a whole file is made; the file is damaged afterwards.
+      ASSERT_NE(Bytes(database + ".before"), oldBefore);
+      const int pageSize = Sqlite(database, "PRAGMA page_size").toInt();
+      QFile file(database);
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.seek(file.size() - pageSize));
+      file.write(QByteArray(16, '\xA5'));
+    }
+    const QByteArray before = Bytes(database + ".before");
+    QuitThroughMenu();
+    EXPECT_EQ(Bytes(database + ".after"), goodAfter) << "the closing backup replaced nothing";
+    EXPECT_EQ(Bytes(database + ".before"), before);
+    if (indexDamage) EXPECT_EQ(before, oldBefore) << "the opening backup replaced nothing";
+    ASSERT_EQ(messages->Texts().size(), 1) << messages->Texts().join("|").toStdString();
+    const QString text = messages->Texts()[0];
+    EXPECT_TRUE(text.startsWith("The business file is damaged, so no backup was made of it:")) << text.toStdString();
+    const QString newest = indexDamage ? ".after" : ".before";
+    EXPECT_TRUE(text.endsWith(QFileInfo(database + newest).absoluteFilePath())) << text.toStdString();
+    TearDown();
+    QDir(Businesses()).removeRecursively();
+  }
+}
+
+// A business file cut short: one message names the good copy, and nothing of the business opens.
+TEST_F(AppFrame, AFileCutShortGivesOneMessageThatNamesTheGoodCopy) {
+  ASSERT_TRUE(Open());
+  QuitThroughMenu();
+  TearDown();
+  const QString database = Businesses() + "/Your Business Name/Business Database";
+  Sqlite(database, "CREATE TABLE filler(n INTEGER, t TEXT); WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                   "FROM r WHERE i < 5000) INSERT INTO filler SELECT i, printf('%0200d', i) FROM r");
+  {
+    QFile file(database);
+    ASSERT_TRUE(file.resize(file.size() * 2 / 3));
+  }
+  messages->shown.clear();
+  Open();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  ASSERT_EQ(messages->Texts().size(), 1) << messages->Texts().join("\n---\n").toStdString();
+  const QStringList lines = messages->Texts()[0].split('\n', Qt::SkipEmptyParts);
+  ASSERT_GE(lines.size(), 4);
+  EXPECT_EQ(lines[0], "The business file is damaged and cannot be opened:");
+  EXPECT_TRUE(lines.join('|').contains(QFileInfo(database + ".after").absoluteFilePath())) << lines.join('|').toStdString();
+  EXPECT_EQ(lines.last(), "The program must now quit");
+  EXPECT_EQ(WindowList::WindowCount(), 0) << "no viewer opens";
 }
 
 TEST_F(AppFrame, ViewersCascadeFromTheRememberedRectangle) {

@@ -14,23 +14,9 @@
 #include "records/Project.h"
 #include "records/RecordOperation.h"
 
-namespace {
-
 // The records' own failure messages while the run stores: they wait for the roll-back and
 // become the reason in the run's one message instead of a box each.
-class CollectedMessages : public platform::MessageService {
-public:
-  CollectedMessages() : previous_(Install(nullptr)) { Install(std::shared_ptr<MessageService>(this, [](auto*) {})); }
-  ~CollectedMessages() override { Install(previous_); }
-  void ShowMessage(const QString& text) override { texts << text; }
-  bool AskQuestion(const QString&, const QString&, const QString&, const QString&) override { return false; }
-  QStringList texts;
-
-private:
-  std::shared_ptr<MessageService> previous_;
-};
-
-}  // namespace
+using platform::CollectedMessages;
 
 bool GenerateInvoices::StoreNewInvoices(QString* failure) {
   CollectedMessages collected;
