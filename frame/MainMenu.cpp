@@ -1,5 +1,7 @@
 #include "frame/MainMenu.h"
 
+#include "platform/EventLoop.h"
+
 #include "frame/MyWindow.h"
 #include "frame/WindowList.h"
 
@@ -180,6 +182,13 @@ bool MainMenu::IsStandardItem(const Item& item) const {
 }
 
 void MainMenu::EnableMenus() {
+  // While long work runs (a watcher holds the input back) the menus offer Quit alone: it ends
+  // the work and then quits.
+  if (platform::CancelWatcherActive()) {
+    for (const auto& item : items_) item->action->setEnabled(item->kind == Kind::Quit);
+    emit MenusEnabled();
+    return;
+  }
   MyWindow* front = WindowList::Front();
   for (const auto& item : items_) {
     if (item->kind == Kind::WindowList) continue;
@@ -219,6 +228,10 @@ void MainMenu::RebuildWindowList() {
 
 void MainMenu::Dispatch(const QString& name, int index) {
   const Item* info = FindItemInfo(name);
+  if (platform::CancelWatcherActive()) {
+    if (info && info->kind == Kind::Quit) platform::RequestQuit();
+    return;
+  }
   if (info && info->kind == Kind::WindowList) {
     WindowList::BringToFront(WindowList::Window(index));
     return;

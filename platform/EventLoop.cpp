@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
@@ -35,10 +39,12 @@ public:
   bool cancelled = false;
 
 protected:
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* receiver, QEvent* event) override {
     if (!IsUserInput(event->type()) || !event->spontaneous()) return false;
     // A dialog that opened during the work takes its input as usual.
     if (QApplication::activeModalWidget() != modal_.data()) return false;
+    // The menus stay usable for Quit (the menu bar offers nothing else meanwhile).
+    if (ToMenus(receiver, event)) return false;
     if (event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(event);
       const bool commandPeriod = key->key() == Qt::Key_Period && key->modifiers().testFlag(Qt::ControlModifier);
@@ -55,6 +61,32 @@ protected:
   }
 
 private:
+  static bool IsMenu(const QWidget* widget) {
+    for (; widget; widget = widget->parentWidget()) {
+      if (qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget)) return true;
+    }
+    return false;
+  }
+  // Whether the input goes to a menu bar or an open menu: keys while a menu is open, the
+  // mouse over a menu bar or a menu (seen first at its top-level window).
+  static bool ToMenus(QObject* receiver, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+        event->type() == QEvent::ShortcutOverride) {
+      return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+    }
+    QWidget* target = qobject_cast<QWidget*>(receiver);
+    if (auto* window = qobject_cast<QWindow*>(receiver)) {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() != window) continue;
+        target = top;
+        if (const auto* mouse = dynamic_cast<const QMouseEvent*>(event)) {
+          if (QWidget* under = top->childAt(mouse->position().toPoint())) target = under;
+        }
+        break;
+      }
+    }
+    return IsMenu(target);
+  }
   static bool IsUserInput(QEvent::Type type) {
     switch (type) {
       case QEvent::KeyPress:

@@ -1,11 +1,14 @@
 #include "frame/MainMenu.h"
 #include "frame/MyWindow.h"
 #include "frame/WindowList.h"
+#include "platform/EventLoop.h"
 
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,6 +128,40 @@ TEST(MainMenu, EnablingAndDispatch) {
   menu.SetApplicationHandler("FileCloseWindow", nullptr);
   probe->close();
   QApplication::processEvents();
+}
+
+// While long work holds the input back, File > Quit can still be chosen with the mouse: the
+// menus then offer Quit alone, and choosing it asks the application to quit once the work ends.
+TEST(MainMenu, DuringLongWorkTheMouseReachesQuitAndNothingElse) {
+  auto& menu = MainMenu::Instance();
+  int importCalls = 0;
+  menu.SetApplicationHandler("FileImport", [&] { ++importCalls; });
+  int quits = 0;
+  platform::SetQuitHandler([&] { ++quits; });
+  QWidget window;
+  auto* bar = new QMenuBar(&window);
+  menu.AttachTo(bar);
+  window.resize(400, 300);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  {
+    const platform::CancelWatcher work;
+    QAction* file = bar->actions().value(0);
+    ASSERT_NE(file, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+    QMenu* popup = file->menu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 2000)) << "the menu opens during the work";
+    EXPECT_FALSE(menu.FindItem("FileImport")->isEnabled());
+    EXPECT_TRUE(menu.FindItem("FileQuit")->isEnabled());
+    menu.FindItem("FileImport")->trigger();
+    EXPECT_EQ(importCalls, 0) << "nothing but Quit runs meanwhile";
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(menu.FindItem("FileQuit")).center());
+    EXPECT_EQ(quits, 1);
+  }
+  platform::SetQuitHandler({});
+  menu.EnableMenus();
+  EXPECT_TRUE(menu.FindItem("FileImport")->isEnabled()) << "after the work the menus are whole again";
+  menu.SetApplicationHandler("FileImport", nullptr);
 }
 
 TEST(MainMenu, WindowListFollowsTheOpenWindows) {
