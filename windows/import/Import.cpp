@@ -1,5 +1,6 @@
 #include "windows/import/Import.h"
 
+#include "platform/EventLoop.h"
 #include "app/GlobalVariables.h"
 #include "app/SharedLibrary.h"
 #include "controls/ControlFont.h"
@@ -194,8 +195,15 @@ void Import::btnAction_Action() {
   const QStringList files = SelectedSourceFiles();
   {
     WaitCursor wait(*this);
+    // Ctrl+"." ends the import between its steps; Ctrl+Q and File > Quit end it and then quit.
+    const platform::CancelWatcher watcher;
     FrequentItemQuestionBox question;
     ImportRun(question, GlobalVariables::BusinessesFolder).ImportBusinesses(files);
+  }
+  // Asked to quit meanwhile: the quit closes the business; no chooser opens.
+  if (platform::StopRequested()) {
+    close();
+    return;
   }
   // The chooser opens a business of its own: the one that was open is closed first, with its
   // backups and settings, as switching businesses does.
