@@ -31,7 +31,9 @@
 #include "platform/PrivateFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -282,13 +284,30 @@ void App::CreateNewViewer() {
   WindowFactory::OpenNamed(Openers::Viewer, rect);
   // A run's summary that a quit kept from being shown is shown once, over the viewer.
   QTimer::singleShot(0, this, [] {
-    if (!SharedLibrary::Pref || platform::StopRequested()) return;
-    const QString key = QString::fromLatin1(kUnshownRunSummary);
-    const QString summary = SharedLibrary::Pref->GetPreferenceString(key);
-    if (summary.isEmpty()) return;
-    SharedLibrary::Pref->UpdatePreference(key, QString());
-    MyMsgBox(QStringLiteral("The last invoice run ended as Tabrix was asked to quit:") + EndOfLine + summary);
+    if (platform::StopRequested()) return;
+    QFile kept(UnshownRunSummaryFile());
+    if (kept.fileName().isEmpty() || !kept.open(QIODevice::ReadOnly)) return;
+    const QString summary = QString::fromUtf8(kept.readAll());
+    kept.remove();
+    if (!summary.isEmpty()) {
+      MyMsgBox(QStringLiteral("The last invoice run ended as Tabrix was asked to quit:") + EndOfLine + summary);
+    }
   });
+}
+
+QString App::UnshownRunSummaryFile() {
+  const QString folder = GlobalVariables::BusinessFolder;
+  return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral(".unshown run summary"));
+}
+
+void App::KeepUnshownRunSummary(const QString& text) {
+  const QString file = UnshownRunSummaryFile();
+  if (file.isEmpty()) return;
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) return;
+  out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);  // the books are private
+  out.write(text.toUtf8());
+  out.commit();
 }
 
 void App::RefreshViewers(const QString& customerID) {

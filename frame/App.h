@@ -11,8 +11,10 @@
 class App : public Application {
   Q_OBJECT
 public:
-  // The setting that keeps an invoice run's summary that a quit kept from being shown.
-  static constexpr const char* kUnshownRunSummary = "unshown run summary";
+  // An invoice run's summary that a quit kept from being shown: kept in the business's folder
+  // and shown once at its next opening.
+  static void KeepUnshownRunSummary(const QString& text);
+  static QString UnshownRunSummaryFile();
   App(int& argc, char** argv);
   ~App() override;
 

@@ -289,6 +289,23 @@ TEST_F(AppFrame, DamageNamesTheNewestGoodCopyAndAnIndexOutOfStepReplacesNoBackup
   }
 }
 
+// A run's summary that a quit kept from being shown is shown once, over the next viewer.
+TEST_F(AppFrame, ARunSummaryAQuitKeptIsShownOnceAtTheNextStart) {
+  ASSERT_TRUE(Open());
+  App::KeepUnshownRunSummary("Invoices printed: 1, e-mailed: 0.");
+  messages->shown.clear();
+  App::Instance()->CreateNewViewer();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  ASSERT_EQ(messages->Texts().size(), 1);
+  EXPECT_EQ(messages->Texts()[0].split('\n', Qt::SkipEmptyParts),
+            (QStringList{"The last invoice run ended as Tabrix was asked to quit:", "Invoices printed: 1, e-mailed: 0."}));
+  EXPECT_FALSE(QFileInfo::exists(App::UnshownRunSummaryFile()));
+  App::Instance()->CreateNewViewer();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(messages->Texts().size(), 1) << "once";
+  QuitThroughMenu();
+}
+
 // A business file cut short: one message names the good copy, and nothing of the business opens.
 TEST_F(AppFrame, AFileCutShortGivesOneMessageThatNamesTheGoodCopy) {
   ASSERT_TRUE(Open());

@@ -478,9 +478,7 @@ void GenerateInvoices::ShowRunSummary(int printed, int emailed, const QStringLis
   for (const QString& line : notBilled_) text += SharedLibrary::EndOfLine + line;
   for (const QString& line : undrawn) text += SharedLibrary::EndOfLine + line;
   // Asked to quit, no box can wait for an answer: the next start shows the summary once.
-  if (platform::StopRequested() && SharedLibrary::Pref) {
-    SharedLibrary::Pref->UpdatePreference(QString::fromLatin1(App::kUnshownRunSummary), text);
-  }
+  if (platform::StopRequested()) App::KeepUnshownRunSummary(text);
   SharedLibrary::MyMsgBox(text);
 }
 

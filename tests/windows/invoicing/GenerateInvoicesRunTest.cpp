@@ -1,3 +1,5 @@
+#include "app/GlobalVariables.h"
+#include "frame/App.h"
 #include "platform/EventLoop.h"
 #include "app/BuiltInTemplates.h"
 // The invoice generation run: paper and e-mail passes into real outputs, the storing of the
@@ -229,6 +231,33 @@ TEST_F(GenerateRun, CtrlPeriodWhileDeliveringKeepsWhatWentOutAndTakesBackTheRest
   Press(w->btnAction());
   EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice WHERE customer_id = 'PJ'"), "1");
   EXPECT_EQ(Q("SELECT status FROM project"), "INVOICED");
+}
+
+// A quit signal while the run delivers: no box can wait, so the summary is kept in the
+// business's settings for the next start to show once.
+TEST_F(GenerateRun, AQuitDuringTheRunKeepsItsSummaryForTheNextStart) {
+  GlobalVariables::BusinessFolder = home.Path();
+  AddCustomer("First", "P1", 10);
+  AddEntry(1, "P1", "2026 01 02", 10);
+  AddCustomer("Second", "P2", 20);
+  AddEntry(2, "P2", "2026 01 02", 20);
+  QPointer<GenerateInvoices> w = Open();
+  AddRow(w, "P1", "PAPER");
+  AddRow(w, "P2", "PAPER");
+  int asked = 0;
+  platform::SetUserCancelledTest([&] {
+    if (Q("SELECT COUNT(*) FROM invoice") == "0") return false;
+    if (++asked > 1) platform::RequestStop();  // as the signal handler does
+    return platform::StopRequested();
+  });
+  Press(w->btnAction());
+  platform::SetUserCancelledTest(nullptr);
+  platform::ClearStopRequest();
+  QFile file(App::UnshownRunSummaryFile());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+  const QString kept = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(kept.startsWith("Invoices printed: 1, e-mailed: 0.\nThe run was cancelled.")) << kept.toStdString();
+  EXPECT_TRUE(kept.contains(" for Second")) << kept.toStdString();
 }
 
 TEST_F(GenerateRun, PrinterDialogCancelledReturnsToTheFirstPageAndASecondRunStartsClean) {
