@@ -111,14 +111,12 @@ std::optional<double> ReadAmount(const QString& text, const QString& symbol, con
   if (!takeSign()) return std::nullopt;
   takeSymbol();
   if (!takeSign()) return std::nullopt;
-  // Only digits, separators and blanks may be left: a sign, letter or symbol more is not an amount.
-  if (amount.isEmpty() || !amount.front().isDigit() && amount.front() != locale.decimalPoint().front()) {
-    return std::nullopt;
-  }
-  // Grouping only in the whole part, three digits a group: "1.000,00" in a locale that groups
-  // with "," is not one thousand read as 1.
   const QChar decimal = locale.decimalPoint().isEmpty() ? QChar(u'.') : locale.decimalPoint().front();
   const QChar group = locale.groupSeparator().isEmpty() ? QChar(u',') : locale.groupSeparator().front();
+  // Only digits, separators and blanks may be left: a sign, letter or symbol more is not an amount.
+  if (amount.isEmpty() || (!amount.front().isDigit() && amount.front() != decimal)) return std::nullopt;
+  // Grouping only in the whole part, three digits a group: "1.000,00" in a locale that groups
+  // with "," is not one thousand read as 1.
   const qsizetype point = amount.indexOf(decimal);
   const QString whole = point < 0 ? amount : amount.left(point);
   if (point >= 0 && amount.indexOf(group, point) >= 0) return std::nullopt;
