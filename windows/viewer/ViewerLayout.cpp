@@ -3,6 +3,7 @@
 #include "windows/viewer/Viewer.h"
 
 #include "app/Pictures.h"
+#include "controls/ElidingLabel.h"
 #include "controls/ControlFont.h"
 #include "controls/EntryList.h"
 #include "controls/IDHolderListBox.h"
@@ -64,7 +65,9 @@ void Viewer::CreateControls() {
   QWidget* content = Content();
   auto label = [&](const QRect& r, const QString& text, int size, const QColor& colour, bool bold, Qt::Alignment align,
                    int locks, QWidget* parent) {
-    auto* l = new QLabel(text, parent ? parent : content);
+    // A name ends in "…" where its place ends, a figure (the balance) is drawn smaller: neither is cut.
+    auto* l = new ElidingLabel(parent ? parent : content);
+    l->setText(text);
     if (size > 0) {
       l->setFont(SystemFont(size, bold));
     } else {

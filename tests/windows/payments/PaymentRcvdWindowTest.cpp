@@ -1,3 +1,6 @@
+#include "controls/ElidingLabel.h"
+
+#include <QFontMetrics>
 #include "app/Prefs.h"
 #include "records/Entry.h"
 #include "tests/windows/payments/PaymentsFixture.h"
@@ -101,6 +104,24 @@ TEST_F(PaymentRcvd, NewPaymentsAreRecordedForTheCustomerAndProject) {
     Settle();
   }
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+}
+
+// A long project name ends in "…" where its label ends, never cut mid-letter; the label keeps
+// the whole name.
+TEST_F(PaymentRcvd, ALongProjectNameEndsInAnEllipsis) {
+  const QString name = "Renovation of the north wing, phase two: roofing, gutters and every chimney";
+  Sqlite(QString("UPDATE project SET project_name = '%1' WHERE project_id = %2").arg(name).arg(project));
+  RecordingViewer* viewer = OpenViewer();
+  QPointer<PaymentRcvdWindow> window = OpenNew("C2", project, viewer);
+  ASSERT_TRUE(window);
+  auto* label = qobject_cast<ElidingLabel*>(window->ui.lblProjectName);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), name);
+  EXPECT_TRUE(label->ShownText().endsWith(QChar(0x2026))) << label->ShownText().toStdString();
+  EXPECT_LE(QFontMetrics(label->ShownFont()).horizontalAdvance(label->ShownText()), label->width());
+  window->close();
+  viewer->close();
+  Settle();
 }
 
 TEST_F(PaymentRcvd, EditingKeepsTheEntryAndItsIdentifier) {

@@ -1,3 +1,6 @@
+#include "controls/ElidingLabel.h"
+
+#include <QFontMetrics>
 // The poll's balance and buttons, and the viewer's menu items, per mode and selection.
 #include "tests/windows/viewer/ViewerFixture.h"
 
@@ -139,6 +142,17 @@ TEST_F(ViewerPoll, TheBalanceFollowsTheCurrentCustomerAndTheCurrency) {
   v->lstCustomers()->SetListIndex(-1);
   QTest::qWait(70);
   EXPECT_EQ(v->lblCurrentBalance()->text(), "");
+}
+
+// A balance of thirteen digits is drawn smaller, whole: no figure is cut.
+TEST_F(ViewerPoll, ALargeBalanceIsDrawnWholeNotCut) {
+  Sqlite("UPDATE customer SET current_balance = -9999999999.99 WHERE customer_id = 'C2'");
+  Choose("C2");
+  QTest::qWait(70);
+  auto* balance = qobject_cast<ElidingLabel*>(v->lblCurrentBalance());
+  ASSERT_NE(balance, nullptr);
+  EXPECT_EQ(balance->ShownText(), "$-9,999,999,999.99");
+  EXPECT_LE(QFontMetrics(balance->ShownFont()).horizontalAdvance(balance->ShownText()), balance->width());
 }
 
 TEST_F(ViewerPoll, ACommandWithoutItsWindowStaysDisabled) {
