@@ -1,5 +1,7 @@
 #include "templates/InvoiceTemplate.h"
 
+#include "records/Customer.h"
+
 #include "pdf/PDFGraphics.h"
 #include "platform/Graphics.h"
 #include "records/Entry.h"
@@ -40,5 +42,11 @@ std::function<void()> InvoiceTemplate::KeepRowCursor() {
 void InvoiceTemplate::PrintEntryData(const platform::XmlNode& entry, int bodyTop) { PlaceRows(entry, bodyTop, true); }
 
 QString InvoiceTemplate::DocumentName() const {
-  return CurrInvoice ? QStringLiteral("Invoice ") + QString::number(CurrInvoice->InvoiceID) : QString();
+  if (!CurrInvoice) return QString();
+  // "Invoice 42 for Acme Ltd"; a preview's invoices have no number yet, so their customer
+  // tells them apart.
+  QString name = QStringLiteral("Invoice");
+  if (CurrInvoice->InvoiceID > 0) name += u' ' + QString::number(CurrInvoice->InvoiceID);
+  if (CurrInvoice->Cust) name += QStringLiteral(" for ") + CurrInvoice->Cust->CustomerName;
+  return name;
 }

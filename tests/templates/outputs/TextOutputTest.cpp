@@ -268,9 +268,21 @@ TEST_F(TextOutputs, ACharacterNoFaceHasIsABoxAndIsNamed) {
     EXPECT_FALSE(text.contains(u'?')) << text.toStdString();
     const QStringList lines = email.MissingTextLines();
     ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Invoice 42, field \""))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Invoice 42 for Acme \uFDD0 Ltd, field \""))) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("(U+FDD0)"))) << lines[0].toStdString();
   }
+  // A preview's invoice has no number yet: its customer names it.
+  const auto unnumbered = InvoiceOf(QStringLiteral("Acme \uFDD0 Ltd"));
+  unnumbered->InvoiceID = 0;
+  EmailInvoiceTemplate email;
+  ASSERT_TRUE(email.Load(file));
+  email.NewJob();
+  ASSERT_TRUE(email.NewInvoice(unnumbered));
+  email.Print();
+  email.EndInvoice();
+  ASSERT_EQ(email.MissingTextLines().size(), 1);
+  EXPECT_TRUE(email.MissingTextLines()[0].startsWith(QStringLiteral("Invoice for Acme \uFDD0 Ltd, field \"")))
+      << email.MissingTextLines()[0].toStdString();
 }
 
 }  // namespace
