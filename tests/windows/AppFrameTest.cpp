@@ -168,6 +168,14 @@ TEST_F(AppFrame, AdditionalBackup) {
 // A business whose file was damaged since its last opening (a page of a table the opening
 // does not read): the opening, closing and additional backups are each checked and replace
 // nothing, the good copies stay as they were, and the user is told once where the last one is.
+// The bytes of a file, empty when it cannot be read.
+namespace {
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
 TEST_F(AppFrame, ADamagedBusinessKeepsItsGoodBackups) {
   ASSERT_TRUE(Open());
   const QString extra = home.Path() + "/extra.db";
@@ -177,13 +185,9 @@ TEST_F(AppFrame, ADamagedBusinessKeepsItsGoodBackups) {
   const QString database = Businesses() + "/Your Business Name/Business Database";
   Sqlite(database, "CREATE TABLE filler(n INTEGER, t TEXT); WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
                    "FROM r WHERE i < 5000) INSERT INTO filler SELECT i, printf('%0200d', i) FROM r");
-  const auto bytes = [](const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  };
-  const QByteArray goodBefore = bytes(database + ".before");
-  const QByteArray goodAfter = bytes(database + ".after");
-  const QByteArray goodExtra = bytes(extra);
+  const QByteArray goodBefore = Bytes(database + ".before");
+  const QByteArray goodAfter = Bytes(database + ".after");
+  const QByteArray goodExtra = Bytes(extra);
   ASSERT_FALSE(goodBefore.isEmpty() || goodAfter.isEmpty() || goodExtra.isEmpty());
   {
     // 16 bytes of the last page's header and cell pointers overwritten.
@@ -207,9 +211,9 @@ TEST_F(AppFrame, ADamagedBusinessKeepsItsGoodBackups) {
   DatabaseCopy::WaitForAll();
   for (int i = 0; i < 20 && messages->shown.empty(); ++i) QCoreApplication::processEvents();
   QuitThroughMenu();
-  EXPECT_EQ(bytes(database + ".before"), goodBefore);
-  EXPECT_EQ(bytes(database + ".after"), goodAfter);
-  EXPECT_EQ(bytes(extra), goodExtra);
+  EXPECT_EQ(Bytes(database + ".before"), goodBefore);
+  EXPECT_EQ(Bytes(database + ".after"), goodAfter);
+  EXPECT_EQ(Bytes(extra), goodExtra);
   ASSERT_EQ(messages->Texts().size(), 1) << messages->Texts().join("|").toStdString();
   const QString text = messages->Texts()[0];
   EXPECT_TRUE(text.startsWith("The business file is damaged, so no backup was made of it:")) << text.toStdString();
@@ -220,13 +224,6 @@ TEST_F(AppFrame, ADamagedBusinessKeepsItsGoodBackups) {
   const QStringList left = QDir(QFileInfo(database).path()).entryList(QDir::Files | QDir::Hidden);
   EXPECT_TRUE(left.filter(".part").isEmpty()) << left.join(",").toStdString();
 }
-
-namespace {
-QByteArray Bytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-}  // namespace
 
 // Damage found at the closing names the newest good copy, the opening backup made this time;
 // damage only a whole check sees (an index entry whose row changed) is found by the opening
