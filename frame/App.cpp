@@ -30,6 +30,8 @@
 #include "frame/QuitRequests.h"
 #include "platform/PrivateFiles.h"
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,7 +107,12 @@ bool App::OpenAtStart() {
                                       QCoreApplication::applicationDirPath()});
   if (!CheckForDataFolder()) return false;
   // Said once, at start: every invoice and report would otherwise come out without its text.
-  if (platform::NoUsableFont()) SharedLibrary::MyMsgBox(platform::kNoUsableFontMessage);
+  // Without a font the box itself shows empty boxes for letters: the words also go to standard
+  // error, where a terminal or the session's log can show them.
+  if (platform::NoUsableFont()) {
+    std::fprintf(stderr, "Tabrix: %s\n", qUtf8Printable(platform::kNoUsableFontMessage));
+    SharedLibrary::MyMsgBox(platform::kNoUsableFontMessage);
+  }
   GlobalVariables::TempPDFInvoices = DataFolders::PDFInvoicesFolder(GlobalVariables::TabrixDataFolder);
   BuiltInTemplates::InstallTemplates(GlobalVariables::TabrixDataFolder);
   const int count = CheckForBusinessesFolder();
@@ -291,6 +298,9 @@ void App::CreateNewViewer() {
     kept.remove();
     if (!summary.isEmpty()) {
       MyMsgBox(QStringLiteral("The last invoice run ended as Tabrix was asked to quit:") + EndOfLine + summary);
+      // The box took the activation the viewer fills its lists on; without a window manager to
+      // hand it back, the viewer would stay empty until clicked.
+      if (MyWindow* front = WindowList::Front()) front->activateWindow();
     }
   });
 }

@@ -24,8 +24,9 @@ constexpr qsizetype kReplyLineBytes = 512;
 constexpr qsizetype kReplyLines = 100;
 
 // After the user cancels, the message under way may still finish (the server may hold it
-// whole already), but a server that keeps the client waiting is left after this long.
-constexpr std::chrono::milliseconds kCancelGrace{1500};
+// whole already), but a server that keeps the client waiting is left after this long: a cancel
+// ends the run within 2 s, the withdrawal of what did not go out included.
+constexpr std::chrono::milliseconds kCancelGrace{1000};
 
 // A line break or another control character, or an angle bracket, would let an address
 // change the SMTP conversation: such an address is never sent.

@@ -110,15 +110,12 @@ def one_run(probe, build, database, lines, shots):
     bare_window = probe.measure(f'spawn {build}/bench/waits_bare "{database}" window', quiet=2000)
     add("bare launch", bare_window)
     quit_application(bare_window["pid"])
-    # No pings reach the application before it owns the clipboard, so the quiet is long
-    # enough to outlast the start before its first window is drawn.
+    # No pings reach the application before its first window, so the quiet is long enough to
+    # outlast the start before it.
     launch = probe.measure(f"spawn {build}/tabrix", quiet=5000)
     pid = launch["pid"]
     add("launch", launch)
     shot("1-launched")
-    # The application owns the clipboard from here, so the probe's pings reach its event loop.
-    for key in ("x", "ctrl+a", "ctrl+c", "BackSpace"):
-        probe.measure(f"key {key}", quiet=500)
 
     add("bare search", bare(build, database, "search", "a"))
     add("search", probe.measure(f'ink "{VIEWER}" {" ".join(map(str, FIRST_ROW))} key a', quiet=2000))
@@ -193,8 +190,6 @@ def mail_run(probe, build, database, port, home, lines, shots):
     db.close()
     launch = probe.measure(f"spawn {build}/tabrix", quiet=5000)
     pid = launch["pid"]
-    for key in ("x", "ctrl+a", "ctrl+c", "BackSpace"):
-        probe.measure(f"key {key}", quiet=500)
     probe.measure("key ctrl+g")
     probe.measure(f'click "Generate Invoices" {MOVE_ALL[0]} {MOVE_ALL[1]}')
     run = probe.measure(f'click "Generate Invoices" {GENERATE[0]} {GENERATE[1]}', quiet=3000)
@@ -216,6 +211,144 @@ def mail_run(probe, build, database, port, home, lines, shots):
     lines.setdefault("bare mail", []).append({"ms": drawn["ms"] + sent, "pdf_ms": drawn["ms"], "smtp_ms": sent,
                                               "invoices": len(drawn["mails"])})
     shutil.rmtree(folder)
+
+
+def start_smtp(home, mode="plain", at=1):
+    smtp = subprocess.Popen(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                               "../../tests/mail/smtp_server.py"),
+                             "--out", f"{home}/received.json", "--mode", mode, "--at", str(at)],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    return smtp, int(smtp.stdout.readline().split()[1])
+
+
+def stop_smtp(smtp):
+    smtp.stdin.close()
+    try:
+        smtp.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        smtp.kill()
+
+
+def received(home):
+    try:
+        with open(f"{home}/received.json") as f:
+            return len(json.load(f))
+    except (OSError, ValueError):
+        return 0
+
+
+def set_port(database, port):
+    db = sqlite3.connect(database)
+    db.execute("UPDATE preference SET preference_value = ? WHERE preference_name = 'email port number'", (str(port),))
+    db.commit()
+    db.close()
+
+
+def books(database, first):
+    """What the books hold of the run: its invoices, their entry links and the entries no
+    invoice holds."""
+    db = sqlite3.connect(database)
+    invoices = db.execute("SELECT COUNT(*) FROM invoice WHERE invoice_id >= ?", (first,)).fetchone()[0]
+    links = db.execute("SELECT COUNT(*) FROM entry_invoice WHERE invoice_id >= ?", (first,)).fetchone()[0]
+    db.close()
+    return invoices, links
+
+
+# How a run is ended: the keys or the signal, and whether the application quits.
+CANCELS = (("Ctrl+\".\"", "key ctrl+period", False), ("Ctrl+Q", "key ctrl+q", True),
+           ("SIGTERM", "signal 15", True))
+
+
+def cancel_run(probe, build, database, home, moment, how, lines, shots):
+    """One run of Generate Invoices ended at a moment: while it builds (a second after
+    Generate), or while the fifth message waits on a server that never answers it. Times the
+    request to the summary drawn (a cancel) or to the application gone (a quit), and reads what
+    the books hold afterwards."""
+    name, action, quits = how
+    shutil.copy(database + ".unbilled", database)
+    if os.path.exists(f"{home}/received.json"):
+        os.remove(f"{home}/received.json")
+    smtp, port = start_smtp(home, "stall" if moment == "delivering" else "plain", 5)
+    set_port(database, port)
+    db = sqlite3.connect(database)
+    first = db.execute("SELECT current_value + 1 FROM sequence WHERE sequence_name = 'invoice'").fetchone()[0]
+    db.close()
+    try:
+        launch = probe.measure(f"spawn {build}/tabrix", quiet=3000)
+        pid = launch["pid"]
+        if len(launch["opened"]) > 1:  # the summary of a run a quit ended, shown once at the next start
+            lines.setdefault("summary at the next start", []).append({"opened": launch["opened"]})
+            probe.measure('click "Tabrix" 20 20', quiet=300)
+            probe.measure("key Return", quiet=2000)
+            if shots:
+                probe.ask(f'shot "{shots}/cancel-{moment}-{action.split()[-1]}-dismissed.png"')
+        probe.measure("key ctrl+g")
+        probe.measure(f'click "Generate Invoices" {MOVE_ALL[0]} {MOVE_ALL[1]}')
+        probe.measure(f'click "Generate Invoices" {GENERATE[0]} {GENERATE[1]}', quiet=100, timeout=1000)
+        if moment == "delivering":
+            for _ in range(6000):
+                if received(home) >= 4:
+                    break
+                time.sleep(0.01)
+            time.sleep(0.3)  # the fifth message is on its way
+        result = probe.measure(action, quiet=3000, timeout=60000)
+        if shots:
+            probe.ask(f'shot "{shots}/cancel-{moment}-{action.split()[-1]}.png"')
+        result["ms"] = result["exited_ms"] if quits else result["drawn_ms"]
+        result["quits"] = quits
+        result["sent"] = received(home)
+        if not quits:
+            quit_application(pid)
+        result["invoices"], result["links"] = books(database, first)
+        print(f"{moment} {name}: {result['ms']:.0f} ms, unanswered {result['unanswered_ms']:.0f} ms, "
+              f"{result['invoices']} invoices, {result['sent']} sent", file=sys.stderr)
+        lines.setdefault(f"{moment} {name}", []).append(result)
+    finally:
+        stop_smtp(smtp)
+
+
+def cancel_phase(build, args):
+    """Generate Invoices ended by Ctrl+".", Ctrl+Q and SIGTERM while it builds and while it
+    delivers, in an e-mail run of --cancel customers."""
+    home, env = new_home()
+    server = start_xvfb(env)
+    try:
+        database = mail_business(build, home, env, args.cancel, 0)
+        probe = Probe(f"{build}/bench/waits_probe", env)
+        lines = {}
+        load_start = os.getloadavg()[0]
+        for run in range(args.runs):
+            shots = ""
+            if args.shots:
+                shots = os.path.abspath(f"{args.shots}/cancel/run-{run + 1}")
+                os.makedirs(shots, exist_ok=True)
+            for moment in os.environ.get("WAITS_MOMENTS", "building,delivering").split(","):
+                for how in CANCELS:
+                    cancel_run(probe, build, database, home, moment, how, lines, shots)
+            print(f"cancel run {run + 1} of {args.runs} done", file=sys.stderr)
+        probe.close()
+        if args.check and (found := faults(lines)):
+            print("\n".join(found), file=sys.stderr)
+            sys.exit(1)
+        load = f"{load_start:.1f} → {os.getloadavg()[0]:.1f}"
+        table = []
+        for moment in ("building", "delivering"):
+            for name, _, quits in CANCELS:
+                results = lines.get(f"{moment} {name}", [])
+                if not results:
+                    continue
+                end = "application gone" if quits else "summary drawn"
+                kept = sorted({(r["invoices"], r["links"], r["sent"]) for r in results})
+                held = "; ".join(f"{i} invoices, {l} entry links, {s} sent" for i, l, s in kept)
+                when = "builds" if moment == "building" else "waits on the fifth message"
+                table.append(f"| {name} while the run {when} → {end} ({held}) | {args.cancel:,} | "
+                             f"{fmt([r['ms'] for r in results])} | "
+                             f"{max(r['unanswered_ms'] for r in results):,.0f} ms | — |  |  | {load} |")
+        return table
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(home, ignore_errors=True)
 
 
 def preview_business(build, home, env, rows):
@@ -240,8 +373,6 @@ def preview_run(probe, build, database, rows, home, lines, shots):
     shutil.copy(f"{home}/unbilled-{rows}", database)
     launch = probe.measure(f"spawn {build}/tabrix", quiet=5000)
     pid = launch["pid"]
-    for key in ("x", "ctrl+a", "ctrl+c", "BackSpace"):
-        probe.measure(f"key {key}", quiet=500)
     probe.measure("key ctrl+g")
     probe.measure(f'click "Generate Invoices" {MOVE_ALL[0]} {MOVE_ALL[1]}')
     lines.setdefault(f"preview {rows}", []).append(
@@ -322,8 +453,8 @@ def report(size, lines, load):
                     f"{fmt(bare_values) if bare_values else '—'} | {ratio} | {memory} | {load} |")
 
     launch = lines["launch"]
-    # Before its first window the application cannot be pinged (see waits_probe.cpp).
-    row("launch → viewer drawn", [r["drawn_ms"] for r in launch], [],
+    # Pinged from its first window on (see waits_probe.cpp).
+    row("launch → viewer drawn", [r["drawn_ms"] for r in launch], [r["unanswered_ms"] for r in launch],
         [b["drawn_ms"] for b in lines["bare launch"]], f"{max(r['rss_after_mb'] for r in launch):.0f} MB")
     search = lines["search"]
     row('search "a" → first rows drawn', [r["ink_ms"] for r in search], [r["unanswered_ms"] for r in search], [])
@@ -364,7 +495,7 @@ def faults(lines):
     found = []
     for line, results in lines.items():
         for r in results:
-            if "drawn_ms" not in r:
+            if "drawn_ms" not in r or "sent" in r:  # an ended run's rows are judged by their books below
                 continue
             if r["drawn_ms"] < 0 or r["timed_out"]:
                 found.append(f"{line}: nothing drawn or no end ({r})")
@@ -376,6 +507,13 @@ def faults(lines):
     for app, bare_run in zip(lines.get("mail", []), lines.get("bare mail", [])):
         if app["invoices"] == 0 or app["invoices"] != bare_run["invoices"]:
             found.append(f"mail: the run stored {app['invoices']} invoices, the reference drew {bare_run['invoices']}")
+    for line, results in lines.items():
+        for r in results:
+            # A run ended early holds in the books exactly the invoices that went out.
+            if "sent" in r and r["invoices"] != r["sent"]:
+                found.append(f"{line}: the books hold {r['invoices']} invoices, {r['sent']} went out")
+            if r.get("quits") and r["exited_ms"] < 0:
+                found.append(f"{line}: the application did not quit")
     if any(r["ink_ms"] < 0 for r in lines.get("search", [])):
         found.append("search: no row was drawn where the first row belongs")
     return found
@@ -443,6 +581,7 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--mail", type=int, default=200, help="customers of the e-mail run (0: none)")
     parser.add_argument("--preview", default="500,2000", help="entries of the previewed invoice ('': none)")
+    parser.add_argument("--cancel", type=int, default=0, help="customers of the cancelled runs (0: none)")
     parser.add_argument("--shots", default="")
     parser.add_argument("--check", action="store_true",
                         help="fail when a wait drew nothing, a window did not open or pings went unanswered")
@@ -451,7 +590,7 @@ def main():
     table = ["| wait | customers | application min / median / max | unanswered (longest) | bare min / median / max "
              "| ratio (medians) | memory | load (1 min, start → end) |",
              "|---|---|---|---|---|---|---|---|"]
-    for size in (int(s) for s in args.sizes.split(",")):
+    for size in (int(s) for s in args.sizes.split(",") if s):
         home, env = new_home()
         server = start_xvfb(env)
         try:
@@ -482,6 +621,8 @@ def main():
         table += mail_phase(build, args)
     if args.preview:
         table += preview_phase(build, args)
+    if args.cancel:
+        table += cancel_phase(build, args)
     print(f"{len(os.sched_getaffinity(0))} processors available to the process")
     print("\n".join(table))
 

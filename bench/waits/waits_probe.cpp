@@ -1,22 +1,23 @@
 // The harness's eyes and hands on the X server: it sends real input through the XTEST
 // extension (the application receives it as from a keyboard and mouse), watches every top-level
 // window's damage (what the application draws reaches the server as damage), and pings the
-// application, so the longest round trip is the longest time the window did not answer. The
-// ping asks the clipboard's owner for the kinds of data it holds, which Qt answers from its
-// event loop (Qt 6.4 does not answer _NET_WM_PING without a window manager), so the harness
-// first copies a letter from the application to make it the owner. One command per line on
-// stdin, one JSON line per command on stdout:
+// application's window with _NET_WM_PING, as a window manager does to tell a window that does
+// not answer: the longest round trip is the longest time the window did not answer. Qt answers
+// the ping from its event loop (the reply goes to the root window, which the probe watches).
+// One command per line on stdin, one JSON line per command on stdout:
 //   measure <quiet_ms> <timeout_ms> [ink <title part> <x> <y> <width> <height>] <action>
 //      action: key <spec>                  e.g. key ctrl+g, key a, key BackSpace
 //              click <title part> <x> <y>  left button at a place in the window of that title
 //              spawn <program> <args...>   start a program; its memory is read from then on
+//              signal <number>             send the signal to the spawned program
 //      The result is drawn when no window has been damaged and the program has not been busy
 //      (30% of a core over 100 ms) for quiet_ms (a blinking text cursor does not count);
 //      drawn_ms is the last damage before that quiet, done_ms the later of it and the last
 //      busy moment; ink_ms the first damage after which the place given in that window holds
 //      text (a dark pixel), such as a list's first row. unanswered_ms is the longest ping
-//      round trip meanwhile (pings every 5 ms, one at a time; none while the program does not
-//      own the clipboard, and then pings is 0). Memory in MB: resident before, peak while
+//      round trip meanwhile (pings every 5 ms, one at a time, to a window of the program's, told
+//      by its _NET_WM_PID; none before its first window, and then pings is 0). exited_ms is when
+//      the program was seen gone (-1: it still runs). Memory in MB: resident before, peak while
 //      measuring (the kernel's high-water mark, reset at the action), resident after.
 //   shot <file.png>                        the whole screen as a picture
 // WAITS_DEBUG=1 prints every damage, every round trip over 50 ms, and the threads that worked
@@ -59,10 +60,9 @@ Display* display = nullptr;
 Window root = 0;
 int damageEvent = 0;
 int damageError = 0;
-Atom clipboard = 0;
-Atom targets = 0;
-Atom probeProperty = 0;
-Window probeWindow = 0;
+Atom wmProtocols = 0;
+Atom netWmPing = 0;
+Atom netWmPid = 0;
 Atom netWmName = 0;
 Atom utf8String = 0;
 pid_t pid = 0;
@@ -117,18 +117,52 @@ std::vector<Window> TopLevels() {
   return out;
 }
 
+// The window of that title, or else the first whose title holds it.
 Window FindWindow(const std::string& part) {
+  Window found = 0;
   for (Window w : TopLevels()) {
-    if (Title(w).find(part) != std::string::npos) return w;
+    const std::string title = Title(w);
+    if (title == part) return w;
+    if (!found && title.find(part) != std::string::npos) found = w;
+  }
+  return found;
+}
+
+// A mapped top-level window of the spawned program's (0: none yet), for the pings.
+Window ProgramWindow() {
+  if (pid <= 0) return 0;
+  for (Window w : TopLevels()) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    long owner = 0;
+    if (XGetWindowProperty(display, w, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+      if (count == 1 && format == 32) owner = *reinterpret_cast<long*>(data);
+      XFree(data);
+    }
+    if (owner == pid) return w;
   }
   return 0;
 }
 
-// The ping goes to the clipboard's owner when that is a window of the application's.
-bool ApplicationOwnsClipboard() {
-  const Window owner = XGetSelectionOwner(display, clipboard);
-  return owner && Title(owner).find("tabrix") != std::string::npos;
+void SendPing(Window w, long serial) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = wmProtocols;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(netWmPing);
+  e.xclient.data.l[1] = serial;  // the timestamp field: the reply carries it back
+  e.xclient.data.l[2] = static_cast<long>(w);
+  XSendEvent(display, w, False, NoEventMask, &e);
+  XFlush(display);
 }
+
+bool Running() { return pid > 0 && kill(pid, 0) == 0; }
 
 // The processor time the application has spent on its work, in ms, as the scheduler counts
 // each thread's run time (to the nanosecond, in /proc/<pid>/task/<tid>/schedstat), less Qt's X
@@ -243,6 +277,7 @@ struct Watching {
   int inkX = 0, inkY = 0, inkWidth = 0, inkHeight = 0;
   double ink = -1;
   double busy = -1;  // the last time the application was busy
+  double exited = -1;  // when the program was seen gone
 };
 
 // Whether the place holds a dark pixel (text drawn there).
@@ -262,8 +297,10 @@ bool HasInk(const Watching& w) {
 
 // Runs the X event loop until nothing has been damaged for quiet ms (or timeout), pinging.
 void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
-  const bool pinging = ApplicationOwnsClipboard();
   static WorkTime work;
+  static long serial = 0;
+  Window pinged = ProgramWindow();
+  Clock::time_point lookedForWindow = Clock::now();
   std::deque<std::pair<double, double>> samples;  // ms since the action, work time
   double lastGrowth = 0;  // the last sample in which the application worked
   Clock::time_point lastSample{};
@@ -277,6 +314,11 @@ void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
     // the application busy: busy means 30% of a core or more over the last 100 ms, and it was
     // busy until the last sample in which it worked (not until the window's end, which would
     // count up to 100 ms of quiet after the work).
+    if (w.exited < 0 && pid > 0 && !Running()) {
+      w.exited = elapsed;
+      pingOut = false;  // no answer comes from a program that is gone
+      pinged = 0;
+    }
     if (MsSince(lastSample, now) >= 10) {
       const double worked = work.Ms();
       // A sample in which it used 30% of the time since the one before counts as work.
@@ -297,9 +339,12 @@ void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
     if (sinceDamage >= quietMs && sinceBusy >= quietMs && !pingOut) break;
     if (elapsed >= timeoutMs) break;
     if (pingOut) w.unanswered = std::max(w.unanswered, MsSince(pingSent, now));
-    if (!pingOut && pinging && MsSince(pingSent, now) >= 5) {
-      XConvertSelection(display, clipboard, targets, probeProperty, probeWindow, CurrentTime);
-      XFlush(display);
+    if (!pinged && w.exited < 0 && MsSince(lookedForWindow, now) >= 20) {  // its first window may come later
+      pinged = ProgramWindow();
+      lookedForWindow = now;
+    }
+    if (!pingOut && pinged && MsSince(pingSent, now) >= 5) {
+      SendPing(pinged, ++serial);
       pingSent = Clock::now();
       pingOut = true;
     }
@@ -323,11 +368,18 @@ void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
         w.last = at;  // a new window is not yet drawn, but the wait goes on until it is
       } else if (e.type == DestroyNotify) {
         watched.erase(e.xdestroywindow.window);  // its damage went with it; a new window may reuse the id
-      } else if (e.type == SelectionNotify && pingOut) {
+        if (e.xdestroywindow.window == pinged) {  // another window of the program's takes the pings
+          pinged = 0;
+          pingOut = false;
+        }
+      } else if (e.type == UnmapNotify && e.xunmap.window == pinged) {
+        pinged = 0;
+        pingOut = false;
+      } else if (e.type == ClientMessage && pingOut && e.xclient.message_type == wmProtocols &&
+                 static_cast<Atom>(e.xclient.data.l[0]) == netWmPing && e.xclient.data.l[1] == serial) {
         const double trip = MsSince(pingSent, Clock::now());
         if (debug && trip > 50) std::fprintf(stderr, "%.1f unanswered %.1f ms\n", at, trip);
         w.unanswered = std::max(w.unanswered, trip);
-        XDeleteProperty(display, probeWindow, probeProperty);
         pingOut = false;
         ++w.pings;
       }
@@ -399,6 +451,10 @@ void Measure(std::istringstream& in) {
     sent = Click(part, x, y);
   } else if (action == "spawn") {
     sent = Spawn(in);
+  } else if (action == "signal") {
+    int number = 0;
+    in >> number;
+    sent = Running() && kill(pid, number) == 0;
   }
   if (!sent) {
     std::cout << "{\"error\": " << Json("could not send " + action) << "}" << std::endl;
@@ -407,7 +463,7 @@ void Measure(std::istringstream& in) {
   WatchUntilDrawn(w, quiet, timeout);
   std::cout << "{\"pid\": " << pid << ", \"ink_ms\": " << w.ink << ", \"drawn_ms\": " << w.last
             << ", \"done_ms\": " << std::max(w.last, w.busy) << ", \"unanswered_ms\": " << w.unanswered
-            << ", \"pings\": " << w.pings << ", \"rss_before_mb\": " << before
+            << ", \"pings\": " << w.pings << ", \"exited_ms\": " << w.exited << ", \"rss_before_mb\": " << before
             << ", \"rss_peak_mb\": " << StatusMB("VmHWM") << ", \"rss_after_mb\": " << StatusMB("VmRSS")
             << ", \"timed_out\": " << (MsSince(w.start, Clock::now()) >= timeout ? "true" : "false")
             << ", \"opened\": [";
@@ -437,8 +493,13 @@ void Shot(const std::string& file) {
 
 }  // namespace
 
+// A window can go between listing it and asking about it (a message box closing, a program
+// ending): the request fails, and the probe goes on without that window.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 int main() {
   signal(SIGCHLD, SIG_IGN);  // a spawned application that ends is reaped by the kernel
+  XSetErrorHandler(IgnoreError);
   display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "waits_probe: no X display\n");
@@ -453,14 +514,14 @@ int main() {
     return 1;
   }
   root = DefaultRootWindow(display);
-  clipboard = XInternAtom(display, "CLIPBOARD", False);
-  targets = XInternAtom(display, "TARGETS", False);
-  probeProperty = XInternAtom(display, "TABRIX_WAITS_PROBE", False);
-  probeWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
+  netWmPing = XInternAtom(display, "_NET_WM_PING", False);
+  netWmPid = XInternAtom(display, "_NET_WM_PID", False);
   netWmName = XInternAtom(display, "_NET_WM_NAME", False);
   utf8String = XInternAtom(display, "UTF8_STRING", False);
-  // New top-levels are seen as they map.
-  XSelectInput(display, root, SubstructureNotifyMask);
+  // New top-levels are seen as they map. The answers to pings come to the root window: Qt
+  // sends them to those who select its structure (not its substructure) or redirect it.
+  XSelectInput(display, root, SubstructureNotifyMask | StructureNotifyMask);
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream in(line);
