@@ -104,10 +104,26 @@ QByteArray PDFText::GetTextCode(PDFGraphicsState& state, int x0) {
   return code;
 }
 
+namespace {
+
+// The missing glyph stands for every character a face lacks, so no character map can name it:
+// a span around it carries the characters it stands for, and a reader gives them back.
+QByteArray ActualTextSpan(const QString& characters) {
+  return "/Span << /ActualText <FEFF" + PDFUtil::HexUnits(characters) + "> >> BDC" + kLF;
+}
+
+bool ShowsEveryCharacter(const QString& text, const PDFFont& font) {
+  if (!font.ShouldEmbed) return true;  // a standard font's missing characters went to a fallback
+  const QList<uint> characters = text.toUcs4();
+  return std::all_of(characters.begin(), characters.end(), [&](uint c) { return font.CanShow(c); });
+}
+
+}  // namespace
+
 QByteArray PDFText::ShowLine(const QString& line, const QByteArray& op, PDFGraphicsState& state) {
   const std::vector<PDFUtil::TextRun> runs = PDFUtil::TextRuns(line, *mFont);
   if (runs.empty()) return {};
-  if (runs.size() == 1 && !runs.front().fallback) {
+  if (runs.size() == 1 && !runs.front().fallback && ShowsEveryCharacter(line, *mFont)) {
     return PDFUtil::EncodeTextForPDFWithFont(line, *mFont) + op + kLF;
   }
   StringBuffer code;
@@ -116,7 +132,36 @@ QByteArray PDFText::ShowLine(const QString& line, const QByteArray& op, PDFGraph
     PDFFont& font = run.fallback ? *run.fallback : *mFont;
     const QByteArray name = run.fallback ? mFallbackResourceNames.value(run.fallback.get()) : mFontResourceName;
     code.Append(state.Process("/" + name + " " + Number(Size) + " Tf", PDFStateKey::TextFont));
-    code.Append(PDFUtil::EncodeTextForPDFWithFont(run.text, font) + "Tj" + kLF);
+    if (run.fallback || ShowsEveryCharacter(run.text, font)) {
+      code.Append(PDFUtil::EncodeTextForPDFWithFont(run.text, font) + "Tj" + kLF);
+      continue;
+    }
+    // Pieces the face shows, and pieces it lacks inside their spans.
+    qsizetype start = 0;
+    bool missing = false;
+    const auto piece = [&](qsizetype end) {
+      if (end <= start) return;
+      const QString text = run.text.mid(start, end - start);
+      if (missing) code.Append(ActualTextSpan(text));
+      code.Append(PDFUtil::EncodeTextForPDFWithFont(text, font) + "Tj" + kLF);
+      if (missing) code.Append("EMC" + kLF);
+      start = end;
+    };
+    for (qsizetype i = 0; i < run.text.size();) {
+      const qsizetype at = i;
+      char32_t character = run.text[i].unicode();
+      if (run.text[i].isHighSurrogate() && i + 1 < run.text.size() && run.text[i + 1].isLowSurrogate()) {
+        character = QChar::surrogateToUcs4(run.text[i], run.text[i + 1]);
+        ++i;
+      }
+      ++i;
+      const bool lacks = !font.CanShow(character);
+      if (lacks != missing) {
+        piece(at);
+        missing = lacks;
+      }
+    }
+    piece(run.text.size());
   }
   return code;
 }
@@ -167,12 +212,15 @@ QByteArray PDFText::ShowShapedLine(const QString& line, bool rightToLeft, const 
         std::reverse(units.begin(), units.end());
         characters = QString::fromUcs4(reinterpret_cast<const char32_t*>(units.constData()), units.size());
       }
-      const bool several = j - i > 1;
+      // Several glyphs for the cluster, maybe reordered, or the missing glyph: the span gives its
+      // characters back as typed.
+      const bool lacking = std::any_of(run.glyphs.begin() + static_cast<std::ptrdiff_t>(i),
+                                       run.glyphs.begin() + static_cast<std::ptrdiff_t>(j),
+                                       [](const platform::ShapedGlyph& g) { return g.glyph == 0; });
+      const bool several = j - i > 1 || (lacking && !characters.isEmpty());
       if (several) {
-        // Several glyphs for the cluster, maybe reordered: the span gives its characters back
-        // as typed.
         flush();
-        code.Append("/Span << /ActualText <FEFF" + PDFUtil::HexUnits(characters) + "> >> BDC" + kLF);
+        code.Append(ActualTextSpan(characters));
       }
       for (size_t k = i; k < j; ++k) {
         const platform::ShapedGlyph& glyph = run.glyphs[k];

@@ -1,9 +1,12 @@
 #include "platform/ScreenService.h"
 
+#include <algorithm>
+
 #include "platform/ServiceSlot.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 namespace platform {
 
@@ -25,6 +28,21 @@ QPoint ScreenService::CentredTopLeft(const QSize& size) const {
 bool ScreenService::Fits(const QSize& size) const {
   const QRect screen = MainScreen();
   return size.width() <= screen.width() && size.height() <= screen.height();
+}
+
+QRect ScreenService::KeptOnScreen(const QRect& frame) const {
+  QRect area = MainScreen();
+  for (const QRect& screen : AvailableGeometries()) {
+    if (screen.contains(frame.topLeft())) {
+      area = screen;
+      break;
+    }
+  }
+  const int width = std::min(frame.width(), area.width());
+  const int height = std::min(frame.height(), area.height());
+  const int left = std::clamp(frame.left(), area.left(), area.right() + 1 - width);
+  const int top = std::clamp(frame.top(), area.top(), area.bottom() + 1 - height);
+  return {left, top, width, height};
 }
 
 namespace {

@@ -22,6 +22,10 @@ public:
   QPoint CentredTopLeft(const QSize& size) const;
   // Whether a frame of that size fits on the main screen.
   bool Fits(const QSize& size) const;
+  // A stored frame made to fit the screen it starts on (the main screen when it starts on none):
+  // no larger than that screen and moved wholly onto it, so that a window placed on a larger
+  // screen does not reopen with its buttons below the edge of a smaller one.
+  QRect KeptOnScreen(const QRect& frame) const;
 
   static ScreenService& Current();
   // Installs a service; an empty pointer restores the default one. Returns the previous service.

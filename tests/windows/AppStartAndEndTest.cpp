@@ -215,7 +215,12 @@ namespace {
 // start says so once, with the package that provides fonts, and the business still opens.
 TEST_F(AppStartAndEnd, WithoutAnyFontTheStartSaysSoOnce) {
   if (!platform::NoUsableFont()) GTEST_SKIP() << "fonts are installed; this case runs under a configuration without";
-  ASSERT_TRUE(App::Instance()->Event_Open());
+  testing::internal::CaptureStderr();
+  const bool opened = App::Instance()->Event_Open();
+  const std::string written = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(opened);
+  // The box's letters need a font too: the words are on standard error as well.
+  EXPECT_NE(written.find(platform::kNoUsableFontMessage.toStdString()), std::string::npos) << written;
   QStringList said;
   for (const auto& shown : messages->shown) said << shown.text;
   EXPECT_EQ(said.count(platform::kNoUsableFontMessage), 1) << said.join("\n---\n").toStdString();

@@ -2,6 +2,7 @@
 
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
+#include "platform/ScreenService.h"
 #include "platform/Variant.h"
 #include "frame/ViewerBase.h"
 
@@ -81,8 +82,9 @@ bool Preview::SetUp() {
   const QList<int> rect = ViewerBase::RectFields(prefs ? prefs->GetPreferenceString(kRectSetting) : QString());
   const int width = std::clamp(rect[2], kMinWidth, kMaxExtent);
   const int height = std::clamp(rect[3], kMinHeight, kMaxExtent);
-  move(rect[0], rect[1]);
-  resize(width, height + chrome_);
+  const QRect kept = platform::ScreenService::Current().KeptOnScreen({rect[0], rect[1], width, height + chrome_});
+  move(kept.topLeft());
+  resize(std::max(kept.width(), kMinWidth), std::max(kept.height(), kMinHeight + chrome_));
 
   // Restoring the zoom counts as a change even when the text is already the one shown.
   const QString zoom = prefs ? prefs->GetPreferenceString(kZoomSetting) : QStringLiteral("100");
@@ -95,6 +97,15 @@ bool Preview::SetUp() {
 }
 
 void Preview::Open() {
+  // The frame the window system adds is known once the window is shown: all of it stays on the
+  // screen, the Zoom box and Close button at its bottom included.
+  const QRect frame = frameGeometry();
+  const QRect kept = platform::ScreenService::Current().KeptOnScreen(frame);
+  if (kept != frame) {
+    move(kept.topLeft());
+    resize(std::max(width() - (frame.width() - kept.width()), kMinWidth),
+           std::max(height() - (frame.height() - kept.height()), kMinHeight + chrome_));
+  }
   CurrPage = 1;
   opened_ = true;
   SetScaleValues();

@@ -46,6 +46,7 @@ const std::vector<Name>& NameTable() {
       {QStringLiteral("नमस्ते दुनिया"), "lohitdevanagari", ""},                      // Devanagari: conjuncts, a reordered vowel sign
       {QStringLiteral("สวัสดีครับ"), "garuda", ""},                                   // Thai: marks above and below
       {QStringLiteral("서울 주식회사"), "nanumgothic", ""},                           // Korean syllables
+      {QStringLiteral("Công ty Nguyễn Hữu Thắng"), "liberationsans", "dejavusans"},  // Vietnamese: stacked marks
   };
   return names;
 }
@@ -270,6 +271,16 @@ TEST_F(TextOutputs, ACharacterNoFaceHasIsABoxAndIsNamed) {
     ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Invoice 42 for Acme \uFDD0 Ltd, field \""))) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("(U+FDD0)"))) << lines[0].toStdString();
+  }
+  // Characters no face has come back from the file as typed, around and between drawn ones.
+  for (const QString& name : {QStringLiteral("தமிழ் Traders"), QStringLiteral("شاہراہ فیصل")}) {
+    SCOPED_TRACE(name.toStdString());
+    SharedLibrary::Pref->UpdatePreference("enforce standard PDF fonts", "FALSE");
+    ASSERT_FALSE(Undrawable(name).isEmpty()) << "a face here has every character; the case shows nothing";
+    const QString path = dir.filePath("missing.pdf");
+    MailedPdf(file, InvoiceOf(name), path);
+    const QString text = Squeezed(testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}));
+    EXPECT_TRUE(text.contains(name)) << text.toStdString();
   }
   // A preview's invoice has no number yet: its customer names it.
   const auto unnumbered = InvoiceOf(QStringLiteral("Acme \uFDD0 Ltd"));

@@ -2,6 +2,7 @@
 #include "app/SharedLibrary.h"
 #include "frame/Openers.h"
 #include "frame/WindowList.h"
+#include "platform/ScreenService.h"
 #include "windows/preview/Preview.h"
 
 #include <QApplication>
@@ -138,6 +139,9 @@ TEST_F(PreviewWindow, TheRectangleIsRestoredAndStored) {
       {"30,40,600,700", {30, 40, 600, 700}},
       {"30,40,99999,100", {30, 40, 32000, 514}},
   };
+  // A screen larger than any stored rectangle: each is restored as stored.
+  const auto previous = platform::ScreenService::Install(
+      std::make_shared<platform::FixedScreenService>(QList<QRect>{{0, 0, 40000, 40000}}));
   for (const Case& c : cases) {
     prefs->UpdatePreference(QStringLiteral("preview window size and pos"), c.stored);
     Preview* w = Open();
@@ -161,6 +165,38 @@ TEST_F(PreviewWindow, TheRectangleIsRestoredAndStored) {
   EXPECT_DOUBLE_EQ(w->ScaleWidth, 503.0 / 792.0);
   w->cmbZoom()->setCurrentText(QStringLiteral("Stretch"));
   EXPECT_DOUBLE_EQ(w->ScaleWidth, 442.0 / 612.0);
+  w->close();
+  QApplication::processEvents();
+  platform::ScreenService::Install(previous);
+}
+
+TEST_F(PreviewWindow, ARectangleStoredOnALargerScreenOpensWhollyOnASmallerOne) {
+  // Placed on a 1280x800 screen, reopened on 1024x768 (and on a second screen beside it).
+  const auto previous = platform::ScreenService::Install(std::make_shared<platform::FixedScreenService>(
+      QList<QRect>{{0, 0, 1024, 768}, {1024, 0, 1024, 768}}));
+  struct Case {
+    QString stored;
+    QRect screen;
+  };
+  const std::vector<Case> cases = {
+      {"50,50,900,740", {0, 0, 1024, 768}},     // too tall: the Zoom box and Close would be below
+      {"400,300,900,600", {0, 0, 1024, 768}},   // fits, but reaches past the right and bottom edges
+      {"1100,100,900,740", {1024, 0, 1024, 768}},  // stays on the screen it starts on
+      {"-3000,-3000,500,600", {0, 0, 1024, 768}},  // on no screen: the main one
+  };
+  for (const Case& c : cases) {
+    prefs->UpdatePreference(QStringLiteral("preview window size and pos"), c.stored);
+    Preview* w = Open();
+    ASSERT_NE(w, nullptr);
+    const QRect frame = w->frameGeometry();
+    EXPECT_TRUE(c.screen.contains(frame)) << c.stored.toStdString() << ": " << frame.x() << "," << frame.y() << " "
+                                          << frame.width() << "x" << frame.height();
+    EXPECT_TRUE(c.screen.contains(w->btnClose()->mapToGlobal(w->btnClose()->rect().bottomRight())))
+        << c.stored.toStdString();
+    w->close();
+    QApplication::processEvents();
+  }
+  platform::ScreenService::Install(previous);
 }
 
 TEST_F(PreviewWindow, TheStoredZoomAppliesAtOpeningEvenWhenItIsTheLayoutsOwn) {

@@ -14,6 +14,7 @@
 #include "windows/project/ProjectWindow.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QClipboard>
 #include <QFrame>
 #include <QLabel>
@@ -54,7 +55,7 @@ TEST_F(ProjectWindowFrame, ControlsSitWhereTheLayoutPutsThem) {
       {"btnEndDate", {309, 77, 22, 22}, 0},       {"txtDueDate", {352, 77, 118, 22}, 12},
       {"btnDueDate", {476, 77, 22, 22}, 0},       {"lblLabels8", {182, 107, 120, 22}, 10},
       {"lblLabels11", {20, 111, 118, 16}, 10},    {"lblLabels4", {352, 110, 294, 16}, 10},
-      {"txtPONumber", {20, 127, 146, 22}, 12},    {"txtHoursEstimated", {182, 127, 50, 22}, 12},
+      {"txtPONumber", {20, 127, 146, 22}, 12},    {"txtHoursEstimated", {182, 127, 72, 22}, 12},
       {"txtDescription", {352, 129, 328, 87}, 12}, {"lblLabels13", {20, 161, 250, 16}, 10},
       {"rectProjectTotals", {525, 342, 155, 100}, 0},
       {"canAttachedFile", {20, 179, 250, 36}, 0},  // 35 in the layout; the link makes itself 36 high
@@ -77,6 +78,13 @@ TEST_F(ProjectWindowFrame, ControlsSitWhereTheLayoutPutsThem) {
   }
   for (const char* name : {"btnRegenerate", "lstResults", "lstInvoiceInfo"})
     EXPECT_EQ(w->findChild<QWidget*>(name)->font().pointSizeF(), plain.pointSizeF()) << name;
+  // The largest estimate people type shows whole: the field's text area (inside its frame and
+  // the line edit's 2-pixel margins) holds it without scrolling.
+  {
+    MyEditField* hours = w->txtHoursEstimated();
+    const int frame = hours->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, hours);
+    EXPECT_LE(hours->fontMetrics().horizontalAdvance("99999.99"), hours->width() - 2 * frame - 4);
+  }
   // The four totals live inside the rectangle.
   EXPECT_EQ(w->lblCurrentBalance()->parentWidget(), w->rectProjectTotals());
   for (int i : {0, 1, 2, 3, 4, 5, 7, 8, 11, 12, 13}) EXPECT_TRUE(w->lblLabels(i)) << i;
