@@ -5,8 +5,11 @@
 #include "app/Pictures.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
+#include "app/GlobalVariables.h"
 #include "db/Connection.h"
+#include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/Invoice.h"
 #include "frame/Openers.h"
 #include "windows/payments/HelpLine.h"
@@ -126,11 +129,6 @@ void InvoiceLookup::btnFind_Action() {
   const QString customerID = ui.txtCustomerID->text().trimmed();
   if (number.trimmed().isEmpty() && printDate.trimmed().isEmpty() && name.isEmpty() && customerID.isEmpty()) return;
 
-  Connection conn(FindName);
-  if (!conn.Open()) {
-    MyMsgBox(QStringLiteral("Error connecting to database to display invoices"));
-    return;
-  }
   // The typed texts are bound, never pasted into the statement; "%" and "_" in them keep
   // their pattern meaning, as in the program's other searches.
   QString sql = QStringLiteral(
@@ -157,12 +155,39 @@ void InvoiceLookup::btnFind_Action() {
     params.emplace_back(day ? SharedLibrary::DateToText(day) : printDate);
   }
   sql += QStringLiteral("ORDER BY invoice.print_date DESC, invoice.due_date DESC, invoice.invoice_id DESC ");
-  conn.Query(sql, params);
   // A failing statement lists nothing, without a message.
-  std::unique_ptr<platform::RecordSet> rows = conn.HasResults() ? std::move(conn.results) : nullptr;
-  conn.Close();
-
+  std::unique_ptr<platform::RecordSet> rows;
   QPointer<InvoiceLookup> self(this);
+  if (ConnectionController::OwnReadersSeeEverything()) {
+    // A pattern over every invoice of a large business takes a second or two: it runs on a
+    // read-only connection of its own beside the event loop, and the window answers meanwhile.
+    const QString file = GlobalVariables::ConnController->DatabaseFile();
+    bool connected = true;
+    platform::RunBesideEventLoop([&] {
+      platform::SQLiteDatabase db(file, true);
+      connected = !file.isEmpty() && db.Connect();
+      if (!connected) return;
+      db.SetShortColumnNames(false);
+      rows = db.SQLSelect(sql, params);
+      if (db.Error()) rows.reset();
+    });
+    if (!self || closed_ || run != searchRun_) return;  // closed, or another search began meanwhile
+    if (!connected) {
+      MyMsgBox(QStringLiteral("Error connecting to database to display invoices"));
+      return;
+    }
+  } else {
+    // A pending transaction's changes are seen on the business's connection alone.
+    Connection conn(FindName);
+    if (!conn.Open()) {
+      MyMsgBox(QStringLiteral("Error connecting to database to display invoices"));
+      return;
+    }
+    conn.Query(sql, params);
+    if (conn.HasResults()) rows = std::move(conn.results);
+    conn.Close();
+  }
+
   const auto goOn = [&] {
     platform::YieldToEventLoop();
     return self && !closed_ && run == searchRun_;
