@@ -44,6 +44,8 @@ GENERATE_CANCEL = (470, 487)    # Generate Invoices: Cancel
 GENERATE = (580, 487)           # Generate Invoices: Generate
 PREVIEW = (196, 487)            # Generate Invoices: Preview
 REPORT_CANCEL = (403, 418)      # the report window ("Print"): Cancel
+REPORT_RUN = (532, 418)         # the report window: its action button, to the screen by default
+PREVIEW_CLOSE = (316, 502)      # the preview window at its first size: Close
 
 
 class Probe:
@@ -134,7 +136,9 @@ def one_run(probe, build, database, lines, shots):
     add("bare report", bare(build, database, "report"))
     add("report", probe.measure(f'click "{VIEWER}" {REPORT_ICON[0]} {REPORT_ICON[1]}'))
     shot("6-report")
-    probe.measure(f'click "Print" {REPORT_CANCEL[0]} {REPORT_CANCEL[1]}', quiet=500)
+    add("report preview", probe.measure(f'click "Print" {REPORT_RUN[0]} {REPORT_RUN[1]}', quiet=2000))
+    shot("7-report-preview")
+    add("report preview closed", probe.measure(f'click "Preview" {PREVIEW_CLOSE[0]} {PREVIEW_CLOSE[1]}', quiet=1000))
     quit_application(pid)
 
 
@@ -474,6 +478,13 @@ def report(size, lines, load):
     rep = lines["report"]
     row("Report window open with its thumbnail", [r["drawn_ms"] for r in rep], [r["unanswered_ms"] for r in rep],
         [b["ms"] for b in lines["bare report"]], f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in rep):.0f} MB")
+    shown = lines["report preview"]
+    row("Accounts Receivable to the screen → first page drawn", [r["first_drawn_ms"].get("Preview", -1) for r in shown],
+        [r["unanswered_ms"] for r in shown], [b["ms"] for b in lines["bare report"]])
+    kept = [c["rss_after_mb"] - s["rss_before_mb"] for s, c in zip(shown, lines["report preview closed"])]
+    row("Accounts Receivable to the screen → every page made", [r["done_ms"] for r in shown],
+        [r["unanswered_ms"] for r in shown], [b["ms"] for b in lines["bare report"]],
+        f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in shown):.0f} MB open, {max(kept):+.0f} MB after closing")
     return rows
 
 
@@ -501,7 +512,7 @@ def faults(lines):
                 found.append(f"{line}: nothing drawn or no end ({r})")
             if line not in ("launch", "bare launch") and r["pings"] == 0:
                 found.append(f"{line}: the application was never pinged ({r})")
-    for line, title in (("generate", "Generate Invoices"), ("report", "Print")):
+    for line, title in (("generate", "Generate Invoices"), ("report", "Print"), ("report preview", "Preview")):
         if any(title not in r["opened"] for r in lines.get(line, [])):
             found.append(f"{line}: the window \"{title}\" did not open")
     for app, bare_run in zip(lines.get("mail", []), lines.get("bare mail", [])):

@@ -19,6 +19,7 @@
 //      by its _NET_WM_PID; none before its first window, and then pings is 0). exited_ms is when
 //      the program was seen gone (-1: it still runs). Memory in MB: resident before, peak while
 //      measuring (the kernel's high-water mark, reset at the action), resident after.
+//      first_drawn_ms: each window opened meanwhile, by title, and when it was first drawn.
 //   shot <file.png>                        the whole screen as a picture
 // WAITS_DEBUG=1 prints every damage, every round trip over 50 ms, and the threads that worked
 // in each sample that counts as work more than 100 ms after the last damage, to stderr.
@@ -272,6 +273,9 @@ struct Watching {
   double unanswered = 0;
   int pings = 0;
   std::set<std::string> opened;
+  // Each window opened meanwhile, and when it was first drawn (its first damage after mapping).
+  std::map<Window, std::string> newWindows;
+  std::map<std::string, double> firstDrawn;
   // A place to watch for ink: the first time a damage there leaves a dark pixel in it.
   Window inkWindow = 0;
   int inkX = 0, inkY = 0, inkWidth = 0, inkHeight = 0;
@@ -357,6 +361,8 @@ void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
         if (debug) std::fprintf(stderr, "%.1f damage %d,%d %dx%d\n", at, d.area.x, d.area.y, d.area.width, d.area.height);
         // A text field's blinking cursor redraws a narrow strip twice a second; it is no result.
         if (d.area.width <= 10 && d.area.height <= 30) continue;
+        if (const auto opened = w.newWindows.find(d.drawable); opened != w.newWindows.end())
+          w.firstDrawn.emplace(opened->second, at);
         if (w.ink < 0 && d.drawable == w.inkWindow && d.area.x < w.inkX + w.inkWidth && w.inkX < d.area.x + d.area.width &&
             d.area.y < w.inkY + w.inkHeight && w.inkY < d.area.y + d.area.height && HasInk(w)) {
           w.ink = at;
@@ -365,6 +371,7 @@ void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
       } else if (e.type == MapNotify) {
         Watch(e.xmap.window);
         w.opened.insert(Title(e.xmap.window));
+        w.newWindows.emplace(e.xmap.window, Title(e.xmap.window));
         w.last = at;  // a new window is not yet drawn, but the wait goes on until it is
       } else if (e.type == DestroyNotify) {
         watched.erase(e.xdestroywindow.window);  // its damage went with it; a new window may reuse the id
@@ -472,7 +479,13 @@ void Measure(std::istringstream& in) {
     std::cout << (comma ? ", " : "") << Json(t);
     comma = true;
   }
-  std::cout << "]}" << std::endl;
+  std::cout << "], \"first_drawn_ms\": {";
+  comma = false;
+  for (const auto& [title, at] : w.firstDrawn) {
+    std::cout << (comma ? ", " : "") << Json(title) << ": " << at;
+    comma = true;
+  }
+  std::cout << "}}" << std::endl;
 }
 
 void Shot(const std::string& file) {

@@ -167,11 +167,27 @@ void Preview::DrawPage() {
     QImage picture = drawer_(CurrPage);
     if (shownPage_ == CurrPage) shown_ = std::move(picture);
   }
-  ui.lblPageCount->setText(QString::number(CurrPage) + QStringLiteral(" of ") + QString::number(pageCount_));
+  ui.lblPageCount->setText(QString::number(CurrPage) + QStringLiteral(" of ") +
+                           (pagesComing_ ? QStringLiteral("…") : QString::number(pageCount_)));
   // Pages of one job may differ in size; the scroll bars follow the page shown.
   SetScaleValues();
   SetScrollMaxima();
   ui.canPreview->update();
+}
+
+void Preview::ShowPagesComing() {
+  pagesComing_ = true;
+  DrawPage();
+}
+
+void Preview::SetPages(int count, Openers::PageDrawer drawer) {
+  pagesComing_ = false;
+  pageCount_ = drawer ? std::max(count, 0) : 0;
+  drawer_ = std::move(drawer);  // the first pages' maker, and the memory it holds, go
+  CurrPage = std::clamp(CurrPage, 1, std::max(pageCount_, 1));
+  shownPage_ = 0;
+  shown_ = QImage();
+  DrawPage();
 }
 
 QRect Preview::PageRect() const {

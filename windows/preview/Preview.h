@@ -53,6 +53,12 @@ public:
   // The offset and size at which the current page is drawn (empty when nothing is drawn).
   QRect PageRect() const;
   int PageCount() const { return pageCount_; }
+  // A long report opens on its first page while the rest is made: the page count reads
+  // "1 of …" until the whole report's pages replace the first ones (page 1 drawn again, as
+  // its page total may change).
+  void ShowPagesComing();
+  void SetPages(int count, Openers::PageDrawer drawer);
+  bool PagesComing() const { return pagesComing_; }
   // The picture of the current page as DrawPage drew it; none when it is empty or not drawn.
   const QImage* Page() const;
 
@@ -77,6 +83,7 @@ private:
   int chrome_ = 0;
   bool opened_ = false;
   int pageCount_ = 0;
+  bool pagesComing_ = false;
   Openers::PageDrawer drawer_;
   // The picture of the page last shown, the only one held.
   mutable QImage shown_;

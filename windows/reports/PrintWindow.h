@@ -34,6 +34,8 @@ public:
   bool CreateReport(const QString& destination, ReportTemplate* report);
   // Makes and loads the renderer for a destination code into TheTemplate; none after a message.
   void PrepareTemplate(const QString& destination);
+  // The screen's report: its first page shown at once, the whole report made behind it.
+  void ShowOnScreen();
   // Appends a row per parameter the template file declares.
   void PopulateParameters(const QString& path);
   // True when every value suits its type; else the first failure's message.

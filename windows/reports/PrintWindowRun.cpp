@@ -12,8 +12,10 @@
 #include "templates/Template.h"
 #include "templates/outputs/PaperReportTemplate.h"
 #include "templates/outputs/PreviewReportTemplate.h"
+#include "windows/preview/Preview.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QHeaderView>
 
 namespace {
@@ -140,7 +142,10 @@ bool PrintWindow::CreateReport(const QString& destination, ReportTemplate* repor
   const platform::CancelWatcher watcher;
   // The thumbnail shows page 1 only, and the screen draws each page when it is shown.
   const QString code = destination.toLower();
-  report->FirstPageOnly = code == QLatin1String("sample");
+  // "first page": the screen's first page, made from the query's first rows as the thumbnail
+  // is, and drawn when the preview shows it.
+  const bool firstPage = code == QLatin1String("first page");
+  report->FirstPageOnly = code == QLatin1String("sample") || firstPage;
   report->NewJob();
   // Nothing of a report that was refused or cut short reaches the printer (which the paper
   // report opened before its layout).
@@ -151,14 +156,14 @@ bool PrintWindow::CreateReport(const QString& destination, ReportTemplate* repor
   if (!report->NewReport()) return abandon();
   if (code == QLatin1String("sample")) {
     report->PrintPage(1);
-  } else if (code != QLatin1String("screen")) {
+  } else if (code != QLatin1String("screen") && !firstPage) {
     report->Print();
   }
   if (report->Cancelled()) {
     SharedLibrary::MyMsgBox(Template::kCancelledMessage);
     return abandon();
   }
-  if (code != QLatin1String("sample")) {
+  if (code != QLatin1String("sample") && !firstPage) {
     if (const QStringList undrawn = report->MissingTextLines(); !undrawn.isEmpty()) {
       SharedLibrary::MyMsgBox(undrawn.join(SharedLibrary::EndOfLine));
     }
@@ -174,15 +179,44 @@ void PrintWindow::btnAction_Action() {
   TheTemplate.reset();
   PrepareTemplate(destination);
   if (!TheTemplate) return;
-  if (!CreateReport(destination, TheTemplate.get())) return;
   if (destination == QLatin1String("screen")) {
-    const auto setup = TheTemplate->GetPageSetup();
-    // The preview keeps the renderer and its rows: this window goes right after.
-    std::shared_ptr<ReportTemplate> renderer(std::move(TheTemplate));
-    const int pages = renderer->PageCount();
-    WindowFactory::OpenNamed(Openers::DrawnPagePreview, Openers::Caller(this), pages,
-                             Openers::PageDrawer([renderer](int page) { return renderer->PagePicture(page); }),
-                             setup ? setup->SetupString() : QString());
+    ShowOnScreen();
+    return;
+  }
+  if (!CreateReport(destination, TheTemplate.get())) return;
+  close();
+}
+
+void PrintWindow::ShowOnScreen() {
+  QPointer<PrintWindow> alive(this);
+  const auto drawerOf = [](std::shared_ptr<ReportTemplate> renderer) {
+    return Openers::PageDrawer([renderer](int page) { return renderer->PagePicture(page); });
+  };
+  // A large business's report takes seconds to lay out whole: its first page, made from the
+  // query's first rows as the thumbnail is, is shown at once, and the whole report replaces it.
+  if (!CreateReport(QStringLiteral("first page"), TheTemplate.get()) || !alive) return;
+  std::shared_ptr<ReportTemplate> first(std::move(TheTemplate));
+  const auto setup = first->GetPageSetup();
+  const QString setupText = setup ? setup->SetupString() : QString();
+  // The preview keeps the renderer and its rows, and gives them back when it closes.
+  QPointer<Preview> preview = qobject_cast<Preview*>(WindowFactory::OpenNamed(
+      Openers::DrawnPagePreview, Openers::Caller(this), first->PageCount(), drawerOf(first), setupText));
+  first.reset();
+  if (preview) preview->ShowPagesComing();
+  PrepareTemplate(QStringLiteral("screen"));
+  const bool made = TheTemplate && CreateReport(QStringLiteral("screen"), TheTemplate.get());
+  if (!alive) return;
+  if (!made) {
+    // Said already (cancelled, or why not): this window comes back for another try.
+    if (preview) preview->close();
+    return;
+  }
+  std::shared_ptr<ReportTemplate> renderer(std::move(TheTemplate));
+  if (preview) {
+    preview->SetPages(renderer->PageCount(), drawerOf(renderer));
+  } else {
+    WindowFactory::OpenNamed(Openers::DrawnPagePreview, Openers::Caller(this), renderer->PageCount(),
+                             drawerOf(renderer), setupText);
   }
   close();
 }

@@ -2,10 +2,12 @@
 
 #include "app/LocaleText.h"
 #include "db/Record.h"
+#include "platform/EventLoop.h"
 #include "templates/outputs/PreviewReportTemplate.h"
 
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -208,6 +210,57 @@ TEST_F(BuiltInReports, AScreenRunOpensThePreviewAndTheWindowGoes) {
   EXPECT_EQ(preview->Page()->size(), QSize(576 + 36, 720 + 72));
   EXPECT_EQ(preview->lblPageCount()->text(), "1 of 1");
   EXPECT_TRUE(Shown().isEmpty());
+}
+
+// A long report shows its first page while the whole one is made behind it; the whole one's
+// pages then replace it, page 1 with its final page total. Ctrl+"." meanwhile ends the making,
+// closes the preview and brings this window back.
+TEST_F(BuiltInReports, AScreenRunShowsItsFirstPageWhileTheRestIsMade) {
+  for (int i = 0; i < 300; ++i) AddCustomer("Customer " + QString::number(i), "X" + QString::number(i), 1000 + i);
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "made whole");
+    PrintWindow* w = OpenOn("com.orlam.report.accountreceivable", 0);
+    ASSERT_NE(w, nullptr);
+    QPointer<PrintWindow> report(w);
+    // What the preview showed while the rest was being made.
+    QStringList seen;
+    bool pictured = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* preview = qobject_cast<Preview*>(WindowList::Front());
+      if (!preview || !preview->PagesComing()) return;
+      if (!seen.contains(preview->lblPageCount()->text())) seen << preview->lblPageCount()->text();
+      pictured = pictured || preview->Page() != nullptr;
+    });
+    watch.start(0);
+    bool asked = false;
+    platform::SetUserCancelledTest([&] { return asked = cancel && !seen.isEmpty(); });
+    QTest::mouseClick(w->btnAction(), Qt::LeftButton);
+    QApplication::processEvents();
+    platform::SetUserCancelledTest({});
+    watch.stop();
+    EXPECT_EQ(seen, QStringList{"1 of …"});
+    EXPECT_TRUE(pictured) << "the first page was drawn while the rest was made";
+    auto* preview = qobject_cast<Preview*>(WindowList::Front());
+    if (cancel) {
+      EXPECT_TRUE(asked);
+      EXPECT_EQ(preview, nullptr);
+      ASSERT_FALSE(report.isNull());
+      EXPECT_TRUE(report->isVisible());
+      EXPECT_EQ(Shown(), QStringList{Template::kCancelledMessage});
+      report->close();
+      QApplication::processEvents();
+      continue;
+    }
+    EXPECT_TRUE(report.isNull());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_GT(preview->PageCount(), 5);
+    EXPECT_EQ(preview->lblPageCount()->text(), "1 of " + QString::number(preview->PageCount()));
+    ASSERT_NE(preview->Page(), nullptr);
+    EXPECT_TRUE(Shown().isEmpty());
+    preview->close();
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(BuiltInReports, TheValuesChooseTheRowsAndStringsStayLiteral) {
