@@ -231,11 +231,14 @@ void IDHolderListBox::SortList() {
   auto ascending = [&](int a, int b) {
     if (isDate) return dates[a] < dates[b];
     if (numeric) return numbers[a] < numbers[b];
-    return texts[a].compare(texts[b], Qt::CaseInsensitive) < 0;
+    return texts[a] < texts[b];
   };
   std::vector<int> order(n);
   std::iota(order.begin(), order.end(), 0);
   const auto sort = [&] {
+    // Texts are compared without regard to case: each is folded once here, not at every one of
+    // the sort's comparisons (which made a search list of two million rows take seconds).
+    for (QString& text : texts) text = std::move(text).toCaseFolded();
     if (direction < 0) {
       std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return ascending(b, a); });
     } else {

@@ -136,6 +136,8 @@ TEST(IDHolderListBox, HeaderPressSortsByTheKindOfTheColumn) {
       {"not-a-number and infinity are text", "Amount", {{"10", 1}, {"nan", 2}, {"9", 3}, {"-inf", 4}, {"inf", 5}},
        {"-inf", "10", "9", "inf", "nan"}},
       {"text ignores case", "Name", {{"beta", 1}, {"Alpha", 2}, {"gamma", 3}}, {"Alpha", "beta", "gamma"}},
+      {"case is ignored beyond ASCII too", "Name", {{"ÖL", 1}, {"öa", 2}, {"Ob", 3}, {"ΣΑ", 4}, {"σb", 5}},
+       {"Ob", "öa", "ÖL", "σb", "ΣΑ"}},
       {"a date heading compares dates", "Due Date", {{feb, 1}, {jan, 2}, {dec, 3}}, {dec, jan, feb}},
       {"Updated counts as a date heading; no date reads as now", "Updated", {{"no date", 1}, {feb, 2}, {dec, 3}},
        {dec, feb, "no date"}},

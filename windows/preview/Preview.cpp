@@ -2,6 +2,7 @@
 
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
+#include "platform/HeapRetention.h"
 #include "platform/ScreenService.h"
 #include "platform/Variant.h"
 #include "frame/ViewerBase.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 
@@ -118,6 +120,13 @@ void Preview::Open() {
 
 void Preview::Close() {
   if (CallingWindow) CallingWindow->show();
+  // A report's maker holds its rows (over a hundred MB for a large business): they go now, and
+  // the heaps' free pages go back to the system on a thread of their own, as walking every
+  // heap takes a while.
+  drawer_ = {};
+  pageCount_ = 0;
+  shown_ = QImage();
+  QThreadPool::globalInstance()->start([] { platform::FreeGivingBack([] {}); });
 }
 
 const QImage* Preview::Page() const {
