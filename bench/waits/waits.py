@@ -36,6 +36,7 @@ import time
 
 VIEWER = "Tabrix : Acme Trading"
 RANK_HEADING = (669, 92)        # the search list's Rank heading in the viewer
+RESULT_HEADING = (425, 92)      # the search list's Result heading
 CLEAR_SEARCH = (689, 48)        # the viewer's clear-search icon
 FIRST_ROW = (2, 102, 330, 14)   # the viewer's first list row (x, y, width, height)
 REPORT_ICON = (137, 49)         # the viewer's Report toolbar icon
@@ -46,6 +47,8 @@ PREVIEW = (196, 487)            # Generate Invoices: Preview
 REPORT_CANCEL = (403, 418)      # the report window ("Print"): Cancel
 REPORT_RUN = (532, 418)         # the report window: its action button, to the screen by default
 PREVIEW_CLOSE = (316, 502)      # the preview window at its first size: Close
+LOOKUP_CUSTOMER = (99, 186)     # Invoice Lookup: the Customer ID field
+LOOKUP_FIND = (112, 219)        # Invoice Lookup: Find
 
 
 class Probe:
@@ -124,6 +127,8 @@ def one_run(probe, build, database, lines, shots):
     shot("2-searched")
     add("sort", probe.measure(f'click "{VIEWER}" {RANK_HEADING[0]} {RANK_HEADING[1]}', quiet=2000))
     shot("3-sorted")
+    add("sort result", probe.measure(f'click "{VIEWER}" {RESULT_HEADING[0]} {RESULT_HEADING[1]}', quiet=2000))
+    shot("3-sorted-by-result")
     add("clear", probe.measure(f'click "{VIEWER}" {CLEAR_SEARCH[0]} {CLEAR_SEARCH[1]}', quiet=2000))
 
     add("bare generate", bare(build, database, "generate"))
@@ -139,6 +144,17 @@ def one_run(probe, build, database, lines, shots):
     add("report preview", probe.measure(f'click "Print" {REPORT_RUN[0]} {REPORT_RUN[1]}', quiet=2000))
     shot("7-report-preview")
     add("report preview closed", probe.measure(f'click "Preview" {PREVIEW_CLOSE[0]} {PREVIEW_CLOSE[1]}', quiet=1000))
+
+    add("bare find", bare(build, database, "find", "C"))
+    # The preview's closing took the keyboard's focus with it: the viewer gets it back by a click
+    # on its toolbar's empty middle.
+    probe.measure(f'click "{VIEWER}" 400 40', quiet=300)
+    probe.measure("key ctrl+i", quiet=1000)
+    shot("8-find-invoice")
+    probe.measure(f'click "Find Invoice" {LOOKUP_CUSTOMER[0]} {LOOKUP_CUSTOMER[1]}', quiet=300)
+    probe.measure("key shift+c", quiet=300)
+    add("find", probe.measure(f'click "Find Invoice" {LOOKUP_FIND[0]} {LOOKUP_FIND[1]}', quiet=2000))
+    shot("9-found")
     quit_application(pid)
 
 
@@ -470,6 +486,9 @@ def report(size, lines, load):
                 f"{max(kept):+.0f} MB kept | | | | before {statistics.median(r['rss_before_mb'] for r in search):.0f} MB | {load} |")
     sort = lines["sort"]
     row("Rank heading click → list drawn in order", [r["drawn_ms"] for r in sort], [r["unanswered_ms"] for r in sort], [])
+    by_result = lines["sort result"]
+    row("Result heading click → list drawn in order", [r["drawn_ms"] for r in by_result],
+        [r["unanswered_ms"] for r in by_result], [])
     generate = lines["generate"]
     row("Generate Invoices opening", [r["drawn_ms"] for r in generate], [r["unanswered_ms"] for r in generate],
         [b["ms"] for b in lines["bare generate"]], f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in generate):.0f} MB")
@@ -478,6 +497,9 @@ def report(size, lines, load):
     rep = lines["report"]
     row("Report window open with its thumbnail", [r["drawn_ms"] for r in rep], [r["unanswered_ms"] for r in rep],
         [b["ms"] for b in lines["bare report"]], f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in rep):.0f} MB")
+    found = lines["find"]
+    row('Find Invoice, Customer ID "C" → invoices listed', [r["done_ms"] for r in found],
+        [r["unanswered_ms"] for r in found], [b["ms"] for b in lines["bare find"]])
     shown = lines["report preview"]
     row("Accounts Receivable to the screen → first page drawn", [r["first_drawn_ms"].get("Preview", -1) for r in shown],
         [r["unanswered_ms"] for r in shown], [b["ms"] for b in lines["bare report"]])

@@ -6,6 +6,7 @@
 //   waits_bare <database> search <text>     the search's three statements
 //   waits_bare <database> generate          Generate Invoices' customers and project sums
 //   waits_bare <database> report            the Accounts Receivable report's rows
+//   waits_bare <database> find <text>       Find Invoice's statement for a customer number
 //   waits_bare <database> mail <folder> <first invoice>
 //                                           the e-mail run's pages: each invoice from the first
 //                                           on, its customer and entries, drawn by QPdfWriter
@@ -224,6 +225,12 @@ int main(int argc, char** argv) {
     statements.push_back({"SELECT project.customer_id, SUM(project.current_balance) project_sum FROM project where "
                           "project.status IN ('INVOICED','CANCELLED') GROUP BY project.customer_id",
                           {}});
+  } else if (work == "find" && argc == 4) {
+    // Find Invoice with only a customer number typed: its statement, the pattern bound.
+    statements.push_back({"SELECT invoice.invoice_id, invoice.print_date FROM invoice, customer "
+                          "WHERE invoice.customer_id = customer.customer_id AND upper(invoice.customer_id) like ? "
+                          "ORDER BY invoice.print_date DESC, invoice.due_date DESC, invoice.invoice_id DESC",
+                          {std::string("%") + argv[3] + "%"}});
   } else if (work == "report") {
     statements.push_back({"SELECT customer_id AS custnbr, customer_name AS custname, current_balance AS fldCurBalance "
                           "FROM customer WHERE customer.current_balance > 0 AND customer.customer_name like '%%' "
