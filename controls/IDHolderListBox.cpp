@@ -195,26 +195,32 @@ void IDHolderListBox::SortList() {
   // dates by their heading, numbers when every cell reads as one, else the texts. A cell
   // with a number as its sort key (a money cell showing "$1,000.00", a date cell's day in
   // seconds) counts by that number.
-  std::vector<double> numbers(n);
+  // The keys' room is reserved, not cleared: a fresh page costs its first touch (some 15 µs
+  // here), and two million keys touched at once held the window for tens of milliseconds. They
+  // are touched as they are read, between the turns of the event loop.
+  std::vector<double> numbers;
   std::vector<qint64> dates;
   bool numeric = true;
   const bool isDate = Heading(column).toLower().contains(QStringLiteral("date"));
   if (isDate) {
-    dates.resize(n);
+    dates.reserve(n);
     // A cell that keeps its day as a number (the record lists' dates) is not read again.
     for (int row = 0; row < n; ++row) {
       if (!breathe(row)) return orderAgain();
       const std::optional<double> key = Model().CellAt(row, column).SortNumber();
-      dates[row] = key ? qint64(*key) : SharedLibrary::ParseDate(Cell(row, column)).TotalSeconds();
+      dates.push_back(key ? qint64(*key) : SharedLibrary::ParseDate(Cell(row, column)).TotalSeconds());
     }
   } else {
+    numbers.reserve(n);
     for (int row = 0; row < n && numeric; ++row) {
       if (!breathe(row)) return orderAgain();
+      double number = 0;
       if (const std::optional<double> key = Model().CellAt(row, column).SortNumber()) {
-        numbers[row] = *key;
+        number = *key;
       } else {
-        numeric = ReadNumber(Cell(row, column), numbers[row]);
+        numeric = ReadNumber(Cell(row, column), number);
       }
+      numbers.push_back(number);
     }
   }
 
@@ -233,9 +239,11 @@ void IDHolderListBox::SortList() {
     if (numeric) return numbers[a] < numbers[b];
     return texts[a] < texts[b];
   };
-  std::vector<int> order(n);
-  std::iota(order.begin(), order.end(), 0);
+  std::vector<int> order;
   const auto sort = [&] {
+    // Made where it is sorted: a long list's order is a fresh block, touched beside the event loop.
+    order.resize(n);
+    std::iota(order.begin(), order.end(), 0);
     // Texts are compared without regard to case: each is folded once here, not at every one of
     // the sort's comparisons (which made a search list of two million rows take seconds).
     for (QString& text : texts) text = std::move(text).toCaseFolded();

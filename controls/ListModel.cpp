@@ -1,5 +1,7 @@
 #include "controls/ListModel.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <numeric>
 
@@ -325,8 +327,16 @@ void ListModel::ApplyOrder(const std::vector<int>& order) {
   const int n = int(rows_.size());
   if (int(order.size()) != n) return;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  std::vector<int> newPosition(n);
-  for (int i = 0; i < n; ++i) newPosition[order[i]] = i;
+  // Where the few rows held by persistent indexes (the current and selected ones) go: found in
+  // one pass, rather than a position kept for each of millions of rows in a fresh block.
+  const QModelIndexList before = persistentIndexList();
+  QHash<int, int> newPosition;
+  for (const QModelIndex& index : before) newPosition.insert(index.row(), -1);
+  if (!newPosition.isEmpty()) {
+    for (int i = 0; i < n; ++i) {
+      if (const auto held = newPosition.find(order[i]); held != newPosition.end()) *held = i;
+    }
+  }
   // In place, cycle by cycle: a list of millions of rows is not copied into a second one.
   std::vector<bool> placed(n);
   for (int start = 0; start < n; ++start) {
@@ -341,10 +351,9 @@ void ListModel::ApplyOrder(const std::vector<int>& order) {
     rows_[at] = std::move(held);
     placed[at] = true;
   }
-  const QModelIndexList before = persistentIndexList();
   QModelIndexList after;
   after.reserve(before.size());
-  for (const QModelIndex& index : before) after.append(this->index(newPosition[index.row()], index.column()));
+  for (const QModelIndex& index : before) after.append(this->index(newPosition.value(index.row()), index.column()));
   changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
