@@ -27,6 +27,9 @@ QString CustomerList::CurrentCustomerID() const { return CurrentCust ? CurrentCu
 
 namespace {
 
+// Rows the list takes between two turns of the event loop while it fills.
+constexpr qsizetype kRowsPerRun = 16384;
+
 const QString kListStatement =
     QStringLiteral("SELECT customer_name, customer_id, entry_mode FROM customer ORDER BY customer_name, customer_id");
 
@@ -48,12 +51,15 @@ struct ReadCustomers {
       ends.push_back(bytes.size());
     }
   }
+  // On the window's thread, the event loop having its turn now and then: making the texts of a
+  // hundred thousand customers takes tens of milliseconds.
   void MakeTexts() {
     names.reserve(rows);
     ids.reserve(rows);
     modes.reserve(rows);
     qsizetype start = 0;
     for (size_t cell = 0; cell < ends.size(); ++cell) {
+      if (cell % 49152 == 49151) platform::YieldToEventLoop();
       QString text = QString::fromUtf8(bytes.constData() + start, ends[cell] - start);
       start = ends[cell];
       (cell % 3 == 0 ? names : cell % 3 == 1 ? ids : modes) << std::move(text);
@@ -162,11 +168,13 @@ void CustomerList::LoadCustomers() {
       number = Cell(selected, 1);
     }
     DeleteAllRows();
-    // The event loop has its turn once; then the list takes the rows in one step.
+    // The list takes the rows a run at a time, the event loop having its turn between runs: a
+    // hundred thousand rows in one step held the window for a tenth of a second at the start.
     if (!scope.Yield()) return;
-    {
-      ListModel::Fill fill(Model());
-      AddRowsByColumn({&CustomerNameArray, &CustomerIDArray, &CustomerModeArray});
+    const qsizetype total = CustomerNameArray.size();
+    for (qsizetype from = 0; from < total; from += kRowsPerRun) {
+      AddRowsByColumn({&CustomerNameArray, &CustomerIDArray, &CustomerModeArray}, from, kRowsPerRun);
+      if (from + kRowsPerRun < total && !scope.Yield()) return;
     }
     // By number first, so a renamed customer stays selected; by name for a renumbered one.
     // The searches compare in memory and do not yield.

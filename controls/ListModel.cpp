@@ -211,13 +211,15 @@ void ListModel::AddRows(const std::vector<QStringList>& rows) {
   if (!filling_) endInsertRows();
 }
 
-void ListModel::AddRowsByColumn(const std::vector<const QStringList*>& columns) {
-  if (columns.empty() || columns.front()->isEmpty()) return;
-  const qsizetype count = columns.front()->size();
+void ListModel::AddRowsByColumn(const std::vector<const QStringList*>& columns, qsizetype from, qsizetype count) {
+  if (columns.empty() || from < 0 || from >= columns.front()->size()) return;
+  const qsizetype left = columns.front()->size() - from;
+  count = count < 0 ? left : std::min(count, left);
+  if (count == 0) return;
   const int first = int(rows_.size());
   if (!filling_) beginInsertRows({}, first, first + int(count) - 1);
   ReserveFor(size_t(count));
-  for (qsizetype i = 0; i < count; ++i) {
+  for (qsizetype i = from; i < from + count; ++i) {
     Row added;
     added.cells.resize(columns.size());
     for (size_t column = 0; column < columns.size(); ++column) added.cells[column].text = columns[column]->value(i);

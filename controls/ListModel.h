@@ -91,9 +91,9 @@ public:
   int AddRow(const QString& firstCell);
   // Appends rows whose cells hold the texts, in one step.
   void AddRows(const std::vector<QStringList>& rows);
-  // Appends as many rows as the first list has texts; row i takes element i of each list
-  // (empty where a list is shorter).
-  void AddRowsByColumn(const std::vector<const QStringList*>& columns);
+  // Appends as many rows as the first list has texts from `from` on (at most count; all when
+  // negative); row i takes element i of each list (empty where a list is shorter).
+  void AddRowsByColumn(const std::vector<const QStringList*>& columns, qsizetype from = 0, qsizetype count = -1);
   void RemoveRow(int row);
   // Removes count rows from row on, in one step.
   void RemoveRows(int row, int count);

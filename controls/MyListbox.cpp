@@ -158,9 +158,9 @@ void MyListbox::AddRows(const std::vector<QStringList>& rows) {
   lastIndex_ = RowCount() - 1;
 }
 
-void MyListbox::AddRowsByColumn(const std::vector<const QStringList*>& columns) {
+void MyListbox::AddRowsByColumn(const std::vector<const QStringList*>& columns, qsizetype from, qsizetype count) {
   if (columns.empty() || columns.front()->isEmpty()) return;
-  model_->AddRowsByColumn(columns);
+  model_->AddRowsByColumn(columns, from, count);
   lastIndex_ = RowCount() - 1;
 }
 

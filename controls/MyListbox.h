@@ -71,8 +71,9 @@ public:
   static constexpr int kRowsMeasuredBesideTheEventLoop = 16384;
   // Appends rows of cell texts (hidden cells too) in one step; many rows go in at once.
   void AddRows(const std::vector<QStringList>& rows);
-  // The same from texts held per column: row i takes element i of each list.
-  void AddRowsByColumn(const std::vector<const QStringList*>& columns);
+  // The same from texts held per column: row i takes element i of each list, from `from` on
+  // (at most count rows; all when negative).
+  void AddRowsByColumn(const std::vector<const QStringList*>& columns, qsizetype from = 0, qsizetype count = -1);
   int LastIndex() const { return lastIndex_; }
   void RemoveRow(int row);
   // Removes every selected row in one pass; the others keep their order.
