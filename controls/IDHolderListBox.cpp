@@ -252,6 +252,8 @@ void IDHolderListBox::SortList() {
     } else {
       std::stable_sort(order.begin(), order.end(), ascending);
     }
+    // The folded keys go here too: freeing two million texts held the window's thread.
+    std::vector<QString>().swap(texts);
   };
   if (longList) {
     platform::RunBesideEventLoop(sort);
