@@ -233,10 +233,11 @@ def mail_run(probe, build, database, port, home, lines, shots):
     shutil.rmtree(folder)
 
 
-def start_smtp(home, mode="plain", at=1):
+def start_smtp(home, *options):
+    """The tests' SMTP peer, recording into received.json: the process and its port."""
     smtp = subprocess.Popen(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                                "../../tests/mail/smtp_server.py"),
-                             "--out", f"{home}/received.json", "--mode", mode, "--at", str(at)],
+                             "--out", f"{home}/received.json", *options],
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     return smtp, int(smtp.stdout.readline().split()[1])
 
@@ -265,8 +266,7 @@ def set_port(database, port):
 
 
 def books(database, first):
-    """What the books hold of the run: its invoices, their entry links and the entries no
-    invoice holds."""
+    """What the books hold of the run: its invoices and their entry links."""
     db = sqlite3.connect(database)
     invoices = db.execute("SELECT COUNT(*) FROM invoice WHERE invoice_id >= ?", (first,)).fetchone()[0]
     links = db.execute("SELECT COUNT(*) FROM entry_invoice WHERE invoice_id >= ?", (first,)).fetchone()[0]
@@ -288,7 +288,7 @@ def cancel_run(probe, build, database, home, moment, how, lines, shots):
     shutil.copy(database + ".unbilled", database)
     if os.path.exists(f"{home}/received.json"):
         os.remove(f"{home}/received.json")
-    smtp, port = start_smtp(home, "stall" if moment == "delivering" else "plain", 5)
+    smtp, port = start_smtp(home, "--mode", "stall" if moment == "delivering" else "plain", "--at", "5")
     set_port(database, port)
     db = sqlite3.connect(database)
     first = db.execute("SELECT current_value + 1 FROM sequence WHERE sequence_name = 'invoice'").fetchone()[0]
@@ -342,7 +342,7 @@ def cancel_phase(build, args):
             if args.shots:
                 shots = os.path.abspath(f"{args.shots}/cancel/run-{run + 1}")
                 os.makedirs(shots, exist_ok=True)
-            for moment in os.environ.get("WAITS_MOMENTS", "building,delivering").split(","):
+            for moment in ("building", "delivering"):
                 for how in CANCELS:
                     cancel_run(probe, build, database, home, moment, how, lines, shots)
             print(f"cancel run {run + 1} of {args.runs} done", file=sys.stderr)
@@ -501,11 +501,12 @@ def report(size, lines, load):
     row('Find Invoice, Customer ID "C" → invoices listed', [r["done_ms"] for r in found],
         [r["unanswered_ms"] for r in found], [b["ms"] for b in lines["bare find"]])
     shown = lines["report preview"]
+    # No reference here draws the report's pages: these lines have none, and claim no ratio.
     row("Accounts Receivable to the screen → first page drawn", [r["first_drawn_ms"].get("Preview", -1) for r in shown],
-        [r["unanswered_ms"] for r in shown], [b["ms"] for b in lines["bare report"]])
+        [r["unanswered_ms"] for r in shown], [])
     kept = [c["rss_after_mb"] - s["rss_before_mb"] for s, c in zip(shown, lines["report preview closed"])]
     row("Accounts Receivable to the screen → every page made", [r["done_ms"] for r in shown],
-        [r["unanswered_ms"] for r in shown], [b["ms"] for b in lines["bare report"]],
+        [r["unanswered_ms"] for r in shown], [],
         f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in shown):.0f} MB open, {max(kept):+.0f} MB after closing")
     return rows
 
@@ -569,12 +570,8 @@ def mail_phase(build, args):
     to the same server."""
     home, env = new_home()
     server = start_xvfb(env)
-    smtp = subprocess.Popen(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                                               "../../tests/mail/smtp_server.py"),
-                             "--out", f"{home}/received.json", "--count-only"],
-                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    smtp, port = start_smtp(home, "--count-only")
     try:
-        port = int(smtp.stdout.readline().split()[1])
         database = mail_business(build, home, env, args.mail, port)
         probe = Probe(f"{build}/bench/waits_probe", env)
         lines = {}
@@ -589,8 +586,7 @@ def mail_phase(build, args):
         probe.close()
         smtp.stdin.close()
         smtp.wait()
-        with open(f"{home}/received.json") as received:
-            messages = len(json.load(received))
+        messages = received(home)
         expected = sum(r["invoices"] for r in lines["mail"]) + sum(b["invoices"] for b in lines["bare mail"])
         found = faults(lines)
         if messages != expected:
