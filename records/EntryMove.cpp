@@ -4,7 +4,14 @@
 #include "db/Connection.h"
 #include "records/Project.h"
 
+#include <algorithm>
+
 namespace EntryMove {
+
+namespace {
+// Well under the number of parameters a statement may bind.
+constexpr qsizetype kEntriesPerStatement = 500;
+}  // namespace
 
 bool MoveEntries(const QList<int>& entryIDs, int sourceProjectID, int targetProjectID) {
   const QString failed = QStringLiteral("Database Error: Could not move entries");
@@ -13,8 +20,16 @@ bool MoveEntries(const QList<int>& entryIDs, int sourceProjectID, int targetProj
     SharedLibrary::MyMsgBox(failed + QLatin1Char('\n') + conn.GetErrorMessage());
     return false;
   }
-  for (const int entryID : entryIDs) {
-    conn.Execute(QStringLiteral("UPDATE entry SET project_id = ? WHERE entry_id = ?"), {targetProjectID, entryID});
+  // A statement per run of entries, not per entry: twenty thousand of them are moved while the
+  // window waits, and preparing a statement for each took longer than the writing.
+  for (qsizetype first = 0; first < entryIDs.size(); first += kEntriesPerStatement) {
+    const qsizetype count = std::min<qsizetype>(kEntriesPerStatement, entryIDs.size() - first);
+    Connection::Params params{targetProjectID};
+    params.reserve(count + 1);
+    for (qsizetype i = first; i < first + count; ++i) params.emplace_back(entryIDs[i]);
+    QString marks = QStringLiteral("?,").repeated(count);
+    marks.chop(1);
+    conn.Execute(QStringLiteral("UPDATE entry SET project_id = ? WHERE entry_id IN (%1)").arg(marks), params);
     if (conn.Error()) {
       const QString message = conn.GetErrorMessage();
       conn.RollBack();

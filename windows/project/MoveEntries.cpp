@@ -13,6 +13,8 @@
 #include "frame/ViewerBase.h"
 #include "windows/project/ViewerLists.h"
 
+#include <QTimer>
+
 namespace {
 const QString kNoTargets = QStringLiteral("No available projects were found to move the selected entries to.");
 }  // namespace
@@ -95,7 +97,10 @@ bool MoveEntries::MoveEntriesToNewProject() {
   for (int row = 0; row < lists.entries->RowCount(); ++row)
     if (lists.entries->Selected(row)) entryIDs << static_cast<int>(lists.entries->GetID(row).IntegerValue());
   if (!EntryMove::MoveEntries(entryIDs, source->ProjectID, target)) return false;
-  if (App* app = App::Instance(); app && !customerID.isEmpty()) app->RefreshViewers(customerID);
+  // The viewers reread the customer on the next turn of the event loop: the window answers
+  // between the writing and the reading, each of which takes a while for thousands of entries.
+  if (App* app = App::Instance(); app && !customerID.isEmpty())
+    QTimer::singleShot(0, app, [app, customerID] { app->RefreshViewers(customerID); });
   return true;
 }
 

@@ -152,6 +152,42 @@ TEST_F(MoveEntriesTest, AFailedUpdateChangesNothing) {
   EXPECT_TRUE(Messages()[0].contains("entry 4 is locked"));
 }
 
+// More entries than one statement carries: a refusal in the last run of them takes back the
+// runs before it, and then every one of them moves.
+TEST_F(MoveEntriesTest, ManyEntriesMoveWholeOrNotAtAll) {
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 1300) "
+         "INSERT INTO entry(entry_id, customer_id, project_id, entry_date, entry_desc, hours, entry_total, "
+         "final_total, paid_flg, payment_rcvd_flg) SELECT i, 'C1', 1, '2026 03 02 00 00 00', 'Many', 0, 1, 1, 'N', 'N' FROM n");
+  Loaded(1)->Save();
+  viewer->Show("C1", 1);
+  ASSERT_EQ(viewer->entries->RowCount(), 1205);
+  Sqlite("CREATE TRIGGER refuse BEFORE UPDATE OF project_id ON entry WHEN NEW.entry_id = 1300 "
+         "BEGIN SELECT RAISE(ABORT, 'entry 1300 is locked'); END");
+  const QString before = Sqlite(".dump");
+  const auto move = [&] {
+    QPointer<MoveEntries> w = OpenMove(viewer.data());
+    ASSERT_TRUE(w);
+    for (int row = 0; row < viewer->entries->RowCount(); ++row)
+      viewer->entries->SetSelected(row, viewer->entries->GetID(row).IntegerValue() != 2);
+    Choose(w, 2);
+    w->btnMove()->click();
+    QApplication::processEvents();
+    if (w) w->close();
+  };
+  move();
+  EXPECT_EQ(Sqlite(".dump"), before);
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages()[0].contains("entry 1300 is locked"));
+  Sqlite("DROP TRIGGER refuse");
+  viewer->Show("C1", 1);
+  move();
+  EXPECT_EQ(Sqlite("SELECT group_concat(project_id || ':' || n, ' ') FROM "
+                   "(SELECT project_id, count(*) n FROM entry WHERE customer_id = 'C1' AND project_id IS NOT NULL "
+                   "GROUP BY project_id)"), "1:1 2:1205");
+  EXPECT_EQ(Totals(1), "20.0|00:00");
+  EXPECT_EQ(Totals(2).section('|', 0, 0), "1381.0") << "1,201 new ones, three of the first four and entry 5";
+}
+
 TEST_F(MoveEntriesTest, NoChosenProjectMovesNothing) {
   viewer->Show("C1", 1);
   QPointer<MoveEntries> w = OpenMove(viewer.data());
