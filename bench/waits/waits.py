@@ -49,6 +49,11 @@ REPORT_RUN = (532, 418)         # the report window: its action button, to the s
 PREVIEW_CLOSE = (316, 502)      # the preview window at its first size: Close
 LOOKUP_CUSTOMER = (99, 186)     # Invoice Lookup: the Customer ID field
 LOOKUP_FIND = (112, 219)        # Invoice Lookup: Find
+SECOND_PROJECT = (335, 145)     # the viewer's project list: the third row ("Project 0")
+ENTRY_ROW = (300, 300)          # the viewer's entry list under the projects: a row
+TOOLS_MENU = (210, 8)           # the viewer's Tools menu; its second item is Move Entries
+MOVE_BUTTON = (315, 149)        # Move Entries: Move
+MOVING_CUSTOMER = "C100002"     # a project customer of make_business at every size
 
 
 class Probe:
@@ -451,6 +456,69 @@ def preview_phase(build, args):
         shutil.rmtree(home, ignore_errors=True)
 
 
+def moving_business(database, entries, home):
+    """The moves' customer: named to be the viewer's first, its first project ("Project 0")
+    grown to that many entries by copies of its own, the balances as its entries add up. The
+    file as it is then is kept, to be put back after every move."""
+    db = sqlite3.connect(database)
+    columns = [r[1] for r in db.execute("PRAGMA table_info(entry)")][1:]
+    rest = ",".join(columns)
+    project = db.execute("SELECT project_id FROM project WHERE customer_id = ? AND project_name = 'Project 0'",
+                         (MOVING_CUSTOMER,)).fetchone()[0]
+    top = db.execute("SELECT max(entry_id) FROM entry").fetchone()[0]
+    have = db.execute("SELECT count(*) FROM entry WHERE project_id = ?", (project,)).fetchone()[0]
+    while have < entries:
+        add = min(have, entries - have)
+        db.execute(f"INSERT INTO entry (entry_id,{rest}) SELECT ? + row_number() OVER (ORDER BY entry_id),{rest} "
+                   "FROM entry WHERE project_id = ? ORDER BY entry_id LIMIT ?", (top, project, add))
+        top += add
+        have += add
+    db.execute("UPDATE customer SET customer_name = 'Aardvark Moving & Storage Ltd' WHERE customer_id = ?",
+               (MOVING_CUSTOMER,))
+    for table in ("project", "customer"):
+        db.execute(f"UPDATE {table} SET current_balance = COALESCE((SELECT round(SUM(final_total), 2) FROM entry "
+                   f"WHERE entry.{table}_id = {table}.{table}_id), 0) WHERE customer_id = ?", (MOVING_CUSTOMER,))
+    db.execute("UPDATE sequence SET current_value = ? WHERE sequence_name = 'entry'", (top,))
+    other = db.execute("SELECT project_id FROM project WHERE customer_id = ? AND project_id <> ?",
+                       (MOVING_CUSTOMER, project)).fetchone()[0]
+    db.commit()
+    db.close()
+    shutil.copy(database, f"{home}/before-moving")
+    return project, other, have
+
+
+def move_run(probe, build, database, home, projects, lines, shots):
+    """Chooses the project, selects its every entry and moves them to the customer's other
+    project through Tools > Move Entries; the file is put back afterwards, and the bare
+    reference moves them again."""
+    launch = probe.measure(f"spawn {build}/tabrix", quiet=5000)
+    pid = launch["pid"]
+    lines.setdefault("project chosen", []).append(
+        probe.measure(f'click "{VIEWER}" {SECOND_PROJECT[0]} {SECOND_PROJECT[1]}', quiet=1500))
+    probe.measure(f'click "{VIEWER}" {ENTRY_ROW[0]} {ENTRY_ROW[1]}', quiet=800)
+    probe.measure("key ctrl+a", quiet=800)
+    probe.measure(f'click "{VIEWER}" {TOOLS_MENU[0]} {TOOLS_MENU[1]}', quiet=500)
+    for key in ("Down", "Down", "Return"):
+        probe.measure(f"key {key}", quiet=500)
+    probe.measure("key Down", quiet=300)  # the first project offered
+    if shots:
+        probe.ask(f'shot "{shots}/10-move-entries.png"')
+    lines.setdefault("move", []).append(probe.measure(f'click "Move Entries" {MOVE_BUTTON[0]} {MOVE_BUTTON[1]}',
+                                                      quiet=1500))
+    if shots:
+        probe.ask(f'shot "{shots}/11-moved.png"')
+    quit_application(pid)
+    db = sqlite3.connect(database)
+    left = db.execute("SELECT count(*) FROM entry WHERE project_id = ?", (projects[0],)).fetchone()[0]
+    db.close()
+    lines.setdefault("entries left", []).append({"left": left})
+    shutil.copy(f"{home}/before-moving", database)
+    out = subprocess.run([f"{build}/bench/waits_bare", database, "move", str(projects[0]), str(projects[1])],
+                         capture_output=True, text=True, check=True, env=probe.env)
+    lines.setdefault("bare move", []).append(json.loads(out.stdout))
+    shutil.copy(f"{home}/before-moving", database)
+
+
 def spread(values):
     values = sorted(values)
     return values[0], statistics.median(values), values[-1]
@@ -500,6 +568,14 @@ def report(size, lines, load):
     found = lines["find"]
     row('Find Invoice, Customer ID "C" → invoices listed', [r["done_ms"] for r in found],
         [r["unanswered_ms"] for r in found], [b["ms"] for b in lines["bare find"]])
+    if "move" in lines:
+        entries = lines["moved entries"][0]["entries"]
+        chosen = lines["project chosen"]
+        row(f"project of {entries:,} entries chosen → its entries listed", [r["drawn_ms"] for r in chosen],
+            [r["unanswered_ms"] for r in chosen], [])
+        moved = lines["move"]
+        row(f"Move Entries, {entries:,} entries → viewer redrawn", [r["drawn_ms"] for r in moved],
+            [r["unanswered_ms"] for r in moved], [b["ms"] for b in lines["bare move"]])
     shown = lines["report preview"]
     # No reference here draws the report's pages: these lines have none, and claim no ratio.
     row("Accounts Receivable to the screen → first page drawn", [r["first_drawn_ms"].get("Preview", -1) for r in shown],
@@ -548,6 +624,8 @@ def faults(lines):
                 found.append(f"{line}: the books hold {r['invoices']} invoices, {r['sent']} went out")
             if r.get("quits") and r["exited_ms"] < 0:
                 found.append(f"{line}: the application did not quit")
+    if any(r["left"] != 0 for r in lines.get("entries left", [])):
+        found.append(f"move: entries stayed in the project they were moved from ({lines['entries left']})")
     if any(r["ink_ms"] < 0 for r in lines.get("search", [])):
         found.append("search: no row was drawn where the first row belongs")
     return found
@@ -610,6 +688,7 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--mail", type=int, default=200, help="customers of the e-mail run (0: none)")
     parser.add_argument("--preview", default="500,2000", help="entries of the previewed invoice ('': none)")
+    parser.add_argument("--move", type=int, default=20000, help="entries moved between projects (0: none)")
     parser.add_argument("--cancel", type=int, default=0, help="customers of the cancelled runs (0: none)")
     parser.add_argument("--shots", default="")
     parser.add_argument("--check", action="store_true",
@@ -636,6 +715,13 @@ def main():
                     os.makedirs(shots, exist_ok=True)
                 one_run(probe, build, database, lines, shots)
                 print(f"{size:,} customers: run {run + 1} of {args.runs} done", file=sys.stderr)
+            if args.move:
+                projects = moving_business(database, args.move, home)
+                lines["moved entries"] = [{"entries": projects[2]}]
+                for run in range(args.runs):
+                    shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
+                    move_run(probe, build, database, home, projects[:2], lines, shots)
+                    print(f"{size:,} customers: move {run + 1} of {args.runs} done", file=sys.stderr)
             probe.close()
             if args.check and (found := faults(lines)):
                 print("\n".join(found), file=sys.stderr)

@@ -14,6 +14,10 @@
 //                                           files with their recipients for smtplib to send
 //   waits_bare <database> preview <file>    the preview's pages: each customer's entries not
 //                                           yet invoiced, drawn by QPdfWriter into one file
+//   waits_bare <database> move <from> <to>  every entry of project <from> moved to project <to>
+//                                           in one transaction (one prepared UPDATE stepped per
+//                                           entry), then both projects' sums of totals and of
+//                                           worked time read; the database is changed
 #include "records/SearchHits.h"
 
 #include <QApplication>
@@ -161,6 +165,49 @@ int DrawUnbilled(sqlite3* db, const QString& file) {
   return drawn;
 }
 
+// Moves every entry of one project to another as a bare program would; the milliseconds from
+// the start, or -1 when SQLite refused a step.
+double MoveEntries(const char* file, long long from, long long to, std::chrono::steady_clock::time_point start) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* ids = nullptr;
+  sqlite3_stmt* update = nullptr;
+  sqlite3_stmt* sum = nullptr;
+  sqlite3_stmt* times = nullptr;
+  bool ok = sqlite3_open(file, &db) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT entry_id FROM entry WHERE project_id = ?", -1, &ids, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "UPDATE entry SET project_id = ? WHERE entry_id = ?", -1, &update, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT SUM(final_total) FROM entry WHERE project_id = ?", -1, &sum, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_prepare_v2(db,
+                               "SELECT start_date_time, end_date_time FROM entry, entry_time_log WHERE "
+                               "entry.entry_id = entry_time_log.entry_id AND entry.project_id = ?",
+                               -1, &times, nullptr) == SQLITE_OK;
+  std::vector<sqlite3_int64> entries;
+  sqlite3_bind_int64(ids, 1, from);
+  while (ok && sqlite3_step(ids) == SQLITE_ROW) entries.push_back(sqlite3_column_int64(ids, 0));
+  ok = ok && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  for (const sqlite3_int64 id : entries) {
+    ok = ok && sqlite3_bind_int64(update, 1, to) == SQLITE_OK && sqlite3_bind_int64(update, 2, id) == SQLITE_OK &&
+         sqlite3_step(update) == SQLITE_DONE && sqlite3_reset(update) == SQLITE_OK;
+  }
+  long long bytes = 0;
+  for (const long long project : {from, to}) {
+    sqlite3_bind_int64(sum, 1, project);
+    ok = ok && sqlite3_step(sum) == SQLITE_ROW;
+    bytes += sqlite3_column_double(sum, 0) > 0;
+    sqlite3_reset(sum);
+    sqlite3_bind_int64(times, 1, project);
+    while (ok && sqlite3_step(times) == SQLITE_ROW) bytes += sqlite3_column_bytes(times, 0);
+    sqlite3_reset(times);
+  }
+  ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) std::fprintf(stderr, "waits_bare: %s\n", sqlite3_errmsg(db));
+  for (sqlite3_stmt* st : {ids, update, sum, times}) sqlite3_finalize(st);
+  sqlite3_close(db);
+  return ok ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +216,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto start = std::chrono::steady_clock::now();
+  if (std::string(argv[2]) == "move" && argc == 5) {
+    const double ms = MoveEntries(argv[1], std::atoll(argv[3]), std::atoll(argv[4]), start);
+    if (ms < 0) return 1;
+    std::printf("{\"ms\": %.3f}\n", ms);
+    return 0;
+  }
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     std::fprintf(stderr, "waits_bare: cannot open %s\n", argv[1]);
