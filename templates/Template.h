@@ -166,6 +166,17 @@ public:
 protected:
   // Wraps a field's value at blanks to the field's width (see the definition).
   virtual void SplitIntoMultipleLines(TemplateFieldElement& field);
+  // Breaks every line wider than the field at its edge: at the script's line-break
+  // opportunities where one fits, else between characters (never inside a cluster).
+  static void BreakWideLines(TemplateFieldElement& field);
+  // How far below its top the lines of a field of a page section may reach: to the nearest
+  // element of the section that begins below the field's box and shares some of its width,
+  // else to the section's end.
+  static int FieldRoom(const platform::XmlNode& node, const TemplateFieldElement& field);
+  // A field whose lines need more room than that, or a line of which is wider than the field,
+  // is drawn a point smaller at a time (wrapped anew from the value) down to 6 points; then
+  // the lines that have room are kept and the last ends with "…" within the width.
+  void FitToRoom(const platform::XmlNode& node, TemplateFieldElement& field, const QString& value);
 
   // Adds the words this template replaces for the text (the base words); renderers add their
   // own first and then call this.

@@ -94,6 +94,10 @@ std::shared_ptr<TemplateFieldElement> Template::GetField(const platform::XmlNode
                        NumberOf(node, "fontsize"), Flag(TextOf(node, "bold")), Flag(TextOf(node, "italic")),
                        Flag(TextOf(node, "underline")), TextOf(node, "align").toLower(), oneLine, value);
   if (!oneLine) SplitIntoMultipleLines(*field);
+  // A row grows with its text; the other sections have their room.
+  const platform::XmlNode* section = node.Parent();
+  const bool inRow = section && section->Name().compare(QLatin1String("entry"), Qt::CaseInsensitive) == 0;
+  if (substitute && !inRow) FitToRoom(node, *field, value);
   return field;
 }
 
@@ -125,7 +129,8 @@ std::shared_ptr<TemplateBarcodeElement> Template::GetBarcode(const platform::Xml
 
 // A text that fits stays exactly as it is. Otherwise words (split at every single blank) are
 // added to the last line while it stays narrower than the field, and start a new line when
-// not; a word wider than the field stands alone and overflows. Breaks already in the text
+// not; a word wider than the field is broken at the field's edge rather than printed over
+// what stands beside it. Breaks already in the text
 // stay: only the text after the last one counts. The result is trimmed.
 void Template::SplitIntoMultipleLines(TemplateFieldElement& field) {
   const QRawFont font = platform::SurfaceFont(field.Font, field.FontSize, field.Bold, field.Italic);
@@ -160,4 +165,5 @@ void Template::SplitIntoMultipleLines(TemplateFieldElement& field) {
     platform::YieldToEventLoop();
   }
   field.Value = result.trimmed();
+  BreakWideLines(field);
 }

@@ -1,11 +1,13 @@
 // Wrapping a field's text to its width, measured with the faces the PDF uses (Liberation Sans
-// for Helvetica and Arial), and the one-line rule.
+// for Helvetica and Arial), the one-line rule, and a field kept to its room on the page.
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
+#include "platform/SurfaceFont.h"
 #include "templates/TemplateFieldElement.h"
 #include "tests/templates/TemplateTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -41,7 +43,6 @@ TEST(SplitIntoMultipleLines, BreaksAtBlanksWhereTheLineWouldReachTheWidth) {
       {"aaa bbb ccc", 60, "aaa bbb\nccc"},
       {"  short  ", 100, "  short  "},             // fits: kept exactly, blanks and all
       {"  aaa bbb ccc  ", 60, "aaa bbb\nccc"},     // wrapped: trimmed
-      {"a supercalifragilistic b", 30, "a\nsupercalifragilistic\nb"},
       {"first line\naaa bbb ccc", 60, "first line\naaa bbb\nccc"},
       {"aaa  bbb ccc", 60, "aaa  bbb\nccc"},        // two blanks: an empty word between them
       {"aaa bbb ccc ddd eee fff", 60, "aaa bbb\nccc ddd\neee fff"},
@@ -69,4 +70,98 @@ TEST(SplitIntoMultipleLines, FieldsAreWrappedUnlessOneLineWhichJoinsItsLines) {
   node.SetAttribute("oneline", "N");
   EXPECT_EQ(t.GetField(node, false)->Value, "aaa bbb\nccc");
   EXPECT_EQ(t.GetField(node, true)->Value, "aaa bbb\nccc");
+}
+
+// A word wider than the field is broken at the field's edge: between words where the script
+// writes none between them (Thai), else between characters, never inside a cluster.
+TEST(SplitIntoMultipleLines, AWordWiderThanTheFieldBreaksAtItsEdge) {
+  const struct {
+    const char* value;
+    int width;
+  } cases[] = {
+      {"a supercalifragilistic b", 30},
+      {"Northwestern-Regional-Hospital-Facilities-and-Maintenance-Department-Incorporated", 150},
+      {"บริษัทไทยพาณิชย์"
+       "จำกัดมหาชนสำนักงาน"
+       "ใหญ่",
+       60},
+      {"नमस्तेदुनियाकीसबसे"
+       "बड़ीकंपनी",
+       40},
+  };
+  for (const auto& c : cases) {
+    const QString value = QString::fromUtf8(c.value);
+    SCOPED_TRACE(value.toStdString());
+    const QStringList lines = Wrapped(value, c.width).split(u'\n');
+    EXPECT_GT(lines.size(), 1);
+    QString rejoined;
+    for (const QString& line : lines) {
+      EXPECT_LE(Width(line), c.width + 1) << line.toStdString();
+      ASSERT_FALSE(line.isEmpty());
+      // A line never begins with a vowel sign or mark that belongs to the letter before it.
+      EXPECT_FALSE(line.front().isMark()) << line.toStdString();
+      rejoined += line;
+    }
+    EXPECT_EQ(rejoined, QString(value).remove(u' '));
+  }
+}
+
+// A field of a page section keeps to the room down to the element below it: a long name is
+// drawn smaller on its one line, a longer one at the smallest size ends with "…"; an address
+// with room below keeps its size and lines; a row's field is never made smaller.
+TEST(FitToRoom, ALongTextIsDrawnSmallerThenCutAndNeverReachesTheElementBelow) {
+  QTemporaryDir dir;
+  TestTemplate t;
+  ASSERT_TRUE(t.Load(WriteTemplate(dir, "t", "<invoicetemplate/>")));
+  platform::XmlDocument doc;
+  platform::XmlNode& header = doc.AppendChild(doc.CreateElement("Header"));
+  header.SetAttribute("height", "200");
+  const auto add = [&](platform::XmlNode& section, const char* top, const char* height, const char* size) -> platform::XmlNode& {
+    platform::XmlNode& node = section.AppendChild(doc.CreateElement("field"));
+    for (const auto& [name, value] : {std::pair{"top", top}, {"left", "0"}, {"width", "250"}, {"height", height},
+                                      {"font", "arial"}, {"fontsize", size}, {"bold", "Y"}, {"oneline", "N"}})
+      node.SetAttribute(name, value);
+    return node;
+  };
+  platform::XmlNode& name = add(header, "80", "14", "14");
+  add(header, "98", "10", "10").SetAttribute("value", "address below");
+  platform::XmlNode& address = add(header, "110", "10", "10");
+  platform::XmlNode& entry = header.AppendChild(doc.CreateElement("entry"));
+  platform::XmlNode& cell = add(entry, "0", "14", "14");
+
+  const QString longName = "Northwestern Regional Hospital Facilities & Maintenance Dept. 7";
+  const QString longer = longName + " of the Greater Metropolitan Area and its Seven Counties, Incorporated";
+  const struct {
+    QString value;
+    bool smaller, smallest, cut;
+  } cases[] = {
+      {"Acme", false, false, false},
+      {longName, true, false, false},
+      {"מרכז השירותים המשפטיים "
+       "והפיננסיים של הצפון בע\"מ",
+       true, false, false},
+      {longer, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.toStdString());
+    name.SetAttribute("value", c.value);
+    const auto field = t.GetField(name, true);
+    EXPECT_EQ(field->FontSize < 14, c.smaller);
+    EXPECT_EQ(field->FontSize == 6, c.smallest);
+    EXPECT_GE(field->FontSize, 6);
+    EXPECT_FALSE(field->Value.contains(u'\n')) << "only the box's own line has room above the address";
+    EXPECT_EQ(field->Value.endsWith(QStringLiteral("\u2026")), c.cut);
+    EXPECT_LE(platform::DesignWidth(platform::SurfaceFont(field->Font, field->FontSize, true, false), field->Value), 250.5);
+    EXPECT_EQ(field->Height, 14);
+  }
+
+  address.SetAttribute("value", "1 Main Street\nSpringfield\nIL 62701");
+  const auto lines = t.GetField(address, true);
+  EXPECT_EQ(lines->FontSize, 10);
+  EXPECT_EQ(lines->Value, "1 Main Street\nSpringfield\nIL 62701");
+
+  cell.SetAttribute("value", longer);
+  const auto row = t.GetField(cell, true);
+  EXPECT_EQ(row->FontSize, 14) << "a row grows with its lines instead";
+  EXPECT_GT(row->Value.count(u'\n'), 1);
 }

@@ -180,3 +180,45 @@ TEST_F(Placement, ShapedNamesLookTheSameOnPaperInThePreviewAndInThePdf) {
 }
 
 }  // namespace
+
+namespace {
+
+// A customer name too long for its field on the built-in invoice is drawn smaller (and at the
+// smallest size cut with "…") on every surface alike, and leaves the address, phone and e-mail
+// lines under it as they are with a short name.
+TEST_F(Placement, ALongNameKeepsToItsFieldOnPaperInThePreviewAndInThePdf) {
+  testsupport::ScopedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 30), QTimeZone::utc()));
+  auto invoiceOf = [](const QString& name) {
+    auto invoice = MakeInvoice({"Consulting"});
+    invoice->Cust->CustomerName = name;
+    return invoice;
+  };
+  const QImage plain = Pictures(invoiceOf(QStringLiteral("Acme")))[1].second.convertToFormat(QImage::Format_Grayscale8);
+  // The header's lines under the name: from the address's box (top margin 18 + 98) to the rule
+  // under the e-mail line (18 + 140).
+  const int under = 18 + 98 - 1, rule = 18 + 140;
+  for (const QString& name :
+       {QStringLiteral("Northwestern Regional Hospital Facilities & Maintenance Dept. 7"),
+        QString(80, u'W'),
+        QStringLiteral("\u05de\u05e8\u05db\u05d6 \u05d4\u05e9\u05d9\u05e8\u05d5\u05ea\u05d9\u05dd \u05d4\u05de\u05e9\u05e4\u05d8\u05d9\u05d9\u05dd "
+                       "\u05d5\u05d4\u05e4\u05d9\u05e0\u05e0\u05e1\u05d9\u05d9\u05dd \u05e9\u05dc \u05d4\u05e6\u05e4\u05d5\u05df \u05d1\u05e2\"\u05de")}) {
+    SCOPED_TRACE(name.toStdString());
+    const auto pictures = Pictures(invoiceOf(name));
+    const QImage preview = pictures[1].second.convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_EQ(preview.size(), plain.size());
+    std::vector<int> rows;
+    for (int y = 0; y < preview.height(); ++y) {
+      if (memcmp(preview.constScanLine(y), plain.constScanLine(y), static_cast<size_t>(preview.width())) != 0) rows.push_back(y);
+    }
+    ASSERT_FALSE(rows.empty());
+    for (const int y : rows) EXPECT_FALSE(y > under && y < rule) << "the name reached row " << y;
+    const int ink = Dark(preview, rows);
+    for (const auto& [surface, picture] : pictures) {
+      SCOPED_TRACE(surface);
+      EXPECT_LT(Unmatched(picture, preview, rows), ink / 20);
+      EXPECT_LT(Unmatched(preview, picture, rows), ink / 20);
+    }
+  }
+}
+
+}  // namespace

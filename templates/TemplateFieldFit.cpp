@@ -1,0 +1,164 @@
+// Keeping a field's text to its place on the page: a word wider than the field is broken at
+// the field's edge, and a field of a page section whose lines would reach the element below it
+// is drawn smaller, down to a floor, and then cut with "…". Every output draws the lines and
+// the size decided here, so paper, preview and e-mail agree.
+#include "app/SharedLibrary.h"
+#include "platform/SurfaceFont.h"
+#include "templates/Template.h"
+#include "templates/TemplateFieldElement.h"
+#include "templates/TemplateValues.h"
+
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Below this a text is no longer read on paper; it is cut instead.
+constexpr int kSmallestSize = 6;
+const QString kEllipsis = QStringLiteral("\u2026");
+
+int NumberOf(const platform::XmlNode& node, const char* attribute) {
+  return TemplateValues::Number(node.GetAttribute(QLatin1String(attribute)));
+}
+
+struct Measure {
+  QRawFont font;
+  double pointsPerUnit;
+  explicit Measure(const TemplateFieldElement& field)
+      : font(platform::SurfaceFont(field.Font, field.FontSize, field.Bold, field.Italic)),
+        pointsPerUnit(platform::PointsPerUnit(font)) {}
+  double Width(QStringView text) const {
+    return text.isEmpty() ? 0 : platform::DesignUnits(font, text.toString()) * pointsPerUnit;
+  }
+};
+
+// The places after which the text may end a line, in order: the script's line-break
+// opportunities (Thai and others written without blanks have them between words), or, where
+// none fits, the ends of its characters as a reader sees them (never inside a cluster).
+QList<qsizetype> Boundaries(const QString& text, QTextBoundaryFinder::BoundaryType type) {
+  QList<qsizetype> at;
+  QTextBoundaryFinder finder(type, text);
+  for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary()) at << b;
+  return at;
+}
+
+// The longest start of the text, ending at one of the places, that is no wider than the width;
+// 0 when not even the first piece is.
+qsizetype LongestFitting(const Measure& m, const QString& text, const QList<qsizetype>& at, double width) {
+  qsizetype best = 0;
+  double sum = 0;
+  qsizetype from = 0;
+  for (const qsizetype b : at) {
+    // Widths are sums of the characters' advances, so they add up piece by piece.
+    sum += m.Width(QStringView(text).mid(from, b - from));
+    from = b;
+    if (sum > width) break;
+    best = b;
+  }
+  return best;
+}
+
+// The line cut into pieces each as wide as the field at most (a single character wider than
+// the field stands alone).
+QStringList BreakLine(const Measure& m, QString line, double width) {
+  QStringList pieces;
+  while (m.Width(line) > width) {
+    qsizetype cut = LongestFitting(m, line, Boundaries(line, QTextBoundaryFinder::Line), width);
+    if (cut == 0) cut = LongestFitting(m, line, Boundaries(line, QTextBoundaryFinder::Grapheme), width);
+    if (cut == 0) {
+      QTextBoundaryFinder one(QTextBoundaryFinder::Grapheme, line);
+      cut = std::max<qsizetype>(1, one.toNextBoundary());
+    }
+    const QString piece = line.left(cut);
+    line = line.mid(cut);
+    pieces << (QStringView(piece).trimmed().isEmpty() ? piece : piece.trimmed());
+    if (line.trimmed().isEmpty()) return pieces;
+    line = line.trimmed();
+  }
+  pieces << line;
+  return pieces;
+}
+
+}  // namespace
+
+void Template::BreakWideLines(TemplateFieldElement& field) {
+  const Measure m(field);
+  QStringList lines;
+  bool broke = false;
+  for (const QString& line : field.Value.split(u'\n')) {
+    if (m.Width(line) <= field.Width) {
+      lines << line;
+      continue;
+    }
+    lines << BreakLine(m, line, field.Width);
+    broke = true;
+  }
+  if (broke) field.Value = lines.join(u'\n');
+}
+
+int Template::FieldRoom(const platform::XmlNode& node, const TemplateFieldElement& field) {
+  const platform::XmlNode* section = node.Parent();
+  const int top = NumberOf(node, "top");
+  const int bottom = top + static_cast<int>(field.Height);
+  const int left = NumberOf(node, "left");
+  const int right = left + static_cast<int>(field.Width);
+  int room = std::numeric_limits<int>::max();
+  if (!section) return room;
+  if (const int height = NumberOf(*section, "height"); height > 0) room = height - top;
+  for (const auto& child : section->Children()) {
+    if (child.get() == &node || child->IsText()) continue;
+    // Elements beside the field, or above it, are not in the way of its lines.
+    const int childTop = NumberOf(*child, "top");
+    if (childTop < bottom) continue;
+    const int childLeft = NumberOf(*child, "left");
+    const bool across = TemplateValues::Flag(child->GetAttribute(QStringLiteral("fullwidth")));
+    if (!across && (childLeft >= right || childLeft + NumberOf(*child, "width") <= left)) continue;
+    room = std::min(room, childTop - top);
+  }
+  return room;
+}
+
+void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& field, const QString& value) {
+  const int room = FieldRoom(node, field);
+  // The first line stands on the box's bottom edge, the others below it: as many as end,
+  // with the letters' descent, above the element below.
+  const auto linesAllowed = [&](int size) {
+    if (field.OneLine) return qsizetype(1);
+    if (room == std::numeric_limits<int>::max()) return std::numeric_limits<qsizetype>::max();
+    const double below = room - field.Height - std::ceil(size * 0.25);
+    return 1 + static_cast<qsizetype>(std::max(0.0, std::floor(below / (size + 2))));
+  };
+  const auto fits = [&] {
+    if (field.Value.count(u'\n') + 1 > linesAllowed(field.FontSize)) return false;
+    const Measure m(field);
+    const QStringList lines = field.Value.split(u'\n');
+    return std::all_of(lines.begin(), lines.end(), [&](const QString& line) { return m.Width(line) <= field.Width; });
+  };
+  if (fits()) return;
+  while (field.FontSize > kSmallestSize) {
+    --field.FontSize;
+    field.Value = value;
+    if (!field.OneLine) SplitIntoMultipleLines(field);
+    if (fits()) return;
+  }
+  // At the smallest size: the lines that have room, the last ended with "…" within the width.
+  const Measure m(field);
+  if (field.OneLine) field.Value = BreakLine(m, field.Value, field.Width).join(u'\n');
+  QStringList lines = field.Value.split(u'\n');
+  const qsizetype allowed = std::min(lines.size(), linesAllowed(field.FontSize));
+  const bool cut = allowed < lines.size();
+  lines = lines.mid(0, allowed);
+  QString& last = lines.last();
+  if (cut || m.Width(last) > field.Width) {
+    while (!last.isEmpty() && m.Width(last + kEllipsis) > field.Width) {
+      QTextBoundaryFinder back(QTextBoundaryFinder::Grapheme, last);
+      back.toEnd();
+      last.truncate(std::max<qsizetype>(0, back.toPreviousBoundary()));
+    }
+    last = last.trimmed() + kEllipsis;
+  }
+  field.Value = lines.join(u'\n');
+  SharedLibrary::WriteDebug(QStringLiteral("A field's text was cut to its room: ") + value);
+}
