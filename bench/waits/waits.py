@@ -132,6 +132,7 @@ def one_run(probe, build, database, lines, shots):
     shot("2-searched")
     add("sort", probe.measure(f'click "{VIEWER}" {RANK_HEADING[0]} {RANK_HEADING[1]}', quiet=2000))
     shot("3-sorted")
+    add("bare sort result", bare(build, database, "sort", "a"))
     add("sort result", probe.measure(f'click "{VIEWER}" {RESULT_HEADING[0]} {RESULT_HEADING[1]}', quiet=2000))
     shot("3-sorted-by-result")
     add("clear", probe.measure(f'click "{VIEWER}" {CLEAR_SEARCH[0]} {CLEAR_SEARCH[1]}', quiet=2000))
@@ -555,8 +556,9 @@ def report(size, lines, load):
     sort = lines["sort"]
     row("Rank heading click → list drawn in order", [r["drawn_ms"] for r in sort], [r["unanswered_ms"] for r in sort], [])
     by_result = lines["sort result"]
+    # Its reference sorts the same texts ignoring case, read beforehand: the sort alone.
     row("Result heading click → list drawn in order", [r["drawn_ms"] for r in by_result],
-        [r["unanswered_ms"] for r in by_result], [])
+        [r["unanswered_ms"] for r in by_result], [b["ms"] for b in lines["bare sort result"]])
     generate = lines["generate"]
     row("Generate Invoices opening", [r["drawn_ms"] for r in generate], [r["unanswered_ms"] for r in generate],
         [b["ms"] for b in lines["bare generate"]], f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in generate):.0f} MB")

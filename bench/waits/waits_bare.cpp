@@ -14,6 +14,9 @@
 //                                           files with their recipients for smtplib to send
 //   waits_bare <database> preview <file>    the preview's pages: each customer's entries not
 //                                           yet invoiced, drawn by QPdfWriter into one file
+//   waits_bare <database> sort <text>       the search's hits read as the search does (the text of
+//                                           each hit that holds the searched text), then sorted
+//                                           ignoring case; prints the milliseconds of the sort
 //   waits_bare <database> move <from> <to>  every entry of project <from> moved to project <to>
 //                                           in one transaction (one prepared UPDATE stepped per
 //                                           entry), then both projects' sums of totals and of
@@ -28,6 +31,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -208,6 +212,38 @@ double MoveEntries(const char* file, long long from, long long to, std::chrono::
   return ok ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() : -1;
 }
 
+// The milliseconds std::sort takes to order the search's hit texts ignoring case, the texts
+// read first (untimed) as the search shows them: the first of a row's texts that holds the
+// searched text.
+double SortHitTexts(sqlite3* db, const std::string& text) {
+  const QString lowered = QString::fromStdString(text).toLower();
+  const std::string pattern = "%" + text + "%";
+  QStringList texts;
+  for (const char* sql : {kCustomerSearchStatement, kProjectSearchStatement, kEntrySearchStatement}) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, pattern.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_int64(st, 2, std::numeric_limits<sqlite3_int64>::min());
+    sqlite3_bind_int64(st, 3, std::numeric_limits<sqlite3_int64>::max());
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      QString hit = QStringLiteral("UNKNOWN MATCH");
+      for (int c = 1; c < sqlite3_column_count(st); ++c) {
+        const QString cell = Text(st, c);
+        if (cell.toLower().contains(lowered)) {
+          hit = cell;
+          break;
+        }
+      }
+      texts << hit;
+    }
+    sqlite3_finalize(st);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  std::sort(texts.begin(), texts.end(),
+            [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,6 +290,12 @@ int main(int argc, char** argv) {
     std::printf("%s\n", QJsonDocument(QJsonObject{{QStringLiteral("ms"), ms}, {QStringLiteral("mails"), mails}})
                             .toJson(QJsonDocument::Compact)
                             .constData());
+    return 0;
+  }
+  if (work == "sort" && argc == 4) {
+    const double ms = SortHitTexts(db, argv[3]);
+    sqlite3_close(db);
+    std::printf("{\"ms\": %.3f}\n", ms);
     return 0;
   }
   if (work == "preview" && argc == 4) {
