@@ -151,16 +151,29 @@ void Template::PrintField(const platform::XmlNode& node) {
   }
 }
 
+// With the setting on, a name a standard PDF font covers (itself, or the family it has the
+// metrics of) is written as that standard font; any other name keeps its face, the one
+// fontconfig gives paper and preview, so the e-mailed invoice shows a field as they do.
 QString Template::StandardPDFFont(const QString& name) const {
   const std::shared_ptr<Prefs> prefs = SharedLibrary::Pref;
   if (!prefs || !prefs->GetPreferenceBoolean(QStringLiteral("enforce standard PDF fonts"))) return TitleCase(name);
   SharedLibrary::WriteDebug(QStringLiteral("StandardPDFFont : 1 : ") + name);
-  static const std::array<QString, 5> kStandard = {QStringLiteral("helvetica"), QStringLiteral("times"),
-                                                    QStringLiteral("courier"), QStringLiteral("symbol"),
-                                                    QStringLiteral("zapfdingbats")};
-  const QString lower = name.toLower();
-  const QString result =
-      std::find(kStandard.begin(), kStandard.end(), lower) != kStandard.end() ? lower : QStringLiteral("helvetica");
+  static const std::array<std::pair<QLatin1String, QLatin1String>, 8> kCovered = {{
+      {QLatin1String("helvetica"), QLatin1String("helvetica")},
+      {QLatin1String("arial"), QLatin1String("helvetica")},
+      {QLatin1String("times"), QLatin1String("times")},
+      {QLatin1String("times new roman"), QLatin1String("times")},
+      {QLatin1String("courier"), QLatin1String("courier")},
+      {QLatin1String("courier new"), QLatin1String("courier")},
+      {QLatin1String("symbol"), QLatin1String("symbol")},
+      {QLatin1String("zapfdingbats"), QLatin1String("zapfdingbats")},
+  }};
+  const QString lower = name.trimmed().toLower();
+  const auto covered = std::find_if(kCovered.begin(), kCovered.end(), [&](const auto& c) { return c.first == lower; });
+  // A field without a font name has no face of its own to keep.
+  const QString result = covered != kCovered.end() ? QString(covered->second)
+                         : lower.isEmpty()         ? QStringLiteral("helvetica")
+                                                   : name;
   SharedLibrary::WriteDebug(QStringLiteral("StandardPDFFont : 2 : ") + result);
   return TitleCase(result);
 }

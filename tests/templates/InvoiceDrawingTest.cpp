@@ -77,7 +77,7 @@ TEST_F(InvoiceDrawing, PdfPlacesTextWhereTheTemplateSays) {
   EXPECT_NEAR(consulting->box.bottom(), 18 + 162 + 10, 3);
 }
 
-TEST_F(InvoiceDrawing, FontsWithoutAFaceAreWrittenAsHelveticaOrTheirSubstitute) {
+TEST_F(InvoiceDrawing, AFontNoStandardFontCoversIsWrittenAsItsSubstitute) {
   for (const bool enforce : {true, false}) {
     SharedLibrary::Pref->UpdatePreference("enforce standard PDF fonts", enforce);
     TestInvoiceTemplate t;
@@ -85,15 +85,12 @@ TEST_F(InvoiceDrawing, FontsWithoutAFaceAreWrittenAsHelveticaOrTheirSubstitute) 
     t.RenderPdf(MakeInvoice({"Consulting"}), Pdf());
     RunTool("qpdf", {"--check", Pdf()});
     const QString fonts = RunTool("pdffonts", {Pdf()});
-    // "arial black", bold: Helvetica among the standard fonts, else the face fontconfig
-    // substitutes for it, whose file is named after its PostScript name.
+    // "arial black", bold, which no standard font covers: the face fontconfig substitutes for
+    // it, as on paper and in the preview, whose file is named after its PostScript name. The
+    // "arial" fields are Helvetica among the standard fonts.
     const QString substitute = QFileInfo(platform::ResolveFace("Arial Black", true, false).file).completeBaseName();
-    EXPECT_TRUE(fonts.contains(enforce ? QStringLiteral("Helvetica-Bold") : substitute)) << fonts.toStdString();
-    if (enforce) {
-      for (const QString& line : fonts.split('\n').mid(2, -1)) {
-        if (!line.isEmpty()) EXPECT_TRUE(line.startsWith("Helvetica")) << line.toStdString();
-      }
-    }
+    EXPECT_TRUE(fonts.contains(substitute)) << fonts.toStdString();
+    EXPECT_EQ(fonts.contains(QStringLiteral("Helvetica")), enforce) << fonts.toStdString();
     EXPECT_TRUE(PageText(PdfWords(Pdf())[0]).contains("INVOICE"));
   }
 }
@@ -104,9 +101,10 @@ TEST_F(InvoiceDrawing, StandardPdfFontNames) {
     bool enforce;
     const char* name;
     const char* result;
-  } cases[] = {{true, "Arial", "Helvetica"},       {true, "COURIER", "Courier"},
-               {true, "zapfdingbats", "Zapfdingbats"}, {true, "times new roman", "Helvetica"},
-               {false, "arial", "Arial"},          {false, "times new roman", "Times New Roman"}};
+  } cases[] = {{true, "Arial", "Helvetica"},          {true, "COURIER", "Courier"},
+               {true, "zapfdingbats", "Zapfdingbats"}, {true, "times new roman", "Times"},
+               {true, "courier new", "Courier"},       {true, "arial black", "Arial Black"},
+               {false, "arial", "Arial"},              {false, "times new roman", "Times New Roman"}};
   for (const auto& c : cases) {
     SharedLibrary::Pref->UpdatePreference("enforce standard PDF fonts", c.enforce);
     EXPECT_EQ(t.StandardPDFFont(c.name), c.result) << c.name;

@@ -116,6 +116,9 @@ TEST_F(Placement, PaperPreviewAndPdfPutTheInvoiceAtTheSamePlace) {
     EXPECT_NEAR(ink.box.right(), reference.box.right(), 1);
     EXPECT_NEAR(ink.box.bottom(), reference.box.bottom(), 1);
     EXPECT_NEAR(ink.rightInBand, reference.rightInBand, 1);
+    // The stub's "Total Due:" in "arial black", a face no standard font covers, is one face on
+    // every surface: its right end is where the preview's is.
+    EXPECT_NEAR(InkOf(picture, 600, 626).rightInBand, InkOf(pictures[1].second, 600, 626).rightInBand, 1);
   }
 }
 
