@@ -9,6 +9,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QValidator>
 
 namespace {
@@ -43,6 +46,15 @@ private:
   bool& flag_;
   bool was_;
 };
+// Below this a figure is no longer read at a glance; it scrolls instead.
+constexpr int kSmallestPixelSize = 8;
+
+// An amount, hours or a quantity as the windows show and people type them: digits with
+// separators, a sign or brackets, a currency symbol, a percent sign.
+bool IsFigure(const QString& text) {
+  static const QRegularExpression figure(QStringLiteral("^\\s*[-+(]?\\s*\\p{Sc}?\\s*[-+(]?\\d[\\d.,'\\s\\x{00a0}]*[)%]?\\s*$"));
+  return figure.match(text).hasMatch();
+}
 }  // namespace
 
 MyEditField::MyEditField(QWidget* parent) : QLineEdit(parent) {
@@ -58,6 +70,7 @@ MyEditField::MyEditField(QWidget* parent) : QLineEdit(parent) {
       parking_ = false;
       shownFromStart_ = true;
     }
+    FitFigure();
     Event_TextChange();
   });
   // An insertion point placed since, by code or by the user, is kept.
@@ -164,4 +177,49 @@ void MyEditField::contextMenuEvent(QContextMenuEvent* event) {
                               [this] { _EditUndo_Action(); });
   UserEdit edit(userEditing_);
   menu->exec(event->globalPos());
+}
+
+void MyEditField::FitFigure() {
+  const QFont own = ownFont_.value_or(font());
+  QFont fitted = own;
+  if (IsFigure(text())) {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect inside = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    // The line edit keeps a few pixels of its own about the text.
+    const double room = inside.width() - textMargins().left() - textMargins().right() - 4;
+    // The windows size their fonts in pixels; a font in points is measured in points.
+    const bool pixels = fitted.pixelSize() > 0;
+    const auto size = [&] { return pixels ? double(fitted.pixelSize()) : fitted.pointSizeF() * logicalDpiY() / 72.0; };
+    while (QFontMetricsF(fitted, this).horizontalAdvance(text()) > room && size() - 1 >= kSmallestPixelSize) {
+      if (pixels)
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+      else
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
+    }
+  }
+  const bool smaller = fitted != own;
+  fitting_ = true;
+  if (smaller) {
+    ownFont_ = own;
+    setFont(fitted);
+  } else if (ownFont_) {
+    setFont(*ownFont_);
+    ownFont_.reset();
+  }
+  fitting_ = false;
+}
+
+void MyEditField::resizeEvent(QResizeEvent* event) {
+  QLineEdit::resizeEvent(event);
+  FitFigure();
+}
+
+void MyEditField::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  // A font set by the window becomes the field's own; the figure is fitted from it.
+  if (event->type() == QEvent::FontChange && !fitting_) {
+    ownFont_.reset();
+    FitFigure();
+  }
 }

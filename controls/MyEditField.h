@@ -2,11 +2,15 @@
 // The single-line text field of the forms. It remembers the text it had when it last got the
 // focus (OriginalText) and offers Undo as an exchange with it; it keeps a changed flag; and
 // its bound controls are enabled exactly while its text is not empty. Every change of the
-// text, typed, pasted or assigned by code, raises TextChange once.
+// text, typed, pasted or assigned by code, raises TextChange once. A figure (an amount, hours,
+// a quantity) wider than the field is drawn smaller until it fits, as the windows' figure
+// labels are, rather than shown cut.
 #include "controls/EnablerBindings.h"
 
+#include <QFont>
 #include <QLineEdit>
 #include <functional>
+#include <optional>
 
 class EditMenuHook;
 
@@ -47,12 +51,16 @@ protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
   void PerformBindings();
   // Text set by code is shown from its start; the first key typed puts the insertion point
   // back at its end, where typing went before (a click places it where it lands).
   void ResumeAtEnd();
+  // Sets the font the figure needs to be seen whole: the field's own, or a smaller one.
+  void FitFigure();
 
   EnablerBindings enabledBinds_;
   EditMenuHook* menuHook_;
@@ -63,4 +71,7 @@ private:
   QString lastText_;
   bool shownFromStart_ = false;
   bool parking_ = false;
+  // The field's own font while a smaller one shows a figure; fitting_ marks the change as ours.
+  std::optional<QFont> ownFont_;
+  bool fitting_ = false;
 };

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -122,6 +124,42 @@ TEST(MyEditField, SelectAllAndLeavingTheField) {
   QApplication::processEvents();
   EXPECT_FALSE(field.hasSelectedText());
   EXPECT_EQ(field.cursorPosition(), 6) << "the insertion point stays where the selection began";
+}
+
+// A figure wider than its field is drawn smaller until it is seen whole, typed or set by code;
+// other text keeps the field's font and scrolls; a wider field gives the figure its font back.
+TEST(MyEditField, AFigureWiderThanTheFieldIsDrawnSmaller) {
+  Host host;
+  MyEditField field(host.get());
+  QFont own = field.font();
+  own.setPixelSize(12);
+  field.setFont(own);
+  field.setGeometry(10, 10, 72, 22);
+  host.ShowAndFocus(&field);
+  const auto seenWhole = [&] {
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.lineWidth = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field);
+    const QRect inside = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
+    return QFontMetricsF(field.font()).horizontalAdvance(field.text()) <= inside.width() - 4;
+  };
+  for (const char* figure : {"99999999.99", "$99,999,999.99", "(1,234,567.89)", "-99,999,999.99", "99 999 999,99"}) {
+    field.setText(figure);
+    EXPECT_LT(field.font().pixelSize(), 12) << figure;
+    EXPECT_GE(field.font().pixelSize(), 8) << figure;
+    EXPECT_TRUE(seenWhole()) << figure;
+  }
+  field.setText("12.50");
+  EXPECT_EQ(field.font().pixelSize(), 12) << "a figure that fits keeps the field's font";
+  field.clear();
+  QTest::keyClicks(&field, "1234567890.55");
+  EXPECT_LT(field.font().pixelSize(), 12) << "typed";
+  EXPECT_TRUE(seenWhole());
+  field.setText("Northwestern Regional Hospital");
+  EXPECT_EQ(field.font().pixelSize(), 12) << "a name scrolls as it always did";
+  field.setText("99999999.99");
+  field.resize(200, 22);
+  EXPECT_EQ(field.font().pixelSize(), 12);
 }
 
 TEST(MyEditFieldMultiline, ReturnIsTypedByTheField) {

@@ -8,12 +8,15 @@
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Project.h"
+#include "windows/invoicing/GenerateInvoices.h"
 #include "windows/payments/InvoiceLookup.h"
 #include "windows/project/ProjectWindow.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
@@ -50,23 +53,27 @@ protected:
     AddInvoice();
   }
 
-  // A business at its extremes, as a user's books are: names of 60 characters with "&",
-  // accents and right-to-left script; seven-digit amounts and negative balances; a phone
-  // with "+"; six addresses, custom fields, and a customer with 1,000 entries.
+  // A business at its extremes, as a user's books are: an unbroken name of 80 characters, a
+  // Chinese and a Hebrew one; 99,999,999.99 in every money field, rates and hours included, and
+  // negative balances; a phone with "+"; six addresses, custom fields, and a customer with
+  // 1,000 entries.
   void MakeRealistic() {
     Sqlite(QString("UPDATE customer SET customer_name = CASE customer_id "
-                   "WHEN 'C1' THEN 'Northwestern Regional Hospital Facilities & Maintenance Dept.' "
-                   "WHEN 'C2' THEN 'Société Générale d''Équipements Électriques & Frères Müller SA' "
+                   "WHEN 'C1' THEN 'NorthwesternRegionalHospitalFacilitiesAndMaintenanceDepartmentIncorporatedLondon' "
+                   "WHEN 'C2' THEN '北京市朝阳区国际贸易中心建筑设计与工程管理咨询有限公司第二分公司' "
                    "ELSE 'מרכז השירותים הרפואיים האזורי לצפון הארץ — מחלקת אחזקה ובינוי' END, "
-                   "current_balance = CASE customer_id WHEN 'C1' THEN 9999999.99 WHEN 'C2' THEN -1234567.89 "
-                   "ELSE 1236121.44 END;"
+                   "current_balance = CASE customer_id WHEN 'C1' THEN 99999999.99 WHEN 'C2' THEN -99999999.99 "
+                   "ELSE 1236121.44 END, preferred_billing = CASE customer_id WHEN 'C1' THEN 'EMAIL' ELSE 'PAPER' END;"
                    "UPDATE project SET project_name = 'Renovation of the east wing & the outpatient clinic, phase 2', "
-                   "current_balance = 9999999.99, po_nbr = 'PO-2009-000123456' WHERE project_id = %1;"
+                   "current_balance = 99999999.99, hours_estimated = 99999999.99, po_nbr = 'PO-2009-000123456' "
+                   "WHERE project_id = %1;"
                    "UPDATE project SET project_name = 'Brochure & annual report — design, print and distribution', "
-                   "current_balance = -1234567.89 WHERE project_id = %2;"
+                   "current_balance = -99999999.99 WHERE project_id = %2;"
                    "UPDATE entry SET entry_desc = 'Replacement of the HVAC control system & commissioning of the east "
-                   "wing', entry_total = 1234567.89, final_total = 1234567.89;"
-                   "UPDATE entry SET entry_total = -9999999.99, final_total = -9999999.99 WHERE entry_id = %3;"
+                   "wing', entry_total = 99999999.99, final_total = 99999999.99, hours = 99999999.99, "
+                   "quantity = 1234567.5, shipping_charge = 99999999.99, tax_total = 99999999.99, "
+                   "discount_total = -99999999.99, flat_rate_manual_amt = 99999999.99;"
+                   "UPDATE entry SET entry_total = -99999999.99, final_total = -99999999.99 WHERE entry_id = %3;"
                    // The entry opened for editing bills the long hourly rate: its closed pop-up shows it.
                    "UPDATE entry SET hour_rate_id = 3 WHERE entry_id = %4;")
                .arg(p1).arg(p2).arg(e6).arg(e1));
@@ -96,18 +103,18 @@ protected:
   void AddCatalogue() {
     Sqlite("INSERT INTO hour_rate(hour_rate_id, hour_rate_name, hour_rate_amount, active_flg) VALUES"
            "(1, 'Standard', 40, 'Y'), (2, 'Rate 2', 5, 'Y'), "
-           "(3, 'Senior consultant — after-hours & weekend emergency call-out', 1234567.89, 'Y')");
+           "(3, 'Senior consultant — after-hours & weekend emergency call-out', 99999999.99, 'Y')");
     Sqlite("INSERT INTO flat_rate(flat_rate_id, flat_rate_name, flat_rate_amt, active_flg) VALUES"
            "(1, 'Setup fee', 75, 'Y'), (2, 'Annual maintenance contract (premium support & on-call 24/7)', "
-           "1234567.89, 'Y')");
+           "99999999.99, 'Y')");
     Sqlite("INSERT INTO product(product_id, sku, product_name, active_flg, quantity, unit_price) VALUES"
            "(1, 'W-1', 'Widget', 'Y', 0, 2.5), "
-           "(2, 'HX-TI-XL-000123', 'Industrial heat-exchanger assembly, stainless & titanium, XL', 'Y', 0, 9999999.99)");
+           "(2, 'HX-TI-XL-000123', 'Industrial heat-exchanger assembly, stainless & titanium, XL', 'Y', 0, 99999999.99)");
     Sqlite("INSERT INTO sales_rep(sales_rep_id, sales_rep_name, active_flg, commission_percent, commission_flat) "
-           "VALUES (1, 'Zoë Ångström-Łukasiewicz & Associates, Commercial Sales Agent', 'Y', 0, 1234567.89)");
+           "VALUES (1, 'Zoë Ångström-Łukasiewicz & Associates, Commercial Sales Agent', 'Y', 0, 99999999.99)");
     Sqlite("INSERT INTO tax(tax_id, tax_name, tax_shipping_flg, active_flg, default_flg, tax_percentage, "
            "tax_flat_rate) VALUES (1, 'State', 'Y', 'Y', 'Y', 7.5, 0), "
-           "(2, 'Provincial harmonised sales tax & municipal infrastructure levy', 'N', 'Y', 'N', 0, 1234567.89)");
+           "(2, 'Provincial harmonised sales tax & municipal infrastructure levy', 'N', 'Y', 'N', 0, 99999999.99)");
   }
   void AddTimeLogs() {
     Sqlite(QString("INSERT INTO entry_time_log(entry_time_log_id, entry_id, start_date_time, end_date_time) VALUES"
@@ -119,7 +126,7 @@ protected:
   void AddInvoice() {
     Sqlite(QString("INSERT INTO invoice(invoice_id, customer_id, project_id, print_date, due_date, total_final, "
                    "total_sub, total_current) VALUES (7, 'C1', %1, '2009 04 01 00 00 00', '2009 05 01 00 00 00', "
-                   "9999999.99, 9999999.99, -1234567.89)").arg(p1));
+                   "99999999.99, 99999999.99, -99999999.99)").arg(p1));
     Sqlite(QString("INSERT INTO entry_invoice(entry_id, invoice_id) VALUES (%1, 7)").arg(e2));
   }
 
@@ -186,7 +193,11 @@ protected:
         {"EntryWindow", "new-creditdebit", [=] { WindowFactory::OpenNamed(EntryWindow, QString("NEW"), std::shared_ptr<Entry>(), QString("C2"), 0, viewer); }},
         {"EntryWindow", "new-checkmarks", [=] { WindowFactory::OpenNamed(EntryWindow, QString("NEW"), std::shared_ptr<Entry>(), QString("C3"), 0, viewer); }},
         {"PaymentRcvdWindow", "new", [=] { WindowFactory::OpenNamed(PaymentRcvdWindow, QString("NEW"), std::shared_ptr<Entry>(), QString("C2"), 0, viewer); }},
-        {"GenerateInvoices", "run", [=] { WindowFactory::OpenNamed(GenerateInvoices, viewer); }},
+        {"GenerateInvoices", "run", [=] { WindowFactory::OpenNamed(Openers::GenerateInvoices, viewer); }},
+        {"GenerateInvoices", "moved", [=] {
+           WindowFactory::OpenNamed(Openers::GenerateInvoices, viewer);
+           if (auto* w = Newest<::GenerateInvoices>()) w->btnMoveAllRight()->click();
+         }},
         {"RegenerateInvoice", "regenerate", [] { WindowFactory::OpenNamed(RegenerateInvoice, 7); }},
         {"MoveEntries", "move", [=, this] {
            Choose("C1");
@@ -228,7 +239,8 @@ protected:
   }
 
   static QString PictureName(const Opening& o, const QString& page) {
-    QString name = QStringLiteral("layout-%1-%2").arg(o.window, o.mode);
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QString name = QStringLiteral("layout-%1x%2-%3-%4").arg(screen.width()).arg(screen.height()).arg(o.window, o.mode);
     if (!page.isEmpty()) name += u'-' + page;
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9-]+")), QStringLiteral("-"));
     return name + QStringLiteral(".png");
@@ -242,7 +254,8 @@ protected:
     QDir().mkpath(dir);
     window->grab().save(dir + u'/' + PictureName(o, page));
     std::vector<layoutcheck::Finding> findings;
-    for (const auto& finding : layoutcheck::NotAllowed(window, layoutcheck::Check(window), kAllowed)) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (const auto& finding : layoutcheck::NotAllowed(window, layoutcheck::Check(window, screen), kAllowed)) {
       if (reported.insert(finding.rule + u'|' + finding.control + u'|' + finding.detail).second) findings.push_back(finding);
     }
     if (findings.empty()) return {};
