@@ -13,6 +13,7 @@
 #include "platform/TextShaping.h"
 
 #include <algorithm>
+#include <cmath>
 
 using PDFUtil::FStr;
 using PDFUtil::kLF;
@@ -218,15 +219,46 @@ QByteArray PDFText::ShowShapedLine(const QString& line, bool rightToLeft, const 
                                        run.glyphs.begin() + static_cast<std::ptrdiff_t>(j),
                                        [](const platform::ShapedGlyph& g) { return g.glyph == 0; });
       const bool several = j - i > 1 || (lacking && !characters.isEmpty());
+      // A letter with marks set on it (Hebrew points, Arabic vowel signs): one glyph advances,
+      // the others do not. A reader places the span's characters over its glyphs from the first
+      // drawn to the last: the letter alone is in it, so they cover the letter's place; the
+      // marks come after it in a span of no characters. Drawn first, a mark set right of its
+      // letter's start would leave a gap a reader takes for a blank.
+      size_t advancing = j;
+      int advances = 0;
+      for (size_t k = i; k < j; ++k) {
+        if (run.glyphs[k].advance != 0) {
+          advancing = k;
+          ++advances;
+        }
+      }
+      const bool marked = several && !lacking && advances == 1;
+      std::vector<size_t> order;
+      if (marked) order.push_back(advancing);
+      for (size_t k = i; k < j; ++k) {
+        if (!marked || k != advancing) order.push_back(k);
+      }
+      // Each glyph's place from the cluster's start, in thousandths of the size.
+      std::vector<double> origins(j - i);
+      double pen = 0;
+      for (size_t k = i; k < j; ++k) {
+        origins[k - i] = pen + run.glyphs[k].xOffset * toThousandths;
+        pen += run.glyphs[k].advance * toThousandths;
+      }
       if (several) {
         flush();
         code.Append(ActualTextSpan(characters));
       }
-      for (size_t k = i; k < j; ++k) {
+      double at = 0;  // where the text stands now, from the cluster's start
+      for (const size_t k : order) {
         const platform::ShapedGlyph& glyph = run.glyphs[k];
+        if (marked && k == order[1]) {
+          flush();
+          code.Append("EMC" + kLF + ActualTextSpan(QString()));
+        }
         const double width = subset.GetGlyphWidth(static_cast<int>(glyph.glyph));
-        move += glyph.xOffset * toThousandths;
-        if (move != 0) shown += Number(-move) + " ";
+        move += origins[k - i] - at;
+        if (std::abs(move) > 1e-9) shown += Number(-move) + " ";
         move = 0;
         const int id = subset.SubsetGlyph(static_cast<int>(glyph.glyph));
         if (glyph.glyph != 0 && !several && !characters.isEmpty()) {
@@ -245,8 +277,9 @@ QByteArray PDFText::ShowShapedLine(const QString& line, bool rightToLeft, const 
         } else {
           shown += hex;
         }
-        move += glyph.advance * toThousandths - width - glyph.xOffset * toThousandths;
+        at = origins[k - i] + width;
       }
+      move += pen - at;
       if (several) {
         flush();
         code.Append("EMC" + kLF);

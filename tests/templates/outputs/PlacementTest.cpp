@@ -161,7 +161,8 @@ TEST_F(Placement, ShapedNamesLookTheSameOnPaperInThePreviewAndInThePdf) {
   };
   const QImage plain = Pictures(invoiceOf(QStringLiteral("Acme")))[1].second.convertToFormat(QImage::Format_Grayscale8);
   for (const QString& name : {QStringLiteral("שלום חברה בע\"מ 2000"), QStringLiteral("شركة السلام للتجارة"),
-                              QStringLiteral("नमस्ते दुनिया"), QStringLiteral("สวัสดีครับ")}) {
+                              QStringLiteral("नमस्ते दुनिया"), QStringLiteral("สวัสดีครับ"),
+                              QStringLiteral("בְּרֵאשִׁית בע״מ"), QStringLiteral("مُحَمَّد لِلتِّجَارَة")}) {
     SCOPED_TRACE(name.toStdString());
     const auto pictures = Pictures(invoiceOf(name));
     const QImage preview = pictures[1].second.convertToFormat(QImage::Format_Grayscale8);

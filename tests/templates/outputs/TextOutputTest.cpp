@@ -47,6 +47,8 @@ const std::vector<Name>& NameTable() {
       {QStringLiteral("สวัสดีครับ"), "garuda", ""},                                   // Thai: marks above and below
       {QStringLiteral("서울 주식회사"), "nanumgothic", ""},                           // Korean syllables
       {QStringLiteral("Công ty Nguyễn Hữu Thắng"), "liberationsans", "dejavusans"},  // Vietnamese: stacked marks
+      {QStringLiteral("בְּרֵאשִׁית בע״מ"), "liberationsans", "dejavusans"},          // Hebrew with points
+      {QStringLiteral("مُحَمَّد لِلتِّجَارَة"), "dejavusans", "dejavusans"},          // Arabic with its vowel marks
   };
   return names;
 }
@@ -159,6 +161,11 @@ protected:
         // Qt's PDF engine maps a glyph back through the face's character map only: a conjunct
         // has no entry there, so its characters cannot come back from the printed file.
         skipped << name + " (Qt's PDF engine gives back no conjuncts)";
+        continue;
+      }
+      if (qtEngine && name.contains(QRegularExpression(QStringLiteral("[\\x{0591}-\\x{05C7}\\x{064B}-\\x{065F}]")))) {
+        // Qt's PDF engine writes each mark as a character of its own beside its letter.
+        skipped << name + " (Qt's PDF engine gives back marks apart from their letters)";
         continue;
       }
       if (qtEngine) {
