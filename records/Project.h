@@ -10,6 +10,10 @@
 #include <optional>
 
 class Connection;
+namespace platform {
+class RecordSet;
+class SQLiteDatabase;
+}  // namespace platform
 class ConnectionController;
 class Customer;
 class Entry;
@@ -80,6 +84,13 @@ public:
   bool SetToInvoiced = false;   // the next save stores "INVOICED"
   std::shared_ptr<Entry> EntryList;
 
+  // Whether a save would be refused for its dates (after the message Save shows).
+  bool CanBeSaved() { return Check(); }
+  // What a save changes after its entries moved: the balance, worked hours and status from the
+  // entries, and a fresh time stamp, written on a connection of the caller's (a move's, on
+  // its own thread). Shows nothing: answers the failure's text, empty when written.
+  QString SaveTotalsOn(platform::SQLiteDatabase& db);
+
 protected:
   // Refuses an end or due date before the start date.
   virtual bool Check();
@@ -87,6 +98,8 @@ protected:
 private:
   double CalcCurrentBalance(int id, const std::shared_ptr<ConnectionController>& controller);
   QString CalcCurrentHours(int id, const std::shared_ptr<ConnectionController>& controller);
+  // The hours of the time logs' intervals (start_date_time, end_date_time) as "HH:MM".
+  static QString HoursOf(platform::RecordSet& intervals);
   QString GetCurrentStatus() const;
   std::unique_ptr<Project> GetListFromQuery(const QString& sql, const QString& customerID, bool withEntries);
 };

@@ -5,10 +5,15 @@
 #include "app/DateText.h"
 #include "app/SharedLibrary.h"
 #include "db/SequenceController.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/RecordColumns.h"
 #include "records/RecordOperation.h"
 
 namespace {
+
+const char* const kIntervalsStatement =
+    "SELECT start_date_time, end_date_time FROM entry, entry_time_log "
+    "WHERE entry.entry_id = entry_time_log.entry_id AND entry.project_id = ?";
 
 bool Before(const std::optional<platform::Date>& date, const std::optional<platform::Date>& start) {
   // Without a start date there is nothing to compare with.
@@ -128,23 +133,38 @@ double Project::CalcCurrentBalance(int id, const std::shared_ptr<ConnectionContr
 
 QString Project::CalcCurrentHours(int id, const std::shared_ptr<ConnectionController>& controller) {
   RecordOperation op(QStringLiteral("Project.CalcCurrentHours"), controller);
-  op.conn.Query(QStringLiteral("SELECT start_date_time, end_date_time FROM entry, entry_time_log "
-                               "WHERE entry.entry_id = entry_time_log.entry_id AND entry.project_id = ?"),
-                {id});
-  double total = 0;
+  op.conn.Query(QLatin1String(kIntervalsStatement), {id});
   if (!op.ReportFailure(QStringLiteral("Database Error: Could not get current hours")) && op.conn.HasResults()) {
-    platform::RecordSet& rows = *op.conn.results;
-    for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
-      const platform::Date end = SharedLibrary::TextToDate(rows.Field(QStringLiteral("end_date_time")).StringValue());
-      const platform::Date start =
-          SharedLibrary::TextToDate(rows.Field(QStringLiteral("start_date_time")).StringValue());
-      // An interval whose timer still runs has no end yet and counts nothing.
-      if (end.TotalSeconds() > 0 && start.TotalSeconds() > 0) {
-        total += static_cast<double>(end.TotalSeconds() - start.TotalSeconds());
-      }
+    return HoursOf(*op.conn.results);
+  }
+  return SharedLibrary::SecondsToHHMM(0);
+}
+
+QString Project::HoursOf(platform::RecordSet& rows) {
+  double total = 0;
+  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
+    const platform::Date end = SharedLibrary::TextToDate(rows.Field(QStringLiteral("end_date_time")).StringValue());
+    const platform::Date start = SharedLibrary::TextToDate(rows.Field(QStringLiteral("start_date_time")).StringValue());
+    // An interval whose timer still runs has no end yet and counts nothing.
+    if (end.TotalSeconds() > 0 && start.TotalSeconds() > 0) {
+      total += static_cast<double>(end.TotalSeconds() - start.TotalSeconds());
     }
   }
   return SharedLibrary::SecondsToHHMM(total);
+}
+
+QString Project::SaveTotalsOn(platform::SQLiteDatabase& db) {
+  std::unique_ptr<platform::RecordSet> sum =
+      db.SQLSelect(QStringLiteral("SELECT SUM(final_total) AS total FROM entry WHERE project_id = ?"), {ProjectID});
+  if (db.Error() || !sum) return db.ErrorMessage();
+  CurrentBalance = SharedLibrary::RoundDoubleToZero(sum->AtEnd() ? 0 : sum->IdxField(1).DoubleValue());
+  std::unique_ptr<platform::RecordSet> intervals = db.SQLSelect(QLatin1String(kIntervalsStatement), {ProjectID});
+  if (db.Error() || !intervals) return db.ErrorMessage();
+  HoursCurrent = HoursOf(*intervals);
+  db.SQLExecute(QStringLiteral("UPDATE project SET current_balance = ?, hours_current = ?, status = ?, time_stamp = ? "
+                               "WHERE project_id = ?"),
+                {CurrentBalance, HoursCurrent, GetCurrentStatus(), SharedLibrary::GetTimeStamp(), ProjectID});
+  return db.Error() ? db.ErrorMessage() : QString();
 }
 
 QString Project::GetCurrentStatus() const {

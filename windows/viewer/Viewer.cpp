@@ -1,5 +1,7 @@
 #include "windows/viewer/Viewer.h"
 
+#include "platform/ScreenService.h"
+
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "app/VersionRecords.h"
@@ -42,7 +44,8 @@ Viewer::Viewer(const QString& rect) {
   splitCustEntry_->position();
   hide();
   const QList<int> f = RectFields(rect);
-  setGeometry(f[0], f[1], f[2], f[3] + MenuBarHeight());
+  // A place stored on a larger screen is brought wholly onto this one.
+  setGeometry(platform::ScreenService::Current().KeptOnScreen({f[0], f[1], f[2], f[3] + MenuBarHeight()}));
   layout()->activate();
   ApplyEdgeLocksNow();
   splitCustEntry_->behave();
@@ -51,6 +54,11 @@ Viewer::Viewer(const QString& rect) {
   SetTitle();
   UpdateSizeAndPositions();
   show();
+  // The frame the window system adds is known once shown: all of it stays on the screen.
+  if (const QRect frame = frameGeometry(), kept = platform::ScreenService::Current().KeptOnScreen(frame); kept != frame) {
+    move(pos() + kept.topLeft() - frame.topLeft());
+    resize(size() - (frame.size() - kept.size()));
+  }
   // Ask for the activation, so that the first one also comes without a window manager.
   WindowList::BringToFront(this);
   // A business still being set up greets the user with every new viewer; the welcome's Skip

@@ -7,6 +7,8 @@
 #include "controls/ProjectList.h"
 #include "controls/ToolbarIcon.h"
 #include "controls/splitter/DirodAzezovoz.h"
+#include "platform/ScreenService.h"
+#include "windows/viewer/Viewer.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -129,6 +131,29 @@ TEST_F(ViewerLayout, ControlsSitAtTheirPlacesAndFollowTheirEdgeLocks) {
   v->resize(300, 200);
   Settle();
   EXPECT_EQ(v->Content()->size(), QSize(715, 515));
+}
+
+// A rectangle stored on a larger screen (or a second one since unplugged) reopens wholly on
+// the screen there is now.
+TEST_F(ViewerLayout, AStoredRectangleOffTheScreenIsBroughtOntoIt) {
+  const auto previous =
+      platform::ScreenService::Install(std::make_shared<platform::FixedScreenService>(QList<QRect>{QRect(0, 0, 1024, 768)}));
+  const struct {
+    const char* stored;
+    bool whole;  // the stored size fits the screen and is kept
+  } cases[] = {{"600,400,715,515", true}, {"1500,900,715,515", true}, {"-300,-50,715,515", true}, {"100,100,1200,900", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    auto* v = new Viewer(QString::fromLatin1(c.stored));
+    Settle();
+    const QRect frame = v->frameGeometry();
+    EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    if (c.whole) EXPECT_EQ(v->Content()->size(), QSize(715, 515));
+    v->close();
+    Settle();
+  }
+  platform::ScreenService::Install(previous);
 }
 
 TEST_F(ViewerLayout, TheRectangleIsKeptAndCascadesAndTheTitleCountsTheOtherWindows) {
