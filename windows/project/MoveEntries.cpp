@@ -13,6 +13,7 @@
 #include "frame/ViewerBase.h"
 #include "windows/project/ViewerLists.h"
 
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -105,7 +106,9 @@ bool MoveEntries::MoveEntriesToNewProject() {
 }
 
 void MoveEntries::btnMove_Action() {
-  if (MoveEntriesToNewProject()) close();
+  // The window answers while the entries are written: a quit may close it meanwhile.
+  QPointer<MoveEntries> self(this);
+  if (MoveEntriesToNewProject() && self) close();
 }
 
 QLabel* MoveEntries::lblLabels(int index) const { return index == 3 ? ui->lblLabels3 : nullptr; }

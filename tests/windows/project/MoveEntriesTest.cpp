@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -186,6 +187,33 @@ TEST_F(MoveEntriesTest, ManyEntriesMoveWholeOrNotAtAll) {
                    "GROUP BY project_id)"), "1:1 2:1205");
   EXPECT_EQ(Totals(1), "20.0|00:00");
   EXPECT_EQ(Totals(2).section('|', 0, 0), "1381.0") << "1,201 new ones, three of the first four and entry 5";
+}
+
+// The window answers while the entries are written; a quit closing it meanwhile leaves the
+// move whole.
+TEST_F(MoveEntriesTest, AWindowClosedWhileTheEntriesAreWrittenLeavesTheMoveWhole) {
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 3099) "
+         "INSERT INTO entry(entry_id, customer_id, project_id, entry_date, entry_desc, hours, entry_total, "
+         "final_total, paid_flg, payment_rcvd_flg) SELECT i, 'C1', 1, '2026 03 02 00 00 00', 'Many', 0, 1, 1, 'N', 'N' FROM n");
+  viewer->Show("C1", 1);
+  QPointer<MoveEntries> w = OpenMove(viewer.data());
+  ASSERT_TRUE(w);
+  for (int row = 0; row < viewer->entries->RowCount(); ++row) viewer->entries->SetSelected(row, true);
+  Choose(w, 2);
+  bool closedMeanwhile = false;
+  QTimer::singleShot(0, w.data(), [&] {
+    closedMeanwhile = true;
+    w->close();
+  });
+  w->btnMove()->click();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closedMeanwhile);
+  EXPECT_TRUE(w.isNull() || !w->isVisible());
+  EXPECT_EQ(Sqlite("SELECT count(*) FROM entry WHERE project_id = 1"), "0");
+  EXPECT_EQ(Sqlite("SELECT count(*) FROM entry WHERE project_id = 2"), "3005");
+  EXPECT_EQ(Totals(2).section('|', 0, 0), "3200.0") << "3,000 new ones, the first four and entry 5";
+  EXPECT_TRUE(Messages().isEmpty());
 }
 
 TEST_F(MoveEntriesTest, NoChosenProjectMovesNothing) {
