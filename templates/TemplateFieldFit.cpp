@@ -34,50 +34,52 @@ struct Measure {
   }
 };
 
-// The places after which the text may end a line, in order: the script's line-break
-// opportunities (Thai and others written without blanks have them between words), or, where
-// none fits, the ends of its characters as a reader sees them (never inside a cluster).
-QList<qsizetype> Boundaries(const QString& text, QTextBoundaryFinder::BoundaryType type) {
-  QList<qsizetype> at;
+// The places after which a line may end, in order: the script's line-break opportunities
+// (Thai and others written without blanks have them between words), or the ends of its
+// characters as a reader sees them (never inside a cluster). Found once per line.
+std::vector<qsizetype> Boundaries(const QString& text, QTextBoundaryFinder::BoundaryType type) {
+  std::vector<qsizetype> at;
   QTextBoundaryFinder finder(type, text);
-  for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary()) at << b;
+  for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary()) at.push_back(b);
   return at;
 }
 
-// The longest start of the text, ending at one of the places, that is no wider than the width;
-// 0 when not even the first piece is.
-qsizetype LongestFitting(const Measure& m, const QString& text, const QList<qsizetype>& at, double width) {
-  qsizetype best = 0;
+// The furthest place after `start` up to which the text is no wider than the width; `start`
+// when not even the first piece is. Widths are sums of the characters' advances, so they add
+// up piece by piece, and only the pieces up to the first that overflows are measured.
+qsizetype FurthestFitting(const Measure& m, const QString& text, const std::vector<qsizetype>& at, qsizetype start,
+                          double width) {
+  qsizetype best = start;
   double sum = 0;
-  qsizetype from = 0;
-  for (const qsizetype b : at) {
-    // Widths are sums of the characters' advances, so they add up piece by piece.
-    sum += m.Width(QStringView(text).mid(from, b - from));
-    from = b;
+  for (auto b = std::upper_bound(at.begin(), at.end(), start); b != at.end(); ++b) {
+    sum += m.Width(QStringView(text).mid(best, *b - best));
     if (sum > width) break;
-    best = b;
+    best = *b;
   }
   return best;
 }
 
 // The line cut into pieces each as wide as the field at most (a single character wider than
-// the field stands alone).
-QStringList BreakLine(const Measure& m, QString line, double width) {
+// the field stands alone), in one pass over it.
+QStringList BreakLine(const Measure& m, const QString& line, double width) {
+  const std::vector<qsizetype> words = Boundaries(line, QTextBoundaryFinder::Line);
+  const std::vector<qsizetype> characters = Boundaries(line, QTextBoundaryFinder::Grapheme);
   QStringList pieces;
-  while (m.Width(line) > width) {
-    qsizetype cut = LongestFitting(m, line, Boundaries(line, QTextBoundaryFinder::Line), width);
-    if (cut == 0) cut = LongestFitting(m, line, Boundaries(line, QTextBoundaryFinder::Grapheme), width);
-    if (cut == 0) {
-      QTextBoundaryFinder one(QTextBoundaryFinder::Grapheme, line);
-      cut = std::max<qsizetype>(1, one.toNextBoundary());
+  qsizetype start = 0;
+  const auto skipBlanks = [&] {
+    while (start < line.size() && line[start].isSpace()) ++start;
+  };
+  while (start < line.size()) {
+    qsizetype cut = FurthestFitting(m, line, words, start, width);
+    if (cut == start) cut = FurthestFitting(m, line, characters, start, width);
+    if (cut == start) {
+      const auto next = std::upper_bound(characters.begin(), characters.end(), start);
+      cut = next != characters.end() ? *next : line.size();
     }
-    const QString piece = line.left(cut);
-    line = line.mid(cut);
-    pieces << (QStringView(piece).trimmed().isEmpty() ? piece : piece.trimmed());
-    if (line.trimmed().isEmpty()) return pieces;
-    line = line.trimmed();
+    pieces << line.mid(start, cut - start).trimmed();
+    start = cut;
+    skipBlanks();
   }
-  pieces << line;
   return pieces;
 }
 
@@ -121,6 +123,8 @@ int Template::FieldRoom(const platform::XmlNode& node, const TemplateFieldElemen
 }
 
 void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& field, const QString& value) {
+  // One line within the width always has room: most fields end here, their section unread.
+  if (!field.Value.contains(u'\n') && Measure(field).Width(field.Value) <= field.Width) return;
   const int room = FieldRoom(node, field);
   // The first line stands on the box's bottom edge, the others below it: as many as end,
   // with the letters' descent, above the element below.
