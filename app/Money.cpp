@@ -19,6 +19,9 @@ QString FormatAsCurrency(double amount, const QString& symbol) {
     WriteDebug(QStringLiteral("FormatAsCurrency: an amount that is not a finite number was shown as 0"));
     amount = 0.0;
   }
+  // Rounded to the cent as the totals are (RoundToCent): 2.675 prints 2.68 on its line and
+  // counts 2.68 in the total it joins, not 2.67 by the binary value's own rounding.
+  amount = RoundToCent(amount);
   if (amount == 0.0) return symbol + QStringLiteral("0.00");
   // Positive and negative amounts: grouped integer part without a leading zero, the
   // locale's separators and two decimals; a negative one is "-" and the absolute amount.

@@ -1,5 +1,7 @@
 #include "app/NumberText.h"
 
+#include "app/TypedNumber.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -72,62 +74,7 @@ QString Write(double value, const QLocale& locale) {
 }
 
 std::optional<double> ReadAmount(const QString& text, const QString& symbol, const QLocale& locale) {
-  QString amount = text.trimmed();
-  if (amount.isEmpty()) return 0.0;
-  bool negative = false;
-  if (amount.size() >= 2 && amount.front() == u'(' && amount.back() == u')') {
-    negative = true;
-    amount = amount.mid(1, amount.size() - 2).trimmed();
-  }
-  const auto takeSign = [&] {
-    if (amount.startsWith(u'-') || amount.startsWith(QChar(0x2212))) {
-      if (negative) return false;  // "-(...)" or "--": not an amount
-      negative = true;
-      amount = amount.mid(1).trimmed();
-    }
-    return true;
-  };
-  // One currency sign, before or after the figure.
-  const QString localeSymbol = locale.currencySymbol(QLocale::CurrencySymbol);
-  const auto takeSymbol = [&] {
-    for (const QString& sign : {symbol.trimmed(), localeSymbol}) {
-      if (sign.isEmpty()) continue;
-      if (amount.startsWith(sign)) {
-        amount = amount.mid(sign.size()).trimmed();
-        return;
-      }
-      if (amount.endsWith(sign)) {
-        amount = amount.left(amount.size() - sign.size()).trimmed();
-        return;
-      }
-    }
-    if (!amount.isEmpty() && amount.front().category() == QChar::Symbol_Currency) {
-      amount = amount.mid(1).trimmed();
-    } else if (!amount.isEmpty() && amount.back().category() == QChar::Symbol_Currency) {
-      amount.chop(1);
-      amount = amount.trimmed();
-    }
-  };
-  if (!takeSign()) return std::nullopt;
-  takeSymbol();
-  if (!takeSign()) return std::nullopt;
-  const QChar decimal = locale.decimalPoint().isEmpty() ? QChar(u'.') : locale.decimalPoint().front();
-  const QChar group = locale.groupSeparator().isEmpty() ? QChar(u',') : locale.groupSeparator().front();
-  // Only digits, separators and blanks may be left: a sign, letter or symbol more is not an amount.
-  if (amount.isEmpty() || (!amount.front().isDigit() && amount.front() != decimal)) return std::nullopt;
-  // Grouping only in the whole part, three digits a group: "1.000,00" in a locale that groups
-  // with "," is not one thousand read as 1.
-  const qsizetype point = amount.indexOf(decimal);
-  const QString whole = point < 0 ? amount : amount.left(point);
-  if (point >= 0 && amount.indexOf(group, point) >= 0) return std::nullopt;
-  for (qsizetype at = whole.indexOf(group); at >= 0; at = whole.indexOf(group, at + 1)) {
-    const qsizetype next = whole.indexOf(group, at + 1);
-    if ((next < 0 ? whole.size() : next) - at - 1 != 3) return std::nullopt;
-  }
-  bool ok = false;
-  const double value = Read(amount, &ok, locale);
-  if (!ok) return std::nullopt;
-  return negative ? -value : value;
+  return ReadTyped(text, Money(), symbol, locale).value;
 }
 
 double ReadC(const QString& text, bool* ok) { return ReadWith(text, u'.', u',', ok); }

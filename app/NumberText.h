@@ -19,9 +19,8 @@ double Read(const QString& text, bool* ok = nullptr, const QLocale& locale = QLo
 QString Write(double value, const QLocale& locale = QLocale());
 
 // An amount as people type it: "250", "1,000.00", "$1,234.56", " 250.00 ", "-12.50", "-$12.50",
-// "$-12.50" or "(12.50)" (negative). A currency sign (any character the Unicode tables call one,
-// the locale's currency text, or the given symbol) may stand before or after the figure. The
-// empty text is 0; none for anything else that is not an amount, never a silent 0.
+// "$-12.50" or "(12.50)" (negative), to the cent and within the money bound (TypedNumber.h's
+// Money rules). The empty text is 0; none for anything else, never a silent 0.
 std::optional<double> ReadAmount(const QString& text, const QString& symbol = QString(),
                                  const QLocale& locale = QLocale());
 

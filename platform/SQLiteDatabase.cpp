@@ -2,6 +2,7 @@
 
 #include "platform/PrivateFiles.h"
 
+#include <cmath>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
@@ -238,7 +239,14 @@ struct SQLiteDatabase::Impl {
       return false;
     }
     for (int i = 0; i < expected; ++i) {
-      if (Bind(out, i + 1, value(i)) != SQLITE_OK) {
+      // An infinite amount would be stored as Inf and NaN as NULL: the books would hold a total
+      // no one can read back. Whatever computed it, the statement is refused and reported.
+      const Variant& bound = value(i);
+      if (bound.GetType() == Variant::Type::Double && !std::isfinite(bound.DoubleValue())) {
+        SetError(QStringLiteral("A number that is not finite cannot be stored (value %1)").arg(i + 1));
+        return false;
+      }
+      if (Bind(out, i + 1, bound) != SQLITE_OK) {
         SetErrorFromDb();
         return false;
       }

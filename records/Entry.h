@@ -96,6 +96,10 @@ public:
   // The totals (see EntryTotals.cpp): discount 0 or negative, tax on the discounted amount.
   double CalculateDiscount(double entryTotal) const;
   double CalculateTax(double entryTotal, double discountTotal, double shipping) const;
+  // An invoice's view of the entry's totals: each to the cent, and the final one their sum, as
+  // the window makes them. A stored amount that is not whole cents (made by an earlier version
+  // or another tool) then prints the same on its line as in the invoice's totals.
+  void TotalsToCents();
 
   QString TimeStamp;
   std::shared_ptr<Project> Proj;

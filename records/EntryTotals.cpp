@@ -11,6 +11,7 @@
 #include "records/Tax.h"
 
 #include <algorithm>
+#include <cmath>
 
 void Entry::TaxSet(int taxID) {
   if (!TaxApplied(taxID)) TaxAppliedArray.push_back(taxID);
@@ -40,4 +41,17 @@ double Entry::CalculateTax(double entryTotal, double discountTotal, double shipp
     sum = sum + SharedLibrary::RoundToCent(base * (tax->TaxPercentage / 100) + tax->TaxFlatRate);
   }
   return SharedLibrary::RoundToCent(sum);
+}
+
+void Entry::TotalsToCents() {
+  using SharedLibrary::RoundToCent;
+  const double exact = ShippingCharge + (TaxTotal + (EntryTotal + DiscountTotal));
+  EntryTotal = RoundToCent(EntryTotal);
+  DiscountTotal = RoundToCent(DiscountTotal);
+  TaxTotal = RoundToCent(TaxTotal);
+  ShippingCharge = RoundToCent(ShippingCharge);
+  // A final total that is not the sum of its parts (kept so by another tool) keeps its own cents.
+  FinalTotal = std::fabs(FinalTotal - exact) < 0.005
+                   ? RoundToCent(ShippingCharge + (TaxTotal + (EntryTotal + DiscountTotal)))
+                   : RoundToCent(FinalTotal);
 }

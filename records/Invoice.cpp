@@ -33,12 +33,14 @@ int Invoice::GetNextSequence(bool consume) {
 void Invoice::AttachEntries(int invoiceID) {
   SharedLibrary::MethodEnter(QStringLiteral("Invoice.AttachEntries"));
   EntryHeadPtr = Entry().GetAllByInvoice(invoiceID);
+  for (Entry* entry = EntryHeadPtr.get(); entry; entry = entry->NextPtr.get()) entry->TotalsToCents();
   SharedLibrary::MethodLeave(QStringLiteral("Invoice.AttachEntries"));
 }
 
 void Invoice::AttachEntries(const QString& fromDate, const QString& toDate) {
   SharedLibrary::MethodEnter(QStringLiteral("Invoice.AttachEntries"));
   EntryHeadPtr = Entry().GetAllByDate(CustomerID, fromDate, toDate);
+  for (Entry* entry = EntryHeadPtr.get(); entry; entry = entry->NextPtr.get()) entry->TotalsToCents();
   SharedLibrary::MethodLeave(QStringLiteral("Invoice.AttachEntries"));
 }
 

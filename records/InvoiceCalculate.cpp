@@ -53,7 +53,8 @@ void Invoice::CalculateNewInvoice(std::unique_ptr<Entry> entries, std::shared_pt
   TotalCurrent = TotalTax = TotalShip = TotalDisc = TotalSub = TotalFinal = 0;
   EntryCount = 0;
   UploadedFlg = QStringLiteral("N");
-  for (const Entry* entry = EntryHeadPtr.get(); entry; entry = entry->NextPtr.get()) {
+  for (Entry* entry = EntryHeadPtr.get(); entry; entry = entry->NextPtr.get()) {
+    entry->TotalsToCents();
     ++EntryCount;
     platform::YieldToEventLoop();
   }

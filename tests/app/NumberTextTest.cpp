@@ -1,10 +1,12 @@
 #include "app/DateParse.h"
 #include "app/DateText.h"
 #include "app/NumberText.h"
+#include "app/TypedNumber.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace {
@@ -143,4 +145,61 @@ TEST(NumberText, AmountsAsPeopleTypeThem) {
   EXPECT_EQ(NumberText::ReadAmount("R 1,250.00", "R", kC), 1250);
   EXPECT_EQ(NumberText::ReadAmount("1.234,56 €", QString(), kGerman), 1234.56);
   EXPECT_EQ(NumberText::ReadAmount("1,234.56", QString(), kGerman), std::nullopt);
+}
+
+// Each kind of field reads what people type by its own rules, or says why not.
+TEST(NumberText, EachFieldReadsByItsOwnRules) {
+  using NumberText::FieldRules;
+  struct Case {
+    const char* rules;
+    const char* typed;
+    std::optional<double> value;
+    const char* problem;  // when refused
+  };
+  const std::map<std::string, FieldRules> rules = {
+      {"money", NumberText::Money()},       {"hours", NumberText::Hours()},
+      {"quantity", NumberText::Quantity()}, {"percent", NumberText::Percent()},
+      {"day", NumberText::WholeNumber(99)}, {"inches", NumberText::Inches()},
+  };
+  const std::vector<Case> cases = {
+      {"money", "99,999,999.99", 99999999.99, ""},
+      {"money", "-99,999,999.99", -99999999.99, ""},
+      {"money", "100,000,000", std::nullopt, "is more than 99,999,999.99"},
+      {"money", "(100,000,000.00)", std::nullopt, "is less than -99,999,999.99"},
+      {"money", "1.005", std::nullopt, "has more than two decimals"},
+      {"money", "1.500", 1.5, ""},  // trailing zeros change nothing
+      {"money", "1e5", std::nullopt, "is not an amount"},
+      {"money", "inf", std::nullopt, "is not an amount"},
+      {"money", "0x10", std::nullopt, "is not an amount"},
+      {"hours", "1:15", 1.25, ""},
+      {"hours", ":30", 0.5, ""},
+      {"hours", "1,5", std::nullopt, "is not a number"},
+      {"hours", "1:5", std::nullopt, "is not a number"},
+      {"hours", "1.333333", 1.333333, ""},
+      {"hours", "-2", -2, ""},
+      {"quantity", "1,234,567.5", 1234567.5, ""},
+      {"quantity", "12,34", std::nullopt, "is not a number"},
+      {"quantity", "1:15", std::nullopt, "is not a number"},
+      {"quantity", "10000000", std::nullopt, "is more than 9,999,999.99"},
+      {"percent", "12.5", 12.5, ""},
+      {"percent", "150", 150, ""},
+      {"percent", "12.5%", std::nullopt, "is not a number"},
+      {"day", "31", 31, ""},
+      {"day", "3.5", std::nullopt, "is not a whole number"},
+      {"day", "-3", std::nullopt, "is not a whole number"},
+      {"day", "100", std::nullopt, "is more than 99"},
+      {"inches", ".5", 0.5, ""},
+      {"inches", "nan", std::nullopt, "is not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rules) + " " + c.typed);
+    const NumberText::Typed read = NumberText::ReadTyped(c.typed, rules.at(c.rules), QString(), kC);
+    ASSERT_EQ(read.value.has_value(), c.value.has_value()) << read.problem.toStdString();
+    if (c.value) EXPECT_DOUBLE_EQ(*read.value, *c.value);
+    EXPECT_EQ(read.problem, c.problem);
+  }
+  // A decimal comma where the locale writes one, its groups of three; hours likewise.
+  EXPECT_EQ(NumberText::ReadTyped("1,5", NumberText::Hours(), QString(), kGerman).value, 1.5);
+  EXPECT_EQ(NumberText::ReadTyped("1.234,5", NumberText::Quantity(), QString(), kGerman).value, 1234.5);
+  EXPECT_EQ(NumberText::ReadTyped("1.5", NumberText::Quantity(), QString(), kGerman).value, std::nullopt);
 }

@@ -1,5 +1,7 @@
 #include "tests/db/DbFixture.h"
 
+#include <limits>
+
 namespace {
 
 using Values = DbTest;
@@ -7,6 +9,32 @@ using Values = DbTest;
 std::vector<QString> AwkwardTexts() {
   return {"O'Brien", "say \"hi\"", "a; drop table customer; --", "-- comment", QString(10000, u'x') + "'",
           QString::fromUtf8("Zoë Ünal — 東京 €")};
+}
+
+// An amount that is not a finite number never reaches the file, whichever path tries to write it:
+// the statement fails and says why, and what was stored stays.
+TEST_F(Values, ANumberThatIsNotFiniteIsNeverStored) {
+  Sqlite("insert into entry(entry_id, customer_id, final_total) values (1, 'C1', 5)");
+  for (const double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(bad);
+    Connection conn("Values.NotFinite", ctrl);
+    conn.Open();
+    platform::DatabaseRecord row;
+    row.IntegerColumn("entry_id", 2);
+    row.Column("customer_id", "C1");
+    row.DoubleColumn("final_total", bad);
+    conn.Insert("entry", row);
+    EXPECT_TRUE(conn.Error());
+    EXPECT_TRUE(conn.GetErrorMessage().contains("not finite")) << conn.GetErrorMessage().toStdString();
+    conn.Close();
+    Connection update("Values.NotFinite", ctrl);
+    update.Open();
+    update.Execute("update entry set final_total = ? where entry_id = 1", {platform::Variant(bad)});
+    EXPECT_TRUE(update.Error());
+    update.Close();
+  }
+  EXPECT_EQ(Sqlite("select entry_id, final_total from entry"), "1|5.0");
 }
 
 TEST_F(Values, AwkwardTextsSurviveEveryPath) {

@@ -1,4 +1,5 @@
 #include "app/Prefs.h"
+#include "app/NumberText.h"
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
 #include "records/Customer.h"
@@ -156,33 +157,47 @@ TEST_F(InvoiceTest, SumsRunInListOrderAndTheFinalTotalIsGroupedLeftToRight) {
   EXPECT_EQ(invoice.TotalFinal, 1e16);
 }
 
-// Amounts stored before they were kept to the cent: the totals add up the cents each line
-// prints, so the printed lines add up to the printed total.
-TEST_F(InvoiceTest, TotalsAreTheSumsOfTheCentsTheLinesPrint) {
+// Amounts stored before they were kept to the cent: every line prints its cents as the totals
+// count them, so the printed lines (read back from their text) add up to the printed total.
+TEST_F(InvoiceTest, ThePrintedLinesAddUpToThePrintedTotal) {
+  struct Line {
+    double entry, tax;
+  };
   struct Case {
-    std::vector<double> lines;
+    std::vector<Line> lines;
     double previous;
-    double total;
+    const char* total;  // as printed
   };
   const Case cases[] = {
-      {{1009.375, 102.265625}, 0, 1111.65},     // printed 1,009.38 + 102.27; unrounded 1,111.640625
-      {{37.045, 37.045, 37.045}, 0, 111.15},    // 37.05 three times, not 111.135 -> 111.14
-      {{100.004, -0.005}, 12.345, 112.34},      // 100.00 - 0.01 + previous 12.35
+      {{{1009.375, 0}, {102.265625, 0}}, 0, "1,111.65"},  // 1,009.38 + 102.27; unrounded 1,111.640625
+      {{{37.045, 0}, {37.045, 0}, {37.045, 0}}, 0, "111.15"},
+      {{{100.004, 0}, {-0.005, 0}}, 12.345, "112.34"},   // 100.00 - 0.01 + previous 12.35
+      {{{2.675, 0}}, 0, "2.68"},                         // the binary value lies below the half
+      {{{1.004, 1.004}, {2.675, 0}}, 0, "4.68"},         // 1.00 + tax 1.00 prints 2.00, not 2.01
+  };
+  const auto printed = [](double amount) {
+    return *NumberText::ReadAmount(SharedLibrary::FormatAsCurrency(amount, QString()), QString(), QLocale::c());
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.total);
     std::unique_ptr<Entry> head;
     for (auto line = c.lines.rbegin(); line != c.lines.rend(); ++line) {
       auto entry = std::make_unique<Entry>();
-      entry->EntryTotal = entry->FinalTotal = *line;
+      entry->EntryTotal = line->entry;
+      entry->TaxTotal = line->tax;
+      entry->FinalTotal = line->entry + line->tax;
       entry->NextPtr = std::move(head);
       head = std::move(entry);
     }
     Invoice invoice;
     invoice.CalculateNewInvoice(std::move(head), C1(), false, c.previous);
-    EXPECT_EQ(invoice.TotalFinal, c.total) << c.lines.front();
-    double printed = 0;
-    for (const Entry* e = invoice.EntryHeadPtr.get(); e; e = e->NextPtr.get()) printed += SharedLibrary::RoundToCent(e->FinalTotal);
-    EXPECT_NEAR(printed, invoice.TotalFinal, 1e-9) << c.lines.front();
+    EXPECT_EQ(SharedLibrary::FormatAsCurrency(invoice.TotalFinal, QString()), c.total);
+    double lines = 0;
+    for (const Entry* e = invoice.EntryHeadPtr.get(); e; e = e->NextPtr.get()) lines += printed(e->FinalTotal);
+    EXPECT_NEAR(lines, printed(invoice.TotalFinal), 1e-9);
+    EXPECT_NEAR(printed(invoice.TotalSub) + printed(invoice.TotalDisc) + printed(invoice.TotalShip) +
+                    printed(invoice.TotalTax),
+                printed(invoice.TotalFinal), 1e-9);
   }
 }
 

@@ -175,6 +175,10 @@ private:
   bool WriteTimeLogs();
   bool WriteRecurrence(std::shared_ptr<Recurring>& schedule);
   bool ConfirmBilledEntry();
+  // The typed recurrence rules read (with the box ticked), and the live totals within the money
+  // bound; false after the message.
+  bool RecurrenceNumbersRead();
+  bool TotalsWithinBounds();
 
   // Time-log list (EntryWindowTimeLogs.cpp).
   void lstTimeLog_Open();

@@ -7,7 +7,8 @@
 
 #include "app/DateParse.h"
 #include "app/LocaleText.h"
-#include "app/NumberText.h"
+#include "app/TypedNumber.h"
+#include "controls/AmountField.h"
 #include "app/SharedLibrary.h"
 #include "records/Entry.h"
 #include "records/Recurring.h"
@@ -109,6 +110,12 @@ void EntryWindow::ShowRecurrence() {
   if (schedule->RecurEveryNDays > 0) ui->txtRecurDays->setText(QString::number(schedule->RecurEveryNDays));
 }
 
+bool EntryWindow::RecurrenceNumbersRead() {
+  if (!ui->chkRecurring->isChecked()) return true;
+  return TypedNumber(ui->txtRecurMonth, QStringLiteral("Day of Month"), NumberText::WholeNumber(99)) &&
+         TypedNumber(ui->txtRecurDays, QStringLiteral("Every X Days"), NumberText::WholeNumber(999));
+}
+
 // A new schedule from the page, never none. Empty dates count as today (the save refuses
 // unreadable ones first);
 // the next date is counted from today when the start lies in the past.
@@ -123,9 +130,12 @@ std::shared_ptr<Recurring> EntryWindow::CreateRecurring() {
   schedule->StartDate = dayOf(ui->txtRecurStartDate->text());
   schedule->EndDate = ui->chkForever->isChecked() ? Recurring::ForeverEndDate() : dayOf(ui->txtRecurEndDate->text());
   schedule->EntryID = Ent->EntryID;
-  schedule->RecurDayOfMonth = static_cast<int>(NumberText::Read(ui->txtRecurMonth->text()));
+  // Read and checked by the save first (RecurrenceNumbersRead); the field masks allow digits only.
+  schedule->RecurDayOfMonth = static_cast<int>(
+      NumberText::ReadTyped(ui->txtRecurMonth->text(), NumberText::WholeNumber(99)).value.value_or(0));
   schedule->RecurDayOfWeek = ui->popRecurWeek->ListIndex();
-  schedule->RecurEveryNDays = static_cast<int>(NumberText::Read(ui->txtRecurDays->text()));
+  schedule->RecurEveryNDays = static_cast<int>(
+      NumberText::ReadTyped(ui->txtRecurDays->text(), NumberText::WholeNumber(999)).value.value_or(0));
   std::optional<platform::Date> base = *schedule->StartDate < today ? today : *schedule->StartDate;
   schedule->NextEntryDate = schedule->CalculateNextEntryDate(base);
   schedule->Changed = false;

@@ -8,7 +8,7 @@
 #include "controls/AmountField.h"
 #include "app/DateParse.h"
 #include "app/LocaleText.h"
-#include "app/NumberText.h"
+#include "app/TypedNumber.h"
 #include "app/SharedLibrary.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
@@ -17,6 +17,8 @@
 #include "records/Recurring.h"
 #include "frame/App.h"
 #include "frame/ViewerBase.h"
+
+#include <cmath>
 
 namespace {
 
@@ -67,20 +69,27 @@ void EntryWindow::btnAction_Action() {
   std::optional<double> flatAmount = 0.0;
   if (manualFlat) flatAmount = TypedAmount(ui->txtFlatRateAmt, QStringLiteral("Flat Rate Amount"));
   if (!flatAmount || !TypedAmount(ui->txtShippingCharge, QStringLiteral("Shipping"))) return;
+  // Every other typed number likewise: read as meant or refused, before the entry is changed.
+  const std::optional<double> hours = TypedNumber(ui->txtHours, QStringLiteral("Hours"), NumberText::Hours());
+  if (!hours) return;
+  const std::optional<double> minutes = TypedNumber(ui->txtMinutes, QStringLiteral("Minutes"), NumberText::Minutes());
+  if (!minutes) return;
+  const std::optional<double> typedQuantity = TypedNumber(ui->txtQuantity, QStringLiteral("Quantity"), NumberText::Quantity());
+  if (!typedQuantity || !RecurrenceNumbersRead()) return;
+  if (!TotalsWithinBounds()) return;
 
   Ent->HourRateID = ChosenID(ui->popHourlyRate);
   Ent->FlatRateID = ChosenID(ui->popFlatRate);
   Ent->ProductID = ChosenID(ui->popProductList);
   Ent->DiscountID = ChosenID(ui->popDiscount);
   Ent->SalesRepID = ChosenID(ui->popSalesRep);
-  Ent->Hours = NumberText::Read(ui->txtHours->text()) + NumberText::Read(ui->txtMinutes->text()) / 60;
+  Ent->Hours = *hours + *minutes / 60;
   // The manual flat rate is the entry's only while no preset flat rate is chosen.
   if (manualFlat) {
     Ent->FlatRateManualDesc = ui->txtFlatRate->text();
     Ent->FlatRateManualAmt = *flatAmount;
   }
-  const double quantity = NumberText::Read(ui->txtQuantity->text());
-  Ent->Quantity = quantity == 0 ? 1 : quantity;
+  Ent->Quantity = *typedQuantity == 0 ? 1 : *typedQuantity;
   Ent->EntryDate = *date;
   Ent->Description = ui->txtDescription->Text();
   Ent->CreatedBy = QString();
@@ -92,6 +101,19 @@ void EntryWindow::btnAction_Action() {
   if (App* app = App::Instance()) app->RefreshViewers(Ent->Cust ? Ent->Cust->CustomerID : QString());
   if (CallingViewer) CallingViewer->SetEntryToSelect(Ent->EntryID);
   close();
+}
+
+// Each field within its bound can still give a total beyond the money bound (99,999 hours at a
+// rate of millions): such a total would lose the cents of every balance it reaches.
+bool EntryWindow::TotalsWithinBounds() {
+  const NumberText::FieldRules money = NumberText::Money();
+  for (const double total : {Ent->EntryTotal, Ent->DiscountTotal, Ent->TaxTotal, Ent->FinalTotal}) {
+    if (std::isfinite(total) && total >= money.lowest && total <= money.highest) continue;
+    SharedLibrary::MyMsgBox(QStringLiteral("The entry's total is beyond ") + NumberText::BoundText(money.highest, money) +
+                            SharedLibrary::EndOfLine + QStringLiteral("Check the hours, quantity and rates; nothing was stored."));
+    return false;
+  }
+  return true;
 }
 
 // The question about an entry already on an invoice is asked here, before the transaction

@@ -7,6 +7,8 @@
 
 #include "app/GlobalVariables.h"
 #include "app/NumberText.h"
+#include "app/TypedNumber.h"
+#include "controls/AmountField.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "records/Discount.h"
@@ -19,11 +21,15 @@ namespace {
 
 bool IsNone(const QString& text) { return text.compare(QStringLiteral("None"), Qt::CaseInsensitive) == 0; }
 
+// A number the window itself wrote into a list item (a rate, a unit price).
 double Number(const QString& text) { return NumberText::Read(text); }
 
-// A money field's figure as the live totals show it: typed as people write amounts ("$250.00");
-// what is no amount counts as 0 here, and the save refuses it with a message.
-double Amount(const QString& text) { return NumberText::ReadAmount(text).value_or(0); }
+// A typed figure as the live totals show it, by its field's rules: what the rules refuse counts
+// as 0 here (never "1,5" as 15), and the save refuses it with a message.
+double Amount(const QString& text) { return LiveNumber(text, NumberText::Money()); }
+double Hours(const QString& text) { return LiveNumber(text, NumberText::Hours()); }
+double Minutes(const QString& text) { return LiveNumber(text, NumberText::Minutes()); }
+double Quantity(const QString& text) { return LiveNumber(text, NumberText::Quantity()); }
 
 double Cents(double amount) { return SharedLibrary::RoundToCent(amount); }
 
@@ -92,7 +98,7 @@ void EntryWindow::ComputeTotals(bool force) {
 
   double hourly = 0;
   if (Chosen(ui->popHourlyRate)) {
-    hourly = Cents((Number(ui->txtHours->text()) + Number(ui->txtMinutes->text()) / 60) *
+    hourly = Cents((Hours(ui->txtHours->text()) + Minutes(ui->txtMinutes->text()) / 60) *
                    RateAmount(ui->popHourlyRate->Text()));
   }
   changed |= ShowChanged(ui->lblTotalHourlyRate, money(hourly));
@@ -107,7 +113,7 @@ void EntryWindow::ComputeTotals(bool force) {
   double product = 0;
   if (Chosen(ui->popProductList)) {
     const QString quantityText = ui->txtQuantity->text();
-    const double quantity = quantityText.isEmpty() ? 1 : Number(quantityText);
+    const double quantity = quantityText.isEmpty() ? 1 : Quantity(quantityText);
     product = Cents(quantity * UnitPrice(ui->popProductList->Text()));
   }
   changed |= ShowChanged(ui->lblTotalProduct, money(product));

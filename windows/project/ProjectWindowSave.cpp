@@ -5,7 +5,8 @@
 #include "ui_ProjectWindow.h"
 
 #include "app/DateParse.h"
-#include "app/NumberText.h"
+#include "app/TypedNumber.h"
+#include "controls/AmountField.h"
 #include "app/SharedLibrary.h"
 #include "controls/ProjectList.h"
 #include "db/Connection.h"
@@ -42,6 +43,10 @@ bool ProjectWindow::ReadDate(DateEditField* field, const QString& message, std::
 }
 
 void ProjectWindow::btnAction_Action() {
+  // The estimated hours are read before anything of the project changes.
+  const std::optional<double> hoursEstimated =
+      TypedNumber(ui->txtHoursEstimated, QStringLiteral("Hours Estimated"), NumberText::Hours());
+  if (!hoursEstimated) return;
   if (!ReadDate(ui->txtStartDate, QStringLiteral("Project start date entered is invalid, please enter a valid date"),
                 Proj->StartDate, true))
     return;
@@ -57,7 +62,7 @@ void ProjectWindow::btnAction_Action() {
   Proj->ProjectDesc = ui->txtDescription->toPlainText();
   Proj->PONumber = ui->txtPONumber->text();
   Proj->Status = ui->popStatus->Text().toUpper();
-  Proj->HoursEstimated = NumberText::Read(ui->txtHoursEstimated->text());
+  Proj->HoursEstimated = *hoursEstimated;
 
   bool stored = false;
   {

@@ -206,7 +206,11 @@ std::optional<SetupValues> CatalogueSetup::ReadFields(const QString& refusal) co
   // missing amount.
   double amount = 0;
   if (!values.name.isEmpty()) {
-    const std::optional<double> typed = TypedAmount(amountField_, descriptor_.headings.value(skuField_ ? 2 : 1));
+    // A rate of the percentage kind is a number, any other rate or price is money.
+    const QString heading = descriptor_.headings.value(skuField_ ? 2 : 1);
+    const std::optional<double> typed = rateKind_ && rdoPercentage_->Value()
+                                            ? TypedNumber(amountField_, heading, NumberText::Percent())
+                                            : TypedAmount(amountField_, heading);
     if (!typed) return std::nullopt;
     amount = *typed;
   }

@@ -1,6 +1,6 @@
 #include "windows/templateeditor/InchesText.h"
 
-#include "app/NumberText.h"
+#include "app/TypedNumber.h"
 #include "platform/WholeNumber.h"
 
 #include <QLocale>
@@ -19,10 +19,10 @@ QString FromPoints(double points) {
 
 std::optional<int> ToPoints(const QString& text) {
   if (text.trimmed().isEmpty()) return std::nullopt;
-  bool ok = false;
-  const double inches = NumberText::Read(text, &ok);
-  if (!ok) return std::nullopt;
-  return platform::ToInteger(std::round(inches * 72));
+  // What the inch rules refuse ("1,5" where "," groups, "1e3") changes nothing.
+  const std::optional<double> inches = NumberText::ReadTyped(text, NumberText::Inches()).value;
+  if (!inches) return std::nullopt;
+  return platform::ToInteger(std::round(*inches * 72));
 }
 
 }  // namespace InchesText

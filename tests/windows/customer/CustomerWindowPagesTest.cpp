@@ -147,8 +147,27 @@ TEST_F(CustomerWindowPages, DiscountsKeepOneDefaultAndStoreWhatTheListShows) {
   Click(w->btnDiscountCreate());
   ASSERT_EQ(messages->Texts().size(), 2);
   EXPECT_EQ(messages->Texts()[0], "You must have a discount name and non-zero amount before creating a discount record");
-  EXPECT_EQ(messages->Texts()[1].section('\n', 0, 0), "Discount Amount: \"abc\" is not an amount");
+  EXPECT_EQ(messages->Texts()[1].section('\n', 0, 0), "Discount Amount: \"abc\" is not a number");
   messages->shown.clear();
+  // A percentage is a number, a fixed amount money to the cent: each refused by its own rules.
+  const struct {
+    int type;
+    const char* typed;
+    const char* refusal;
+  } refused[] = {{0, "$5", "Discount Amount: \"$5\" is not a number"},
+                 {0, "1,5", "Discount Amount: \"1,5\" is not a number"},
+                 {1, "1.005", "Discount Amount: \"1.005\" has more than two decimals"},
+                 {1, "1e5", "Discount Amount: \"1e5\" is not an amount"}};
+  for (const auto& r : refused) {
+    (r.type == 0 ? w->rdoDiscountType(0) : w->rdoDiscountType(1))->setChecked(true);
+    w->txtDiscountAmount()->setText(r.typed);
+    Click(w->btnDiscountCreate());
+    ASSERT_EQ(messages->Texts().size(), 1) << r.typed;
+    EXPECT_EQ(messages->Texts()[0].section('\n', 0, 0), r.refusal);
+    EXPECT_EQ(list->RowCount(), 2) << "nothing created";
+    messages->shown.clear();
+  }
+  w->rdoDiscountType(0)->setChecked(true);
 
   // Create with "Default" while "Loyal" is the default: no mark; a negative percentage shows under "%".
   w->txtDiscountName()->setText(" Neg ");

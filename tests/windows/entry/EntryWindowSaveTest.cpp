@@ -74,7 +74,8 @@ TEST_F(EntryWindowSave, MoneyIsReadAsTypedToTheCentOrRefused) {
       {"1.000,00", "", "Flat Rate Amount: \"1.000,00\" is not an amount"},
       {"abc", "4", "Flat Rate Amount: \"abc\" is not an amount"},
       {"10", "4 dollars", "Shipping: \"4 dollars\" is not an amount"},
-      {"(12.50)", " 2.255 ", nullptr},
+      {"(12.50)", " 2.25 ", nullptr},
+      {"10", " 2.255 ", "Shipping: \" 2.255 \" has more than two decimals"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flat);
@@ -113,7 +114,97 @@ TEST_F(EntryWindowSave, MoneyIsReadAsTypedToTheCentOrRefused) {
     EXPECT_EQ(row[4].toDouble(), SharedLibrary::RoundToCent(row[4].toDouble()));
   }
   EXPECT_EQ(Sqlite("SELECT entry_total, discount_total FROM entry WHERE flat_rate_manual_amt = 1234.56"), "1234.56|-123.46");
-  EXPECT_EQ(Sqlite("SELECT flat_rate_manual_amt, shipping_charge FROM entry WHERE flat_rate_manual_amt < 0"), "-12.5|2.26");
+  EXPECT_EQ(Sqlite("SELECT flat_rate_manual_amt, shipping_charge FROM entry WHERE flat_rate_manual_amt < 0"), "-12.5|2.25");
+}
+
+// Every number typed into the entry is read as meant or refused: the message names the field
+// and quotes the text, the text stays, and nothing of the books changes. The live totals never
+// show a figure the save would not store.
+TEST_F(EntryWindowSave, EveryTypedNumberIsReadAsMeantOrRefused) {
+  struct Case {
+    const char* field;  // hours, minutes, quantity, flat, shipping
+    const char* typed;
+    const char* stored;   // hours|quantity|flat_rate_manual_amt|shipping_charge|entry_total, or nullptr
+    const char* refusal;  // the message's first line when refused
+  };
+  const Case cases[] = {
+      {"hours", "1,5", nullptr, "Hours: \"1,5\" is not a number"},
+      {"hours", "1:15", "1.25|1.0|0.0|0.0|50.0", nullptr},
+      {"hours", "1.5", "1.5|1.0|0.0|0.0|60.0", nullptr},
+      {"hours", "1.5h", nullptr, "Hours: \"1.5h\" is not a number"},
+      {"hours", "1h15", nullptr, "Hours: \"1h15\" is not a number"},
+      {"hours", "abc", nullptr, "Hours: \"abc\" is not a number"},
+      {"hours", "1e308", nullptr, "Hours: \"1e308\" is not a number"},
+      {"hours", "1:75", nullptr, "Hours: \"1:75\" is not a number"},
+      {"hours", "100000", nullptr, "Hours: \"100000\" is more than 99,999.99"},
+      {"minutes", "90", "1.5|1.0|0.0|0.0|60.0", nullptr},
+      {"minutes", "1,5", nullptr, "Minutes: \"1,5\" is not a number"},
+      {"quantity", "1,5", nullptr, "Quantity: \"1,5\" is not a number"},
+      {"quantity", "abc", nullptr, "Quantity: \"abc\" is not a number"},
+      {"quantity", "$5", nullptr, "Quantity: \"$5\" is not a number"},
+      {"quantity", "2 pcs", nullptr, "Quantity: \"2 pcs\" is not a number"},
+      {"quantity", "(2)", nullptr, "Quantity: \"(2)\" is not a number"},
+      {"quantity", "1e5", nullptr, "Quantity: \"1e5\" is not a number"},
+      {"quantity", "2.5", "0.0|2.5|0.0|0.0|0.0", nullptr},
+      {"quantity", "1,234", "0.0|1234.0|0.0|0.0|0.0", nullptr},
+      {"flat", "1e308", nullptr, "Flat Rate Amount: \"1e308\" is not an amount"},
+      {"flat", "1e5", nullptr, "Flat Rate Amount: \"1e5\" is not an amount"},
+      {"flat", "99999999999999999999", nullptr, "Flat Rate Amount: \"99999999999999999999\" is more than 99,999,999.99"},
+      {"flat", "1.005", nullptr, "Flat Rate Amount: \"1.005\" has more than two decimals"},
+      {"flat", "nan", nullptr, "Flat Rate Amount: \"nan\" is not an amount"},
+      {"flat", "$1,234,567.89", "0.0|1.0|1234567.89|0.0|1234567.89", nullptr},
+      {"shipping", "1e5", nullptr, "Shipping: \"1e5\" is not an amount"},
+      {"shipping", "inf", nullptr, "Shipping: \"inf\" is not an amount"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+    messages->shown.clear();
+    const QString before = Everything();
+    QPointer<EntryWindow> w = OpenNew("C1", 5);
+    ASSERT_TRUE(w);
+    const int id = w->Ent->EntryID;
+    w->txtDate()->setText(SharedLibrary::ShortDateText(QDate(2026, 3, 5)));
+    w->popHourlyRate()->SetListIndex(2);  // Standard, 40
+    const std::map<std::string, QLineEdit*> fields = {{"hours", w->txtHours()},
+                                                      {"minutes", w->txtMinutes()},
+                                                      {"quantity", w->txtQuantity()},
+                                                      {"flat", w->txtFlatRateAmt()},
+                                                      {"shipping", w->txtShippingCharge()}};
+    fields.at(c.field)->setText(c.typed);
+    Tick(w);
+    Press(w);
+    if (c.refusal) {
+      ASSERT_TRUE(w) << "the window stays open";
+      ASSERT_EQ(messages->shown.size(), 1u) << messages->Texts().join(" / ").toStdString();
+      EXPECT_EQ(messages->shown[0].text.section('\n', 0, 0), c.refusal);
+      EXPECT_EQ(fields.at(c.field)->text(), c.typed) << "the text is kept";
+      EXPECT_EQ(Everything(), before);
+      w->close();
+      continue;
+    }
+    EXPECT_TRUE(w.isNull()) << messages->Texts().join(" / ").toStdString();
+    EXPECT_EQ(Sqlite(QString("SELECT hours, quantity, flat_rate_manual_amt, shipping_charge, entry_total FROM entry "
+                             "WHERE entry_id = %1").arg(id)),
+              c.stored);
+  }
+  EXPECT_EQ(Sqlite("SELECT count(*) FROM entry WHERE NOT (final_total BETWEEN -1e8 AND 1e8)"), "0");
+}
+
+// Each field within its bound can still make a total beyond the money bound: refused too.
+TEST_F(EntryWindowSave, ATotalBeyondTheMoneyBoundIsRefused) {
+  Sqlite("UPDATE hour_rate SET hour_rate_amount = 99999999 WHERE hour_rate_id = 1");
+  const QString before = Everything();
+  QPointer<EntryWindow> w = OpenNew("C1", 5);
+  ASSERT_TRUE(w);
+  w->txtDate()->setText(SharedLibrary::ShortDateText(QDate(2026, 3, 5)));
+  w->popHourlyRate()->SetListIndex(2);
+  w->txtHours()->setText("99999");
+  Tick(w);
+  Press(w);
+  ASSERT_TRUE(w);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].text.section('\n', 0, 0), "The entry's total is beyond 99,999,999.99");
+  EXPECT_EQ(Everything(), before);
 }
 
 TEST_F(EntryWindowSave, EditedEntryKeepsAPresetsManualTextAndItsCreator) {

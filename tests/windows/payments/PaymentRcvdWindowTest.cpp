@@ -161,6 +161,37 @@ TEST_F(PaymentRcvd, AmountsReadBackInTheUsersNumberFormat) {
   EXPECT_EQ(Sqlite("SELECT final_total FROM entry WHERE entry_id = " + QString::number(id)), "-150.5");
 }
 
+// An amount no person means is refused naming the field and quoting the text; the text stays
+// for a correction and nothing is stored.
+TEST_F(PaymentRcvd, AmountsNoPersonMeansAreRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"99999999999999999999", "is more than 99,999,999.99"},
+      {"-100000000", "is less than -99,999,999.99"},
+      {"1e5", "is not an amount"},
+      {"inf", "is not an amount"},
+      {"1.005", "has more than two decimals"},
+      {"1,5", "is not an amount"},
+  };
+  const QString before = Payments();
+  for (const auto& [typed, problem] : cases) {
+    SCOPED_TRACE(typed);
+    messages->shown.clear();
+    QPointer<PaymentRcvdWindow> window = OpenNew("C1", 0);
+    ASSERT_TRUE(window);
+    window->ui.txtDate->setText(Short(2026, 3, 5));
+    window->ui.txtAmount->setText(typed);
+    window->ui.btnAction->click();
+    Settle();
+    ASSERT_TRUE(window) << "the window stays open";
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->Texts().front().section('\n', 0, 0), QString("Amount: \"%1\" %2").arg(typed, problem));
+    EXPECT_EQ(window->ui.txtAmount->text(), typed);
+    EXPECT_EQ(Payments(), before);
+    window->close();
+    Settle();
+  }
+}
+
 TEST_F(PaymentRcvd, AnInvalidDateStoresNothing) {
   const QString before = Payments();
   QPointer<PaymentRcvdWindow> window = OpenNew("C1", 0);

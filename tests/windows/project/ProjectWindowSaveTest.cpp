@@ -138,12 +138,41 @@ TEST_F(ProjectSave, FieldsAreStoredAsTypedAndAClearedDateIsCleared) {
   w->txtProjectName()->setText("  Attic  ");
   w->txtPONumber()->setText("O'Neil 7");
   w->txtDescription()->SetText("line 1\nline 2");
-  w->txtHoursEstimated()->setText("not a number");
+  w->txtHoursEstimated()->setText("1,250.5");
   w->txtEndDate()->setText("");
   w->txtDueDate()->setText(Short(2026, 5, 2));
   EXPECT_TRUE(Press(w));
   EXPECT_EQ(Row(7, "'[' || project_name || ']', po_nbr, project_desc, hours_estimated, start_date, end_date IS NULL, due_date"),
-            "[  Attic  ]|O'Neil 7|line 1\nline 2|0.0|2026 03 01 00 00 00|1|2026 05 02 00 00 00");
+            "[  Attic  ]|O'Neil 7|line 1\nline 2|1250.5|2026 03 01 00 00 00|1|2026 05 02 00 00 00");
+}
+
+// Estimated hours no person means are refused naming the field; the project stays as stored.
+TEST_F(ProjectSave, EstimatedHoursAreReadAsMeantOrRefused) {
+  AddProject(7, "C1", "Roof");
+  const std::pair<const char*, const char*> cases[] = {
+      {"not a number", "is not a number"}, {"1,5", "is not a number"},   {"1e308", "is not a number"},
+      {"100000", "is more than 99,999.99"}, {"12 h", "is not a number"},
+  };
+  const QString before = Row(7, "*");
+  for (const auto& [typed, problem] : cases) {
+    SCOPED_TRACE(typed);
+    QPointer<ProjectWindow> w = EditProject(7);
+    ASSERT_TRUE(w);
+    w->txtProjectName()->setText("Changed");
+    w->txtHoursEstimated()->setText(typed);
+    EXPECT_FALSE(Press(w));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_EQ(Messages().front().section('\n', 0, 0), QString("Hours Estimated: \"%1\" %2").arg(typed, problem));
+    EXPECT_EQ(w->txtHoursEstimated()->text(), typed);
+    EXPECT_EQ(Row(7, "*"), before);
+    messages->shown.clear();
+    w->close();
+    QApplication::processEvents();
+  }
+  QPointer<ProjectWindow> w = EditProject(7);
+  w->txtHoursEstimated()->setText("1:30");
+  EXPECT_TRUE(Press(w));
+  EXPECT_EQ(Row(7, "hours_estimated"), "1.5");
 }
 
 TEST_F(ProjectSave, HoursReadAndWrittenInTheUsersLocale) {

@@ -290,6 +290,9 @@ TEST_F(SetupWindows, CreateRefusesAMissingNameOrAmountAndStoresTheRest) {
       {"Pen", "", "0.00", ""},
       {"Pen", "", "abc", "", "Amount: \"abc\" is not an amount"},
       {"Pen", "", "12abc", "", "Amount: \"12abc\" is not an amount"},
+      {"Pen", "", "37.045", "", "Amount: \"37.045\" has more than two decimals"},  // shown, stored, billed alike
+      {"Pen", "", "1e5", "", "Amount: \"1e5\" is not an amount"},
+      {"Pen", "", "100000000", "", "Amount: \"100000000\" is more than 99,999,999.99"},
       {"  Pen  ", " P-1 ", "-5", "Pen| P-1 |-5.0|0|Y"},
       {"Desk", "D", "1,250.00", "Desk|D|1250.0|0|Y"},
       {"Lamp", "L", "$1,234.56", "Lamp|L|1234.56|0|Y"},
@@ -352,7 +355,9 @@ TEST_F(SetupWindows, RecordsCreatedInARowAreAllActiveAndListed) {
     for (const QString& name : {QStringLiteral("First"), QStringLiteral("Second")}) {
       EXPECT_TRUE(w->ActiveBox()->Value()) << "before creating " << name.toStdString();
       Type(w->NameField(), name);
-      Type(w->AmountField(), "1234567.89");
+      // A percentage (the rate kinds open on it) stays within what a percentage may be.
+      const bool percentage = QString(c.table) == "tax" || QString(c.table) == "sales_rep";
+      Type(w->AmountField(), percentage ? "12.5" : "1234567.89");
       Click(w->CreateButton());
     }
     EXPECT_EQ(Sqlite(QStringLiteral("SELECT group_concat(active_flg, '') FROM (SELECT active_flg FROM %1 ORDER BY %2)")
@@ -513,6 +518,47 @@ TEST_F(SetupWindows, DeletingARowGoneFromTheDatabaseRemovesItToo) {
   EXPECT_TRUE(messages->Texts()[0].startsWith("sales_rep not found in database."));
   EXPECT_EQ(Rows(w->List()), QStringList{"Bob|20|Y"});
   EXPECT_EQ(w->List()->ListIndex(), 0);
+}
+
+// A rate of the percentage kind is read as a number, a flat rate as money to the cent; what
+// either refuses names the field, quotes the text and stores nothing.
+TEST_F(SetupWindows, ARateIsReadByTheRulesOfItsKind) {
+  TaxFixture();
+  auto* w = Open<Taxes>("SetupTaxes");
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    QString rate;
+    bool flat;
+    QString stored;   // tax_percentage|tax_flat_rate, or empty when refused
+    QString message;  // the refusal's first line
+  };
+  const std::vector<Case> cases = {
+      {"7.125", false, "7.125|0.0", ""},
+      {"7.125", true, "", "Rate: \"7.125\" has more than two decimals"},
+      {"$7", false, "", "Rate: \"$7\" is not a number"},
+      {"$7", true, "0.0|7.0", ""},
+      {"1e3", false, "", "Rate: \"1e3\" is not a number"},
+      {"1001", false, "", "Rate: \"1001\" is more than 1,000"},
+      {"1,5", false, "", "Rate: \"1,5\" is not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.rate + (c.flat ? " flat" : " percentage")).toStdString());
+    messages->shown.clear();
+    Sqlite("DELETE FROM tax WHERE tax_name = 'New'");
+    Type(w->NameField(), "New");
+    Type(w->AmountField(), c.rate);
+    w->RateType(c.flat ? 1 : 0)->SetValue(true);
+    Click(w->CreateButton());
+    if (c.stored.isEmpty()) {
+      ASSERT_EQ(messages->Texts().size(), 1);
+      EXPECT_EQ(messages->Texts().front().section('\n', 0, 0), c.message);
+      EXPECT_EQ(w->AmountField()->text(), c.rate) << "the text is kept";
+      EXPECT_EQ(Sqlite("SELECT count(*) FROM tax WHERE tax_name = 'New'"), "0");
+    } else {
+      EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join('\n').toStdString();
+      EXPECT_EQ(Sqlite("SELECT tax_percentage, tax_flat_rate FROM tax WHERE tax_name = 'New'"), c.stored);
+    }
+  }
 }
 
 TEST_F(SetupWindows, ModifyChangesTheRecordInPlaceAndWritesAtClose) {
