@@ -1,5 +1,7 @@
 #include "frame/App.h"
 
+#include "records/InvoiceRunJournal.h"
+
 #include "app/BuiltInTemplates.h"
 #include "app/DataFolders.h"
 #include "app/DebugMode.h"
@@ -37,6 +39,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 using SharedLibrary::EndOfLine;
@@ -290,14 +293,29 @@ void App::CreateNewViewer() {
   }
   WindowFactory::OpenNamed(Openers::Viewer, rect);
   // A run's summary that a quit kept from being shown is shown once, over the viewer.
-  QTimer::singleShot(0, this, [] {
+  QTimer::singleShot(0, this, [this] {
     if (platform::StopRequested()) return;
+    // A run that never reached its end (kill -9, a crash, a lost display) is settled first:
+    // what it recorded as not gone out is taken back out of the books, and the start says so.
+    if (const QString recovered = InvoiceRunJournal::RecoverUnfinishedRun(); !recovered.isEmpty()) {
+      RefreshViewers(QString());
+      MyMsgBox(recovered);
+      if (platform::StopRequested()) return;
+    }
     QFile kept(UnshownRunSummaryFile());
     if (kept.fileName().isEmpty() || !kept.open(QIODevice::ReadOnly)) return;
     const QString summary = QString::fromUtf8(kept.readAll());
-    kept.remove();
-    if (!summary.isEmpty()) {
-      MyMsgBox(QStringLiteral("The last invoice run ended as Tabrix was asked to quit:") + EndOfLine + summary);
+    kept.close();
+    if (summary.isEmpty()) {
+      kept.remove();
+    } else {
+      // A second viewer opened while the box is up does not show it again.
+      static bool showing = false;
+      if (showing) return;
+      const QScopedValueRollback<bool> shown(showing, true);
+      MyMsgBox(QStringLiteral("The last invoice run ended before its summary was closed:") + EndOfLine + summary);
+      // Forgotten only once the user has closed it: a quit that closed it keeps it once more.
+      if (!platform::StopRequested()) ForgetRunSummary();
       // The box took the activation the viewer fills its lists on; without a window manager to
       // hand it back, the viewer would stay empty until clicked.
       if (MyWindow* front = WindowList::Front()) front->activateWindow();
@@ -318,6 +336,11 @@ void App::KeepUnshownRunSummary(const QString& text) {
   out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);  // the books are private
   out.write(text.toUtf8());
   out.commit();
+}
+
+void App::ForgetRunSummary() {
+  const QString file = UnshownRunSummaryFile();
+  if (!file.isEmpty()) QFile::remove(file);
 }
 
 void App::RefreshViewers(const QString& customerID) {

@@ -3,6 +3,7 @@
 // lines and file attachments, and the MIME text that goes over the wire for it.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <utility>
 #include <vector>
@@ -27,6 +28,9 @@ public:
   QStringList BCCAddresses;  // in the envelope only, never in a header
   std::vector<std::pair<QString, QString>> Headers;
   std::vector<EmailAttachment> Attachments;
+  // Told, on the sending's thread, just before the message's data goes out (accepted false)
+  // and as the server accepts it (true): a run records its deliveries durably from here.
+  std::function<void(bool accepted)> DeliveryWatch;
 
   void AddRecipient(const QString& address) { Recipients << address; }
   void AddBCCRecipient(const QString& address) { BCCAddresses << address; }

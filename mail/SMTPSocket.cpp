@@ -359,6 +359,9 @@ void SMTPSocket::HandleReply(int code, const QStringList& lines) {
     case Step::Data: {
       if (code != 354) return RefuseMessage(code, last, RefusedMessageReason(last));
       const QByteArray data = DotStuffed(current_->Source()) + ".\r\n";
+      // From the first byte of the data on, nobody can know whether the message arrived until
+      // the server answers: said before it goes.
+      if (current_->DeliveryWatch) current_->DeliveryWatch(false);
       dataTotal_ = dataLeft_ = data.size();
       step_ = Step::Body;
       socket_.write(data);
@@ -367,6 +370,7 @@ void SMTPSocket::HandleReply(int code, const QStringList& lines) {
     case Step::Body: {
       if (code != 250) return RefuseMessage(code, last, RefusedMessageReason(last));
       const std::shared_ptr<EmailMessage> sent = std::exchange(current_, nullptr);
+      if (sent->DeliveryWatch) sent->DeliveryWatch(true);
       Raise([this, sent] { MessageSent(sent); });
       return StartNextMessage();
     }

@@ -130,6 +130,11 @@ bool EmailInvoiceTemplate::AppendEmailMessage(const QString& from, const QString
   if (!credentials) return false;
   if (!TheSMTPHandler) TheSMTPHandler = MailSettings::SetUpHandler(*credentials, barStatus, lblStatus);
   // Until the sending tells otherwise, the message has not gone out.
+  if (const int invoiceID = CurrInvoice ? CurrInvoice->InvoiceID : 0; invoiceID > 0) {
+    message->DeliveryWatch = [this, invoiceID](bool accepted) {
+      if (DeliveryWatch) DeliveryWatch(invoiceID, accepted);
+    };
+  }
   queued_.emplace_back(message, outcomes_.size());
   outcomes_.push_back({CurrInvoice ? CurrInvoice->InvoiceID : 0, CurrCust ? CurrCust->CustomerName : QString(),
                        QStringLiteral("the message was not sent")});

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     QString reason;
   };
   const std::vector<Outcome>& Outcomes() const { return outcomes_; }
+  // Told as each queued copy's data starts to go out (accepted false) and as the server
+  // accepts it (true), with its invoice's number.
+  std::function<void(int invoiceID, bool accepted)> DeliveryWatch;
 
 private:
   // False when the message was dropped (no password given).

@@ -295,7 +295,7 @@ TEST_F(AppFrame, ARunSummaryAQuitKeptIsShownOnceAtTheNextStart) {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_EQ(messages->Texts()[0].split('\n', Qt::SkipEmptyParts),
-            (QStringList{"The last invoice run ended as Tabrix was asked to quit:", "Invoices printed: 1, e-mailed: 0."}));
+            (QStringList{"The last invoice run ended before its summary was closed:", "Invoices printed: 1, e-mailed: 0."}));
   EXPECT_FALSE(QFileInfo::exists(App::UnshownRunSummaryFile()));
   App::Instance()->CreateNewViewer();
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();

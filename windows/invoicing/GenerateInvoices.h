@@ -4,6 +4,7 @@
 // method for this run), on its second the options of the run, each stored in the settings the
 // moment it changes, on its third the library of invoice templates. A status page below the
 // tabs holds the page setup and preview buttons, and the progress of a run.
+#include "records/InvoiceRunJournal.h"
 #include "ui_GenerateInvoices.h"
 
 #include "frame/MyWindow.h"
@@ -202,6 +203,12 @@ private:
   // Their numbers stay used. False, with the reason, when nothing was taken back.
   bool WithdrawInvoices(const std::vector<std::shared_ptr<Invoice>>& invoices, QString* failure);
   bool WithdrawInvoice(const std::shared_ptr<Invoice>& invoice, QString* failure);
+  // What the run stored and is to deliver, recorded durably before the first invoice goes out
+  // (InvoiceRunJournal); false when it could not be.
+  bool RecordDeliveriesToCome();
+  InvoiceRunJournal::Pending PendingOf(const std::shared_ptr<Invoice>& invoice) const;
+  // The paper invoices rendered into the job: delivered once the job is handed over whole.
+  std::vector<int> paperRendered_;
   // The card payment entry the run made for the invoice, if any.
   Entry* PaymentOf(const std::shared_ptr<Invoice>& invoice) const;
   // The summary after the run: what went out, what did not, and what a cancel withdrew.

@@ -12,6 +12,7 @@
 #include "platform/PrinterSetup.h"
 #include "records/Entry.h"
 #include "records/Invoice.h"
+#include "records/InvoiceRunJournal.h"
 #include "platform/PrintServices.h"
 #include "records/Customer.h"
 #include "mail/SMTPHandler.h"
@@ -266,6 +267,37 @@ void GenerateInvoices::btnAction_Action() {
       }
     }
 
+    // Before the first invoice goes out, what is to go is recorded durably: a run that never
+    // reaches its end (kill -9, a crash, a lost display) is settled at the next start.
+    paperRendered_.clear();
+    if (!RegenInvoice && !RecordDeliveriesToCome()) {
+      std::vector<std::shared_ptr<Invoice>> stored;
+      for (const Delivery& delivery : deliveries_) stored.push_back(delivery.invoice);
+      QString failure;
+      const bool taken = WithdrawInvoices(stored, &failure);
+      deliveries_.clear();
+      NewEntries.clear();
+      NewInvoices.clear();
+      StopPass();
+      SharedLibrary::MyMsgBox(
+          QStringLiteral("The run could not record its deliveries in the business's folder, so no invoice was printed "
+                         "or sent.") +
+          SharedLibrary::EndOfLine +
+          (taken ? QStringLiteral("The run's invoices were taken back out of the books.")
+                 : QStringLiteral("The run's invoices could not be taken back out of the books: ") + failure) +
+          SharedLibrary::EndOfLine + InvoiceRunJournal::FilePath());
+      return;
+    }
+    if (TemplateEmail) {
+      TemplateEmail->DeliveryWatch = [](int invoiceID, bool accepted) {
+        if (accepted) {
+          InvoiceRunJournal::Delivered(invoiceID);
+        } else {
+          InvoiceRunJournal::Sending(invoiceID);
+        }
+      };
+    }
+
     int printed = 0;
     QStringList undelivered;
     // What a cancel kept from going out: taken back out of the books after the run.
@@ -296,8 +328,12 @@ void GenerateInvoices::btnAction_Action() {
     }
 
     if (TemplatePaper) {
+      // While the job is handed over nobody can know which of its invoices reach the printer.
+      for (int invoiceID : paperRendered_) InvoiceRunJournal::Sending(invoiceID);
       TemplatePaper->EndJob();
       TemplatePaper.reset();
+      // The job is handed over whole: its invoices went out.
+      for (int invoiceID : paperRendered_) InvoiceRunJournal::Delivered(invoiceID);
     }
     if (TemplateCreditReport) {
       TemplateCreditReport->EndJob();
@@ -352,10 +388,14 @@ void GenerateInvoices::btnAction_Action() {
     deliveries_.clear();
 
     QStringList withdrawn;
+    // The books are settled once what did not go out is taken back; until then the delivery
+    // record stays, and a start after a stop takes it back instead.
+    bool settled = true;
     if (!withdraw.empty() && !RegenInvoice) {
       UpdateProgress(QStringLiteral("Taking back what did not go out..."));
       QString failure;
       const bool taken = WithdrawInvoices(withdraw, &failure);
+      settled = taken;
       for (const std::shared_ptr<Invoice>& invoice : withdraw) {
         const QString name = QStringLiteral("Invoice ") + QString::number(invoice->InvoiceID) + QStringLiteral(" for ") +
                              (invoice->Cust ? invoice->Cust->CustomerName : QString());
@@ -373,6 +413,8 @@ void GenerateInvoices::btnAction_Action() {
         undelivered << QStringLiteral("Invoice ") + QString::number(invoice->InvoiceID) + QStringLiteral(": not sent, the run was cancelled");
       }
     }
+
+    if (settled && !RegenInvoice) InvoiceRunJournal::End();
 
     // The payment entries belong to their invoices' entry lists: released first.
     while (!NewEntries.empty()) {
@@ -458,6 +500,7 @@ void GenerateInvoices::DeliverInvoices(int* printed, QStringList* undelivered,
       *undelivered << line + QStringLiteral("the invoice template refused it");
     } else if (paper && rendered > 0) {
       ++*printed;
+      paperRendered_.push_back(delivery.invoice->InvoiceID);
     }
   }
 }
@@ -477,9 +520,11 @@ void GenerateInvoices::ShowRunSummary(int printed, int emailed, const QStringLis
   }
   for (const QString& line : notBilled_) text += SharedLibrary::EndOfLine + line;
   for (const QString& line : undrawn) text += SharedLibrary::EndOfLine + line;
-  // Asked to quit, no box can wait for an answer: the next start shows the summary once.
-  if (platform::StopRequested()) App::KeepUnshownRunSummary(text);
+  // Kept before it is shown: a quit, a kill or a lost display while the box is open leaves it
+  // for the next start, which shows it until the user closes it.
+  App::KeepUnshownRunSummary(text);
   SharedLibrary::MyMsgBox(text);
+  if (!platform::StopRequested()) App::ForgetRunSummary();
 }
 
 void GenerateInvoices::btnPreview_Action() {

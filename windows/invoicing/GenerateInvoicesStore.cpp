@@ -11,6 +11,7 @@
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Invoice.h"
+#include "records/InvoiceRunJournal.h"
 #include "records/Project.h"
 #include "records/RecordOperation.h"
 
@@ -115,28 +116,35 @@ bool GenerateInvoices::WithdrawInvoices(const std::vector<std::shared_ptr<Invoic
   return false;
 }
 
+// The invoice as the delivery record and the take-back know it.
+InvoiceRunJournal::Pending GenerateInvoices::PendingOf(const std::shared_ptr<Invoice>& invoice) const {
+  InvoiceRunJournal::Pending pending;
+  pending.invoiceID = invoice->InvoiceID;
+  if (const Entry* payment = PaymentOf(invoice); payment && payment->EntryID > 0) pending.paymentEntryID = payment->EntryID;
+  if (const auto before = projectStatusBefore_.find(invoice->ProjectID);
+      invoice->Proj && before != projectStatusBefore_.end()) {
+    pending.projectID = invoice->ProjectID;
+    pending.statusBefore = before->second;
+  }
+  pending.customer = invoice->Cust ? invoice->Cust->CustomerName : QString();
+  return pending;
+}
+
 bool GenerateInvoices::WithdrawInvoice(const std::shared_ptr<Invoice>& invoice, QString* failure) {
-  const QString number = QString::number(invoice->InvoiceID);
-  if (Entry* payment = PaymentOf(invoice); payment && payment->EntryID > 0 && !Entry().Delete(payment->EntryID)) {
-    *failure = QStringLiteral("The card payment entry of invoice ") + number + QStringLiteral(" could not be removed");
-    return false;
-  }
-  if (!Invoice().Delete(invoice->InvoiceID)) {
-    *failure = QStringLiteral("Invoice ") + number + QStringLiteral(" could not be removed");
-    return false;
-  }
-  const auto before = projectStatusBefore_.find(invoice->ProjectID);
-  if (invoice->Proj && before != projectStatusBefore_.end()) {
-    RecordOperation step(QStringLiteral("GenerateInvoices.WithdrawInvoice"));
-    step.conn.Execute(QStringLiteral("UPDATE project SET status = ? WHERE project_id = ?"),
-                      {before->second, invoice->ProjectID});
-    if (step.Failed()) {
-      *failure = QStringLiteral("Project '") + invoice->Proj->ProjectName +
-                 QStringLiteral("' could not be set back to its status before the run: ") + step.conn.GetErrorMessage();
-      return false;
-    }
-    invoice->Proj->Status = before->second;
+  // Taken back as the next start takes back what a run that never ended left: one way for both.
+  const InvoiceRunJournal::Pending pending = PendingOf(invoice);
+  if (!InvoiceRunJournal::TakeBack(pending, failure)) return false;
+  if (pending.projectID > 0) {
+    invoice->Proj->Status = pending.statusBefore;
     invoice->Proj->SetToInvoiced = false;
   }
   return true;
+}
+
+bool GenerateInvoices::RecordDeliveriesToCome() {
+  std::vector<InvoiceRunJournal::Pending> pending;
+  for (const Delivery& delivery : deliveries_) {
+    if (delivery.invoice->InvoiceID > 0) pending.push_back(PendingOf(delivery.invoice));
+  }
+  return pending.empty() || InvoiceRunJournal::Begin(pending);
 }

@@ -2,6 +2,8 @@
 // be reached, under Ctrl+"." through the window system, on a full disk and after kill -9, the
 // books hold every invoice that went out, and one summary names each one that did not.
 #include "db/Connection.h"
+#include "platform/EventLoop.h"
+#include "records/InvoiceRunJournal.h"
 #include "mail/SMTPSocket.h"
 #include "platform/MessageBox.h"
 #include "tests/windows/invoicing/GenerateInvoicesRunFixture.h"
@@ -329,16 +331,18 @@ TEST_F(GenerateDelivery, CtrlPeriodThroughTheWindowSystemStopsTheSending) {
 // database engine, as the given invoice row is inserted. Every connection opened from here on
 // reports its inserts (an extension the engine runs on each new connection), so the business
 // is opened again.
-void KillAtTheInvoiceRow(int row) {
+void KillAtTheInvoiceRow(int row, int kind = SQLITE_INSERT) {
   static int rows = 0;
   static int at = 0;
+  static int operationKilled = SQLITE_INSERT;
   at = row;
+  operationKilled = kind;
   using EntryPoint = int (*)(sqlite3*, char**, const sqlite3_api_routines*);
   const EntryPoint hook = [](sqlite3* db, char**, const sqlite3_api_routines*) {
     sqlite3_update_hook(
         db,
         [](void*, int operation, const char*, const char* table, sqlite3_int64) {
-          if (operation != SQLITE_INSERT || std::strcmp(table, "invoice") != 0 || ++rows < at) return;
+          if (operation != operationKilled || std::strcmp(table, "invoice") != 0 || ++rows < at) return;
           std::printf("KILL\n");
           std::fflush(stdout);
           ::kill(::getpid(), SIGKILL);
@@ -354,11 +358,15 @@ TEST_F(GenerateDelivery, DISABLED_ChildRunUntilKilled) {
   mailtest::SmtpServer server({"slow"});
   UseMailServer(server);
   AddMailCustomers(300);
-  if (where == "storing") {
-    KillAtTheInvoiceRow(150);
+  if (where == "storing" || where == "takeback") {
+    // Inside the store's transaction, or inside the cancelled run's take-back.
+    if (where == "storing") KillAtTheInvoiceRow(150);
+    if (where == "takeback") KillAtTheInvoiceRow(1, SQLITE_DELETE);
     GlobalVariables::ConnController->Close();
     ctrl = GlobalVariables::ConnController = std::make_shared<ConnectionController>(file);
   }
+  // The run records its deliveries beside the business.
+  GlobalVariables::BusinessFolder = QFileInfo(file).path();
   QPointer<GenerateInvoices> w = Open();
   for (int i = 1; i <= 300; ++i) AddRow(w, QString("E%1").arg(i), "EMAIL");
   // The parent learns the files and the moment to kill from this process's output.
@@ -373,13 +381,19 @@ TEST_F(GenerateDelivery, DISABLED_ChildRunUntilKilled) {
       std::printf("KILL\n");
       std::fflush(stdout);
     }
+    if (where == "takeback" && status.startsWith("Message sent:")) {
+      // A quit as SIGTERM asks for it: the run ends as cancelled and takes back what did not
+      // go out, inside which the engine's hook kills the process.
+      watch.stop();
+      platform::RequestStop();
+    }
   });
   watch.start();
   Press(w->btnAction());
 }
 
 TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
-  for (const QString where : {"storing", "delivery"}) {
+  for (const QString where : {"storing", "delivery", "takeback"}) {
     SCOPED_TRACE(where.toStdString());
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -427,11 +441,51 @@ TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
       const QString subject = mailtest::HeaderOf(mail.toObject(), "Subject");
       EXPECT_TRUE(stored.contains(subject.section('#', -1))) << subject.toStdString();
     }
+    QStringList received;
+    for (const QJsonValue& mail : mails) received << mailtest::HeaderOf(mail.toObject(), "Subject").section('#', -1);
     if (where == "delivery") {
       EXPECT_EQ(stored.size(), 300) << "stored whole before the first mail";
-    } else {
+    } else if (where == "storing") {
       EXPECT_TRUE(stored.isEmpty()) << "nothing of a store that did not end: " << stored.size() << " invoices";
     }
+    // The next start: what the run recorded as not gone out is taken back out of the books, and
+    // the start says so once; an invoice whose sending was under way is kept and named.
+    const QString folder = QFileInfo(database).path();
+    const QString journal = folder + "/.invoice run delivery";
+    EXPECT_EQ(QFileInfo::exists(journal), where != "storing") << "recorded before the first invoice went out";
+    if (QFileInfo::exists(journal)) EXPECT_EQ(QFileInfo(journal).permissions() & 0x0077, 0) << "private";
+    const auto savedController = GlobalVariables::ConnController;
+    const QString savedFolder = GlobalVariables::BusinessFolder;
+    GlobalVariables::ConnController = std::make_shared<ConnectionController>(database);
+    GlobalVariables::BusinessFolder = folder;
+    const QString said = InvoiceRunJournal::RecoverUnfinishedRun();
+    EXPECT_EQ(InvoiceRunJournal::RecoverUnfinishedRun(), "") << "said once";
+    GlobalVariables::ConnController->Close();
+    GlobalVariables::ConnController = savedController;
+    GlobalVariables::BusinessFolder = savedFolder;
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    const QStringList after =
+        SqliteOn(database, "SELECT invoice_id FROM invoice ORDER BY invoice_id").split('\n', Qt::SkipEmptyParts);
+    for (const QString& number : received) EXPECT_TRUE(after.contains(number)) << number.toStdString();
+    QStringList maybe;
+    for (const QString& number : after) {
+      if (!received.contains(number)) maybe << number;
+    }
+    EXPECT_LE(maybe.size(), 1) << "only an invoice whose sending was under way: " << maybe.join(",").toStdString();
+    for (const QString& number : maybe) {
+      EXPECT_TRUE(said.contains("may have gone out")) << said.toStdString();
+      EXPECT_TRUE(said.contains("Invoice " + number + " for ")) << said.toStdString();
+    }
+    if (where != "storing") {
+      EXPECT_TRUE(said.startsWith("The last invoice run ended before it finished.")) << said.toStdString();
+      EXPECT_TRUE(said.contains("were taken back out of the books")) << said.toStdString();
+    } else {
+      EXPECT_EQ(said, "");
+    }
+    EXPECT_EQ(SqliteOn(database, "SELECT COUNT(*) FROM entry_invoice l LEFT JOIN invoice i ON i.invoice_id = l.invoice_id "
+                                 "WHERE i.invoice_id IS NULL").trimmed(),
+              "0");
+    EXPECT_EQ(SqliteOn(database, "PRAGMA integrity_check").trimmed(), "ok");
     // A killed process leaves its temporary folders behind.
     QDir(childHome).removeRecursively();
     QDir(wire).removeRecursively();
