@@ -35,7 +35,10 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 class CancelWatcher::Filter : public QObject {
 public:
-  explicit Filter(bool escapeCancels) : escapeCancels_(escapeCancels), modal_(QApplication::activeModalWidget()) {}
+  // Without a widget application (the engine's own tests, a tool) there is no modal widget.
+  explicit Filter(bool escapeCancels)
+      : escapeCancels_(escapeCancels),
+        modal_(qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeModalWidget() : nullptr) {}
   bool cancelled = false;
 
 protected:

@@ -34,10 +34,17 @@ void RecurringCheckTimer::Event_Action() {
   } done{running_};
 
   SharedLibrary::WriteDebug(QStringLiteral("Checking for recurring entries..."));
+  // Ctrl+Q, Ctrl+"." and a quit signal end the check between two copies: each copy is whole,
+  // and what is left is caught up at the next tick or opening. Nothing holds a quit up.
+  const platform::CancelWatcher watcher;
   std::unique_ptr<Recurring> due = Recurring().GetAllByDate(recurring_dates::Today());
   int counter = 0;
   QStringList customers;  // in the order they received entries
   for (Recurring* schedule = due.get(); schedule; schedule = schedule->NextPtr.get()) {
+    if (platform::UserCancelled()) {
+      SharedLibrary::WriteDebug(QStringLiteral("The recurring check was stopped; the rest waits for the next one"));
+      break;
+    }
     ++counter;
     // A schedule that could not be served is reported once per business opening; it stays
     // as it was, so the next opening catches it up.

@@ -1,3 +1,4 @@
+#include "platform/EventLoop.h"
 #include "app/DateText.h"
 #include "records/EntryTimeLog.h"
 #include "records/Recurring.h"
@@ -182,6 +183,24 @@ TEST_F(RecurringCheck, ATickDuringARunningOneIsSkipped) {
   EXPECT_EQ(nested, 1);
   EXPECT_EQ(Copies(), "2009 03 31|Weekly cleaning|80.0|1,2|2");
   EXPECT_EQ(refreshed, QStringList({"C1"}));
+}
+
+// A quit (or Ctrl+".") ends the check between two copies: every copy made is whole with its
+// schedule advanced, and the next check catches up the rest.
+TEST_F(RecurringCheck, AStopEndsTheCheckBetweenCopiesAndTheNextCatchesUp) {
+  const int second = NewTemplate("Monthly audit", 120);
+  Schedule(templateID, "2009 03 31 00 00 00", "9999 12 30 00 00 00");
+  Schedule(second, "2009 03 31 00 00 00", "9999 12 30 00 00 00");
+  const auto copies = [this] { return Copies().isEmpty() ? 0 : Copies().count(';') + 1; };
+  platform::SetUserCancelledTest([&] { return copies() >= 1; });
+  timer.Event_Action();
+  platform::SetUserCancelledTest(nullptr);
+  EXPECT_EQ(copies(), 1) << "stopped after the first copy";
+  EXPECT_EQ(Sqlite("select count(*) from recurring where next_entry_date = '2009 03 31 00 00 00'"), "1")
+      << "the schedule not served stays due";
+  timer.Event_Action();
+  EXPECT_EQ(copies(), 2);
+  EXPECT_EQ(Sqlite("select count(*) from recurring where next_entry_date = '2009 03 31 00 00 00'"), "0");
 }
 
 TEST_F(RecurringCheck, TheTimerRunsTheCheckOnEachPeriod) {

@@ -1,6 +1,7 @@
 #include "windows/payments/ReceiveInvoices.h"
 
 #include "controls/AmountField.h"
+#include "platform/EventLoop.h"
 #include "app/DateParse.h"
 #include "app/DateText.h"
 #include "app/GlobalVariables.h"
@@ -137,6 +138,9 @@ void ReceiveInvoices::btnRecord_Action() {
               MyMsgBox(QStringLiteral("This invoice is past due") + EndOfLine + QStringLiteral("Would you like to apply a ") +
                            Plain(fee) + QStringLiteral("% late fee?"),
                        false);
+    // A quit that came while the question waited answered it "No" for nobody: the payment is
+    // not stored without the fee the user may have wanted; it ends as if cancelled.
+    if (platform::StopRequested()) return;
   }
 
   // Late fee, payment and its link are one transaction: a payment that cannot be stored or

@@ -2,6 +2,7 @@
 
 #include "ui_TemplateEditorWindow.h"
 
+#include "platform/EventLoop.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "platform/ScreenService.h"
@@ -120,6 +121,9 @@ void TemplateEditorWindow::Open() {
 
 bool TemplateEditorWindow::CanClose(bool quitting) {
   if (!SomethingChanged) return true;
+  // A quit signal (SIGTERM, a logout) has nobody to answer the question: a question answered
+  // by nobody would keep the program from ending. The window closes as the others do.
+  if (quitting && platform::StopRequested()) return true;
   const QString verb = quitting ? QStringLiteral("quit") : QStringLiteral("close");
   return SharedLibrary::MyMsgBox(QStringLiteral("Are you sure you want to ") + verb + QStringLiteral(" without saving changes?"), true);
 }

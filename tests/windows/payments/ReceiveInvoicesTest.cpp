@@ -1,3 +1,4 @@
+#include "platform/EventLoop.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "records/Customer.h"
@@ -136,6 +137,30 @@ TEST_F(ReceiveInvoicesWindow, LateFeesFollowTheSettingTheDueDateAndTheConfirmati
   }
 }
 
+// A quit that arrives while the late-fee question waits answers nothing for the user: the
+// payment is not recorded, with or without the fee.
+TEST_F(ReceiveInvoicesWindow, AQuitDuringTheLateFeeQuestionStoresNothing) {
+  SetSetting("late fee", "1.5");
+  SetSetting("confirm late fees", "TRUE");
+  QPointer<ReceiveInvoices> window = OpenWindow();
+  ASSERT_TRUE(window);
+  const QString feesBefore = LateFees();
+  const QString paymentsBefore = PaymentCount();
+  messages->answers = {false};  // what the box gives when a quit closes it
+  messages->whileShown = [] { platform::RequestStop(); };
+  Pay(window, "42");
+  messages->whileShown = nullptr;
+  const bool stopped = platform::StopRequested();
+  platform::ClearStopRequest();
+  ASSERT_TRUE(stopped);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(LateFees(), feesBefore);
+  EXPECT_EQ(PaymentCount(), paymentsBefore);
+  EXPECT_EQ(Sqlite("SELECT count(*) FROM entry_invoice WHERE entry_id IN (SELECT entry_id FROM entry "
+                   "WHERE payment_rcvd_flg = 'Y')"),
+            "0");
+}
+
 TEST_F(ReceiveInvoicesWindow, AFeeSetAfterOpeningIsChargedWithoutAQuestion) {
   QPointer<ReceiveInvoices> window = OpenWindow();
   ASSERT_TRUE(window);
@@ -215,11 +240,16 @@ TEST_F(ReceiveInvoicesWindow, AmountsAreReadAsTypedOrRefusedWithAMessage) {
   struct Case {
     const char* typed;
     const char* stored;  // final_total of the payment; nullptr: refused
+    const char* problem = "is not an amount";
   };
   const Case cases[] = {
       {"$250.00", "-250.0"}, {"250", "-250.0"},     {"1,000.00", "-1000.0"}, {"$1,234.56", "-1234.56"},
       {" 250.00 ", "-250.0"}, {"-12.50", "12.5"},   {"(12.50)", "12.5"},     {"abc", nullptr},
       {"12 dollars", nullptr}, {"1.000,00", nullptr}, {"", nullptr},
+      {"1e5", nullptr},      {"inf", nullptr},      {"nan", nullptr},
+      {"1.005", nullptr, "has more than two decimals"},
+      {"99999999999999999999", nullptr, "is more than 99,999,999.99"},
+      {"99,999,999.99", "-99999999.99"},
   };
   QPointer<ReceiveInvoices> window = OpenWindow();
   ASSERT_TRUE(window);
@@ -238,7 +268,7 @@ TEST_F(ReceiveInvoicesWindow, AmountsAreReadAsTypedOrRefusedWithAMessage) {
       EXPECT_EQ(Sqlite("SELECT count(*) FROM entry_invoice"), "1");
     } else {
       ASSERT_EQ(messages->shown.size(), 1);
-      const QString expected = *c.typed ? QString("Amount: \"%1\" is not an amount").arg(c.typed)
+      const QString expected = *c.typed ? QString("Amount: \"%1\" %2").arg(c.typed, c.problem)
                                         : QString("Amount: no amount was entered");
       EXPECT_EQ(messages->Texts().front().section('\n', 0, 0), expected);
       EXPECT_EQ(PaymentCount(), "0");

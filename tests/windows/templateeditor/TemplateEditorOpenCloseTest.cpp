@@ -1,5 +1,6 @@
 // Opening (screen and file tests, hiding the caller) and closing (the question about unsaved
 // edits, the caller shown again and asked to reload its templates).
+#include "platform/EventLoop.h"
 #include "tests/windows/templateeditor/TemplateEditorFixture.h"
 
 #include "templates/Template.h"
@@ -98,7 +99,21 @@ TEST_F(TemplateEditorTest, ClosingWithEditsAsksAndCancelKeepsTheEdits) {
   messages->answers = {false};
   EXPECT_FALSE(editor->close());
   EXPECT_EQ(messages->shown.back().text, QStringLiteral("Are you sure you want to quit without saving changes?"));
+  // A quit signal has nobody to answer: the editor closes as the other windows do, unasked.
+  const size_t asked = messages->shown.size();
+  platform::RequestStop();
+  const bool closedBySignal = editor->close();
+  platform::ClearStopRequest();
   MyWindow::SetApplicationQuitting(false);
+  EXPECT_TRUE(closedBySignal);
+  EXPECT_EQ(messages->shown.size(), asked) << "no question while the program is asked to end";
+  Settle();
+  EXPECT_TRUE(Editors().isEmpty());
+  EXPECT_TRUE(caller->isVisible());
+  editor = Open(WriteTemplate(TemplateText("name=\"A\" width=\"576\" height=\"720\"", kOneSection)));
+  ASSERT_TRUE(editor);
+  editor->txtTemplateName()->setFocus();
+  QTest::keyClicks(editor->txtTemplateName(), QStringLiteral("B"));
 
   messages->answers = {true};
   EXPECT_TRUE(editor->close());
