@@ -6,11 +6,13 @@
 #include "app/LocaleText.h"
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
+#include "db/DatabaseCopy.h"
 #include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageService.h"
 #include "platform/PrivateFiles.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QDateTime>
@@ -85,18 +87,25 @@ void ReportCopyFailure(const QString& source, const QString& target) {
 }
 
 namespace {
-// The newest of the backups, as a sentence; every backup was checked before it was kept.
+// The newest of the backups that passes the database's check now, as a sentence. A copy was
+// checked when it was made, but a file can be damaged afterwards: it is named good only after
+// a check of it as it is.
 QString NewestGoodCopy(const QString& database, const QString& backup) {
-  QFileInfo newest;
+  QFileInfoList copies;
   for (const QString& file : {backup, database + DataFolders::BeforeSuffix, database + DataFolders::AfterSuffix}) {
     const QFileInfo copy(file);
-    if (file.isEmpty() || !copy.isFile()) continue;
-    if (!newest.exists() || copy.lastModified() > newest.lastModified()) newest = copy;
+    if (!file.isEmpty() && copy.isFile()) copies << copy;
   }
-  if (!newest.exists()) return QStringLiteral("There is no earlier backup of it.");
-  const QDateTime made = newest.lastModified();
-  return QStringLiteral("The last good copy is kept, made on ") + ShortDateText(made.date()) + QStringLiteral(" at ") +
-         ShortTimeText(made.time()) + QStringLiteral(":") + EndOfLine + newest.absoluteFilePath();
+  if (copies.isEmpty()) return QStringLiteral("There is no earlier backup of it.");
+  std::stable_sort(copies.begin(), copies.end(),
+                   [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
+  for (const QFileInfo& copy : copies) {
+    if (!DatabaseCopy::IsWhole(copy.absoluteFilePath())) continue;
+    const QDateTime made = copy.lastModified();
+    return QStringLiteral("The last good copy is kept, made on ") + ShortDateText(made.date()) + QStringLiteral(" at ") +
+           ShortTimeText(made.time()) + QStringLiteral(":") + EndOfLine + copy.absoluteFilePath();
+  }
+  return QStringLiteral("No backup of it passes a check either.");
 }
 }  // namespace
 

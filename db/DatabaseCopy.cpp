@@ -108,6 +108,8 @@ bool DatabaseWhole(const QByteArray& file, Check check) {
 
 }  // namespace
 
+bool IsWhole(const QString& file, Check check) { return DatabaseWhole(QFile::encodeName(file), check); }
+
 Outcome CopyDurably(const QString& source, const QString& target, Check check) {
   const QByteArray from = QFile::encodeName(source);
   const QByteArray to = QFile::encodeName(target);

@@ -25,6 +25,8 @@ enum class Check { Pages, Full };
 // the database's own check of the copy, the rename and a sync of the folder. Unless Copied,
 // target is as it was: a backup is never replaced by a damaged copy.
 Outcome CopyDurably(const QString& source, const QString& target, Check check = Check::Pages);
+// Whether the database in file passes the check now (opened read-only).
+bool IsWhole(const QString& file, Check check = Check::Pages);
 using CopyFunction = std::function<Outcome(const QString& source, const QString& target)>;
 
 // Starts copying source to target, which is replaced only when the copy is complete, checked

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace platform {
@@ -18,6 +19,14 @@ namespace {
 // The widest a plain box lays its text out, and the room its title, margins and buttons take.
 constexpr int kTextWidth = 500;
 constexpr int kChrome = 160;
+
+// The longest first line a scrolling box shows above its list; a longer one scrolls with it.
+constexpr int kLongestHeading = 400;
+// The most a box lays out: a pasted page is shown in part (Copy still gives all of it), since
+// laying out megabytes would hold the program still.
+constexpr int kLongestShown = 20000;
+// Longer than this, a text cannot fit a plain box on any screen: not measured.
+constexpr int kLongestPlain = 4000;
 
 bool FitsAsPlainBox(const QString& text, const QRect& screen) {
   const QFontMetrics fm(QApplication::font("QMessageBox"));
@@ -30,15 +39,21 @@ std::unique_ptr<QDialog> ScrollingBox(const QString& text, const QRect& screen) 
   box->setWindowTitle(QCoreApplication::applicationName());
   auto* layout = new QVBoxLayout(box.get());
   // The first line says what happened; the list below it scrolls.
-  const qsizetype split = text.indexOf(u'\n');
-  auto* heading = new QLabel(split < 0 ? text : text.left(split), box.get());
+  qsizetype split = text.indexOf(u'\n');
+  if (split < 0 || split > kLongestHeading) split = text.size() > kLongestHeading ? -1 : split;
+  auto* heading = new QLabel(split < 0 ? (text.size() > kLongestHeading ? QString() : BreakableText(text))
+                                       : BreakableText(text.left(split)),
+                             box.get());
   heading->setObjectName(QStringLiteral("lblHeading"));
   heading->setWordWrap(true);
   layout->addWidget(heading);
-  auto* list = new QPlainTextEdit(split < 0 ? QString() : text.mid(split + 1), box.get());
+  QString body = split < 0 ? (text.size() > kLongestHeading ? text : QString()) : text.mid(split + 1);
+  if (body.size() > kLongestShown) body = body.left(kLongestShown) + QChar(0x2026);
+  auto* list = new QPlainTextEdit(body, box.get());
   list->setObjectName(QStringLiteral("txtMessage"));
   list->setReadOnly(true);
   list->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  list->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout->addWidget(list, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box.get());
   QPushButton* copy = buttons->addButton(QStringLiteral("Copy"), QDialogButtonBox::ActionRole);
@@ -58,9 +73,31 @@ std::unique_ptr<QDialog> ScrollingBox(const QString& text, const QRect& screen) 
 }  // namespace
 
 std::unique_ptr<QDialog> MakeMessageBox(const QString& text, const QRect& screen) {
-  if (!FitsAsPlainBox(text, screen)) return ScrollingBox(text, screen);
-  auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+  if (text.size() > kLongestPlain) return ScrollingBox(text, screen);
+  const QString shown = BreakableText(text);
+  if (!FitsAsPlainBox(shown, screen)) return ScrollingBox(text, screen);
+  auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QCoreApplication::applicationName(), shown, QMessageBox::Ok);
+  box->setMaximumSize(screen.size());
   return box;
+}
+
+QString BreakableText(const QString& text) {
+  constexpr int kLongestRun = 30;
+  QString shown;
+  shown.reserve(text.size() + text.size() / kLongestRun);
+  int run = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    run = c.isSpace() ? 0 : run + 1;
+    shown += c;
+    // Never between the halves of a surrogate pair, nor before a combining mark.
+    const bool joined = c.isHighSurrogate() || (i + 1 < text.size() && text.at(i + 1).isMark());
+    if (run >= kLongestRun && !joined) {
+      shown += QChar(0x200B);
+      run = 0;
+    }
+  }
+  return shown;
 }
 
 }  // namespace platform

@@ -63,8 +63,9 @@ bool DialogMessageService::Ask(const QString& message, const QString& explanatio
     std::fprintf(stderr, "%s%s\n", message.toLocal8Bit().constData(), explanation.toLocal8Bit().constData());
     return false;
   }
-  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), message);
-  box.setInformativeText(explanation.trimmed());
+  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), BreakableText(message));
+  box.setInformativeText(BreakableText(explanation.trimmed()));
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) box.setMaximumSize(screen->availableGeometry().size());
   QPushButton* action = box.addButton(actionCaption, QMessageBox::AcceptRole);
   QPushButton* cancel = box.addButton(cancelCaption, QMessageBox::RejectRole);
   box.setDefaultButton(cancelIsDefault ? cancel : action);

@@ -235,7 +235,23 @@ XmlDocument::LoadResult XmlDocument::LoadFile(const QString& path, Limits limits
     ClearContent();
     return LoadResult::TooLarge;
   }
-  const QByteArray text = file.readAll();
+  // The bound counts the bytes read, not the size the file claims: a file of size 0 that never
+  // ends (a link to a /proc file) stops at the bound as a large one does.
+  QByteArray text;
+  if (limits.fileBytes < 0) {
+    text = file.readAll();
+  } else {
+    // Read in pieces up to one byte past the bound: one read may return less than asked.
+    for (;;) {
+      const QByteArray piece = file.read(std::min<qint64>(1 << 20, limits.fileBytes + 1 - text.size()));
+      if (piece.isEmpty()) break;
+      text += piece;
+      if (text.size() > limits.fileBytes) {
+        ClearContent();
+        return LoadResult::TooLarge;
+      }
+    }
+  }
   if (file.error() != QFileDevice::NoError) return LoadResult::Unreadable;
   return LoadText(text, limits);
 }

@@ -163,7 +163,14 @@ QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
   // Built in a hidden folder the chooser does not list, and moved into place whole at the end:
   // an import that never ends (a crash, kill -9) leaves no half business to be taken for the
   // real one, and the next start removes what it left.
-  const QString folder = SharedLibrary::GetValidFolderItem(businessesFolder_, StagingPrefix() + name);
+  // The staging name carries as much of the name as fits the file system's 255 bytes beside the
+  // prefix and a number GetValidFolderItem may add: any name the business folder takes imports.
+  QString stagingName = StagingPrefix() + name;
+  while (QFile::encodeName(stagingName).size() > 240) {
+    stagingName.chop(1);
+    if (!stagingName.isEmpty() && stagingName.back().isHighSurrogate()) stagingName.chop(1);
+  }
+  const QString folder = SharedLibrary::GetValidFolderItem(businessesFolder_, stagingName);
   const QString staging =
       folder.isEmpty() ? QString() : SharedLibrary::CreateDirectory(businessesFolder_, QFileInfo(folder).fileName());
   const QString target = DataFolders::BusinessDatabase(staging.isEmpty() ? folder : staging);
@@ -175,8 +182,10 @@ QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
   }
   if (!created) {
     if (!staging.isEmpty()) SharedLibrary::DeleteFolder(staging);
-    SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine +
-                            QStringLiteral("The database could not be created at ") + QFileInfo(target).absoluteFilePath());
+    // Named by what the user chose, not by the hidden folder it was built in.
+    SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine + sourcePath + EndOfLine +
+                            QStringLiteral("The new business could not be created in ") +
+                            QFileInfo(businessesFolder_).absoluteFilePath());
     return QString();
   }
   QString refused;

@@ -5,6 +5,7 @@
 #include "tests/app/ReadOnlyFolder.h"
 #include "tests/db/DbFixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -233,3 +234,47 @@ TEST_F(CorruptTest, DatabaseCorruptAsksTheControllersFile) {
 }
 
 }  // namespace
+
+// A damaged business names the newest backup that passes a check now, never one that is
+// damaged itself however new it is; and says so when none passes.
+TEST_F(Files, ADamagedBusinessNamesTheNewestBackupThatPassesACheck) {
+  const QString database = Path("Business Database");
+  const QString before = database + DataFolders::BeforeSuffix;
+  const QString after = database + DataFolders::AfterSuffix;
+  const auto make = [](const QString& file, bool damaged, int hoursAgo) {
+    QFile::remove(file);
+    ASSERT_EQ(RunTool("sqlite3", {file, "CREATE TABLE t(x TEXT); WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL "
+                                        "SELECT i + 1 FROM r WHERE i < 2000) INSERT INTO t SELECT printf('%0100d', i) FROM r"})
+                  .trimmed(),
+              "");
+    if (damaged) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.seek(f.size() - 4096));
+      f.write(QByteArray(64, '\xA5'));
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * hoursAgo), QFileDevice::FileModificationTime);
+  };
+  struct Case {
+    bool beforeDamaged, afterDamaged;
+    const char* named;  // the suffix of the copy named, or "" for none
+  };
+  // The .before copy is the newest in every case.
+  for (const Case& c : {Case{false, false, ".before"}, Case{true, false, ".after"}, Case{true, true, ""}}) {
+    SCOPED_TRACE(c.named);
+    make(before, c.beforeDamaged, 1);
+    make(after, c.afterDamaged, 2);
+    messages->shown.clear();
+    ReportDamagedBusiness(database, QString());
+    ASSERT_EQ(messages->Texts().size(), 1);
+    const QString text = messages->Texts()[0];
+    if (*c.named) {
+      EXPECT_TRUE(text.contains("The last good copy is kept, made on ")) << text.toStdString();
+      EXPECT_TRUE(text.endsWith(QFileInfo(database + c.named).absoluteFilePath())) << text.toStdString();
+    } else {
+      EXPECT_TRUE(text.endsWith("No backup of it passes a check either.")) << text.toStdString();
+    }
+  }
+}

@@ -54,4 +54,33 @@ TEST(MessageBox, AMessageTallerThanTheScreenScrollsInABoxThatFits) {
   }
 }
 
+// Long unbroken text (a 250-character name, a 5 MB pasted line, a long path) wraps or scrolls
+// inside a box that fits the screen, with OK on it; the text given is never changed.
+TEST(MessageBox, LongUnbrokenTextStaysInsideTheScreen) {
+  const QString name(250, u'W');
+  const QString cases[] = {
+      QStringLiteral("Could not import ") + name + QStringLiteral("\nThe new business could not be created."),
+      QStringLiteral("The customer name ") + name + QStringLiteral(" is too long."),
+      QStringLiteral("Hours: \"") + QString(5 * 1024 * 1024, u'9') + QStringLiteral("\" is not a number"),
+  };
+  for (const QRect screen : {QRect(0, 0, 1280, 800), QRect(0, 0, 1024, 600)}) {
+    for (const QString& text : cases) {
+      SCOPED_TRACE(text.left(40).toStdString());
+      const auto box = platform::MakeMessageBox(text, screen);
+      box->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+      EXPECT_LE(box->frameGeometry().width(), screen.width());
+      EXPECT_LE(box->frameGeometry().height(), screen.height());
+      QPushButton* ok = nullptr;
+      for (QPushButton* button : box->findChildren<QPushButton*>())
+        if (button->text().remove(u'&') == QStringLiteral("OK")) ok = button;
+      ASSERT_NE(ok, nullptr);
+      EXPECT_TRUE(QRect(QPoint(0, 0), box->size()).contains(QRect(ok->mapTo(box.get(), QPoint(0, 0)), ok->size())))
+          << "OK can be clicked";
+      box->close();
+    }
+  }
+  EXPECT_EQ(platform::BreakableText(name).remove(QChar(0x200B)), name);
+}
+
 }  // namespace

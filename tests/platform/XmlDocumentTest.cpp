@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -122,6 +123,18 @@ TEST(XmlDocumentRead, RefusesPipesDevicesAndSocketsBeforeOpeningThem) {
     XmlDocument doc;
     EXPECT_EQ(doc.LoadFile(path, {.fileBytes = 8 << 20}), expected) << path.toStdString();
   }
+}
+
+// The size bound counts the bytes read: a regular file that claims size 0 and never ends
+// (a link to /proc/self/pagemap) stops at the bound, as a large file does.
+TEST(XmlDocumentRead, AFileThatNeverEndsStopsAtTheBound) {
+  if (!QFileInfo("/proc/self/pagemap").isReadable()) GTEST_SKIP() << "no /proc/self/pagemap to read";
+  QTemporaryDir dir;
+  const QString endless = dir.filePath("endless.xml");
+  ASSERT_TRUE(QFile::link("/proc/self/pagemap", endless));
+  ASSERT_EQ(QFileInfo(endless).size(), 0) << "it claims to be empty";
+  XmlDocument doc;
+  EXPECT_EQ(doc.LoadFile(endless, {.fileBytes = 1 << 20}), XmlDocument::LoadResult::TooLarge);
 }
 
 // A tree far deeper than any stack frame budget is freed without recursion.

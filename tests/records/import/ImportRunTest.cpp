@@ -177,6 +177,20 @@ TEST_F(ImportRunTest, AFailingBusinessDoesNotStopTheNextAndTakenNamesGetANumber)
   EXPECT_EQ(Count("Beta 1", "hour_rate"), "6") << "Apply to All: every item hourly, the base rate sixth";
 }
 
+// A business whose name takes all the bytes a folder name may have (245 in UTF-8 here, as the
+// sibling allows) imports under that name; nothing of its staging is left.
+TEST_F(ImportRunTest, ANameAsLongAsTheFileSystemAllowsImports) {
+  const QString name = QString(80, QChar(0x00E9)) + QString(85, u'a');  // 160 + 85 bytes
+  ASSERT_EQ(QFile::encodeName(name).size(), 245);
+  const QString source = MakeSource(name);
+  question.answers = {{"H", true}};
+  ImportRun run(question, businesses);
+  EXPECT_EQ(run.ImportBusinesses({source}), QStringList({businesses + "/" + name}))
+      << messages->Texts().join(" | ").toStdString();
+  EXPECT_EQ(Count(name, "entry"), "8");
+  EXPECT_EQ(QDir(businesses).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
+}
+
 // What is not a whole business of the sibling product is refused before anything is made for
 // it, with one message naming the file, and the next business still comes.
 TEST_F(ImportRunTest, SourcesThatAreNoBusinessAreRefusedWithOneMessageAndNothingMade) {
