@@ -1,18 +1,13 @@
 #include "controls/Elision.h"
 
+#include "app/FigureText.h"
+
 #include <QFontMetrics>
 #include <algorithm>
 
 namespace Elision {
 
-bool IsFigure(const QString& text) {
-  bool digit = false;
-  for (const QChar c : text) {
-    if (c.isLetter()) return false;
-    digit = digit || c.isDigit();
-  }
-  return digit;
-}
+bool IsFigure(const QString& text) { return FigureText::IsFigure(text); }
 
 QString FitParts(const QFontMetrics& fm, const QStringList& parts, int room) {
   const QString whole = parts.join(u' ');

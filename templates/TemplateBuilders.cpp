@@ -1,4 +1,5 @@
 // Element objects from the elements of a template file, and the editor's shapes of a section.
+#include "app/FigureText.h"
 #include "platform/EventLoop.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
@@ -17,6 +18,40 @@
 
 using TemplateValues::Flag;
 using TemplateValues::Number;
+
+namespace {
+
+// A field whose whole value is one figure (an amount, a number, a date) wider than the field
+// is drawn a point smaller at a time until it fits, as small as it takes; true when the value
+// is such a figure, which then stays on one line.
+bool FitFigure(TemplateFieldElement& field) {
+  constexpr int kLongestFigure = 40;
+  if (field.Value.size() > kLongestFigure || field.Value.contains(u'\n') || !FigureText::IsFigure(field.Value))
+    return false;
+  const auto width = [&field] {
+    const QRawFont font = platform::SurfaceFont(field.Font, field.FontSize, field.Bold, field.Italic);
+    return platform::DesignUnits(font, field.Value) * platform::PointsPerUnit(font);
+  };
+  while (field.FontSize > 1 && width() > field.Width) --field.FontSize;
+  return true;
+}
+
+// A soft hyphen is seen only where a line breaks at it, as a hyphen; elsewhere it is dropped,
+// never printed as "Donau-dampf-schiff-fahrt" on one line.
+void ShowSoftHyphens(TemplateFieldElement& field) {
+  constexpr QChar kSoftHyphen(0x00AD);
+  if (!field.Value.contains(kSoftHyphen)) return;
+  QStringList lines = field.Value.split(u'\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    QString& line = lines[i];
+    const bool brokeHere = i + 1 < lines.size() && line.endsWith(kSoftHyphen);
+    line.remove(kSoftHyphen);
+    if (brokeHere) line += u'-';
+  }
+  field.Value = lines.join(u'\n');
+}
+
+}  // namespace
 
 namespace {
 
@@ -93,11 +128,15 @@ std::shared_ptr<TemplateFieldElement> Template::GetField(const platform::XmlNode
                        NumberOf(node, "top"), GetColor(TextOf(node, "color")), TextOf(node, "font"),
                        NumberOf(node, "fontsize"), Flag(TextOf(node, "bold")), Flag(TextOf(node, "italic")),
                        Flag(TextOf(node, "underline")), TextOf(node, "align").toLower(), oneLine, value);
-  if (!oneLine) SplitIntoMultipleLines(*field);
+  // A figure is drawn whole on one line, smaller until it fits: broken, "$199,999,999.9" over
+  // "8" reads as another amount.
+  const bool figure = substitute && FitFigure(*field);
+  if (!oneLine && !figure) SplitIntoMultipleLines(*field);
   // A row grows with its text; the other sections have their room.
   const platform::XmlNode* section = node.Parent();
   const bool inRow = section && section->Name().compare(QLatin1String("entry"), Qt::CaseInsensitive) == 0;
   if (substitute && !inRow) FitToRoom(node, *field, value);
+  if (substitute) ShowSoftHyphens(*field);
   return field;
 }
 

@@ -109,6 +109,68 @@ TEST(SplitIntoMultipleLines, AWordWiderThanTheFieldBreaksAtItsEdge) {
 // A field of a page section keeps to the room down to the element below it: a long name is
 // drawn smaller on its one line, a longer one at the smallest size ends with "…"; an address
 // with room below keeps its size and lines; a row's field is never made smaller.
+// A figure (an amount, a number, a date) wider than its field is drawn whole on one line,
+// smaller until it fits, in a row as in a page section; a name still wraps.
+TEST(SplitIntoMultipleLines, AFigureIsNeverBrokenButDrawnSmaller) {
+  QTemporaryDir dir;
+  TestTemplate t;
+  ASSERT_TRUE(t.Load(WriteTemplate(dir, "t", "<invoicetemplate/>")));
+  platform::XmlDocument doc;
+  platform::XmlNode& entry = doc.AppendChild(doc.CreateElement("entry"));
+  const struct {
+    const char* value;
+    int width;
+    bool figure;
+  } cases[] = {
+      {"$-99,999,999.99", 60, true}, {"$199,999,999.98", 70, true}, {"110,000,000.00", 50, true},
+      {"12/31/2026", 30, true},      {"15.5%", 20, true},           {"Harbour Plumbing Services", 60, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    platform::XmlNode& node = entry.AppendChild(doc.CreateElement("field"));
+    node.SetAttribute("width", QString::number(c.width));
+    node.SetAttribute("height", "12");
+    node.SetAttribute("font", "helvetica");
+    node.SetAttribute("fontsize", "10");
+    node.SetAttribute("align", "right");
+    node.SetAttribute("value", c.value);
+    const auto field = t.GetField(node, true);
+    if (c.figure) {
+      EXPECT_EQ(field->Value, c.value) << "whole, on one line";
+      EXPECT_LT(field->FontSize, 10);
+      const QRawFont font = platform::SurfaceFont(field->Font, field->FontSize, false, false);
+      EXPECT_LE(platform::DesignUnits(font, field->Value) * platform::PointsPerUnit(font), c.width);
+    } else {
+      EXPECT_TRUE(field->Value.contains(u'\n')) << "a name wraps";
+      EXPECT_EQ(field->FontSize, 10);
+    }
+  }
+}
+
+// A soft hyphen is invisible unless the line breaks at it, where it shows as a hyphen.
+TEST(SplitIntoMultipleLines, ASoftHyphenShowsOnlyWhereTheLineBreaks) {
+  QTemporaryDir dir;
+  TestTemplate t;
+  ASSERT_TRUE(t.Load(WriteTemplate(dir, "t", "<invoicetemplate/>")));
+  platform::XmlDocument doc;
+  platform::XmlNode& entry = doc.AppendChild(doc.CreateElement("entry"));
+  platform::XmlNode& node = entry.AppendChild(doc.CreateElement("field"));
+  const QString word = QString::fromUtf8("Donau\u00ADdampf\u00ADschiff\u00ADfahrt");
+  node.SetAttribute("height", "12");
+  node.SetAttribute("font", "helvetica");
+  node.SetAttribute("fontsize", "12");
+  node.SetAttribute("value", word);
+  node.SetAttribute("width", "400");
+  EXPECT_EQ(t.GetField(node, true)->Value, "Donaudampfschifffahrt");
+  node.SetAttribute("width", "70");
+  const QString broken = t.GetField(node, true)->Value;
+  EXPECT_FALSE(broken.contains(QChar(0x00AD)));
+  ASSERT_TRUE(broken.contains(u'\n')) << broken.toStdString();
+  for (const QString& line : broken.split(u'\n').mid(0, broken.count(u'\n')))
+    EXPECT_TRUE(line.endsWith(u'-')) << line.toStdString();
+  EXPECT_EQ(QString(broken).remove("-\n"), "Donaudampfschifffahrt");
+}
+
 TEST(FitToRoom, ALongTextIsDrawnSmallerThenCutAndNeverReachesTheElementBelow) {
   QTemporaryDir dir;
   TestTemplate t;

@@ -1,3 +1,4 @@
+#include "controls/ElidingLabel.h"
 #include "app/FieldCipherText.h"
 #include "tests/windows/access/AccessFixture.h"
 #include "windows/viewer/Viewer.h"
@@ -35,6 +36,18 @@ TEST_F(LoginWindow, OnlyTheExactNameAndPasswordOpenTheBusiness) {
   ASSERT_NE(login, nullptr);
   EXPECT_EQ(login->Content()->size(), QSize(453, 287));
   EXPECT_EQ(login->lblBusinessName()->text(), "Acme");
+  {
+    // A business name longer than its place starts at its start and ends in "…" inside it.
+    auto* name = qobject_cast<ElidingLabel*>(login->lblBusinessName());
+    ASSERT_NE(name, nullptr);
+    const QString longName = "Harbour Plumbing and Heating Services Limited of the Northern Coast and Islands";
+    name->setText(longName);
+    const QString shown = name->ShownText();
+    EXPECT_TRUE(shown.startsWith("Harbour Plumbing")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(QFontMetrics(name->ShownFont()).horizontalAdvance(shown), name->contentsRect().width());
+    name->setText("Acme");
+  }
   EXPECT_TRUE(login->lblLongVersion()->text().startsWith("Tabrix "));
   EXPECT_TRUE(login->lblStatus()->isHidden());
   EXPECT_EQ(login->txtPassword()->echoMode(), QLineEdit::Password);
