@@ -1,12 +1,19 @@
 #include "db/DatabaseCopy.h"
 
+#include "platform/EventLoop.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <cerrno>
 #include <cstring>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
+#include <stop_token>
+#include <thread>
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <future>
@@ -91,26 +98,51 @@ QString Key(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
 // Whether the database in the file passes SQLite's check. quick_check reads every page, which is
 // what a damaged file fails, and leaves out only the comparison of each index with its table,
 // the slow part at 100k rows, which integrity_check adds.
-bool DatabaseWhole(const QByteArray& file, Check check) {
+enum class Checked { Whole, Damaged, Stopped };
+
+Checked DatabaseWhole(const QByteArray& file, Check check) {
   sqlite3* db = nullptr;
   const int opened = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
   const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close_v2);
-  if (opened != SQLITE_OK) return false;
+  if (opened != SQLITE_OK) return Checked::Damaged;
+  // The whole check (the opening backup's, three times the cost) gives way to a quit signal;
+  // the check of pages is the closing backup's, which a quit makes on its way out.
+  const bool stoppable = check == Check::Full;
+  if (stoppable && platform::StopRequested()) return Checked::Stopped;
+  // The check is one step of the engine, which looks at an interruption as it reads (not at a
+  // progress handler): a quit signal interrupts it from beside, again until it has ended.
+  std::jthread watch([db, stoppable](std::stop_token stop) {
+    if (!stoppable) return;
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    // Ends at once when the check is over; looks every 20 ms until then.
+    while (!wake.wait_for(lock, stop, std::chrono::milliseconds(20), [] { return false; }) && !stop.stop_requested()) {
+      if (platform::StopRequested()) sqlite3_interrupt(db);
+    }
+  });
   sqlite3_stmt* statement = nullptr;
   const char* pragma = check == Check::Full ? "PRAGMA integrity_check" : "PRAGMA quick_check";
-  if (sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr) != SQLITE_OK) return false;
+  if (sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr) != SQLITE_OK) return Checked::Damaged;
   const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizer(statement, sqlite3_finalize);
   // One row "ok" when whole; otherwise rows naming the faults, or an error of the engine.
-  if (sqlite3_step(statement) != SQLITE_ROW) return false;
+  const int stepped = sqlite3_step(statement);
+  if (stepped == SQLITE_INTERRUPT) return Checked::Stopped;
+  if (stepped != SQLITE_ROW) return Checked::Damaged;
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-  return text && std::strcmp(text, "ok") == 0 && sqlite3_step(statement) == SQLITE_DONE;
+  if (!text || std::strcmp(text, "ok") != 0) return Checked::Damaged;
+  const int last = sqlite3_step(statement);
+  if (last == SQLITE_INTERRUPT) return Checked::Stopped;
+  return last == SQLITE_DONE ? Checked::Whole : Checked::Damaged;
 }
 
 }  // namespace
 
-bool IsWhole(const QString& file, Check check) { return DatabaseWhole(QFile::encodeName(file), check); }
+bool IsWhole(const QString& file, Check check) { return DatabaseWhole(QFile::encodeName(file), check) == Checked::Whole; }
 
 Outcome CopyDurably(const QString& source, const QString& target, Check check) {
+  // A copy whose whole check a quit would stop could replace nothing: not made at all.
+  if (check == Check::Full && platform::StopRequested()) return Outcome::Stopped;
   const QByteArray from = QFile::encodeName(source);
   const QByteArray to = QFile::encodeName(target);
   const QByteArray part = QFile::encodeName(QFileInfo(target).absolutePath() + "/." + QFileInfo(target).fileName() +
@@ -129,9 +161,9 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check) {
   }
   SourceRead();
   // The copy is checked, not the file in use: it is what would replace the backup.
-  if (!DatabaseWhole(part, check)) {
+  if (const Checked checked = DatabaseWhole(part, check); checked != Checked::Whole) {
     ::unlink(part.constData());
-    return Outcome::Damaged;
+    return checked == Checked::Stopped ? Outcome::Stopped : Outcome::Damaged;
   }
   if (::rename(part.constData(), to.constData()) != 0) {
     ::unlink(part.constData());

@@ -14,6 +14,7 @@ enum class Outcome {
   Copied,
   Failed,   // a step of the copy failed
   Damaged,  // the copy was made, but the database in it is damaged: it replaced nothing
+  Stopped,  // a quit signal ended the check of the copy: it replaced nothing
 };
 
 // How a copy is checked: Pages reads every page (PRAGMA quick_check); Full also compares every
@@ -21,6 +22,9 @@ enum class Outcome {
 // where nobody waits for them.
 enum class Check { Pages, Full };
 
+// A whole check (Check::Full: the opening backup's, made where nobody waits for it) looks at the
+// application's stop request (a quit signal) as it reads: a quit never waits for it, and the
+// copy it did not finish checking replaces nothing.
 // The copy itself, on the calling thread: a temporary file beside target, the bytes, a sync,
 // the database's own check of the copy, the rename and a sync of the folder. Unless Copied,
 // target is as it was: a backup is never replaced by a damaged copy.

@@ -429,6 +429,8 @@ bool App::CommandAllowed(const QString& name) const {
 void App::ReportBackup(DatabaseCopy::Outcome outcome, const QString& database, const QString& backup) {
   switch (outcome) {
     case DatabaseCopy::Outcome::Copied: return;
+    // A quit signal ended its check: the backups stay as they were, nothing to say.
+    case DatabaseCopy::Outcome::Stopped: return;
     case DatabaseCopy::Outcome::Failed: SharedLibrary::ReportCopyFailure(database, backup); return;
     case DatabaseCopy::Outcome::Damaged:
       // Said once: the next backup of the same file would only say it again.

@@ -88,6 +88,8 @@ bool SaveList(R* head) {
   if (!Target()) return false;
   Runs runs;
   for (R* record = head; record; record = record->NextPtr.get()) {
+    // A quit or Ctrl+"." ends a long list between two rows; the caller throws the import away.
+    if (platform::UserCancelled()) return false;
     runs.Next();
     if (!record->Create(Target())) return Kept(false, record);
   }
@@ -144,6 +146,7 @@ bool SaveCustomers(Customer* head) {
   if (!Target()) return false;
   Runs runs;
   for (Customer* customer = head; customer; customer = customer->NextPtr.get()) {
+    if (platform::UserCancelled()) return false;
     runs.Next();
     SharedLibrary::WriteDebug(QStringLiteral("   Importing Customer: ") + customer->CustomerName);
     // Its own number as the previous one: no rows of other tables are moved.
@@ -195,6 +198,7 @@ void UpdateCustomerBalances(Entry* head) {
   }
   Runs runs;
   for (const QString& customer : customers) {
+    if (platform::UserCancelled()) return;
     runs.Next();
     // Reports its own failure; the balances are not part of the step's result.
     working.UpdateCustomerBalance(Target(), customer);

@@ -263,6 +263,10 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
         shown = kept.Texts();
       }
       if (stored && shown.isEmpty()) continue;
+      // Stopped inside a long step: not a refusal of the new business.
+      if (!stored && platform::UserCancelled()) {
+        throw Refused{QStringLiteral("The import was stopped before it was complete, and nothing of it was kept.")};
+      }
       const QString row = refusedInvoice ? QString::number(refusedInvoice) : ImportLibrary::LastRefusedRow();
       QString reason = QString::fromLatin1(save.failure) + name + EndOfLine + sourcePath +
                        QStringLiteral(": the new business refused ");

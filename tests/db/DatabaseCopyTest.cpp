@@ -1,4 +1,5 @@
 #include "db/DatabaseCopy.h"
+#include "platform/EventLoop.h"
 #include "tests/app/ReadOnlyFolder.h"
 #include "tests/db/DbFixture.h"
 
@@ -7,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QElapsedTimer>
+#include <chrono>
 #include <future>
+#include <thread>
 #include <optional>
 #include <sys/stat.h>
 
@@ -155,6 +159,50 @@ TEST_F(DatabaseCopyTest, ADamagedDatabaseNeverReplacesTheBackup) {
   notes.close();
   EXPECT_EQ(DatabaseCopy::CopyDurably(text, before), DatabaseCopy::Outcome::Damaged);
   EXPECT_TRUE(Bytes(before) == good);
+}
+
+// A quit signal ends the whole check of a copy (the opening backup's) as it reads: the quit does
+// not wait for it, and the copy that was not checked replaces nothing.
+TEST_F(DatabaseCopyTest, AQuitSignalEndsTheCheckAndTheUncheckedCopyReplacesNothing) {
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+         "INSERT INTO status (status_id, status_name) SELECT i, printf('%0300d', i) FROM n");
+  const QString before = file + ".before";
+  ASSERT_EQ(DatabaseCopy::CopyDurably(file, before), DatabaseCopy::Outcome::Copied);
+  const QByteArray good = Bytes(before);
+  Sqlite("DELETE FROM status WHERE status_id > 100");
+  platform::RequestStop();
+  const DatabaseCopy::Outcome outcome = DatabaseCopy::CopyDurably(file, before, DatabaseCopy::Check::Full);
+  const bool whole = DatabaseCopy::IsWhole(file, DatabaseCopy::Check::Full);
+  // The closing backup's check of pages is what a quit makes on its way out.
+  const bool pagesWhole = DatabaseCopy::IsWhole(file, DatabaseCopy::Check::Pages);
+  platform::ClearStopRequest();
+  EXPECT_EQ(outcome, DatabaseCopy::Outcome::Stopped);
+  EXPECT_FALSE(whole) << "not known to be whole";
+  EXPECT_TRUE(pagesWhole);
+  EXPECT_TRUE(Bytes(before) == good);
+  EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({QFileInfo(file).fileName(), QFileInfo(before).fileName()}));
+  EXPECT_EQ(DatabaseCopy::CopyDurably(file, before), DatabaseCopy::Outcome::Copied);
+  EXPECT_FALSE(Bytes(before) == good);
+
+  // The signal coming while the whole check of a larger file reads: it ends there.
+  Sqlite("CREATE INDEX status_name_index ON status(status_name); WITH RECURSIVE n(i) AS (SELECT 200 UNION ALL "
+         "SELECT i + 1 FROM n WHERE i < 150000) INSERT INTO status (status_id, status_name) "
+         "SELECT i, printf('%0300d', i) FROM n");
+  std::thread signal([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    platform::RequestStop();
+  });
+  QElapsedTimer timer;
+  timer.start();
+  const bool checkedWhole = DatabaseCopy::IsWhole(file, DatabaseCopy::Check::Full);
+  const qint64 stoppedAfter = timer.elapsed();
+  signal.join();
+  platform::ClearStopRequest();
+  timer.restart();
+  EXPECT_TRUE(DatabaseCopy::IsWhole(file, DatabaseCopy::Check::Full));
+  const qint64 wholeCheck = timer.elapsed();
+  EXPECT_FALSE(checkedWhole) << "stopped after " << stoppedAfter << " ms of a check that takes " << wholeCheck << " ms";
 }
 
 }  // namespace

@@ -136,6 +136,9 @@ int GenerateInvoices::RenderInvoice(const std::shared_ptr<Invoice>& invoice, Inv
   const Customer* customer = invoice->Cust.get();
   const int copies = std::max(customer ? customer->InvoiceCopies : 1, 1);
   for (int copy = 0; copy < copies; ++copy) {
+    // Ctrl+"." (or a quit) lands between copies too: the copies made went out with the invoice,
+    // and the run does not print on through the rest of a long one.
+    if (copy > 0 && platform::UserCancelled()) return copy;
     if (!invoiceTemplate) return -1;
     if (!invoiceTemplate->NewInvoice(invoice)) {
       if (invoiceTemplate->RefusedForNoFont()) return kRenderNoFont;

@@ -433,3 +433,25 @@ TEST_F(ImportRunTest, AStoppedImportKeepsNothingOfItsBusinessAndBeginsNoOther) {
   EXPECT_EQ(messages->Texts()[0], "Could not import Acme\n\nThe import was stopped before it was complete, and "
                                   "nothing of it was kept.");
 }
+
+// A stop inside a long step (a hundred thousand customers) ends it between two rows, not at its
+// end: the step goes no further, the business goes whole and one message says so.
+TEST_F(ImportRunTest, AStopInsideAStepEndsItBetweenTwoRows) {
+  const QString source = MakeSource("Acme");
+  ScriptFrequentAnswers();
+  ImportRun run(question, businesses);
+  int steps = 0;
+  int asked = 0;
+  run.SetProgress([&](const QString&, int, const QString&) { ++steps; });
+  // Step 2 stores the customers: the request comes after its second row.
+  platform::SetUserCancelledTest([&] { return steps == 2 && ++asked > 2; });
+  EXPECT_TRUE(run.ImportBusinesses({source}).isEmpty());
+  platform::SetUserCancelledTest(nullptr);
+  EXPECT_EQ(steps, 2) << "no step after the stopped one";
+  EXPECT_GE(asked, 3) << "asked before each row";
+  EXPECT_EQ(QDir(businesses).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+  ASSERT_EQ(messages->Texts().size(), 1) << messages->Texts().join("\n--\n").toStdString();
+  EXPECT_EQ(messages->Texts()[0], "Could not import Acme\n\nThe import was stopped before it was complete, and "
+                                  "nothing of it was kept.");
+}
+

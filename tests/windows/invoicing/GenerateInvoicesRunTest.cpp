@@ -233,6 +233,33 @@ TEST_F(GenerateRun, CtrlPeriodWhileDeliveringKeepsWhatWentOutAndTakesBackTheRest
   EXPECT_EQ(Q("SELECT status FROM project"), "INVOICED");
 }
 
+// Ctrl+"." between the copies of a paper invoice: the copies made went out with it and it stays
+// in the books; no further copy is printed, and the next invoice is taken back.
+TEST_F(GenerateRun, CtrlPeriodStopsAPaperRunBetweenCopies) {
+  AddCustomer("Three Copies", "P1", 10);
+  SetCustomer("P1", "invoice_copies", "3");
+  AddEntry(1, "P1", "2026 01 02", 10);
+  AddCustomer("Printed Next", "P2", 20);
+  AddEntry(2, "P2", "2026 01 03", 20);
+  QPointer<GenerateInvoices> w = Open();
+  AddRow(w, "P1", "PAPER");
+  AddRow(w, "P2", "PAPER");
+  // Asked once before the first invoice, then before its second copy.
+  int asked = 0;
+  platform::SetUserCancelledTest([&] {
+    if (Q("SELECT COUNT(*) FROM invoice") == "0") return false;
+    return ++asked > 1;
+  });
+  Press(w->btnAction());
+  platform::SetUserCancelledTest(nullptr);
+  EXPECT_EQ(PrintedPages(), 1) << "one copy, whole; the other two never printed";
+  EXPECT_EQ(Q("SELECT group_concat(customer_id) FROM invoice"), "P1");
+  const QStringList shown = Shown();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith("Invoices printed: 1, e-mailed: 0.")) << shown[0].toStdString();
+  EXPECT_TRUE(shown[0].contains(" for Printed Next")) << shown[0].toStdString();
+}
+
 // A quit signal while the run delivers: no box can wait, so the summary is kept in the
 // business's settings for the next start to show once.
 TEST_F(GenerateRun, AQuitDuringTheRunKeepsItsSummaryForTheNextStart) {
