@@ -1,5 +1,6 @@
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
+#include "platform/Cents.h"
 #include "platform/KeyboardState.h"
 
 #include <QHash>
@@ -58,15 +59,7 @@ double RoundDoubleToZero(double value) {
   return (value > -0.005 && value < 0.005) ? 0.0 : value;
 }
 
-double RoundToCent(double amount) {
-  if (!std::isfinite(amount)) return amount;
-  // 1.005 is held as 1.00499999999999989...: a cent's half that arithmetic left a hair short
-  // still counts as a half. No amount a business types or a rate makes lies that close to a
-  // half without being one.
-  const double cents = amount * 100;
-  const double rounded = std::round(cents + std::copysign(1e-6, cents));
-  return rounded == 0 ? 0.0 : rounded / 100;
-}
+double RoundToCent(double amount) { return platform::ToCents(amount); }
 
 bool DeleteNoMatterWhat(const Prefs& prefs) {
   if (platform::KeyboardState::Current().OptionKey()) return true;

@@ -1,6 +1,7 @@
 // Writing an entry's row, and the customer's balance, the project's figures and the tax
 // links that follow every write.
 #include "records/Entry.h"
+#include "records/EntryCents.h"
 
 #include "app/SharedLibrary.h"
 #include "db/SequenceController.h"
@@ -122,7 +123,9 @@ bool Entry::UpdateCustomerBalance(const std::shared_ptr<ConnectionController>& c
 bool Entry::WriteBalance(const std::shared_ptr<ConnectionController>& controller, const QString& customerID) {
   RecordOperation op(QStringLiteral("Entry.UpdateCustomerBalance"), controller);
   const double sum =
-      op.conn.QuerySingle(QStringLiteral("SELECT SUM(final_total) FROM entry WHERE customer_id = ?"), {customerID})
+      op.conn
+          .QuerySingle(QStringLiteral("SELECT SUM(%1) FROM entry WHERE customer_id = ?").arg(QLatin1String(entry_cents::kPrintedFinalTotal)),
+                       {customerID})
           .DoubleValue();
   if (!op.Failed()) {
     op.conn.Execute(QStringLiteral("UPDATE customer SET current_balance = ? WHERE customer_id = ?"),

@@ -1,5 +1,6 @@
 // Writing a project's row, and the balance, worked hours and status that follow from its
 // entries.
+#include "records/EntryCents.h"
 #include "records/Project.h"
 
 #include "app/DateText.h"
@@ -127,7 +128,10 @@ bool Project::Save(const std::shared_ptr<ConnectionController>& controller) {
 double Project::CalcCurrentBalance(int id, const std::shared_ptr<ConnectionController>& controller) {
   RecordOperation op(QStringLiteral("Project.CalcCurrentBalance"), controller);
   const double sum =
-      op.conn.QuerySingle(QStringLiteral("SELECT SUM(final_total) FROM entry WHERE project_id = ?"), {id}).DoubleValue();
+      op.conn
+          .QuerySingle(QStringLiteral("SELECT SUM(%1) FROM entry WHERE project_id = ?").arg(QLatin1String(entry_cents::kPrintedFinalTotal)),
+                       {id})
+          .DoubleValue();
   return SharedLibrary::RoundDoubleToZero(sum);
 }
 
@@ -155,7 +159,9 @@ QString Project::HoursOf(platform::RecordSet& rows) {
 
 QString Project::SaveTotalsOn(platform::SQLiteDatabase& db) {
   std::unique_ptr<platform::RecordSet> sum =
-      db.SQLSelect(QStringLiteral("SELECT SUM(final_total) AS total FROM entry WHERE project_id = ?"), {ProjectID});
+      db.SQLSelect(QStringLiteral("SELECT SUM(%1) AS total FROM entry WHERE project_id = ?")
+                       .arg(QLatin1String(entry_cents::kPrintedFinalTotal)),
+                   {ProjectID});
   if (db.Error() || !sum) return db.ErrorMessage();
   CurrentBalance = SharedLibrary::RoundDoubleToZero(sum->AtEnd() ? 0 : sum->IdxField(1).DoubleValue());
   std::unique_ptr<platform::RecordSet> intervals = db.SQLSelect(QLatin1String(kIntervalsStatement), {ProjectID});

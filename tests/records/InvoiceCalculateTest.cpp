@@ -10,6 +10,8 @@
 #include "records/Tax.h"
 #include "tests/records/InvoiceFixture.h"
 
+#include <tuple>
+
 namespace {
 
 std::shared_ptr<Customer> C1() {
@@ -199,6 +201,34 @@ TEST_F(InvoiceTest, ThePrintedLinesAddUpToThePrintedTotal) {
                     printed(invoice.TotalTax),
                 printed(invoice.TotalFinal), 1e-9);
   }
+}
+
+// Amounts stored not to the cent by another tool: the customer's balance, as the viewer and
+// Accounts Receivable show it, is the sum of the cents the invoice lines print, not of the raw
+// amounts (2.012 would show 2.01 where the lines print 2.00 and 0.00).
+TEST_F(InvoiceTest, TheBalanceIsTheSumOfWhatTheLinesPrint) {
+  Sqlite("INSERT INTO entry (entry_id, customer_id, project_id, entry_total, discount_total, tax_total, shipping_charge, "
+         "final_total, payment_rcvd_flg) VALUES "
+         "(1, 'C1', 0, 1.004, 0, 1.004, 0, 2.008, 'N'), (2, 'C1', 0, 0.004, 0, 0, 0, 0.004, 'N'), "
+         "(3, 'C1', 0, -1.006, NULL, NULL, NULL, -1.006, 'Y')");
+  ASSERT_TRUE(Entry().UpdateCustomerBalance("C1"));
+  const double balance = Sqlite("SELECT current_balance FROM customer WHERE customer_id = 'C1'").toDouble();
+  double lines = 0;
+  for (const auto& [entry, discount, tax, shipping, final] :
+       std::vector<std::tuple<double, double, double, double, double>>{
+           {1.004, 0, 1.004, 0, 2.008}, {0.004, 0, 0, 0, 0.004}, {-1.006, 0, 0, 0, -1.006}}) {
+    Entry e;
+    e.EntryTotal = entry;
+    e.DiscountTotal = discount;
+    e.TaxTotal = tax;
+    e.ShippingCharge = shipping;
+    e.FinalTotal = final;
+    e.TotalsToCents();
+    lines += e.FinalTotal;
+  }
+  EXPECT_NEAR(balance, 0.99, 1e-9) << "2.00 + 0.00 - 1.01";
+  EXPECT_NEAR(balance, lines, 1e-9);
+  EXPECT_EQ(SharedLibrary::FormatAsCurrency(balance, QString()), ".99");
 }
 
 TEST_F(InvoiceTest, DueDateIsTheSettingsDaysAfterThePrintDateAcrossMonthAndYearEnds) {
