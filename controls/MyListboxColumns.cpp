@@ -312,7 +312,11 @@ void MyListbox::FitFigureColumns() {
     if (!isColumnHidden(column) && need[column].figures > columnWidth(column))
       fit(column, need[column].figures - columnWidth(column), true);
   }
-  for (int column = 0; column < columns; ++column) {
+  // Widths given in pixels (a window's own "200,100,100,90") are kept for names: a long name
+  // ends in "…" in its column. Shares and percentages let a name take room others spare.
+  const bool pixelWidths = std::none_of(widthsText_.begin(), widthsText_.end(),
+                                        [](QChar c) { return c == u'*' || c == u'%'; });
+  for (int column = 0; column < columns && !pixelWidths; ++column) {
     if (!isColumnHidden(column) && std::max(need[column].names, need[column].heading) > columnWidth(column))
       fit(column, need[column].Whole() - columnWidth(column), false);
   }

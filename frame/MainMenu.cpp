@@ -185,8 +185,8 @@ void MainMenu::EnableMenus() {
   // While long work runs (a watcher holds the input back) the menus offer Quit alone: it ends
   // the work and then quits.
   if (platform::CancelWatcherActive()) {
+    // No control adds its own items meanwhile (a focused field's Select All): the pass ends here.
     for (const auto& item : items_) item->action->setEnabled(item->kind == Kind::Quit);
-    emit MenusEnabled();
     return;
   }
   MyWindow* front = WindowList::Front();

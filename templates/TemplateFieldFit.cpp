@@ -111,9 +111,10 @@ int Template::FieldRoom(const platform::XmlNode& node, const TemplateFieldElemen
   if (const int height = NumberOf(*section, "height"); height > 0) room = height - top;
   for (const auto& child : section->Children()) {
     if (child.get() == &node || child->IsText()) continue;
-    // Elements beside the field, or above it, are not in the way of its lines.
+    // Elements beside the field, or above its top, are not in the way of its lines; one that
+    // starts inside its box (an address a point above the name's bottom edge) is.
     const int childTop = NumberOf(*child, "top");
-    if (childTop < bottom) continue;
+    if (childTop <= top) continue;
     const int childLeft = NumberOf(*child, "left");
     const bool across = TemplateValues::Flag(child->GetAttribute(QStringLiteral("fullwidth")));
     if (!across && (childLeft >= right || childLeft + NumberOf(*child, "width") <= left)) continue;

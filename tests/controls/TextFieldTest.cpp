@@ -4,6 +4,7 @@
 
 #include "tests/controls/ControlsFixture.h"
 #include "frame/MainMenu.h"
+#include "platform/EventLoop.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -124,6 +125,19 @@ TEST(MyEditField, SelectAllAndLeavingTheField) {
   QApplication::processEvents();
   EXPECT_FALSE(field.hasSelectedText());
   EXPECT_EQ(field.cursorPosition(), 6) << "the insertion point stays where the selection began";
+
+  // During long work every menu offers Quit alone, from its first opening on: the focused
+  // field adds no Select All of its own.
+  host.ShowAndFocus(&field);
+  {
+    const platform::CancelWatcher work;
+    selectAll->setEnabled(true);
+    controlstest::OpenEditMenu();
+    EXPECT_FALSE(selectAll->isEnabled());
+    EXPECT_FALSE(MainMenu::Instance().FindItem("EditCopy")->isEnabled());
+  }
+  controlstest::OpenEditMenu();
+  EXPECT_TRUE(selectAll->isEnabled()) << "offered again once the work is over";
 }
 
 // A figure wider than its field is drawn smaller until it is seen whole, typed or set by code;

@@ -217,6 +217,15 @@ TEST(FitToRoom, ALongTextIsDrawnSmallerThenCutAndNeverReachesTheElementBelow) {
     EXPECT_EQ(field->Height, 14);
   }
 
+  // An element that starts a point above the field's bottom edge is in the way too: the field
+  // keeps to one line above it, as the remittance stub's name above its address.
+  platform::XmlNode& stubName = add(header, "150", "14", "14");
+  add(header, "163", "10", "10").SetAttribute("value", "12 Quay Road");
+  stubName.SetAttribute("value", "Harbour Plumbing and Heating Services Limited");
+  const auto stub = t.GetField(stubName, true);
+  EXPECT_FALSE(stub->Value.contains(u'\n')) << stub->Value.toStdString();
+  EXPECT_LE(platform::DesignWidth(platform::SurfaceFont(stub->Font, stub->FontSize, true, false), stub->Value), 250.5);
+
   address.SetAttribute("value", "1 Main Street\nSpringfield\nIL 62701");
   const auto lines = t.GetField(address, true);
   EXPECT_EQ(lines->FontSize, 10);

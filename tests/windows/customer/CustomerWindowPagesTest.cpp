@@ -129,6 +129,26 @@ TEST_F(CustomerWindowPages, HelpOverAddressFieldsSaysWhyTheyAreDisabled) {
   EXPECT_EQ(w->lblHelp()->text(), "Delete the selected new address record");
 }
 
+// The Discounts list keeps its given widths whatever the names: a long or right-to-left name
+// ends in "…" inside its own column and takes no room from the amounts.
+TEST_F(CustomerWindowPages, TheDiscountsListKeepsItsWidthsWithAnyName) {
+  InsertAcme();
+  CustomerWindow* w = OpenEdit("100");
+  ASSERT_TRUE(w);
+  w->tabMain()->setCurrentIndex(3);
+  QApplication::processEvents();
+  IDHolderListBox* list = w->lstDiscounts();
+  for (const QString& name : {QString(80, u'W'), QString::fromUtf8("הנחת לקוח ותיק מאוד מאוד ארוכה במיוחד לבדיקה")}) {
+    w->txtDiscountName()->setText(name);
+    w->txtDiscountAmount()->setText("12.5");
+    Click(w->btnDiscountCreate());
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(list->columnWidth(0), 200) << name.toStdString();
+    EXPECT_EQ(list->columnWidth(1), 100);
+    EXPECT_EQ(list->columnWidth(2), 100);
+  }
+}
+
 TEST_F(CustomerWindowPages, DiscountsKeepOneDefaultAndStoreWhatTheListShows) {
   InsertAcme();  // "Loyal" 10 % default, "Flat" fixed 5
   CustomerWindow* w = OpenEdit("100");
