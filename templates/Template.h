@@ -66,6 +66,9 @@ public:
   virtual bool PrintPage(int page);
   // The page count of the current document.
   int PageCount() const { return PagesNeeded; }
+  // Told as the count of pages grows while a document's rows are laid out, before the count is
+  // known: a report made behind its first page shows how far it has come.
+  std::function<void(int pagesSoFar)> PagesCounted;
   // Whether the layout or the drawing of the current document was ended on the user's request
   // (Ctrl+"." while a cancel watcher lives, or the application asked to quit), which is checked
   // between rows and pages so that long work ends within moments. The document is then not

@@ -411,6 +411,7 @@ bool Template::AllRowsPlaced(const platform::XmlNode& entry, int pageCount, std:
   const std::function<void()> restore = KeepPlacement();
   for (int pageNumber = 1; pageNumber <= pageCount && HasRow() && !LayoutCancelled(); ++pageNumber) {
     if (starts) starts->push_back({KeepRowCursor(), CurrEntriesPrinted});
+    if (PagesCounted) PagesCounted(pageNumber);
     PlacePage(entry, pageNumber, pageCount);
   }
   const bool placed = !HasRow();
@@ -433,6 +434,7 @@ int Template::PagesByOnePass(const platform::XmlNode& entry, int estimate) {
       break;
     }
     pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted});
+    if (PagesCounted) PagesCounted(page);
     if (page >= estimate) {
       const std::function<void()> back = KeepRowCursor();
       const int before = CurrEntriesPrinted;

@@ -1,6 +1,8 @@
 #include "windows/preview/Preview.h"
 
 #include "app/Prefs.h"
+
+#include <QLocale>
 #include "app/SharedLibrary.h"
 #include "platform/HeapRetention.h"
 #include "platform/ScreenService.h"
@@ -176,17 +178,37 @@ void Preview::DrawPage() {
     QImage picture = drawer_(CurrPage);
     if (shownPage_ == CurrPage) shown_ = std::move(picture);
   }
-  ui.lblPageCount->setText(QString::number(CurrPage) + QStringLiteral(" of ") +
-                           (pagesComing_ ? QStringLiteral("…") : QString::number(pageCount_)));
+  ShowPageCount();
   // Pages of one job may differ in size; the scroll bars follow the page shown.
   SetScaleValues();
   SetScrollMaxima();
   ui.canPreview->update();
 }
 
+void Preview::ShowPageCount() {
+  QString total = QString::number(pageCount_);
+  if (pagesComing_) {
+    QLocale grouped;  // "1,200", grouped as amounts are
+    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+    total = pagesSoFar_ > 0 ? grouped.toString(pagesSoFar_) + QStringLiteral(" …") : QStringLiteral("…");
+  }
+  ui.lblPageCount->setText(QString::number(CurrPage) + QStringLiteral(" of ") + total);
+}
+
 void Preview::ShowPagesComing() {
   pagesComing_ = true;
+  pagesSoFar_ = 0;
+  countShown_.invalidate();  // the first count of a new making shows at once
   DrawPage();
+}
+
+void Preview::ShowPagesCounted(int pagesSoFar) {
+  // A count laid out again from its start (a total that decides the rows' height) never goes back.
+  if (!pagesComing_ || pagesSoFar <= pagesSoFar_) return;
+  pagesSoFar_ = pagesSoFar;
+  if (countShown_.isValid() && countShown_.elapsed() < 100) return;
+  countShown_.start();
+  ShowPageCount();
 }
 
 void Preview::SetPages(int count, Openers::PageDrawer drawer) {

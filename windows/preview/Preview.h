@@ -7,6 +7,7 @@
 #include "frame/MyWindow.h"
 #include "frame/Openers.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -57,6 +58,8 @@ public:
   // "1 of …" until the whole report's pages replace the first ones (page 1 drawn again, as
   // its page total may change).
   void ShowPagesComing();
+  // While they are made: "1 of 1,200 …", the count as far as it has come (a few times a second).
+  void ShowPagesCounted(int pagesSoFar);
   void SetPages(int count, Openers::PageDrawer drawer);
   bool PagesComing() const { return pagesComing_; }
   // The picture of the current page as DrawPage drew it; none when it is empty or not drawn.
@@ -75,6 +78,7 @@ private:
   void canPreview_Paint(QPainter& painter);
   // The scroll maxima from the page at its current scale; never below 0.
   void SetScrollMaxima();
+  void ShowPageCount();
   void StoreRectangle();
   void Build();
 
@@ -84,6 +88,8 @@ private:
   bool opened_ = false;
   int pageCount_ = 0;
   bool pagesComing_ = false;
+  int pagesSoFar_ = 0;
+  QElapsedTimer countShown_;
   Openers::PageDrawer drawer_;
   // The picture of the page last shown, the only one held.
   mutable QImage shown_;

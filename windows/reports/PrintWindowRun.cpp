@@ -204,6 +204,11 @@ void PrintWindow::ShowOnScreen() {
   first.reset();
   if (preview) preview->ShowPagesComing();
   PrepareTemplate(QStringLiteral("screen"));
+  if (TheTemplate && preview) {
+    TheTemplate->PagesCounted = [preview](int pagesSoFar) {
+      if (preview) preview->ShowPagesCounted(pagesSoFar);
+    };
+  }
   const bool made = TheTemplate && CreateReport(QStringLiteral("screen"), TheTemplate.get());
   if (!alive) return;
   if (!made) {

@@ -6,6 +6,7 @@
 #include "templates/outputs/PreviewReportTemplate.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -239,7 +240,17 @@ TEST_F(BuiltInReports, AScreenRunShowsItsFirstPageWhileTheRestIsMade) {
     QApplication::processEvents();
     platform::SetUserCancelledTest({});
     watch.stop();
-    EXPECT_EQ(seen, QStringList{"1 of …"});
+    // "1 of …", then the count as far as the making has come, never going back.
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.front(), "1 of …");
+    int counted = 0;
+    for (const QString& text : seen.mid(1)) {
+      const QRegularExpressionMatch match = QRegularExpression("^1 of ([0-9,]+) …$").match(text);
+      ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+      const int count = match.captured(1).remove(',').toInt();
+      EXPECT_GT(count, counted);
+      counted = count;
+    }
     EXPECT_TRUE(pictured) << "the first page was drawn while the rest was made";
     auto* preview = qobject_cast<Preview*>(WindowList::Front());
     if (cancel) {
@@ -257,6 +268,12 @@ TEST_F(BuiltInReports, AScreenRunShowsItsFirstPageWhileTheRestIsMade) {
     EXPECT_GT(preview->PageCount(), 5);
     EXPECT_EQ(preview->lblPageCount()->text(), "1 of " + QString::number(preview->PageCount()));
     ASSERT_NE(preview->Page(), nullptr);
+    // The count while pages are made, as a long report shows it.
+    preview->ShowPagesComing();
+    preview->ShowPagesCounted(1200);
+    EXPECT_EQ(preview->lblPageCount()->text(), "1 of 1,200 …");
+    preview->ShowPagesCounted(40);
+    EXPECT_EQ(preview->lblPageCount()->text(), "1 of 1,200 …") << "never back";
     EXPECT_TRUE(Shown().isEmpty());
     preview->close();
     QApplication::processEvents();
