@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QThread>
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
@@ -205,6 +206,56 @@ TEST_F(AppStartAndEnd, ASignalQuitsThroughTheClosingOfTheBusiness) {
     EXPECT_TRUE(QFileInfo::exists(closed + ".after"));
     EXPECT_EQ(Sqlite(closed, "select count(*) from preference"), "84");
   }
+}
+
+// The real program starts after a run that never reached its end (its process killed): the
+// start takes back the invoice recorded as not gone out, keeps the one recorded as delivered,
+// says so, and a signal while that message is open still ends the program.
+TEST_F(AppStartAndEnd, TheStartAfterAnUnfinishedRunTakesBackWhatDidNotGoOut) {
+  TempHome caseHome;
+  const QString businesses = caseHome.Path() + "/data/Tabrix/Businesses";
+  const QString database = businesses + "/Your Business Name/Business Database";
+  const auto runProgram = [&](const std::function<bool()>& ready) {
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(TABRIX_BINARY, {});
+    EXPECT_TRUE(program.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (!ready() && waited.elapsed() < 30000) QThread::msleep(50);
+    EXPECT_TRUE(ready());
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    EXPECT_TRUE(program.waitForFinished(10000)) << "nothing holds the quit up";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  };
+  // The first start makes a business; the quit names its folder after it.
+  runProgram([&] {
+    for (const QString& f : QDir(businesses).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      if (QFileInfo::exists(businesses + "/" + f + "/Business Database.before")) return true;
+    }
+    return false;
+  });
+  ASSERT_TRUE(QFileInfo::exists(database));
+  // A run that stored invoices 7 and 8 and was killed after 7 went out.
+  Sqlite(database, "INSERT INTO customer(customer_id, customer_name, current_balance, active_flg) VALUES('C1', 'Ann', 30, 'Y');"
+                   "INSERT INTO entry(entry_id, customer_id, project_id, entry_date, final_total, entry_total, quantity, "
+                   "payment_rcvd_flg, paid_flg) VALUES (1, 'C1', 0, '2026 01 02 00 00 00', 10, 10, 1, 'N', 'N'), "
+                   "(2, 'C1', 0, '2026 01 03 00 00 00', 20, 20, 1, 'N', 'N');"
+                   "INSERT INTO invoice(invoice_id, customer_id, total_final) VALUES (7, 'C1', 10), (8, 'C1', 20);"
+                   "INSERT INTO entry_invoice(entry_id, invoice_id) VALUES (1, 7), (2, 8);");
+  QProcess gone;
+  gone.start("true", {});
+  ASSERT_TRUE(gone.waitForFinished());
+  const qint64 deadPid = gone.processId() > 0 ? gone.processId() : 999999;
+  {
+    QFile journal(QFileInfo(database).path() + "/.invoice run delivery");
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write("tabrix invoice run " + QByteArray::number(deadPid) + "\nP\t7\t0\t0\t\tAnn\nP\t8\t0\t0\t\tAnn\nS\t7\nD\t7\n");
+  }
+  runProgram([&] { return !QFileInfo::exists(QFileInfo(database).path() + "/.invoice run delivery"); });
+  EXPECT_EQ(Sqlite(database, "SELECT group_concat(invoice_id) FROM invoice"), "7") << "what went out stays";
+  EXPECT_EQ(Sqlite(database, "SELECT group_concat(entry_id || ':' || invoice_id) FROM entry_invoice"), "1:7")
+      << "the entry of the invoice taken back can be billed again";
 }
 
 }  // namespace
