@@ -172,9 +172,9 @@ protected:
   // Breaks every line wider than the field at its edge: at the script's line-break
   // opportunities where one fits, else between characters (never inside a cluster).
   static void BreakWideLines(TemplateFieldElement& field);
-  // How far below its top the lines of a field of a page section may reach: to the nearest
-  // element of the section that begins below the field's box and shares some of its width,
-  // else to the section's end.
+  // How far below its top the lines of a field may reach: to the nearest element of its section
+  // that begins below the field's top and shares some of its width, else to the section's end
+  // (a row's field: no end, as the row grows with its lines).
   static int FieldRoom(const platform::XmlNode& node, const TemplateFieldElement& field);
   // A field whose lines need more room than that, or a line of which is wider than the field,
   // is drawn a point smaller at a time (wrapped anew from the value) down to 6 points; then

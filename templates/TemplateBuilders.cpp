@@ -132,10 +132,9 @@ std::shared_ptr<TemplateFieldElement> Template::GetField(const platform::XmlNode
   // "8" reads as another amount.
   const bool figure = substitute && FitFigure(*field);
   if (!oneLine && !figure) SplitIntoMultipleLines(*field);
-  // A row grows with its text; the other sections have their room.
-  const platform::XmlNode* section = node.Parent();
-  const bool inRow = section && section->Name().compare(QLatin1String("entry"), Qt::CaseInsensitive) == 0;
-  if (substitute && !inRow) FitToRoom(node, *field, value);
+  // Every field keeps to its room: a page section's down to the element below it or the
+  // section's end; a row's down to the element below it in the row (the row grows otherwise).
+  if (substitute) FitToRoom(node, *field, value);
   if (substitute) ShowSoftHyphens(*field);
   return field;
 }

@@ -108,7 +108,10 @@ int Template::FieldRoom(const platform::XmlNode& node, const TemplateFieldElemen
   const int right = left + static_cast<int>(field.Width);
   int room = std::numeric_limits<int>::max();
   if (!section) return room;
-  if (const int height = NumberOf(*section, "height"); height > 0) room = height - top;
+  // A row grows with its lines: only the elements below a row's field bound it, never the
+  // row's own height.
+  const bool row = section->Name().compare(QLatin1String("entry"), Qt::CaseInsensitive) == 0;
+  if (const int height = NumberOf(*section, "height"); height > 0 && !row) room = height - top;
   for (const auto& child : section->Children()) {
     if (child.get() == &node || child->IsText()) continue;
     // Elements beside the field, or above its top, are not in the way of its lines; one that

@@ -235,4 +235,19 @@ TEST(FitToRoom, ALongTextIsDrawnSmallerThenCutAndNeverReachesTheElementBelow) {
   const auto row = t.GetField(cell, true);
   EXPECT_EQ(row->FontSize, 14) << "a row grows with its lines instead";
   EXPECT_GT(row->Value.count(u'\n'), 1);
+
+  // A row's field with another below it keeps to its own box (a long rate name above the
+  // description): drawn smaller on its line; the description below still grows the row.
+  platform::XmlNode& row3 = header.AppendChild(doc.CreateElement("Entry"));
+  platform::XmlNode& rateName = add(row3, "1", "10", "10");
+  platform::XmlNode& description = add(row3, "14", "10", "10");
+  rateName.SetAttribute("value", "Emergency call-out rate for weekends and public holidays, per hour");
+  const auto rate = t.GetField(rateName, true);
+  EXPECT_FALSE(rate->Value.contains(u'\n')) << rate->Value.toStdString();
+  EXPECT_LT(rate->FontSize, 10);
+  EXPECT_LE(platform::DesignWidth(platform::SurfaceFont(rate->Font, rate->FontSize, true, false), rate->Value), 250.5);
+  description.SetAttribute("value", longer + " " + longer);
+  const auto grown = t.GetField(description, true);
+  EXPECT_EQ(grown->FontSize, 10);
+  EXPECT_GT(grown->Value.count(u'\n'), 1);
 }
