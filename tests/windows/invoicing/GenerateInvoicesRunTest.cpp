@@ -1,3 +1,4 @@
+#include "records/InvoiceRunJournal.h"
 #include "app/GlobalVariables.h"
 #include "frame/App.h"
 #include "platform/EventLoop.h"
@@ -250,8 +251,17 @@ TEST_F(GenerateRun, CtrlPeriodStopsAPaperRunBetweenCopies) {
     if (Q("SELECT COUNT(*) FROM invoice") == "0") return false;
     return ++asked > 1;
   });
+  // The summary is kept in the business's folder while it is shown, and forgotten once closed.
+  GlobalVariables::BusinessFolder = home.Path();
+  bool keptWhileShown = false;
+  messages->whileShown = [&] { keptWhileShown = QFileInfo::exists(App::UnshownRunSummaryFile()); };
   Press(w->btnAction());
+  messages->whileShown = nullptr;
   platform::SetUserCancelledTest(nullptr);
+  EXPECT_TRUE(keptWhileShown);
+  EXPECT_FALSE(QFileInfo::exists(App::UnshownRunSummaryFile()));
+  EXPECT_FALSE(QFileInfo::exists(InvoiceRunJournal::FilePath())) << "the run settled its books itself";
+  GlobalVariables::BusinessFolder.clear();
   EXPECT_EQ(PrintedPages(), 1) << "one copy, whole; the other two never printed";
   EXPECT_EQ(Q("SELECT group_concat(customer_id) FROM invoice"), "P1");
   const QStringList shown = Shown();
