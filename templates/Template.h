@@ -299,6 +299,8 @@ private:
   void NoteMissingCharacters(const platform::XmlNode& node, const QString& text, const QString& family, bool bold,
                              bool italic);
   std::vector<MissingText> missingTexts_;
+  // Row fields too long for a whole page, cut with "…" where the page ends: once per document and field.
+  std::vector<MissingText> cutTexts_;
   // The document's name in the run's messages; "" when it has none of its own.
   virtual QString DocumentName() const { return {}; }
   unsigned layoutPolls_ = 0;

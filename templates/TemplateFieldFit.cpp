@@ -129,7 +129,14 @@ int Template::FieldRoom(const platform::XmlNode& node, const TemplateFieldElemen
 void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& field, const QString& value) {
   // One line within the width always has room: most fields end here, their section unread.
   if (!field.Value.contains(u'\n') && Measure(field).Width(field.Value) <= field.Width) return;
-  const int room = FieldRoom(node, field);
+  int room = FieldRoom(node, field);
+  // A row's last field grows the row, but no row is taller than a page's body: what a page
+  // cannot hold would run off the paper unseen.
+  const platform::XmlNode* section = node.Parent();
+  const bool row = section && section->Name().compare(QLatin1String("entry"), Qt::CaseInsensitive) == 0;
+  if (row && room == std::numeric_limits<int>::max() && BodyHeight > 0) {
+    room = std::max(BodyHeight - NumberOf(node, "top"), static_cast<int>(field.Height));
+  }
   // The first line stands on the box's bottom edge, the others below it: as many as end,
   // with the letters' descent, above the element below.
   const auto linesAllowed = [&](int size) {
@@ -169,4 +176,12 @@ void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& fi
   }
   field.Value = lines.join(u'\n');
   SharedLibrary::WriteDebug(QStringLiteral("A field's text was cut to its room: ") + value);
+  // A row's text cut at the page's end is named in the run's summary, once per document.
+  if (row && cut) {
+    const QString document = DocumentName();
+    const QString name = node.GetAttribute(QStringLiteral("value"));
+    const bool known = std::any_of(cutTexts_.begin(), cutTexts_.end(),
+                                   [&](const MissingText& c) { return c.document == document && c.field == name; });
+    if (!known) cutTexts_.push_back({document, name, QString()});
+  }
 }

@@ -39,5 +39,10 @@ QStringList Template::MissingTextLines() const {
                  missing.characters + QStringLiteral("\" (") + codes.join(u' ') +
                  QStringLiteral("); a box is printed in their place.");
   }
+  for (const MissingText& cut : cutTexts_) {
+    lines << (cut.document.isEmpty() ? QString() : cut.document + QStringLiteral(", ")) + QStringLiteral("field \"") +
+                 cut.field + QStringLiteral("\": its text is longer than a page can hold, so it ends with \"\u2026\" where "
+                                            "the page ends.");
+  }
   return lines;
 }

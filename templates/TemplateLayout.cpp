@@ -49,6 +49,7 @@ void Template::NewJob() {
   // The settings and the user are read once for the whole job.
   keptWords_.emplace();
   missingTexts_.clear();
+  cutTexts_.clear();
 }
 
 void Template::EndJob() {}

@@ -256,6 +256,35 @@ TEST_F(TextOutputs, PaperPrintedIntoAPdfFileCarriesItsText) {
 
 namespace {
 
+// A description longer than a page can hold never runs off the paper unseen: it ends with "…"
+// where the page's body ends, and the output names the invoice and the field.
+TEST_F(TextOutputs, ADescriptionLongerThanAPageEndsWithAMarkAndIsNamed) {
+  const QString file = BuiltInInvoiceTemplates(templates).value(0);
+  QStringList words;
+  for (int i = 0; words.join(' ').size() < 5000; ++i) words << QStringLiteral("word%1").arg(i, 4, 10, QChar(u'0'));
+  const auto invoice = MakeInvoice({QStringLiteral("Consulting"), words.join(' ')});
+  invoice->Cust->CustomerName = QStringLiteral("Acme");
+  EmailInvoiceTemplate email;
+  ASSERT_TRUE(email.Load(file));
+  email.NewJob();
+  ASSERT_TRUE(email.NewInvoice(invoice));
+  email.Print();
+  email.EndInvoice();
+  const QString path = GlobalVariables::TempPDFInvoices + QStringLiteral("/%1.tmp.pdf").arg(invoice->InvoiceID);
+  const QString text = testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"});
+  EXPECT_TRUE(text.contains(words.first())) << text.left(400).toStdString();
+  EXPECT_FALSE(text.contains(words.last())) << "the end of the text did not fit";
+  EXPECT_TRUE(text.contains(QChar(0x2026))) << "the cut is marked";
+  // Nothing drawn below the paper: every word that is printed lies on a page.
+  const QString boxes = testsupport::RunTool("pdftotext", {"-bbox", path, "-"});
+  const QRegularExpression word(QStringLiteral("yMax=\"([0-9.]+)\">word"));
+  for (auto match = word.globalMatch(boxes); match.hasNext();) EXPECT_LE(match.next().captured(1).toDouble(), 792.0);
+  const QStringList lines = email.MissingTextLines();
+  ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Invoice 42 for Acme, field \"entdesc\": its text is longer than a page")))
+      << lines[0].toStdString();
+}
+
 // A character no face has (a noncharacter: no face maps it) is drawn as the face's missing-glyph
 // box, never as "?", and the output names the invoice, the field and the character.
 TEST_F(TextOutputs, ACharacterNoFaceHasIsABoxAndIsNamed) {
