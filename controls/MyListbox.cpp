@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -54,6 +56,7 @@ MyListbox::MyListbox(QWidget* parent)
   connect(model_, &QAbstractItemModel::columnsInserted, this, measureAll);
   connect(model_, &QAbstractItemModel::columnsRemoved, this, measureAll);
   connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &MyListbox::FitFigureColumnsSoon);
+  model_->HeadingShown = [this](int column, const QString&) { return ShownHeading(column); };
   // The viewport narrows after the list's own resize (its frame, a vertical scroll bar coming
   // or going); the columns follow, so they never reach past it. Columns the user widened keep
   // their widths until the viewport itself changes.
@@ -450,3 +453,25 @@ bool MyListbox::_EditSelectAll_Action() {
   SelectAll();
   return false;
 }
+
+QString MyListbox::ShownHeading(int column) const {
+  const QString text = Heading(column);
+  const QHeaderView* header = horizontalHeader();
+  if (text.isEmpty() || !header || header->sectionSize(column) <= 0) return text;
+  QStyleOptionHeader option;
+  option.initFrom(header);
+  option.rect = QRect(0, 0, header->sectionSize(column), std::max(header->height(), header->fontMetrics().height()));
+  option.section = column;
+  option.text = text;
+  option.orientation = Qt::Horizontal;
+  if (header->isSortIndicatorShown() && header->sortIndicatorSection() == column) {
+    option.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                              : QStyleOptionHeader::SortUp;
+  }
+  // The style's own label rectangle: the margins and the sort arrow are taken off it.
+  const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+  const int room = label.width();
+  if (header->fontMetrics().horizontalAdvance(text) <= room) return text;
+  return header->fontMetrics().elidedText(text, Qt::ElideRight, std::max(room, 0));
+}
+

@@ -63,6 +63,9 @@ public:
   int ColumnCount() const { return model_->columnCount(); }
   void SetColumnCount(int count) { model_->SetColumnCount(count); }
   QString Heading(int column) const { return model_->Heading(column); }
+  // The heading shortened with "…" to the room its label has in the header (the sort arrow's
+  // taken off): a heading is never cut at both ends or inside a letter.
+  QString ShownHeading(int column) const;
   void SetHeading(int column, const QString& text) { model_->SetHeading(column, text); }
   int AddRow(const QString& firstCell);
   // Rows this many are measured for their columns' widths with the window answering now and

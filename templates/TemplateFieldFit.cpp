@@ -129,18 +129,20 @@ int Template::FieldRoom(const platform::XmlNode& node, const TemplateFieldElemen
 void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& field, const QString& value) {
   // One line within the width always has room: most fields end here, their section unread.
   if (!field.Value.contains(u'\n') && Measure(field).Width(field.Value) <= field.Width) return;
-  int room = FieldRoom(node, field);
+  const int room = FieldRoom(node, field);
   // A row's last field grows the row, but no row is taller than a page's body: what a page
   // cannot hold would run off the paper unseen.
   const platform::XmlNode* section = node.Parent();
   const bool row = section && section->Name().compare(QLatin1String("entry"), Qt::CaseInsensitive) == 0;
-  if (row && room == std::numeric_limits<int>::max() && BodyHeight > 0) {
-    room = std::max(BodyHeight - NumberOf(node, "top"), static_cast<int>(field.Height));
-  }
+  // Rows are measured at their fields' heights a line (CalculateEntryHeight), so such a field
+  // keeps its size and is cut to the lines a body holds.
+  const bool bodyBound = row && room == std::numeric_limits<int>::max() && BodyHeight > 0;
+  const qsizetype bodyLines = bodyBound ? std::max<qsizetype>(1, (BodyHeight - 1) / (static_cast<int>(field.Height) + 2)) : 0;
   // The first line stands on the box's bottom edge, the others below it: as many as end,
   // with the letters' descent, above the element below.
   const auto linesAllowed = [&](int size) {
     if (field.OneLine) return qsizetype(1);
+    if (bodyBound) return bodyLines;
     if (room == std::numeric_limits<int>::max()) return std::numeric_limits<qsizetype>::max();
     const double below = room - field.Height - std::ceil(size * 0.25);
     return 1 + static_cast<qsizetype>(std::max(0.0, std::floor(below / (size + 2))));
@@ -152,7 +154,7 @@ void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& fi
     return std::all_of(lines.begin(), lines.end(), [&](const QString& line) { return m.Width(line) <= field.Width; });
   };
   if (fits()) return;
-  while (field.FontSize > kSmallestSize) {
+  while (field.FontSize > kSmallestSize && !bodyBound) {
     --field.FontSize;
     field.Value = value;
     if (!field.OneLine) SplitIntoMultipleLines(field);

@@ -119,17 +119,25 @@ TEST_F(InvoiceLayout, WrappedRowsAreAllDrawnOnTheExtraPage) {
   EXPECT_EQ(t.CurrEntriesPrinted, 18);
 }
 
-TEST_F(InvoiceLayout, ARowTallerThanAnyBodyStandsAloneAndTheDocumentEnds) {
+// A row no page's body could hold is drawn smaller, then ends with "…" where a body ends: it
+// never runs off the paper, the rows after it follow, and the output names the cut.
+TEST_F(InvoiceLayout, ARowTallerThanAnyBodyKeepsWithinAPageAndSaysItWasCut) {
   TestInvoiceTemplate t;
   ASSERT_TRUE(t.Load(invoice1_));
   QStringList rows = Rows(3);
-  rows[1] += "\nline" + QString("\nline").repeated(59);
+  rows[1] += "\nline" + QString("\nline").repeated(199);
   t.RenderPdf(MakeInvoice(rows), Pdf());
   const auto pages = PdfWords(Pdf());
-  ASSERT_EQ(pages.size(), 3u);
-  EXPECT_EQ(RowsOn(pages[0]), QStringList{"R01"});
-  EXPECT_EQ(RowsOn(pages[1]), QStringList{"R02"});
-  EXPECT_EQ(RowsOn(pages[2]), QStringList{"R03"});
+  QStringList placed;
+  bool marked = false;
+  for (const auto& page : pages) {
+    placed += RowsOn(page);
+    marked = marked || PageText(page).contains(QChar(0x2026));
+  }
+  EXPECT_EQ(placed, Rows(3)) << "every row, in order";
+  EXPECT_TRUE(marked);
+  EXPECT_EQ(t.MissingTextLines().size(), 1) << t.MissingTextLines().join('\n').toStdString();
+  EXPECT_EQ(t.CurrEntriesPrinted, 3);
 }
 
 TEST_F(InvoiceLayout, SectionsOfEachPageWithAllSixAndWithEachMissing) {
