@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -108,6 +109,35 @@ TEST(MyListbox, CopyPutsSelectedRowsOnTheClipboard) {
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), c.expected) << c.what << " (shortcut)";
   }
+}
+
+// A heading wider than its column keeps its start and ends in "…" inside the label's room,
+// the sort arrow's taken off; a heading that fits is drawn as it is.
+TEST(MyListbox, AHeadingWiderThanItsColumnEndsInAnEllipsis) {
+  Host host;
+  MyListbox list(host.get());
+  list.SetColumnCount(3);
+  list.SetHeading(0, "Start Date");
+  list.SetHeading(1, "Hours Estimated");
+  list.SetHeading(2, "PO");
+  list.setGeometry(0, 0, 300, 120);
+  host.ShowAndFocus(&list);
+  list.setColumnWidth(0, 200);
+  list.setColumnWidth(1, 48);
+  list.setColumnWidth(2, 40);
+  const auto shown = [&](int column) { return list.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(); };
+  EXPECT_EQ(shown(0), "Start Date");
+  EXPECT_EQ(shown(2), "PO");
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "sorted by it" : "not sorted");
+    list.horizontalHeader()->setSortIndicatorShown(sorted);
+    list.horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);
+    const QString text = shown(1);
+    EXPECT_TRUE(text.endsWith(QChar(0x2026))) << text.toStdString();
+    EXPECT_TRUE(text.isEmpty() || text == QString(QChar(0x2026)) || text.startsWith(u'H')) << text.toStdString();
+    EXPECT_LE(list.horizontalHeader()->fontMetrics().horizontalAdvance(text), 48);
+  }
+  EXPECT_EQ(list.Heading(1), "Hours Estimated") << "the heading itself is kept whole";
 }
 
 TEST(MyListbox, EditMenuOffersCopyOnlyWithASelection) {
