@@ -14,6 +14,7 @@
 #include "records/Customer.h"
 #include "records/Invoice.h"
 #include "templates/outputs/EmailInvoiceTemplate.h"
+#include "records/Entry.h"
 #include "templates/outputs/PaperInvoiceTemplate.h"
 
 #include <QFile>
@@ -255,6 +256,51 @@ TEST_F(TextOutputs, PaperPrintedIntoAPdfFileCarriesItsText) {
 }  // namespace
 
 namespace {
+
+// Figures over a hundred million are drawn whole on one line on every built-in invoice, e-mailed
+// and printed: a reader finds each amount in one piece, never "$-99,999,999.9" over "9".
+TEST_F(TextOutputs, LargeFiguresComeBackWholeFromEveryBuiltInInvoice) {
+  const auto large = [] {
+    auto invoice = InvoiceOf(QStringLiteral("Acme"));
+    invoice->TotalPrevious = -99999999.99;
+    invoice->TotalSub = -99999999.99;
+    invoice->TotalDisc = -99999999.99;
+    invoice->TotalTax = 99999999.99;
+    invoice->TotalFinal = -99999999.99;
+    // A credit line of the same size in the rows.
+    invoice->EntryHeadPtr->EntryTotal = -99999999.99;
+    invoice->EntryHeadPtr->FinalTotal = -99999999.99;
+    return invoice;
+  };
+  const QStringList files = BuiltInInvoiceTemplates(templates);
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& file : files) {
+    SCOPED_TRACE(QFileInfo(file).dir().dirName().toStdString());
+    const QString mailed = dir.filePath("large-mailed.pdf");
+    MailedPdf(file, large(), mailed);
+    const QString paperPdf = dir.filePath("large-paper.pdf");
+    auto printer = std::make_shared<platform::PdfFilePrintService>(paperPdf);
+    const auto previous = platform::PrintService::Install(printer);
+    {
+      PaperInvoiceTemplate paper;
+      ASSERT_TRUE(paper.Load(file));
+      paper.NewJob();
+      ASSERT_TRUE(paper.NewInvoice(large()));
+      paper.Print();
+      paper.EndInvoice();
+      paper.EndJob();
+    }
+    platform::PrintService::Install(previous);
+    for (const QString& path : {mailed, paperPdf}) {
+      const QString text = testsupport::RunTool("pdftotext", {"-enc", "UTF-8", "-layout", path, "-"});
+      // Every amount that begins is whole: a figure broken over two lines leaves its beginning
+      // without its last digit.
+      EXPECT_GT(text.count(QStringLiteral("99,999,999.99")), 0) << text.toStdString();
+      EXPECT_EQ(text.count(QStringLiteral("99,999,999.9")), text.count(QStringLiteral("99,999,999.99")))
+          << text.toStdString();
+    }
+  }
+}
 
 // A description longer than a page can hold never runs off the paper unseen: it ends with "…"
 // where the page's body ends, and the output names the invoice and the field.
