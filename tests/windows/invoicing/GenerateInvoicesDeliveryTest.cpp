@@ -2,6 +2,7 @@
 // be reached, under Ctrl+"." through the window system, on a full disk and after kill -9, the
 // books hold every invoice that went out, and one summary names each one that did not.
 #include "db/Connection.h"
+#include "frame/QuitRequests.h"
 #include "platform/EventLoop.h"
 #include "records/InvoiceRunJournal.h"
 #include "mail/SMTPSocket.h"
@@ -17,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <csignal>
+#include <optional>
 #include <cstring>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -367,6 +369,9 @@ TEST_F(GenerateDelivery, DISABLED_ChildRunUntilKilled) {
   }
   // The run records its deliveries beside the business.
   GlobalVariables::BusinessFolder = QFileInfo(file).path();
+  // The program's own handling of quit signals: a second signal ends the process at once.
+  std::optional<QuitRequests> quits;
+  if (where == "twosignals") quits.emplace([] { return false; }, nullptr);
   QPointer<GenerateInvoices> w = Open();
   for (int i = 1; i <= 300; ++i) AddRow(w, QString("E%1").arg(i), "EMAIL");
   // The parent learns the files and the moment to kill from this process's output.
@@ -381,6 +386,14 @@ TEST_F(GenerateDelivery, DISABLED_ChildRunUntilKilled) {
       std::printf("KILL\n");
       std::fflush(stdout);
     }
+    if (where == "twosignals" && status.startsWith("Message sent:")) {
+      // A logout closing the terminal: SIGTERM, then SIGHUP before the run could settle.
+      watch.stop();
+      std::printf("SIGNALLED\n");
+      std::fflush(stdout);
+      ::raise(SIGTERM);
+      ::raise(SIGHUP);
+    }
     if (where == "takeback" && status.startsWith("Message sent:")) {
       // A quit as SIGTERM asks for it: the run ends as cancelled and takes back what did not
       // go out, inside which the engine's hook kills the process.
@@ -393,7 +406,7 @@ TEST_F(GenerateDelivery, DISABLED_ChildRunUntilKilled) {
 }
 
 TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
-  for (const QString where : {"storing", "delivery", "takeback"}) {
+  for (const QString where : {"storing", "delivery", "takeback", "twosignals"}) {
     SCOPED_TRACE(where.toStdString());
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -417,11 +430,15 @@ TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
           ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
           killed = true;
           break;
+        } else if (line == "SIGNALLED") {
+          killed = true;  // by its own second signal
+          break;
         }
       }
     }
     ASSERT_TRUE(killed) << "the child never reached the moment";
-    child.waitForFinished(10000);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    if (where == "twosignals") EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "ended by the second signal";
     ASSERT_FALSE(database.isEmpty());
     if (where == "storing") {
       // Killed inside the transaction: its journal is left behind, and the next opening rolls it back.
