@@ -77,6 +77,12 @@ std::optional<double> ReadAmount(const QString& text, const QString& symbol, con
   return ReadTyped(text, Money(), symbol, locale).value;
 }
 
+QString Grouped(double value, int decimals, const QLocale& locale) {
+  QLocale grouped = locale;
+  grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+  return grouped.toString(value, 'f', decimals);
+}
+
 double ReadC(const QString& text, bool* ok) { return ReadWith(text, u'.', u',', ok); }
 
 QString WriteC(double value) { return Plain(value); }

@@ -24,6 +24,10 @@ QString Write(double value, const QLocale& locale = QLocale());
 std::optional<double> ReadAmount(const QString& text, const QString& symbol = QString(),
                                  const QLocale& locale = QLocale());
 
+// A number for a message or a label, grouped as amounts are ("99,999,999.99", "1,200"), with
+// that many decimals.
+QString Grouped(double value, int decimals, const QLocale& locale = QLocale());
+
 double ReadC(const QString& text, bool* ok = nullptr);
 QString WriteC(double value);
 

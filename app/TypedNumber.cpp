@@ -1,6 +1,7 @@
 #include "app/TypedNumber.h"
 
-#include <QRegularExpression>
+#include "app/NumberText.h"
+
 #include <cmath>
 
 namespace NumberText {
@@ -127,12 +128,9 @@ std::optional<QString> WholeDigits(QString whole, QChar group) {
 
 }  // namespace
 
-QString BoundText(double bound, const FieldRules& rules, const QLocale& locale) {
+QString BoundText(double bound, const QLocale& locale) {
   const bool cents = std::fabs(bound - std::round(bound)) > 1e-9;
-  QLocale grouped = locale;
-  grouped.setNumberOptions(QLocale::DefaultNumberOptions);
-  (void)rules;
-  return grouped.toString(bound, 'f', cents ? 2 : 0);
+  return Grouped(bound, cents ? 2 : 0, locale);
 }
 
 Typed ReadTyped(const QString& typed, const FieldRules& rules, const QString& symbol, const QLocale& locale) {
@@ -190,8 +188,8 @@ Typed ReadTyped(const QString& typed, const FieldRules& rules, const QString& sy
   }
   if (negative) value = -value;
   if (value == 0) value = 0;  // no "-0"
-  if (value > rules.highest) return {std::nullopt, QStringLiteral("is more than ") + BoundText(rules.highest, rules, locale)};
-  if (value < rules.lowest) return {std::nullopt, QStringLiteral("is less than ") + BoundText(rules.lowest, rules, locale)};
+  if (value > rules.highest) return {std::nullopt, QStringLiteral("is more than ") + BoundText(rules.highest, locale)};
+  if (value < rules.lowest) return {std::nullopt, QStringLiteral("is less than ") + BoundText(rules.lowest, locale)};
   return {value, QString()};
 }
 

@@ -41,6 +41,6 @@ Typed ReadTyped(const QString& text, const FieldRules& rules, const QString& sym
                 const QLocale& locale = QLocale());
 
 // The bound written for a message, in the locale's characters ("99,999,999.99").
-QString BoundText(double bound, const FieldRules& rules, const QLocale& locale = QLocale());
+QString BoundText(double bound, const QLocale& locale = QLocale());
 
 }  // namespace NumberText

@@ -40,8 +40,8 @@ std::optional<double> TypedNumber(QLineEdit* field, const QString& fieldName, co
                                   : fieldName + QStringLiteral(": \"") + Quoted(typed) + QStringLiteral("\" ") + read.problem;
   QString example = QStringLiteral("Type it as ") + Localised(rules.example);
   if (!symbol.isEmpty()) example += QStringLiteral(" or ") + symbol + Localised(rules.example);
-  example += QStringLiteral(", from ") + NumberText::BoundText(rules.lowest, rules) + QStringLiteral(" to ") +
-             NumberText::BoundText(rules.highest, rules);
+  example += QStringLiteral(", from ") + NumberText::BoundText(rules.lowest) + QStringLiteral(" to ") +
+             NumberText::BoundText(rules.highest);
   SharedLibrary::MyMsgBox(problem + SharedLibrary::EndOfLine + example + QStringLiteral("; nothing was stored."));
   field->setFocus();
   field->selectAll();

@@ -73,7 +73,7 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
-    return HeadingShown ? HeadingShown(section, Heading(section)) : Heading(section);
+    return HeadingShown ? HeadingShown(section) : Heading(section);
   }
   return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -78,7 +78,7 @@ public:
   QString Heading(int column) const { return column >= 0 && column < headings_.size() ? headings_[column] : QString(); }
   void SetHeading(int column, const QString& text);
   // The heading as the header draws it (the view shortens it to the room its label has).
-  std::function<QString(int column, const QString& heading)> HeadingShown;
+  std::function<QString(int column)> HeadingShown;
   int ColumnAlignment(int column) const;
   void SetColumnAlignment(int column, int alignment);
 

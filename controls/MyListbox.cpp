@@ -56,7 +56,7 @@ MyListbox::MyListbox(QWidget* parent)
   connect(model_, &QAbstractItemModel::columnsInserted, this, measureAll);
   connect(model_, &QAbstractItemModel::columnsRemoved, this, measureAll);
   connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &MyListbox::FitFigureColumnsSoon);
-  model_->HeadingShown = [this](int column, const QString&) { return ShownHeading(column); };
+  model_->HeadingShown = [this](int column) { return ShownHeading(column); };
   // The viewport narrows after the list's own resize (its frame, a vertical scroll bar coming
   // or going); the columns follow, so they never reach past it. Columns the user widened keep
   // their widths until the viewport itself changes.

@@ -95,11 +95,11 @@ thread_local std::function<void()> sourceRead;
 
 QString Key(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
 
+enum class Checked { Whole, Damaged, Stopped };
+
 // Whether the database in the file passes SQLite's check. quick_check reads every page, which is
 // what a damaged file fails, and leaves out only the comparison of each index with its table,
 // the slow part at 100k rows, which integrity_check adds.
-enum class Checked { Whole, Damaged, Stopped };
-
 Checked DatabaseWhole(const QByteArray& file, Check check) {
   sqlite3* db = nullptr;
   const int opened = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -110,17 +110,19 @@ Checked DatabaseWhole(const QByteArray& file, Check check) {
   const bool stoppable = check == Check::Full;
   if (stoppable && platform::StopRequested()) return Checked::Stopped;
   // The check is one step of the engine, which looks at an interruption as it reads (not at a
-  // progress handler): a quit signal interrupts it from beside, again until it has ended.
-  std::jthread watch([db, stoppable](std::stop_token stop) {
-    if (!stoppable) return;
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    std::unique_lock lock(mutex);
-    // Ends at once when the check is over; looks every 20 ms until then.
-    while (!wake.wait_for(lock, stop, std::chrono::milliseconds(20), [] { return false; }) && !stop.stop_requested()) {
-      if (platform::StopRequested()) sqlite3_interrupt(db);
-    }
-  });
+  // progress handler): a quit signal interrupts it from beside, every 20 ms until the check ends.
+  std::jthread watch;
+  if (stoppable) {
+    watch = std::jthread([db](std::stop_token stop) {
+      std::mutex mutex;
+      std::condition_variable_any wake;
+      std::unique_lock lock(mutex);
+      while (!stop.stop_requested()) {
+        if (platform::StopRequested()) sqlite3_interrupt(db);
+        wake.wait_for(lock, stop, std::chrono::milliseconds(20), [] { return false; });  // wakes at the check's end
+      }
+    });
+  }
   sqlite3_stmt* statement = nullptr;
   const char* pragma = check == Check::Full ? "PRAGMA integrity_check" : "PRAGMA quick_check";
   if (sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr) != SQLITE_OK) return Checked::Damaged;

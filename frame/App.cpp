@@ -292,7 +292,8 @@ void App::CreateNewViewer() {
     rect = QStringLiteral("%1,%2,%3,%4").arg(f[0] + 20).arg(f[1] + 20).arg(f[2]).arg(f[3]);
   }
   WindowFactory::OpenNamed(Openers::Viewer, rect);
-  // A run's summary that a quit kept from being shown is shown once, over the viewer.
+  // What the last run left unsettled or unseen (its deliveries, its summary) is dealt with once,
+  // over the viewer.
   QTimer::singleShot(0, this, [this] {
     if (platform::StopRequested()) return;
     // A run that never reached its end (kill -9, a crash, a lost display) is settled first:

@@ -11,8 +11,6 @@
 class App : public Application {
   Q_OBJECT
 public:
-  // An invoice run's summary that a quit kept from being shown: kept in the business's folder
-  // and shown once at its next opening.
   // A run's summary is kept in a private file before it is shown, and forgotten once the user
   // has closed it: whatever ends the program meanwhile, the next start shows it.
   static void KeepUnshownRunSummary(const QString& text);

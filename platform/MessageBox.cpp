@@ -38,16 +38,16 @@ std::unique_ptr<QDialog> ScrollingBox(const QString& text, const QRect& screen) 
   auto box = std::make_unique<QDialog>();
   box->setWindowTitle(QCoreApplication::applicationName());
   auto* layout = new QVBoxLayout(box.get());
-  // The first line says what happened; the list below it scrolls.
-  qsizetype split = text.indexOf(u'\n');
-  if (split < 0 || split > kLongestHeading) split = text.size() > kLongestHeading ? -1 : split;
-  auto* heading = new QLabel(split < 0 ? (text.size() > kLongestHeading ? QString() : BreakableText(text))
-                                       : BreakableText(text.left(split)),
-                             box.get());
+  // The first line says what happened; the list below it scrolls. A first line too long for a
+  // heading scrolls with the rest.
+  const qsizetype end = text.indexOf(u'\n');
+  const QString first = end < 0 ? text : text.left(end);
+  const bool headed = first.size() <= kLongestHeading;
+  QString body = !headed ? text : end < 0 ? QString() : text.mid(end + 1);
+  auto* heading = new QLabel(headed ? BreakableText(first) : QString(), box.get());
   heading->setObjectName(QStringLiteral("lblHeading"));
   heading->setWordWrap(true);
   layout->addWidget(heading);
-  QString body = split < 0 ? (text.size() > kLongestHeading ? text : QString()) : text.mid(split + 1);
   if (body.size() > kLongestShown) body = body.left(kLongestShown) + QChar(0x2026);
   auto* list = new QPlainTextEdit(body, box.get());
   list->setObjectName(QStringLiteral("txtMessage"));

@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <fcntl.h>
-#include <map>
+#include <set>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,7 +61,7 @@ void SyncFolder(const QString& file) {
 struct Recorded {
   qint64 pid = 0;
   std::vector<Pending> invoices;
-  std::map<int, bool> sending, delivered;
+  std::set<int> sending, delivered;
 };
 
 Recorded Read(const QByteArray& bytes) {
@@ -74,9 +74,9 @@ Recorded Read(const QByteArray& bytes) {
     if (f.size() >= 6 && f[0] == "P") {
       recorded.invoices.push_back({f[1].toInt(), f[2].toInt(), f[3].toInt(), Decoded(f[4]), Decoded(f[5])});
     } else if (f.size() >= 2 && f[0] == "S") {
-      recorded.sending[f[1].toInt()] = true;
+      recorded.sending.insert(f[1].toInt());
     } else if (f.size() >= 2 && f[0] == "D") {
-      recorded.delivered[f[1].toInt()] = true;
+      recorded.delivered.insert(f[1].toInt());
     }
   }
   return recorded;

@@ -51,10 +51,6 @@ void ShowSoftHyphens(TemplateFieldElement& field) {
   field.Value = lines.join(u'\n');
 }
 
-}  // namespace
-
-namespace {
-
 int NumberOf(const platform::XmlNode& node, const char* attribute) {
   return Number(node.GetAttribute(QLatin1String(attribute)));
 }
@@ -134,8 +130,10 @@ std::shared_ptr<TemplateFieldElement> Template::GetField(const platform::XmlNode
   if (!oneLine && !figure) SplitIntoMultipleLines(*field);
   // Every field keeps to its room: a page section's down to the element below it or the
   // section's end; a row's down to the element below it in the row (the row grows otherwise).
-  if (substitute) FitToRoom(node, *field, value);
-  if (substitute) ShowSoftHyphens(*field);
+  if (substitute) {
+    FitToRoom(node, *field, value);
+    ShowSoftHyphens(*field);
+  }
   return field;
 }
 

@@ -23,6 +23,11 @@ int NumberOf(const platform::XmlNode& node, const char* attribute) {
   return TemplateValues::Number(node.GetAttribute(QLatin1String(attribute)));
 }
 
+// A row's section ("entry") grows with its lines; the other sections have their height.
+bool IsRow(const platform::XmlNode* section) {
+  return section && section->Name().compare(QLatin1String("entry"), Qt::CaseInsensitive) == 0;
+}
+
 struct Measure {
   QRawFont font;
   double pointsPerUnit;
@@ -103,15 +108,13 @@ void Template::BreakWideLines(TemplateFieldElement& field) {
 int Template::FieldRoom(const platform::XmlNode& node, const TemplateFieldElement& field) {
   const platform::XmlNode* section = node.Parent();
   const int top = NumberOf(node, "top");
-  const int bottom = top + static_cast<int>(field.Height);
   const int left = NumberOf(node, "left");
   const int right = left + static_cast<int>(field.Width);
   int room = std::numeric_limits<int>::max();
   if (!section) return room;
   // A row grows with its lines: only the elements below a row's field bound it, never the
   // row's own height.
-  const bool row = section->Name().compare(QLatin1String("entry"), Qt::CaseInsensitive) == 0;
-  if (const int height = NumberOf(*section, "height"); height > 0 && !row) room = height - top;
+  if (const int height = NumberOf(*section, "height"); height > 0 && !IsRow(section)) room = height - top;
   for (const auto& child : section->Children()) {
     if (child.get() == &node || child->IsText()) continue;
     // Elements beside the field, or above its top, are not in the way of its lines; one that
@@ -132,8 +135,7 @@ void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& fi
   const int room = FieldRoom(node, field);
   // A row's last field grows the row, but no row is taller than a page's body: what a page
   // cannot hold would run off the paper unseen.
-  const platform::XmlNode* section = node.Parent();
-  const bool row = section && section->Name().compare(QLatin1String("entry"), Qt::CaseInsensitive) == 0;
+  const bool row = IsRow(node.Parent());
   // Rows are measured at their fields' heights a line (CalculateEntryHeight), so such a field
   // keeps its size and is cut to the lines a body holds.
   const bool bodyBound = row && room == std::numeric_limits<int>::max() && BodyHeight > 0;

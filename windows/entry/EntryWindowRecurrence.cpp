@@ -17,6 +17,10 @@
 
 namespace {
 
+// The rule fields' masks: two and three digit positions.
+NumberText::FieldRules DayOfMonth() { return NumberText::WholeNumber(99); }
+NumberText::FieldRules EveryNDays() { return NumberText::WholeNumber(999); }
+
 QString ShortDate(const std::optional<platform::Date>& date) {
   return date ? SharedLibrary::ShortDateText(date->ToQDateTime().date()) : QString();
 }
@@ -112,8 +116,8 @@ void EntryWindow::ShowRecurrence() {
 
 bool EntryWindow::RecurrenceNumbersRead() {
   if (!ui->chkRecurring->isChecked()) return true;
-  return TypedNumber(ui->txtRecurMonth, QStringLiteral("Day of Month"), NumberText::WholeNumber(99)) &&
-         TypedNumber(ui->txtRecurDays, QStringLiteral("Every X Days"), NumberText::WholeNumber(999));
+  return TypedNumber(ui->txtRecurMonth, QStringLiteral("Day of Month"), DayOfMonth()) &&
+         TypedNumber(ui->txtRecurDays, QStringLiteral("Every X Days"), EveryNDays());
 }
 
 // A new schedule from the page, never none. Empty dates count as today (the save refuses
@@ -132,10 +136,10 @@ std::shared_ptr<Recurring> EntryWindow::CreateRecurring() {
   schedule->EntryID = Ent->EntryID;
   // Read and checked by the save first (RecurrenceNumbersRead); the field masks allow digits only.
   schedule->RecurDayOfMonth = static_cast<int>(
-      NumberText::ReadTyped(ui->txtRecurMonth->text(), NumberText::WholeNumber(99)).value.value_or(0));
+      NumberText::ReadTyped(ui->txtRecurMonth->text(), DayOfMonth()).value.value_or(0));
   schedule->RecurDayOfWeek = ui->popRecurWeek->ListIndex();
   schedule->RecurEveryNDays = static_cast<int>(
-      NumberText::ReadTyped(ui->txtRecurDays->text(), NumberText::WholeNumber(999)).value.value_or(0));
+      NumberText::ReadTyped(ui->txtRecurDays->text(), EveryNDays()).value.value_or(0));
   std::optional<platform::Date> base = *schedule->StartDate < today ? today : *schedule->StartDate;
   schedule->NextEntryDate = schedule->CalculateNextEntryDate(base);
   schedule->Changed = false;

@@ -109,7 +109,7 @@ bool EntryWindow::TotalsWithinBounds() {
   const NumberText::FieldRules money = NumberText::Money();
   for (const double total : {Ent->EntryTotal, Ent->DiscountTotal, Ent->TaxTotal, Ent->FinalTotal}) {
     if (std::isfinite(total) && total >= money.lowest && total <= money.highest) continue;
-    SharedLibrary::MyMsgBox(QStringLiteral("The entry's total is beyond ") + NumberText::BoundText(money.highest, money) +
+    SharedLibrary::MyMsgBox(QStringLiteral("The entry's total is beyond ") + NumberText::BoundText(money.highest) +
                             SharedLibrary::EndOfLine + QStringLiteral("Check the hours, quantity and rates; nothing was stored."));
     return false;
   }

@@ -1,8 +1,7 @@
 #include "windows/preview/Preview.h"
 
+#include "app/NumberText.h"
 #include "app/Prefs.h"
-
-#include <QLocale>
 #include "app/SharedLibrary.h"
 #include "platform/HeapRetention.h"
 #include "platform/ScreenService.h"
@@ -187,11 +186,7 @@ void Preview::DrawPage() {
 
 void Preview::ShowPageCount() {
   QString total = QString::number(pageCount_);
-  if (pagesComing_) {
-    QLocale grouped;  // "1,200", grouped as amounts are
-    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
-    total = pagesSoFar_ > 0 ? grouped.toString(pagesSoFar_) + QStringLiteral(" …") : QStringLiteral("…");
-  }
+  if (pagesComing_) total = pagesSoFar_ > 0 ? NumberText::Grouped(pagesSoFar_, 0) + QStringLiteral(" …") : QStringLiteral("…");
   ui.lblPageCount->setText(QString::number(CurrPage) + QStringLiteral(" of ") + total);
 }
 
