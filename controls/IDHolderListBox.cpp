@@ -263,6 +263,6 @@ void IDHolderListBox::SortList() {
     sort();
   }
   SelectionBatch batch(*this);
-  Model().ApplyOrder(order);
+  Model().ApplyOrder(std::move(order));
   if (const int selected = ListIndex(); selected >= 0) scrollTo(Model().index(selected, 0));
 }

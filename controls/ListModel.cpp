@@ -1,6 +1,9 @@
 #include "controls/ListModel.h"
 
+#include "platform/HeapRetention.h"
+
 #include <QHash>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <numeric>
@@ -188,6 +191,7 @@ int ListModel::AddRow(const QString& firstCell) {
   added.cells.resize(1);
   added.cells[0].text = firstCell;
   rows_.push_back(std::move(added));
+  ShowAddedRows();
   if (!filling_) endInsertRows();
   return row;
 }
@@ -198,6 +202,8 @@ void ListModel::ReserveFor(size_t more) {
   const size_t needed = rows_.size() + more;
   if (needed > rows_.capacity()) rows_.reserve(std::max(needed, rows_.capacity() + rows_.capacity() / 2));
 }
+
+void ListModel::ReserveRows(size_t more) { rows_.reserve(rows_.size() + more); }
 
 void ListModel::AddRows(const std::vector<QStringList>& rows) {
   if (rows.empty()) return;
@@ -210,6 +216,7 @@ void ListModel::AddRows(const std::vector<QStringList>& rows) {
     for (qsizetype column = 0; column < texts.size(); ++column) added.cells[column].text = texts[column];
     rows_.push_back(std::move(added));
   }
+  ShowAddedRows();
   if (!filling_) endInsertRows();
 }
 
@@ -227,12 +234,14 @@ void ListModel::AddRowsByColumn(const std::vector<const QStringList*>& columns, 
     for (size_t column = 0; column < columns.size(); ++column) added.cells[column].text = columns[column]->value(i);
     rows_.push_back(std::move(added));
   }
+  ShowAddedRows();
   if (!filling_) endInsertRows();
 }
 
 void ListModel::RemoveRow(int row) {
   if (row < 0 || row >= int(rows_.size())) return;
   if (!filling_) beginRemoveRows({}, row, row);
+  KeepInShownOrder();
   rows_.erase(rows_.begin() + row);
   if (!filling_) endRemoveRows();
 }
@@ -240,6 +249,7 @@ void ListModel::RemoveRow(int row) {
 void ListModel::RemoveRows(int row, int count) {
   if (row < 0 || count <= 0 || row + count > int(rows_.size())) return;
   if (!filling_) beginRemoveRows({}, row, row + count - 1);
+  KeepInShownOrder();
   rows_.erase(rows_.begin() + row, rows_.begin() + row + count);
   if (!filling_) endRemoveRows();
 }
@@ -247,24 +257,64 @@ void ListModel::RemoveRows(int row, int count) {
 void ListModel::RemoveAllRows() {
   if (rows_.empty()) return;
   if (!filling_) beginRemoveRows({}, 0, int(rows_.size()) - 1);
-  rows_.clear();
+  std::vector<Row> removed;
+  std::swap(rows_, removed);
+  std::vector<int>().swap(order_);
   if (!filling_) endRemoveRows();
+  Discard(std::move(removed));
 }
 
 std::vector<ListModel::Row> ListModel::ReplaceRows(std::vector<Row> rows) {
   Fill fill(*this);
   std::swap(rows_, rows);
+  std::vector<int>().swap(order_);
   return rows;
+}
+
+void ListModel::Discard(std::vector<Row> rows) {
+  constexpr size_t kFreedAside = 2000;
+  if (rows.size() < kFreedAside) return;
+  // A record a row stands for may be shared with the window: it is let go here.
+  if (std::any_of(rows.cbegin(), rows.cend(), [](const Row& row) { return row.object.has_value(); })) return;
+  auto bin = std::make_shared<std::vector<Row>>(std::move(rows));
+  QThreadPool::globalInstance()->start(
+      [bin = std::move(bin)]() mutable { platform::FreeGivingBack([&bin] { bin.reset(); }); });
+}
+
+void ListModel::ShowAddedRows() {
+  if (order_.empty()) return;
+  order_.reserve(rows_.capacity());
+  for (int stored = int(order_.size()); stored < int(rows_.size()); ++stored) order_.push_back(stored);
+}
+
+void ListModel::KeepInShownOrder() {
+  if (order_.empty()) return;
+  // In place, cycle by cycle: a list of millions of rows is not copied into a second one.
+  const int n = int(rows_.size());
+  std::vector<bool> placed(n);
+  for (int start = 0; start < n; ++start) {
+    if (placed[start] || order_[start] == start) continue;
+    Row held = std::move(rows_[start]);
+    int at = start;
+    while (order_[at] != start) {
+      rows_[at] = std::move(rows_[order_[at]]);
+      placed[at] = true;
+      at = order_[at];
+    }
+    rows_[at] = std::move(held);
+    placed[at] = true;
+  }
+  std::vector<int>().swap(order_);
 }
 
 const ListModel::Cell& ListModel::CellAt(int row, int column) const {
   if (row < 0 || row >= int(rows_.size()) || column < 0) return kEmptyCell;
-  const auto& cells = rows_[row].cells;
+  const auto& cells = At(row).cells;
   return column < int(cells.size()) ? cells[column] : kEmptyCell;
 }
 
 ListModel::Cell& ListModel::MutableCell(int row, int column) {
-  auto& cells = rows_.at(row).cells;
+  auto& cells = At(row).cells;
   if (column >= int(cells.size())) cells.resize(column + 1);
   return cells[column];
 }
@@ -303,20 +353,20 @@ void ListModel::SetCellSortKey(int row, int column, const platform::Variant& key
 }
 
 const platform::Variant& ListModel::RowId(int row) const {
-  return row >= 0 && row < int(rows_.size()) ? rows_[row].id : kNoId;
+  return row >= 0 && row < int(rows_.size()) ? At(row).id : kNoId;
 }
 
 void ListModel::SetRowId(int row, const platform::Variant& id) {
-  if (row >= 0 && row < int(rows_.size())) rows_[row].id = id;
+  if (row >= 0 && row < int(rows_.size())) At(row).id = id;
 }
 
 const std::any& ListModel::RowObject(int row) const {
   static const std::any none;
-  return row >= 0 && row < int(rows_.size()) ? rows_[row].object : none;
+  return row >= 0 && row < int(rows_.size()) ? At(row).object : none;
 }
 
 void ListModel::SetRowObject(int row, std::any object) {
-  if (row >= 0 && row < int(rows_.size())) rows_[row].object = std::move(object);
+  if (row >= 0 && row < int(rows_.size())) At(row).object = std::move(object);
 }
 
 void ListModel::SortRows(const std::function<bool(int, int)>& less) {
@@ -324,10 +374,10 @@ void ListModel::SortRows(const std::function<bool(int, int)>& less) {
   std::vector<int> order(n);
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), less);
-  ApplyOrder(order);
+  ApplyOrder(std::move(order));
 }
 
-void ListModel::ApplyOrder(const std::vector<int>& order) {
+void ListModel::ApplyOrder(std::vector<int> order) {
   const int n = int(rows_.size());
   if (int(order.size()) != n) return;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -341,20 +391,11 @@ void ListModel::ApplyOrder(const std::vector<int>& order) {
       if (const auto held = newPosition.find(order[i]); held != newPosition.end()) *held = i;
     }
   }
-  // In place, cycle by cycle: a list of millions of rows is not copied into a second one.
-  std::vector<bool> placed(n);
-  for (int start = 0; start < n; ++start) {
-    if (placed[start] || order[start] == start) continue;
-    Row held = std::move(rows_[start]);
-    int at = start;
-    while (order[at] != start) {
-      rows_[at] = std::move(rows_[order[at]]);
-      placed[at] = true;
-      at = order[at];
-    }
-    rows_[at] = std::move(held);
-    placed[at] = true;
+  // The new order is of the shown places; the rows stay where they are kept.
+  if (!order_.empty()) {
+    for (int& place : order) place = order_[place];
   }
+  order_ = std::move(order);
   QModelIndexList after;
   after.reserve(before.size());
   for (const QModelIndex& index : before) after.append(this->index(newPosition.value(index.row()), index.column()));

@@ -96,6 +96,9 @@ public:
   // Appends as many rows as the first list has texts from `from` on (at most count; all when
   // negative); row i takes element i of each list (empty where a list is shorter).
   void AddRowsByColumn(const std::vector<const QStringList*>& columns, qsizetype from = 0, qsizetype count = -1);
+  // Makes room for that many more rows at once, for rows that come in runs: growing as they
+  // came moved every row held so far each time the room ran out.
+  void ReserveRows(size_t more);
   void RemoveRow(int row);
   // Removes count rows from row on, in one step.
   void RemoveRows(int row, int count);
@@ -138,10 +141,24 @@ public:
   // Reorders the rows by a strict weak ordering of their present indexes (stable for equal
   // rows); identifiers and the selection go with their rows.
   void SortRows(const std::function<bool(int, int)>& less);
-  // Puts the rows in that order: order[i] is the row that becomes row i.
-  void ApplyOrder(const std::vector<int>& order);
+  // Puts the rows in that order: order[i] is the row that becomes row i. The rows themselves
+  // stay where they are kept; only the order they are shown in changes, so that ordering a
+  // list of millions of rows costs the window a list of numbers, not a move of every row.
+  void ApplyOrder(std::vector<int> order);
+
+  // Frees rows taken out of a list: many rows without records are freed on a pool thread,
+  // as freeing a hundred thousand texts takes longer than a click may.
+  static void Discard(std::vector<Row> rows);
 
 private:
+  // The row shown at a place: rows_ holds them as added, order_ (when not empty) the place of
+  // each in the shown order.
+  Row& At(int row) { return order_.empty() ? rows_[row] : rows_[order_[row]]; }
+  const Row& At(int row) const { return order_.empty() ? rows_[row] : rows_[order_[row]]; }
+  // Puts the rows where they are shown, before a change that shifts places.
+  void KeepInShownOrder();
+  // Gives rows added at the end their places in the shown order.
+  void ShowAddedRows();
   Cell& MutableCell(int row, int column);
   void CellChanged(int row, int column, const QList<int>& roles);
   // Makes room for that many more rows, growing geometrically.
@@ -154,4 +171,5 @@ private:
   std::vector<int> columnTypes_;
   std::vector<int> columnOffsets_;
   std::vector<Row> rows_;
+  std::vector<int> order_;
 };

@@ -372,3 +372,46 @@ TEST(ListModelCells, AttributesStayWithTheirCellAndAreNeverShared) {
   EXPECT_EQ(plain.Extras().type, ListModel::TypeColumnDefault);
   EXPECT_TRUE(plain.Extras().tag.IsNull());
 }
+
+// An order applied to the rows is how they are shown from then on: every later read, change,
+// addition and removal names rows by their shown place, and a second order starts from the
+// first.
+TEST(ListModelCells, EveryChangeAfterASortNamesTheRowAsShown) {
+  const auto texts = [](const ListModel& model) {
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row) {
+      shown << model.CellAt(row, 0).text + u'/' + model.RowId(row).StringValue();
+    }
+    return shown.join(u' ');
+  };
+  struct Case {
+    const char* change;
+    std::function<void(ListModel&)> apply;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"nothing", [](ListModel&) {}, "a/1 b/2 c/3 d/4"},
+      {"a text set", [](ListModel& m) { m.SetCellText(1, 0, "B"); }, "a/1 B/2 c/3 d/4"},
+      {"an id set", [](ListModel& m) { m.SetRowId(0, QString("9")); }, "a/9 b/2 c/3 d/4"},
+      {"a row added", [](ListModel& m) { m.SetRowId(m.AddRow("e"), QString("5")); }, "a/1 b/2 c/3 d/4 e/5"},
+      {"rows added at once", [](ListModel& m) { m.AddRows({{"f"}, {"g"}}); }, "a/1 b/2 c/3 d/4 f/ g/"},
+      {"a row removed", [](ListModel& m) { m.RemoveRow(1); }, "a/1 c/3 d/4"},
+      {"rows removed", [](ListModel& m) { m.RemoveRows(0, 2); }, "c/3 d/4"},
+      {"a second order (reversed)", [](ListModel& m) { m.ApplyOrder({3, 2, 1, 0}); }, "d/4 c/3 b/2 a/1"},
+      {"every row removed", [](ListModel& m) { m.RemoveAllRows(); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    ListModel model;
+    for (const char* text : {"c", "a", "d", "b"}) model.AddRow(QString::fromLatin1(text));
+    for (int row = 0; row < 4; ++row) model.SetRowId(row, QString::number(QStringList{"3", "1", "4", "2"}[row].toInt()));
+    model.ApplyOrder({1, 3, 0, 2});
+    c.apply(model);
+    EXPECT_EQ(texts(model), QString::fromLatin1(c.after));
+    // A fresh set of rows is shown as given.
+    model.ReplaceRows({});
+    model.AddRow("x");
+    model.AddRow("y");
+    EXPECT_EQ(model.CellAt(0, 0).text, "x");
+  }
+}
