@@ -1,7 +1,11 @@
 #include "controls/EntryList.h"
 
 #include "app/SharedLibrary.h"
+#include "app/GlobalVariables.h"
 #include "controls/ListLoadScope.h"
+#include "db/ConnectionController.h"
+#include "platform/EventLoop.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/Project.h"
 
 #include <QDrag>
@@ -122,17 +126,46 @@ void EntryList::SetupColumnHeadings() {
 void EntryList::LoadEntries(ListLoadScope& scope, const QString& sql, const Connection::Params& params) {
   SharedLibrary::MethodEnter(QStringLiteral("EntryList.LoadEntries"));
   DeleteAllRecords();
-  Connection conn(QStringLiteral("EntryList.LoadEntries"));
-  if (!conn.Open()) {
-    SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to load Entries"));
-    return;
+  std::unique_ptr<platform::RecordSet> rows;
+  const std::shared_ptr<ConnectionController> controller = GlobalVariables::ConnController;
+  if (controller && ConnectionController::OwnReadersSeeEverything()) {
+    // The entries of a project of tens of thousands are read on a read-only connection of
+    // their own while the window answers.
+    const QString file = controller->DatabaseFile();
+    bool connected = true;
+    QString failure;
+    SharedLibrary::WriteDebug(sql);
+    platform::RunBesideEventLoop([&] {
+      platform::SQLiteDatabase db(file, true);
+      connected = !file.isEmpty() && db.Connect();
+      if (!connected) return;
+      db.SetShortColumnNames(false);
+      rows = db.SQLSelect(sql, params);
+      if (db.Error()) {
+        failure = db.ErrorMessage();
+        rows.reset();
+      }
+    });
+    if (!scope.Alive()) return;
+    if (!connected) {
+      SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to load Entries"));
+      return;
+    }
+    if (!failure.isEmpty()) SharedLibrary::WriteDebug(failure);
+  } else {
+    // A pending transaction's changes are seen on the business's connection alone.
+    Connection conn(QStringLiteral("EntryList.LoadEntries"));
+    if (!conn.Open()) {
+      SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to load Entries"));
+      return;
+    }
+    SharedLibrary::WriteDebug(sql);
+    conn.Query(sql, params);
+    if (conn.Error()) SharedLibrary::WriteDebug(conn.GetErrorMessage());
+    rows = conn.HasResults() ? std::move(conn.results) : nullptr;
+    // The rows are in memory: the connection is done before the loop lets the event loop in.
+    conn.Close();
   }
-  SharedLibrary::WriteDebug(sql);
-  conn.Query(sql, params);
-  if (conn.Error()) SharedLibrary::WriteDebug(conn.GetErrorMessage());
-  std::unique_ptr<platform::RecordSet> rows = conn.HasResults() ? std::move(conn.results) : nullptr;
-  // The rows are in memory: the connection is done before the loop lets the event loop in.
-  conn.Close();
 
   if (rows) {
     const QStringList headings = ShownHeadings();
@@ -152,22 +185,27 @@ void EntryList::LoadEntries(ListLoadScope& scope, const QString& sql, const Conn
       flatRate.push_back(IsFlatRateHeading(heading));
     }
     const QString currency = Setting(QStringLiteral("currency"));
-    // The event loop has its turn once; then the list takes the rows in one step.
-    if (!scope.Yield()) return;
-    ListModel::Fill fill(Model());
-    for (rows->MoveFirst(); !rows->AtEnd(); rows->MoveNext()) {
-      // An entry linked twice to one invoice comes twice: the list refuses the second row.
-      const int before = RowCount();
-      Add(QString(), rows->IdxField(idField).IntegerValue());
-      if (RowCount() == before) continue;
-      const int row = LastIndex();
-      const bool manualFlatRate = rows->IdxField(flatRateField).IntegerValue() == 0;
-      for (int j = 0; j < int(fields.size()); ++j) {
-        const int field = flatRate[j] && !manualFlatRate ? fields[j].second : fields[j].first;
-        if (field > 0) SetValueCell(row, j, kinds[j], rows->IdxField(field), currency);
-      }
-      if (rows->IdxField(recurringField).IntegerValue() > 0) {
-        for (int column = 0; column < ColumnCount(); ++column) SetCellBold(row, column, true);
+    // The list takes the rows in runs, each in one step, and the event loop has its turn
+    // between them: twenty thousand entries in one step held the window.
+    constexpr int kRun = 1024;
+    rows->MoveFirst();
+    while (!rows->AtEnd()) {
+      if (!scope.Yield()) return;
+      ListModel::Fill fill(Model());
+      for (int inRun = 0; inRun < kRun && !rows->AtEnd(); ++inRun, rows->MoveNext()) {
+        // An entry linked twice to one invoice comes twice: the list refuses the second row.
+        const int before = RowCount();
+        Add(QString(), rows->IdxField(idField).IntegerValue());
+        if (RowCount() == before) continue;
+        const int row = LastIndex();
+        const bool manualFlatRate = rows->IdxField(flatRateField).IntegerValue() == 0;
+        for (int j = 0; j < int(fields.size()); ++j) {
+          const int field = flatRate[j] && !manualFlatRate ? fields[j].second : fields[j].first;
+          if (field > 0) SetValueCell(row, j, kinds[j], rows->IdxField(field), currency);
+        }
+        if (rows->IdxField(recurringField).IntegerValue() > 0) {
+          for (int column = 0; column < ColumnCount(); ++column) SetCellBold(row, column, true);
+        }
       }
     }
   }

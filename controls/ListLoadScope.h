@@ -23,8 +23,10 @@ public:
   // Yields to the event loop; false when the list was deleted meanwhile.
   bool Yield() {
     platform::YieldToEventLoop();
-    return !list_.isNull();
+    return Alive();
   }
+  // False once the list was deleted (its window closed while the event loop ran).
+  bool Alive() const { return !list_.isNull(); }
 
 private:
   QPointer<QObject> list_;

@@ -369,3 +369,32 @@ TEST_F(EntryListTest, ADraggedRowCarriesItsIdentifierAsText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Thousands of entries are read beside the event loop and go into the list in runs: the
+// window's timers run while it fills, and every entry arrives once, in the list's order.
+TEST_F(EntryListTest, ALongListFillsInRunsWithTheWindowAnswering) {
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+         "INSERT INTO entry (entry_id, customer_id, project_id, entry_date, entry_desc, entry_total, final_total, "
+         "quantity) SELECT 10000 + i, 'C2', 0, printf('2009 %02d %02d 10 00 00', 1 + i % 12, 1 + i % 28), "
+         "'work ' || i, i, i, 1 FROM n");
+  SetSetting("entry sort order", "entry.final_total ASC");
+  int partly = 0;  // turns that saw the list part filled
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (list->RowCount() > 0 && list->RowCount() < 5000) ++partly;
+  });
+  tick.start(0);
+  list->LoadEntriesByCustAndProject("C2", 0);
+  tick.stop();
+  EXPECT_GT(partly, 0) << "the window answered while the list filled";
+  ASSERT_EQ(list->RowCount(), 5000);
+  QStringList ids = Ids(*list);
+  QStringList expected;
+  for (int i = 1; i <= 5000; ++i) expected << QString::number(10000 + i);
+  EXPECT_EQ(ids, expected) << "each once, by amount";
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+}  // namespace
