@@ -2,6 +2,9 @@
 
 #include "app/DateText.h"
 #include "app/SharedLibrary.h"
+#include "db/ConnectionController.h"
+#include "platform/EventLoop.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/Contact.h"
 #include "records/CustomField.h"
 #include "records/Customer.h"
@@ -63,27 +66,6 @@ const QString& ProjectEntries() {
   return sql;
 }
 
-// A customer's addresses or custom fields as their list loader reads them, on the export's
-// connection: the same statement, order, conversion and failure message. columns are the
-// statement's ColumnIndexes, found at its first row and kept: its select list is fixed.
-template <class R>
-std::unique_ptr<R> ChildrenOf(Connection& conn, const QString& customerID, std::vector<int>& columns) {
-  const CustomerChildTable<R>& t = R::Table();
-  static const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE customer_id = ? ORDER BY %3")
-                                 .arg(SelectList(t.columns), t.table, t.orderBy);
-  ListTail<R> list;
-  conn.QueryEach(sql, {customerID}, [&](const platform::SelectRow& row) {
-    if (columns.empty()) columns = ColumnIndexes(row, t.columns);
-    auto record = std::make_unique<R>();
-    ReadRow(*record, row, t.columns, columns);
-    list.Append(std::move(record));
-  });
-  if (conn.Error()) {
-    SharedLibrary::MyMsgBox(t.messages.listError + SharedLibrary::EndOfLine + conn.GetErrorMessage());
-    return nullptr;
-  }
-  return list.Take();
-}
 
 // The customer columns the files show, read as Customer::Load reads them; no card data to
 // decipher.
@@ -113,33 +95,87 @@ bool ModeIs(const Customer& customer, const char* mode) {
 
 }  // namespace
 
-ExportCustomers::ExportCustomers() : op_(QStringLiteral("ExportWriter.Customers")) {
-  // The statement of Customer::GetAll, so that customers of equal name keep their order.
-  op_.conn.Query(
-      QStringLiteral("SELECT customer_id FROM customer ORDER BY customer.active_flg desc, customer.customer_name"));
-  if (op_.ReportFailure(QStringLiteral("Database Error: Could not load the entries."))) return;
-  listed_ = true;
-  if (op_.conn.HasResults()) {
-    platform::RecordSet& rows = *op_.conn.results;
-    ids_.reserve(rows.RecordCount());
-    for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) ids_ << rows.IdxField(1).StringValue();
+bool ExportCustomers::Reader::Each(const QString& sql, const std::vector<platform::Variant>& params,
+                                   const std::function<void(const platform::SelectRow&)>& each) {
+  if (own) return own->SQLSelectEach(sql, params, each) && !own->Error();
+  return conn->QueryEach(sql, params, each) >= 0 && !conn->Error();
+}
+
+QString ExportCustomers::Reader::Why() const { return own ? own->ErrorMessage() : conn->GetErrorMessage(); }
+
+bool ExportCustomers::Run(const std::function<bool(ExportCustomers&)>& write) {
+  const std::shared_ptr<ConnectionController> controller = GlobalVariables::ConnController;
+  if (!controller || !ConnectionController::OwnReadersSeeEverything()) {
+    // A pending transaction's changes are seen on the business's connection alone: the
+    // export reads there, a customer at a time between the turns of the event loop.
+    ExportCustomers customers(nullptr);
+    return write(customers);
   }
-  op_.conn.results.reset();
-  if (ids_.isEmpty()) return;
+  // Everything else runs on a read-only connection of its own beside the event loop: reading
+  // and writing a customer of a hundred thousand entries took the window's thread for a
+  // second. The catalogues are small and read here first; what the work has to say is shown
+  // once it has ended.
+  platform::SQLiteDatabase db(controller->DatabaseFile(), true);
+  ExportCustomers customers(&db);
+  bool written = false;
+  platform::RunBesideEventLoop([&] {
+    if (!db.Connect()) {
+      customers.Report(QStringLiteral("Error connecting to database to export") + SharedLibrary::EndOfLine +
+                       db.ErrorMessage());
+      return;
+    }
+    db.SetShortColumnNames(false);
+    customers.ListCustomers();
+    written = write(customers);
+    db.Close();
+  });
+  for (const QString& text : customers.reports_) SharedLibrary::MyMsgBox(text);
+  return written;
+}
+
+ExportCustomers::ExportCustomers(platform::SQLiteDatabase* own) : own_(own), op_(QStringLiteral("ExportWriter.Customers")) {
   flatRates_ = ReadCatalogue(&FlatRate::FlatRateID);
   hourRates_ = ReadCatalogue(&HourRate::HourRateID);
   products_ = ReadCatalogue(&Product::ProductID);
+  if (!own_) ListCustomers();
+}
+
+void ExportCustomers::Report(const QString& text) {
+  if (own_) {
+    reports_ << text;
+  } else {
+    SharedLibrary::MyMsgBox(text);
+  }
+}
+
+ExportCustomers::Reader ExportCustomers::Listing() { return own_ ? Reader{nullptr, own_} : Reader{&op_.conn, nullptr}; }
+
+void ExportCustomers::ListCustomers() {
+  // The statement of Customer::GetAll, so that customers of equal name keep their order.
+  Reader reader = Listing();
+  QStringList ids;
+  if (!reader.Each(
+          QStringLiteral("SELECT customer_id FROM customer ORDER BY customer.active_flg desc, customer.customer_name"),
+          {}, [&ids](const platform::SelectRow& row) { ids << row.IdxField(1).StringValue(); })) {
+    Report(QStringLiteral("Database Error: Could not load the entries.") + SharedLibrary::EndOfLine + reader.Why());
+    return;
+  }
+  listed_ = true;
+  ids_ = std::move(ids);
 }
 
 int ExportCustomers::Most(const QString& table) {
   if (!listed_ || ids_.isEmpty()) return 0;
   // Rows of customers that are gone do not count: a load would not find them.
-  op_.conn.Query(QStringLiteral("SELECT max(n) FROM (SELECT count(*) AS n FROM %1 WHERE customer_id IN "
-                                "(SELECT customer_id FROM customer) GROUP BY customer_id)")
-                     .arg(table));
-  if (op_.ReportFailure(QStringLiteral("Database Error: Could not load the entries."))) return 0;
-  const int most = op_.conn.HasResults() ? op_.conn.results->IdxField(1).IntegerValue() : 0;
-  op_.conn.results.reset();
+  int most = 0;
+  Reader reader = Listing();
+  if (!reader.Each(QStringLiteral("SELECT max(n) FROM (SELECT count(*) AS n FROM %1 WHERE customer_id IN "
+                                  "(SELECT customer_id FROM customer) GROUP BY customer_id)")
+                       .arg(table),
+                   {}, [&most](const platform::SelectRow& row) { most = row.IdxField(1).IntegerValue(); })) {
+    Report(QStringLiteral("Database Error: Could not load the entries.") + SharedLibrary::EndOfLine + reader.Why());
+    return 0;
+  }
   return most;
 }
 
@@ -152,15 +188,23 @@ std::unique_ptr<Customer> ExportCustomers::Next() {
   while (!customer && next_ < ids_.size()) {
     // A run of customers is read in one read transaction: the database takes its lock and
     // looks for its file once a run, not for every statement. Between runs nothing is
-    // pending, so the writer's yield lets the window breathe.
+    // pending, so the writer's yield lets the window breathe (and another connection write).
     if (inRun_ == 0) {
-      op_.conn.Begin();
+      if (own_) {
+        own_->ExecControl("BEGIN");
+      } else {
+        op_.conn.Begin();
+      }
       ReadRun();
     }
     customer = Load(ids_[next_], inRun_);
     ++next_;
     if (++inRun_ == kRun || next_ == ids_.size()) {
-      op_.conn.Commit();
+      if (own_) {
+        own_->ExecControl("COMMIT");
+      } else {
+        op_.conn.Commit();
+      }
       inRun_ = 0;
     }
   }
@@ -183,97 +227,121 @@ void ExportCustomers::ReadRun() {
   const QString sql = QStringLiteral("SELECT run.column1, %1 FROM (VALUES %2) AS run CROSS JOIN customer "
                                      "ON customer.customer_id = run.column2")
                           .arg(ShownColumns(), places.join(QStringLiteral(", ")));
-  // A connection of the run's own, whose statement history goes with it.
-  Connection conn(QStringLiteral("ExportWriter.Customers"), op_.conn.Controller());
-  conn.Open();
-  const int rows = conn.QueryEach(sql, ids, [&](const platform::SelectRow& row) {
+  // In place, a connection of the run's own, whose statement history goes with it.
+  std::optional<Connection> conn;
+  if (!own_) {
+    conn.emplace(QStringLiteral("ExportWriter.Customers"), op_.conn.Controller());
+    conn->Open();
+  }
+  Reader reader = own_ ? Reader{nullptr, own_} : Reader{&*conn, nullptr};
+  // A failed statement is not reported here: each customer of the run is then read on its
+  // own, and a failure of that is reported as it always was.
+  runRead_ = reader.Each(sql, ids, [&](const platform::SelectRow& row) {
     const qint64 place = row.IdxField(1).Int64Value();
     if (place < 0 || place >= count || run_[place]) return;  // the first row, as for one customer
     run_[place] = std::make_unique<Customer>();
     ReadShown(*run_[place], row, 1);
   });
-  // A failed statement is not reported here: each customer of the run is then read on its
-  // own, and a failure of that is reported as it always was.
-  runRead_ = rows >= 0;
 }
 
 std::unique_ptr<Customer> ExportCustomers::Load(const QString& id, int place) {
-  // The frame of one customer's reads, as when each customer was loaded on its own.
-  RecordOperation op(QStringLiteral("ExportWriter.Customer"), op_.conn.Controller());
+  // In place, the frame of one customer's reads, as when each customer was loaded on its own.
+  std::optional<RecordOperation> op;
+  if (!own_) op.emplace(QStringLiteral("ExportWriter.Customer"), op_.conn.Controller());
+  Reader reader = own_ ? Reader{nullptr, own_} : Reader{&op->conn, nullptr};
   std::unique_ptr<Customer> customer;
   if (runRead_) {
     customer = std::move(run_[place]);
   } else {
-    customer = LoadShown(op, id);
+    customer = LoadShown(reader, id);
   }
   // A customer whose row vanished since the list was read is left out.
   if (!customer) return nullptr;
   Customer& c = *customer;
   if (ModeIs(c, kEntryModeCreditDebit) || ModeIs(c, kEntryModeCheckmarks)) {
-    c.EntryList = Entries(op.conn, CustomerEntries(), id);
+    c.EntryList = Entries(reader, CustomerEntries(), id);
   } else if (ModeIs(c, kEntryModeProjects)) {
-    c.ProjectList = Projects(op.conn, id);
+    c.ProjectList = Projects(reader, id);
   }
-  c.ContactHeadPtr = ChildrenOf<Contact>(op.conn, id, contactColumns_);
-  c.CustomFieldHeadPtr = ChildrenOf<CustomField>(op.conn, id, fieldColumns_);
+  c.ContactHeadPtr = ChildrenOf<Contact>(reader, id, contactColumns_);
+  c.CustomFieldHeadPtr = ChildrenOf<CustomField>(reader, id, fieldColumns_);
   return customer;
 }
 
-std::unique_ptr<Customer> ExportCustomers::LoadShown(RecordOperation& op, const QString& id) {
+std::unique_ptr<Customer> ExportCustomers::LoadShown(Reader& reader, const QString& id) {
   auto customer = std::make_unique<Customer>();
   bool read = false;
-  const int rows = op.conn.QueryEach(QStringLiteral("SELECT %1 FROM customer WHERE customer_id = ?").arg(ShownColumns()),
-                                     {id}, [&](const platform::SelectRow& row) {
-                                       if (std::exchange(read, true)) return;  // the first row
-                                       ReadShown(*customer, row, 0);
-                                     });
-  if (op.ReportFailure(QStringLiteral("Database Error: Could not load customer info (ID)")) || rows <= 0) {
+  if (!reader.Each(QStringLiteral("SELECT %1 FROM customer WHERE customer_id = ?").arg(ShownColumns()), {id},
+                   [&](const platform::SelectRow& row) {
+                     if (std::exchange(read, true)) return;  // the first row
+                     ReadShown(*customer, row, 0);
+                   })) {
+    Report(QStringLiteral("Database Error: Could not load customer info (ID)") + SharedLibrary::EndOfLine +
+           reader.Why());
     return nullptr;
   }
-  return customer;
+  return read ? std::move(customer) : nullptr;
 }
 
-std::shared_ptr<Entry> ExportCustomers::Entries(Connection& conn, const QString& sql, const platform::Variant& owner) {
-  ListTail<Entry> list;
-  conn.QueryEach(sql, {owner}, [&](const platform::SelectRow& row) {
-    // Both entry statements select the same list.
-    if (entryColumns_.empty()) entryColumns_ = ColumnIndexes(row, EntryColumns());
-    auto entry = std::make_unique<Entry>();
-    ReadRow(*entry, row, EntryColumns(), entryColumns_);
-    entry->EntryDate = dates_.Of(row.IdxField(1).StringValue());
-    entry->FlatRatePtr = Find(flatRates_, entry->FlatRateID);
-    entry->HourRatePtr = Find(hourRates_, entry->HourRateID);
-    entry->ProductPtr = Find(products_, entry->ProductID);
-    list.Append(std::move(entry));
-  });
-  if (conn.Error()) {
-    SharedLibrary::MyMsgBox(QStringLiteral("Database Error: Could not load the entries.") +
-                            SharedLibrary::EndOfLine + conn.GetErrorMessage());
+template <class R>
+std::unique_ptr<R> ExportCustomers::ChildrenOf(Reader& reader, const QString& customerID, std::vector<int>& columns) {
+  // As their list loader reads them: the same statement, order, conversion and failure
+  // message. columns are the statement's ColumnIndexes, found at its first row and kept: its
+  // select list is fixed.
+  const CustomerChildTable<R>& t = R::Table();
+  static const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE customer_id = ? ORDER BY %3")
+                                 .arg(SelectList(t.columns), t.table, t.orderBy);
+  ListTail<R> list;
+  if (!reader.Each(sql, {customerID}, [&](const platform::SelectRow& row) {
+        if (columns.empty()) columns = ColumnIndexes(row, t.columns);
+        auto record = std::make_unique<R>();
+        ReadRow(*record, row, t.columns, columns);
+        list.Append(std::move(record));
+      })) {
+    Report(t.messages.listError + SharedLibrary::EndOfLine + reader.Why());
     return nullptr;
   }
   return list.Take();
 }
 
-std::shared_ptr<Project> ExportCustomers::Projects(Connection& conn, const QString& customerID) {
+std::shared_ptr<Entry> ExportCustomers::Entries(Reader& reader, const QString& sql, const platform::Variant& owner) {
+  ListTail<Entry> list;
+  if (!reader.Each(sql, {owner}, [&](const platform::SelectRow& row) {
+        // Both entry statements select the same list.
+        if (entryColumns_.empty()) entryColumns_ = ColumnIndexes(row, EntryColumns());
+        auto entry = std::make_unique<Entry>();
+        ReadRow(*entry, row, EntryColumns(), entryColumns_);
+        entry->EntryDate = dates_.Of(row.IdxField(1).StringValue());
+        entry->FlatRatePtr = Find(flatRates_, entry->FlatRateID);
+        entry->HourRatePtr = Find(hourRates_, entry->HourRateID);
+        entry->ProductPtr = Find(products_, entry->ProductID);
+        list.Append(std::move(entry));
+      })) {
+    Report(QStringLiteral("Database Error: Could not load the entries.") + SharedLibrary::EndOfLine + reader.Why());
+    return nullptr;
+  }
+  return list.Take();
+}
+
+std::shared_ptr<Project> ExportCustomers::Projects(Reader& reader, const QString& customerID) {
   ListTail<Project> list;
-  conn.QueryEach(QStringLiteral("SELECT * FROM project WHERE project.customer_id = ? ORDER BY start_date"),
-                 {customerID}, [&](const platform::SelectRow& row) {
-                   auto project = std::make_unique<Project>();
-                   project_columns::ReadRow(*project, row);
-                   project->CurrentBalance = row.Field(QStringLiteral("current_balance")).DoubleValue();
-                   project->HoursCurrent = row.Field(QStringLiteral("hours_current")).StringValue();
-                   list.Append(std::move(project));
-                 });
-  if (conn.Error()) {
-    SharedLibrary::MyMsgBox(QStringLiteral("Database Error: Could not load the open projects.") +
-                            SharedLibrary::EndOfLine + conn.GetErrorMessage());
+  if (!reader.Each(QStringLiteral("SELECT * FROM project WHERE project.customer_id = ? ORDER BY start_date"),
+                   {customerID}, [&](const platform::SelectRow& row) {
+                     auto project = std::make_unique<Project>();
+                     project_columns::ReadRow(*project, row);
+                     project->CurrentBalance = row.Field(QStringLiteral("current_balance")).DoubleValue();
+                     project->HoursCurrent = row.Field(QStringLiteral("hours_current")).StringValue();
+                     list.Append(std::move(project));
+                   })) {
+    Report(QStringLiteral("Database Error: Could not load the open projects.") + SharedLibrary::EndOfLine +
+           reader.Why());
     return nullptr;
   }
   // Each project's entries once its rows are read: the database is not used while it hands
   // rows over.
   std::shared_ptr<Project> head = list.Take();
   for (Project* project = head.get(); project; project = project->NextPtr.get()) {
-    project->EntryList = Entries(conn, ProjectEntries(), project->ProjectID);
+    project->EntryList = Entries(reader, ProjectEntries(), project->ProjectID);
   }
   return head;
 }

@@ -7,9 +7,11 @@
 #include "records/FlatRate.h"
 #include "records/HourRate.h"
 #include "records/Product.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/RecordOperation.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -20,8 +22,15 @@ class Project;
 
 class ExportCustomers {
 public:
-  // Reads the list of customers; a failure is reported, and then there is none.
-  ExportCustomers();
+  // Runs write with the customers of the open business. Unless a transaction is pending, on
+  // a read-only connection of their own beside the event loop, so that the window answers
+  // through the whole export (write must touch nothing the window may change); what they have
+  // to say is shown once the work has ended. Otherwise in place on the business's connection,
+  // where write yields between customers. Answers what write answered.
+  static bool Run(const std::function<bool(ExportCustomers&)>& write);
+
+  // The customers read in place on the business's connection, failures shown at once.
+  ExportCustomers() : ExportCustomers(nullptr) {}
   ExportCustomers(const ExportCustomers&) = delete;
   ExportCustomers& operator=(const ExportCustomers&) = delete;
 
@@ -30,23 +39,45 @@ public:
   int MostCustomFields();
   // The next customer with its lists, active ones first, then by name; nil after the last.
   std::unique_ptr<Customer> Next();
+  // Tells the user of a failure: at once in place, after the work beside the event loop.
+  void Report(const QString& text);
 
 private:
   template <class R>
   using Catalogue = std::unordered_map<int, std::shared_ptr<R>>;
 
+  // Where a statement's rows come from: the business's connection, or the export's own.
+  struct Reader {
+    Connection* conn = nullptr;
+    platform::SQLiteDatabase* own = nullptr;
+    // Hands each row to each; false when the statement failed (Why tells why).
+    bool Each(const QString& sql, const std::vector<platform::Variant>& params,
+              const std::function<void(const platform::SelectRow&)>& each);
+    QString Why() const;
+  };
+
   static constexpr int kRun = 32;  // customers read in one read transaction
 
+  // own: the export's read-only connection, or nil to read on the business's. Reads the
+  // catalogues, and in place the list of customers.
+  explicit ExportCustomers(platform::SQLiteDatabase* own);
+  // Reads the list of customers; a failure is reported, and then there is none.
+  void ListCustomers();
+  Reader Listing();
   int Most(const QString& table);
   // Reads the shown columns of the customers of the run that starts at next_.
   void ReadRun();
   // The customer at place in the run, with its lists; nil when its row is gone.
   std::unique_ptr<Customer> Load(const QString& id, int place);
   // The shown columns of one customer read on their own; a failure is reported.
-  std::unique_ptr<Customer> LoadShown(RecordOperation& op, const QString& id);
-  std::shared_ptr<Entry> Entries(Connection& conn, const QString& sql, const platform::Variant& owner);
-  std::shared_ptr<Project> Projects(Connection& conn, const QString& customerID);
+  std::unique_ptr<Customer> LoadShown(Reader& reader, const QString& id);
+  template <class R>
+  std::unique_ptr<R> ChildrenOf(Reader& reader, const QString& customerID, std::vector<int>& columns);
+  std::shared_ptr<Entry> Entries(Reader& reader, const QString& sql, const platform::Variant& owner);
+  std::shared_ptr<Project> Projects(Reader& reader, const QString& customerID);
 
+  platform::SQLiteDatabase* own_ = nullptr;
+  QStringList reports_;  // what the work beside the event loop has to say, in order
   RecordOperation op_;  // keeps the business open from the first customer to the last
   bool listed_ = false;
   QStringList ids_;

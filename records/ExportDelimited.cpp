@@ -155,10 +155,13 @@ QString ExportWriter::GetProjectDelimitedRecord(const Project* project, const QS
 }
 
 bool ExportWriter::ExportDelimited(const QString& delimiter, const QString& file) const {
+  return ExportCustomers::Run([&](ExportCustomers& customers) { return WriteDelimited(customers, delimiter, file); });
+}
+
+bool ExportWriter::WriteDelimited(ExportCustomers& customers, const QString& delimiter, const QString& file) const {
   // The header's column groups come first, so the widest customer is asked of the database
   // before the customers are read one at a time. A failed query has been reported; the
   // export goes on with what the database gave.
-  ExportCustomers customers;
   const int maxContacts = customers.MostContacts();
   const int maxFields = customers.MostCustomFields();
   if (file.isEmpty()) return false;
@@ -209,5 +212,5 @@ bool ExportWriter::ExportDelimited(const QString& delimiter, const QString& file
     out.WriteIfFull();
     platform::YieldToEventLoop();
   }
-  return out.Commit();
+  return out.Commit([&customers](const QString& why) { customers.Report(why); });
 }

@@ -1,6 +1,7 @@
 #include "records/ExportFile.h"
 
 #include "app/SharedLibrary.h"
+#include "platform/EventLoop.h"
 
 namespace {
 constexpr qsizetype kChunk = 1 << 17;
@@ -20,10 +21,14 @@ void ExportFile::WriteText() {
   text_.resize(0);
 }
 
-bool ExportFile::Commit() {
+bool ExportFile::Commit(const std::function<void(const QString&)>& report) {
   WriteText();
-  if (file_.isOpen() && file_.commit()) return true;
-  SharedLibrary::MyMsgBox(QStringLiteral("Could not write the export file") + SharedLibrary::EndOfLine +
-                          file_.fileName() + SharedLibrary::EndOfLine + file_.errorString());
+  // Committing writes what the system still holds of a file of hundreds of megabytes to the
+  // disk: the window answers meanwhile.
+  bool committed = false;
+  if (file_.isOpen()) platform::RunBesideEventLoop([&] { committed = file_.commit(); });
+  if (committed) return true;
+  report(QStringLiteral("Could not write the export file") + SharedLibrary::EndOfLine + file_.fileName() +
+         SharedLibrary::EndOfLine + file_.errorString());
   return false;
 }

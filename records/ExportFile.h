@@ -4,6 +4,7 @@
 // leaves half a file or destroys the previous one.
 #include <QSaveFile>
 #include <QString>
+#include <functional>
 
 class ExportFile {
 public:
@@ -18,9 +19,9 @@ public:
   // Writes the gathered text as UTF-8 once it has grown to a chunk.
   void WriteIfFull();
   // Writes what is left and puts the file in place. When it could not be created or written,
-  // shows "Could not write the export file", the path and the system's reason, and answers
+  // reports "Could not write the export file", the path and the system's reason, and answers
   // false.
-  bool Commit();
+  bool Commit(const std::function<void(const QString&)>& report);
 
 private:
   void WriteText();

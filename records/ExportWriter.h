@@ -5,6 +5,7 @@
 #include <QString>
 
 class Entry;
+class ExportCustomers;
 class Project;
 
 class ExportWriter {
@@ -28,4 +29,7 @@ public:
   static QString GetEntryDelimitedRecord(const Entry* entry, const QString& delimiter);
   static QString GetProjectDelimitedHeader(const QString& delimiter);
   static QString GetProjectDelimitedRecord(const Project* project, const QString& delimiter);
+
+private:
+  bool WriteDelimited(ExportCustomers& customers, const QString& delimiter, const QString& file) const;
 };

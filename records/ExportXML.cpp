@@ -12,23 +12,24 @@ bool ExportWriter::ExportXML(const QString& file) const {
   // Each customer's element is written straight into the file's text as it is read, indented
   // as a child of the root, so the file never needs the whole business (or a tree of one
   // customer) in memory.
-  ExportCustomers customers;
-  ExportFile out(file);
-  QString& text = out.Text();
-  text += platform::XmlDocument().ToString();
-  bool any = false;
-  while (const std::unique_ptr<Customer> customer = customers.Next()) {
-    if (!any) text += QLatin1String("<tabrix_export>\n");
-    any = true;
-    platform::XmlTextWriter writer(text, 1);
-    customer->WriteXML(writer);
-    out.WriteIfFull();
-    platform::YieldToEventLoop();
-  }
-  // Every tag already ends its line, and a ">" inside a value is written as a reference, so
-  // the text needs only the one line end that closes the file. A failed query has been
-  // reported and leaves the root empty.
-  text += any ? QLatin1String("</tabrix_export>\n") : QLatin1String("<tabrix_export/>\n");
-  text += SharedLibrary::EndOfLine;
-  return out.Commit();
+  return ExportCustomers::Run([&](ExportCustomers& customers) {
+    ExportFile out(file);
+    QString& text = out.Text();
+    text += platform::XmlDocument().ToString();
+    bool any = false;
+    while (const std::unique_ptr<Customer> customer = customers.Next()) {
+      if (!any) text += QLatin1String("<tabrix_export>\n");
+      any = true;
+      platform::XmlTextWriter writer(text, 1);
+      customer->WriteXML(writer);
+      out.WriteIfFull();
+      platform::YieldToEventLoop();
+    }
+    // Every tag already ends its line, and a ">" inside a value is written as a reference, so
+    // the text needs only the one line end that closes the file. A failed query has been
+    // reported and leaves the root empty.
+    text += any ? QLatin1String("</tabrix_export>\n") : QLatin1String("<tabrix_export/>\n");
+    text += SharedLibrary::EndOfLine;
+    return out.Commit([&customers](const QString& why) { customers.Report(why); });
+  });
 }

@@ -1,3 +1,8 @@
+#include "db/Connection.h"
+#include <QFileInfo>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
 #include "records/Customer.h"
 #include "records/ExportCustomers.h"
 #include "records/ExportWriter.h"
@@ -249,6 +254,60 @@ TEST_F(ExportTest, CustomersThatCannotBeReadAfterTheListAreEachReported) {
   for (const auto& shown : messages->shown) {
     EXPECT_TRUE(shown.text.startsWith("Database Error: Could not load customer info (ID)\n")) << shown.text.toStdString();
   }
+}
+
+// The statements over the whole business run on a connection of their own while the window
+// answers, unless a transaction is pending: its changes are seen on the business's connection
+// alone, and the export holds them too.
+TEST_F(ExportTest, ACustomerOfAPendingTransactionIsExportedWithTheOthers) {
+  for (const bool pending : {false, true}) {
+    SCOPED_TRACE(pending ? "a transaction pending" : "nothing pending");
+    Connection conn(QStringLiteral("ExportTest.Pending"));
+    ASSERT_TRUE(conn.Open());
+    if (pending) {
+      ASSERT_TRUE(conn.Begin());
+      conn.Execute("INSERT INTO customer(customer_id, customer_name, entry_mode, active_flg) "
+                   "VALUES('PENDING', 'Pending Person', 'CREDITDEBIT', 'Y')");
+      ASSERT_FALSE(conn.Error());
+    }
+    const QString file = PathIn(pending ? "pending.txt" : "committed.txt");
+    ASSERT_TRUE(ExportWriter().ExportDelimited(",", file));
+    const QString text = QString::fromUtf8(Bytes(file));
+    EXPECT_EQ(text.count("\nPENDING,Pending Person,"), pending ? 1 : 0);
+    for (const char* other : {"\nA1,", "\nB2,", "\nC3,", "\nD4,"}) EXPECT_EQ(text.count(other), 1) << other;
+    if (pending) conn.RollBack();
+  }
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+}
+
+// A customer of a hundred thousand entries is read and written beside the event loop: the
+// window's timers run while the file grows, not only once the customer has been written whole.
+TEST_F(ExportTest, TheWindowAnswersWhileALargeCustomerIsWritten) {
+  Sqlite("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100000) "
+         "INSERT INTO entry (entry_id, customer_id, project_id, entry_date, entry_desc, final_total) "
+         "SELECT 1000 + x, 'A1', NULL, '2026 01 07 09 00 00', 'Entry number ' || x, x FROM n");
+  const QString file = PathIn("large.txt");
+  std::vector<qint64> sizes;  // of the file being written, as the turns saw it
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    // The file being written has no name yet: it is found among the open files.
+    for (const QFileInfo& open : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files)) {
+      const QString target = QFile::symLinkTarget(open.absoluteFilePath());
+      if (target.startsWith(home.Path()) && !target.endsWith("Business Database") && !target.contains("journal") &&
+          open.size() > 0) {
+        sizes.push_back(open.size());
+      }
+    }
+  });
+  tick.start(0);
+  ASSERT_TRUE(ExportWriter().ExportDelimited(",", file));
+  tick.stop();
+  const QByteArray bytes = Bytes(file);
+  EXPECT_TRUE(bytes.contains("\n,01/07/2026,Entry number 100000,") || bytes.contains("Entry number 100000,"));
+  EXPECT_GT(bytes.size(), 3'000'000);
+  EXPECT_TRUE(std::any_of(sizes.cbegin(), sizes.cend(), [&](qint64 size) { return size < bytes.size(); }))
+      << "the timers ran while the file was being written, not only once it was whole";
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndTheEarlierOneStays) {
