@@ -198,11 +198,21 @@ private:
   // Renders what the run owes after storing, stopping at Ctrl+"."; each invoice that did not
   // go out becomes a line of the summary, or, when a cancel kept it back, one to withdraw.
   void DeliverInvoices(int* printed, QStringList* undelivered, std::vector<std::shared_ptr<Invoice>>* cancelled);
-  // Takes back, in one transaction, what the run stored of invoices a cancel kept from going
-  // out: links, card payment entries, the invoices and their projects' status before the run.
-  // Their numbers stay used. False, with the reason, when nothing was taken back.
-  bool WithdrawInvoices(const std::vector<std::shared_ptr<Invoice>>& invoices, QString* failure);
+  // Takes back what the run stored of invoices a cancel kept from going out: links, card
+  // payment entries, the invoices and their projects' status before the run. Their numbers
+  // stay used. Answers how many of them, from the first, were taken back; fewer than all with
+  // the reason of the first that could not be (it and the rest stay stored). In slices, the
+  // window answering between them, unless inOneTransaction (then all or none).
+  int WithdrawInvoices(const std::vector<std::shared_ptr<Invoice>>& invoices, QString* failure,
+                       bool inOneTransaction = false);
+public:
+  // How long one slice of the take-back may run before the window answers (at least one
+  // invoice a slice); tests shorten it.
+  static int WithdrawSliceMs;
+private:
   bool WithdrawInvoice(const std::shared_ptr<Invoice>& invoice, QString* failure);
+  // The project stays INVOICED in memory, as in the books, when its take-back was rolled back.
+  void RestoreInvoicedStatus(const std::shared_ptr<Invoice>& invoice);
   // What the run stored and is to deliver, recorded durably before the first invoice goes out
   // (InvoiceRunJournal); false when it could not be.
   bool RecordDeliveriesToCome();

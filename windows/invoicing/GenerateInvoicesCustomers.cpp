@@ -268,8 +268,12 @@ AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& co
 // Rows go into a list in runs, with the window answering between them: a hundred thousand
 // customers added in one step held it for a tenth of a second. User input waits meanwhile.
 void AddRowsInRuns(MyListbox& list, std::vector<QStringList>&& rows) {
-  constexpr size_t kRun = 16384;
+  // A run takes a few milliseconds here, a third of a machine's speed still well under the
+  // tenth of a second a person notices.
+  constexpr size_t kRun = 4096;
   const QPointer<MyListbox> alive(&list);
+  // Room for all of them first: grown run by run, the list moved every row it held each time.
+  list.Model().ReserveRows(rows.size());
   for (size_t at = 0; at < rows.size(); at += kRun) {
     if (at > 0) platform::YieldToEventLoop();
     if (!alive) return;
@@ -351,13 +355,16 @@ void GenerateInvoices::MoveRows(MyListbox* source, MyListbox* target, bool all) 
   // The target's keys, letter case ignored; a key already there makes its row current.
   QHash<QString, int> keys;
   keys.reserve(target->RowCount() + source->RowCount());
-  for (int row = 0; row < target->RowCount(); ++row) keys.insert(target->Cell(row, kKeyColumn).toLower(), row);
+  for (int row = 0; row < target->RowCount(); ++row) {
+    if (row % 2048 == 2047) platform::YieldToEventLoop();
+    keys.insert(target->Cell(row, kKeyColumn).toLower(), row);
+  }
   std::vector<QStringList> added;
   int current = -1;
   for (int row = 0; row < source->RowCount(); ++row) {
     // A business of a hundred thousand customers: the window answers while they are moved
     // (user input waits, so neither list changes meanwhile).
-    if (row % 8192 == 8191) platform::YieldToEventLoop();
+    if (row % 2048 == 2047) platform::YieldToEventLoop();
     if (!all && !source->Selected(row)) continue;
     const QString key = source->Cell(row, kKeyColumn).toLower();
     if (const auto found = keys.constFind(key); found != keys.cend()) {

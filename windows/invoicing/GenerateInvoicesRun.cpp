@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -274,7 +275,8 @@ void GenerateInvoices::btnAction_Action() {
       std::vector<std::shared_ptr<Invoice>> stored;
       for (const Delivery& delivery : deliveries_) stored.push_back(delivery.invoice);
       QString failure;
-      const bool taken = WithdrawInvoices(stored, &failure);
+      // Nothing records what stays: all are taken back or none.
+      const bool taken = WithdrawInvoices(stored, &failure, true) == int(stored.size());
       deliveries_.clear();
       NewEntries.clear();
       NewInvoices.clear();
@@ -354,6 +356,11 @@ void GenerateInvoices::btnAction_Action() {
       };
       std::map<int, Copies> copies;
       std::vector<int> order;
+      // The run's invoices by number (each has its own), looked up rather than found by a pass
+      // over all of them for each.
+      std::unordered_map<int, std::shared_ptr<Invoice>> byNumber;
+      byNumber.reserve(NewInvoices.size());
+      for (const std::shared_ptr<Invoice>& invoice : NewInvoices) byNumber.emplace(invoice->InvoiceID, invoice);
       for (const EmailInvoiceTemplate::Outcome& outcome : TemplateEmail->Outcomes()) {
         if (!copies.contains(outcome.invoiceID)) order.push_back(outcome.invoiceID);
         Copies& c = copies[outcome.invoiceID];
@@ -376,9 +383,7 @@ void GenerateInvoices::btnAction_Action() {
                            QString::number(c.total) + QStringLiteral(" copies, ") + c.reason;
           }
         } else if (c.cancelled) {
-          for (const std::shared_ptr<Invoice>& invoice : NewInvoices) {
-            if (invoice->InvoiceID == number) withdraw.push_back(invoice);
-          }
+          if (const auto found = byNumber.find(number); found != byNumber.end()) withdraw.push_back(found->second);
         } else {
           undelivered << name + QStringLiteral(": not e-mailed, ") + c.reason;
         }
@@ -394,13 +399,14 @@ void GenerateInvoices::btnAction_Action() {
     if (!withdraw.empty() && !RegenInvoice) {
       UpdateProgress(QStringLiteral("Taking back what did not go out..."));
       QString failure;
-      const bool taken = WithdrawInvoices(withdraw, &failure);
-      settled = taken;
-      for (const std::shared_ptr<Invoice>& invoice : withdraw) {
+      const int taken = WithdrawInvoices(withdraw, &failure);
+      settled = taken == int(withdraw.size());
+      for (int i = 0; i < int(withdraw.size()); ++i) {
+        const std::shared_ptr<Invoice>& invoice = withdraw[i];
         const QString name = QStringLiteral("Invoice ") + QString::number(invoice->InvoiceID) + QStringLiteral(" for ") +
                              (invoice->Cust ? invoice->Cust->CustomerName : QString());
         const QString card = PaymentOf(invoice) ? QStringLiteral(" (its card payment with it)") : QString();
-        if (taken) {
+        if (i < taken) {
           withdrawn << name + card;
         } else {
           undelivered << name + QStringLiteral(": not sent, the run was cancelled; it could not be taken back: ") +

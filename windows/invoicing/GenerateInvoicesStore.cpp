@@ -7,6 +7,7 @@
 #include "windows/invoicing/GenerateInvoices.h"
 
 #include "app/SharedLibrary.h"
+#include "platform/EventLoop.h"
 #include "platform/MessageService.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
@@ -14,6 +15,8 @@
 #include "records/InvoiceRunJournal.h"
 #include "records/Project.h"
 #include "records/RecordOperation.h"
+
+#include <QElapsedTimer>
 
 // The records' own failure messages while the run stores: they wait for the roll-back and
 // become the reason in the run's one message instead of a box each.
@@ -90,30 +93,55 @@ Entry* GenerateInvoices::PaymentOf(const std::shared_ptr<Invoice>& invoice) cons
   return nullptr;
 }
 
-bool GenerateInvoices::WithdrawInvoices(const std::vector<std::shared_ptr<Invoice>>& invoices, QString* failure) {
-  CollectedMessages collected;
+int GenerateInvoices::WithdrawSliceMs = 15;
+
+int GenerateInvoices::WithdrawInvoices(const std::vector<std::shared_ptr<Invoice>>& invoices, QString* failure,
+                                       bool inOneTransaction) {
+  // Thousands of invoices take a while to take back: they go in slices of a few milliseconds,
+  // each one transaction, and the window answers between them. A stop between two slices
+  // leaves the rest in the delivery record, which the next start takes back; without that
+  // record, all go in one transaction or none.
+  std::vector<QString> texts;
   QString why;
-  {
-    RecordOperation step(QStringLiteral("GenerateInvoices.WithdrawInvoices"));
-    if (!step.conn.Begin()) {
-      why = step.conn.GetErrorMessage();
-    } else {
-      for (const std::shared_ptr<Invoice>& invoice : invoices) {
-        if (!WithdrawInvoice(invoice, &why)) break;
+  size_t taken = 0;
+  while (taken < invoices.size() && why.isEmpty()) {
+    size_t end = taken;
+    {
+      CollectedMessages collected;
+      RecordOperation step(QStringLiteral("GenerateInvoices.WithdrawInvoices"));
+      if (!step.conn.Begin()) {
+        why = step.conn.GetErrorMessage();
+      } else {
+        QElapsedTimer slice;
+        slice.start();
+        while (end < invoices.size()) {
+          if (!WithdrawInvoice(invoices[end], &why)) break;
+          ++end;
+          if (!inOneTransaction && slice.elapsed() >= WithdrawSliceMs) break;
+        }
+        if (why.isEmpty()) {
+          step.conn.Commit();
+          if (step.Failed()) why = step.conn.GetErrorMessage();
+        }
+        if (!why.isEmpty()) step.conn.RollBack();
       }
-      if (why.isEmpty()) {
-        step.conn.Commit();
-        if (step.Failed()) why = step.conn.GetErrorMessage();
-      }
-      if (!why.isEmpty()) step.conn.RollBack();
+      texts.insert(texts.end(), collected.texts.begin(), collected.texts.end());
     }
+    if (!why.isEmpty()) {
+      // The slice was rolled back: its projects keep the status the books hold.
+      for (size_t i = taken; i < end; ++i) RestoreInvoicedStatus(invoices[i]);
+      break;
+    }
+    taken = end;
+    if (taken < invoices.size()) platform::YieldToEventLoop();
   }
-  if (why.isEmpty()) return true;
-  for (const QString& text : collected.texts) {
-    if (!why.contains(text)) why += SharedLibrary::EndOfLine + text;
+  if (!why.isEmpty()) {
+    for (const QString& text : texts) {
+      if (!why.contains(text)) why += SharedLibrary::EndOfLine + text;
+    }
+    *failure = why;
   }
-  *failure = why;
-  return false;
+  return int(taken);
 }
 
 // The invoice as the delivery record and the take-back know it.
@@ -139,6 +167,11 @@ bool GenerateInvoices::WithdrawInvoice(const std::shared_ptr<Invoice>& invoice, 
     invoice->Proj->SetToInvoiced = false;
   }
   return true;
+}
+
+void GenerateInvoices::RestoreInvoicedStatus(const std::shared_ptr<Invoice>& invoice) {
+  if (!invoice->Proj || projectStatusBefore_.find(invoice->ProjectID) == projectStatusBefore_.end()) return;
+  invoice->Proj->SetToInvoiced = true;
 }
 
 bool GenerateInvoices::RecordDeliveriesToCome() {

@@ -1,3 +1,5 @@
+#include "db/ConnectionController.h"
+#include "app/GlobalVariables.h"
 // The run stores before it delivers: under a mail server that refuses, drops, stalls or cannot
 // be reached, under Ctrl+"." through the window system, on a full disk and after kill -9, the
 // books hold every invoice that went out, and one summary names each one that did not.
@@ -17,7 +19,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTimer>
 #include <csignal>
+#include <utility>
 #include <optional>
 #include <cstring>
 #include <sqlite3.h>
@@ -325,6 +329,77 @@ TEST_F(GenerateDelivery, CtrlPeriodThroughTheWindowSystemStopsTheSending) {
               "WHERE i.invoice_id IS NULL"),
             "0")
       << "no link is left without its invoice";
+}
+
+// A cancelled run takes back what did not go out a slice at a time, the window answering
+// between slices. When one invoice cannot be taken back, those before it are gone, it and the
+// rest stay stored and are named, and the delivery record stays for the next start to settle.
+TEST_F(GenerateDelivery, TheTakeBackGoesInSlicesAndOneThatFailsKeepsTheRestRecorded) {
+  // The second message is held unanswered; the cancel comes once the first has arrived.
+  mailtest::SmtpServer server({"stall", "", "", "", "", 2});
+  UseMailServer(server);
+  AddMailCustomers(5);
+  Sqlite("CREATE TRIGGER kept BEFORE DELETE ON invoice WHEN old.customer_id = 'E4' "
+         "BEGIN SELECT RAISE(ABORT, 'kept by the books'); END;");
+  // Each invoice's take-back takes some 20 ms, longer than the window may wait between turns.
+  Sqlite("CREATE TRIGGER slow BEFORE DELETE ON entry_invoice BEGIN SELECT count(*) FROM (WITH RECURSIVE c(x) AS "
+         "(SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000) SELECT x FROM c); END;");
+  const QString folder = std::exchange(GlobalVariables::BusinessFolder, home.Path());
+  const int slice = std::exchange(GenerateInvoices::WithdrawSliceMs, 0);  // one invoice a slice
+  const int first = InvoiceCounter().toInt() + 1;
+  QPointer<GenerateInvoices> w = Open();
+  for (const char* id : {"E1", "E2", "E3", "E4", "E5"}) AddRow(w, id, "EMAIL");
+  platform::SetUserCancelledTest([&] { return server.Messages().size() >= 1; });
+  // Turns of the event loop between two slices: E2 taken back, E3 not yet.
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(GlobalVariables::ConnController->DatabaseFile()).constData(), &reader,
+                            SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  const auto stored = [&] {
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(reader, QString("SELECT count(*) FROM invoice WHERE invoice_id >= %1").arg(first).toUtf8(), -1,
+                       &count, nullptr);
+    const int n = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : -1;
+    sqlite3_finalize(count);
+    return n;
+  };
+  int turns = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (w && w->lblStatus()->text() == "Taking back what did not go out..." && stored() == 4) ++turns;
+  });
+  tick.start(0);
+  Press(w->btnAction());
+  tick.stop();
+  sqlite3_close(reader);
+  platform::SetUserCancelledTest(nullptr);
+  GenerateInvoices::WithdrawSliceMs = slice;
+  const QString record = InvoiceRunJournal::FilePath();
+  const bool recorded = QFileInfo::exists(record);
+  GlobalVariables::BusinessFolder = folder;
+
+  EXPECT_GE(turns, 1) << "the window answered between the slices";
+  EXPECT_EQ(ReceivedNumbers(server), QList<int>{first});
+  EXPECT_EQ(Q(QString("SELECT group_concat(customer_id) FROM (SELECT customer_id FROM invoice WHERE invoice_id >= %1 "
+                      "ORDER BY invoice_id)")
+                  .arg(first)),
+            "E1,E4,E5")
+      << "E2 and E3 taken back before E4 failed; E4 and E5 stay";
+  EXPECT_EQ(Q(QString("SELECT COUNT(*) FROM entry_invoice WHERE invoice_id >= %1").arg(first)), "3");
+  const QStringList shown = Shown();
+  ASSERT_EQ(shown.size(), 1);
+  for (const int i : {4, 5}) {
+    EXPECT_TRUE(shown[0].contains(QString("Invoice %1 for E%2: not sent, the run was cancelled; it could not be taken "
+                                          "back: ")
+                                      .arg(first + i - 1)
+                                      .arg(i)))
+        << shown[0].toStdString();
+  }
+  for (const int i : {2, 3}) {
+    EXPECT_TRUE(shown[0].contains(QString("Invoice %1 for E%2").arg(first + i - 1).arg(i)));
+    EXPECT_FALSE(shown[0].contains(QString("Invoice %1 for E%2: not sent").arg(first + i - 1).arg(i)));
+  }
+  EXPECT_TRUE(recorded) << "the books are not settled: the next start takes back the rest";
 }
 
 // kill -9 of a run: in the child the run goes on until the parent kills it; the parent then
