@@ -8,6 +8,7 @@
 #include "db/ConnectionController.h"
 #include "pdf/PDFGraphics.h"
 #include "platform/FontFaces.h"
+#include "platform/BusySign.h"
 #include "platform/EventLoop.h"
 #include "platform/Graphics.h"
 #include "platform/SQLiteDatabase.h"
@@ -15,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <optional>
@@ -131,6 +133,25 @@ QString ReportTemplate::QueryWithParameters() const {
   return placeholders.Apply(query);
 }
 
+namespace {
+
+// Each row as a record of its columns, in the rows' order.
+std::unique_ptr<Record> RecordsOf(platform::RecordSet& rows) {
+  std::unique_ptr<Record> head;
+  std::unique_ptr<Record>* tail = &head;
+  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
+    auto row = std::make_unique<Record>();
+    for (int column = 1; column <= rows.FieldCount(); ++column) {
+      row->SetFieldValue(rows.ColumnName(column), rows.IdxField(column));
+    }
+    *tail = std::move(row);
+    tail = &(*tail)->NextPtr;
+  }
+  return head;
+}
+
+}  // namespace
+
 std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
   queryCancelled_ = false;
   const QString query = QueryWithParameters();
@@ -139,7 +160,11 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
   const QString file = GlobalVariables::ConnController->DatabaseFile();
   platform::QueryLimits limits;
   std::atomic<bool> cancelled = false;
+  QThread* const ownThread = QThread::currentThread();
   std::unique_ptr<platform::RecordSet> results;
+  std::unique_ptr<Record> head;  // the rows as records
+  bool answered = false;         // the statement gave its rows (perhaps none)
+  bool anyRow = false;
   QString failure;
   {
     // A query can run for ever (a recursive one) or answer more rows than memory holds: it is
@@ -156,9 +181,17 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
     limits.maxValueBytes = kMaxQueryValueBytes;
     limits.maxBytes = kMaxQueryBytes;
     const qint64 timeLimit = QueryTimeLimitMs;
+    // A statement that keeps the user waiting more than a second says so, with a Cancel.
+    std::optional<platform::BusySign> busy;
+    if (ShowsLongWait) busy.emplace(QStringLiteral("Reading the report's rows..."));
+    const auto lookAtTheUser = [&] {
+      if (busy) busy->Tick();
+      if (platform::UserCancelled() || (busy && busy->Cancelled())) cancelled = true;
+    };
     // Asked on the engine's thread, or on this one where the query runs in place.
     limits.stop = [&] {
       platform::YieldToEventLoop();
+      if (QThread::currentThread() == ownThread) lookAtTheUser();
       if (platform::UserCancelled()) cancelled = true;
       return cancelled.load() || elapsed.elapsed() > timeLimit;
     };
@@ -183,14 +216,26 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
             }
             db.SetShortColumnNames(false);
             results = db.SQLSelectReadOnly(query, limits);
-            if (db.Error()) failure = db.ErrorMessage();
+            if (db.Error()) {
+              failure = db.ErrorMessage();
+            } else if (results) {
+              // A large business's rows become records here too, not on the window's thread.
+              answered = true;
+              anyRow = results->RecordCount() >= 1;
+              head = RecordsOf(*results);
+              results.reset();
+            }
           },
-          [&] {
-            if (platform::UserCancelled()) cancelled = true;
-          });
+          lookAtTheUser);
     }
   }
-  if (failure.isEmpty() && !results) return nullptr;
+  if (results) {
+    answered = true;
+    anyRow = results->RecordCount() >= 1;
+    head = RecordsOf(*results);
+    results.reset();
+  }
+  if (failure.isEmpty() && !answered) return nullptr;
   if (!failure.isEmpty()) {
     // The limits' own messages speak for themselves; a query the user ended is said to be so.
     const bool limited = limits.IsLimitMessage(failure);
@@ -203,19 +248,7 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
     }
     return nullptr;
   }
-  std::unique_ptr<Record> head;
-  if (results->RecordCount() >= 1) {
-    platform::RecordSet& rows = *results;
-    std::unique_ptr<Record>* tail = &head;
-    for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
-      auto row = std::make_unique<Record>();
-      for (int column = 1; column <= rows.FieldCount(); ++column) {
-        row->SetFieldValue(rows.ColumnName(column), rows.IdxField(column));
-      }
-      *tail = std::move(row);
-      tail = &(*tail)->NextPtr;
-    }
-  } else {
+  if (!anyRow) {
     SharedLibrary::WriteDebug(QStringLiteral("NO RESULTS RETURNED FOR STATEMENT:") + SharedLibrary::EndOfLine +
                               QStringLiteral("    ") + query);
   }

@@ -40,6 +40,9 @@ public:
   // the business. Page 1 comes out as in the whole run; a page total or a sum drawn on it
   // counts the rows read, and the messages about all the rows come with the whole run.
   bool FirstPageOnly = false;
+  // A query that keeps the user waiting over a second shows a busy box with a Cancel; off
+  // where the wait is shown otherwise (the preview counting the pages to come).
+  bool ShowsLongWait = true;
 
 protected:
   // The column and sum words ahead of the base words.

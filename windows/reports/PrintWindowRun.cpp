@@ -205,6 +205,7 @@ void PrintWindow::ShowOnScreen() {
   if (preview) preview->ShowPagesComing();
   PrepareTemplate(QStringLiteral("screen"));
   if (TheTemplate && preview) {
+    TheTemplate->ShowsLongWait = false;
     TheTemplate->PagesCounted = [preview](int pagesSoFar) {
       if (preview) preview->ShowPagesCounted(pagesSoFar);
     };

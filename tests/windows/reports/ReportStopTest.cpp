@@ -7,14 +7,18 @@
 #include "db/Record.h"
 #include "frame/QuitRequests.h"
 #include "templates/ReportTemplate.h"
+#include "platform/BusySign.h"
 #include "platform/EventLoop.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -135,6 +139,62 @@ TEST_F(ReportStop, CtrlPeriodOrAQuitSignalEndsAReportsQueryOrLayout) {
     w->close();
     QApplication::processEvents();
   }
+}
+
+// A query that keeps the user waiting says so after a while with a busy box, whose Cancel
+// ends it as Ctrl+"." does; a quick one shows none.
+TEST_F(ReportStop, ALongQueryShowsABusyBoxWhoseCancelEndsIt) {
+  WriteTemplate("fast", "Fast", "fast");
+  WriteTemplate("endless", "Endless", "endless", {},
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) AS custname FROM c");
+  const int delay = std::exchange(platform::BusySign::DelayMs, 200);
+  prefs->UpdatePreference(QStringLiteral("reporting last used report template"), QStringLiteral("fast"));
+  PrintWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  Shown();
+  const QStringList names = Names(w->lstTemplates());
+  for (const char* work : {"Fast", "Endless"}) {
+    SCOPED_TRACE(work);
+    const bool endless = std::string(work) == "Endless";
+    QString seen;
+    QElapsedTimer wall;
+    qint64 shownAt = -1;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* box = qApp->findChild<QProgressDialog*>("BusySign");
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!box && top->objectName() == "BusySign") box = qobject_cast<QProgressDialog*>(top);
+      }
+      if (!box || !box->isVisible() || shownAt >= 0) return;
+      shownAt = wall.elapsed();
+      seen = box->labelText();
+      // Pressed as a person would: the busy box takes the mouse while the window's input is held.
+      QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    RunInEventLoop([&] {
+      wall.start();
+      look.start();
+      w->lstTemplates()->SetListIndex(static_cast<int>(names.indexOf(work)));
+      look.stop();
+    });
+    if (endless) {
+      EXPECT_EQ(seen, "Reading the report's rows...");
+      EXPECT_GE(shownAt, 200) << "not before the wait is long";
+      EXPECT_EQ(Shown(), QStringList{Template::kCancelledMessage});
+    } else {
+      EXPECT_EQ(shownAt, -1) << "a quick query shows no box";
+      EXPECT_TRUE(Shown().isEmpty());
+    }
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      EXPECT_FALSE(top->objectName() == "BusySign" && top->isVisible()) << "the box goes with the wait";
+    }
+  }
+  platform::BusySign::DelayMs = delay;
+  w->close();
+  QApplication::processEvents();
 }
 
 }  // namespace
