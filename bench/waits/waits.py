@@ -54,12 +54,27 @@ ENTRY_ROW = (300, 300)          # the viewer's entry list under the projects: a 
 TOOLS_MENU = (210, 8)           # the viewer's Tools menu; its second item is Move Entries
 MOVE_BUTTON = (315, 149)        # Move Entries: Move
 MOVING_CUSTOMER = "C100002"     # a project customer of make_business at every size
+FILE_MENU = (19, 8)             # the viewer's File menu
+EXPORT_ITEM = (59, 143)         # File > Export... in the open menu
+EXPORT_BUTTON = (430, 245)       # the Export window: Export
+TOTAL_RECEIVED_ROW = (98, 98)   # the report window: "Total Received Report" in its list
+
+
+# The programs timed and their references run with this before them: empty, or taskset naming
+# the one processor they share with two busy loops (--slow), a machine a third as fast.
+CONFINED = []
+
+
+def confined(command):
+    return " ".join(CONFINED + [command]) if CONFINED else command
 
 
 class Probe:
     def __init__(self, program, env):
         self.env = env
-        self.process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
+        # What it starts works in the temporary home: a save dialog proposes its files there.
+        self.process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True,
+                                        cwd=env["HOME"])
 
     def ask(self, line):
         self.process.stdin.write(line + "\n")
@@ -97,7 +112,7 @@ def start_xvfb(env):
 
 
 def bare(build, database, *work):
-    out = subprocess.run([f"{build}/bench/waits_bare", database, *work], capture_output=True, text=True, check=True)
+    out = subprocess.run(CONFINED + [f"{build}/bench/waits_bare", database, *work], capture_output=True, text=True, check=True)
     return {"ms": json.loads(out.stdout)["ms"]}
 
 
@@ -120,12 +135,12 @@ def one_run(probe, build, database, lines, shots):
     def add(line, value):
         lines.setdefault(line, []).append(value)
 
-    bare_window = probe.measure(f'spawn {build}/bench/waits_bare "{database}" window', quiet=2000)
+    bare_window = probe.measure(f'spawn {confined(f"{build}/bench/waits_bare")} "{database}" window', quiet=2000)
     add("bare launch", bare_window)
     quit_application(bare_window["pid"])
     # No pings reach the application before its first window, so the quiet is long enough to
     # outlast the start before it.
-    launch = probe.measure(f"spawn {build}/tabrix", quiet=5000)
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=5000)
     pid = launch["pid"]
     add("launch", launch)
     shot("1-launched")
@@ -217,7 +232,7 @@ def mail_run(probe, build, database, port, home, lines, shots):
     db = sqlite3.connect(database)
     first = db.execute("SELECT current_value + 1 FROM sequence WHERE sequence_name = 'invoice'").fetchone()[0]
     db.close()
-    launch = probe.measure(f"spawn {build}/tabrix", quiet=5000)
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=5000)
     pid = launch["pid"]
     probe.measure("key ctrl+g")
     probe.measure(f'click "Generate Invoices" {MOVE_ALL[0]} {MOVE_ALL[1]}')
@@ -233,7 +248,7 @@ def mail_run(probe, build, database, port, home, lines, shots):
     lines.setdefault("mail", []).append(run)
 
     folder = tempfile.mkdtemp(dir=home)
-    out = subprocess.run([f"{build}/bench/waits_bare", database, "mail", folder, str(first)],
+    out = subprocess.run(CONFINED + [f"{build}/bench/waits_bare", database, "mail", folder, str(first)],
                          capture_output=True, text=True, check=True, env=probe.env)
     drawn = json.loads(out.stdout)
     sent = smtplib_send(port, drawn["mails"])
@@ -303,7 +318,7 @@ def cancel_run(probe, build, database, home, moment, how, lines, shots):
     first = db.execute("SELECT current_value + 1 FROM sequence WHERE sequence_name = 'invoice'").fetchone()[0]
     db.close()
     try:
-        launch = probe.measure(f"spawn {build}/tabrix", quiet=3000)
+        launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=3000)
         pid = launch["pid"]
         if len(launch["opened"]) > 1:  # the summary of a run a quit ended, shown once at the next start
             lines.setdefault("summary at the next start", []).append({"opened": launch["opened"]})
@@ -400,7 +415,7 @@ def preview_business(build, home, env, rows):
 
 def preview_run(probe, build, database, rows, home, lines, shots):
     shutil.copy(f"{home}/unbilled-{rows}", database)
-    launch = probe.measure(f"spawn {build}/tabrix", quiet=5000)
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=5000)
     pid = launch["pid"]
     probe.measure("key ctrl+g")
     probe.measure(f'click "Generate Invoices" {MOVE_ALL[0]} {MOVE_ALL[1]}')
@@ -409,7 +424,7 @@ def preview_run(probe, build, database, rows, home, lines, shots):
     if shots:
         probe.ask(f'shot "{shots}/8-preview-{rows}.png"')
     quit_application(pid)
-    out = subprocess.run([f"{build}/bench/waits_bare", database, "preview", f"{home}/preview.pdf"],
+    out = subprocess.run(CONFINED + [f"{build}/bench/waits_bare", database, "preview", f"{home}/preview.pdf"],
                          capture_output=True, text=True, check=True, env=probe.env)
     lines.setdefault(f"bare preview {rows}", []).append(json.loads(out.stdout))
 
@@ -495,7 +510,7 @@ def move_run(probe, build, database, home, projects, lines, shots):
     """Chooses the project, selects its every entry and moves them to the customer's other
     project through Tools > Move Entries; the file is put back afterwards, and the bare
     reference moves them again."""
-    launch = probe.measure(f"spawn {build}/tabrix", quiet=5000)
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=5000)
     pid = launch["pid"]
     lines.setdefault("project chosen", []).append(
         probe.measure(f'click "{VIEWER}" {SECOND_PROJECT[0]} {SECOND_PROJECT[1]}', quiet=1500))
@@ -517,10 +532,87 @@ def move_run(probe, build, database, home, projects, lines, shots):
     db.close()
     lines.setdefault("entries left", []).append({"left": left})
     shutil.copy(f"{home}/before-moving", database)
-    out = subprocess.run([f"{build}/bench/waits_bare", database, "move", str(projects[0]), str(projects[1])],
+    out = subprocess.run(CONFINED + [f"{build}/bench/waits_bare", database, "move", str(projects[0]), str(projects[1])],
                          capture_output=True, text=True, check=True, env=probe.env)
     lines.setdefault("bare move", []).append(json.loads(out.stdout))
     shutil.copy(f"{home}/before-moving", database)
+
+
+def export_run(probe, build, database, home, lines, shots):
+    """File > Export..., tab-delimited with the window's defaults, Export, and Return in the
+    save dialog on the name it proposes: timed from the Return to the window closed with the
+    file written. The reference writes the same business as SQL text with sqlite3's .dump."""
+    def shot(name):
+        if shots:
+            probe.ask(f'shot "{shots}/{name}.png"')
+
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=5000)
+    pid = launch["pid"]
+    probe.measure(f'click "{VIEWER}" {FILE_MENU[0]} {FILE_MENU[1]}', quiet=500)
+    shot("12-file-menu")
+    probe.measure(f'click "{VIEWER}" {EXPORT_ITEM[0]} {EXPORT_ITEM[1]}', quiet=1000)
+    shot("13-export-window")
+    probe.measure(f'click "Export" {EXPORT_BUTTON[0]} {EXPORT_BUTTON[1]}', quiet=1000)
+    shot("14-save-dialog")
+    lines.setdefault("export", []).append(probe.measure("key Return", quiet=2000))
+    shot("15-exported")
+    quit_application(pid)
+    written = [os.path.join(folder, name) for folder, _, names in os.walk(f"{home}/home") for name in names
+               if name.startswith("Tabrix Export")]
+    lines.setdefault("export file", []).append({"bytes": sum(os.path.getsize(f) for f in written)})
+    for f in written:
+        os.remove(f)
+    started = time.monotonic()
+    with open(f"{home}/dump.sql", "w") as out:
+        subprocess.run(CONFINED + ["sqlite3", database, ".dump"], stdout=out, check=True)
+    lines.setdefault("bare export", []).append({"ms": (time.monotonic() - started) * 1000})
+    os.remove(f"{home}/dump.sql")
+
+
+TOTAL_RECEIVED = """SELECT customer.customer_id AS custnbr, customer.customer_name AS custname,
+    SUM(payment_rcvd_amt) AS fldCurTotalRcvd FROM customer, entry
+    WHERE customer.customer_id = entry.customer_id AND entry.payment_rcvd_flg = 'Y'
+    GROUP BY customer.customer_id, customer.customer_name ORDER BY customer.customer_name"""
+
+
+BARE_RECEIVED = f"""
+import json, sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1])
+started = time.monotonic()
+rows = db.execute(\"\"\"{TOTAL_RECEIVED}\"\"\").fetchall()
+print(json.dumps({{"ms": (time.monotonic() - started) * 1000, "rows": len(rows)}}))
+"""
+
+
+def paying_business(database):
+    """One entry in ten becomes a payment received: 200,000 payments at 100,000 customers."""
+    db = sqlite3.connect(database)
+    db.execute("UPDATE entry SET payment_rcvd_flg = 'Y', payment_rcvd_amt = abs(final_total) WHERE entry_id % 10 = 0")
+    payments = db.execute("SELECT count(*) FROM entry WHERE payment_rcvd_flg = 'Y'").fetchone()[0]
+    db.commit()
+    db.close()
+    return payments
+
+
+def received_run(probe, build, database, lines, shots):
+    """The report window, Total Received chosen (its thumbnail made), then to the screen: timed
+    to the first page drawn and to every page made. Its reference is the report's statement
+    read whole by Python's sqlite3."""
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=5000)
+    pid = launch["pid"]
+    probe.measure(f'click "{VIEWER}" {REPORT_ICON[0]} {REPORT_ICON[1]}', quiet=1500)
+    lines.setdefault("received chosen", []).append(
+        probe.measure(f'click "Print" {TOTAL_RECEIVED_ROW[0]} {TOTAL_RECEIVED_ROW[1]}', quiet=2000))
+    if shots:
+        probe.ask(f'shot "{shots}/16-total-received.png"')
+    lines.setdefault("received preview", []).append(
+        probe.measure(f'click "Print" {REPORT_RUN[0]} {REPORT_RUN[1]}', quiet=2000))
+    if shots:
+        probe.ask(f'shot "{shots}/17-total-received-preview.png"')
+    quit_application(pid)
+    out = subprocess.run(CONFINED + [sys.executable, "-c", BARE_RECEIVED, database], capture_output=True, text=True,
+                         check=True)
+    lines.setdefault("bare received", []).append(json.loads(out.stdout))
 
 
 def spread(values):
@@ -581,6 +673,22 @@ def report(size, lines, load):
         moved = lines["move"]
         row(f"Move Entries, {entries:,} entries → viewer redrawn", [r["drawn_ms"] for r in moved],
             [r["unanswered_ms"] for r in moved], [b["ms"] for b in lines["bare move"]])
+    if "export" in lines:
+        exported = lines["export"]
+        size_mb = statistics.median(r["bytes"] for r in lines["export file"]) / 1e6
+        row(f"File > Export, tab-delimited → window closed, file written ({size_mb:,.1f} MB)",
+            [r["done_ms"] for r in exported], [r["unanswered_ms"] for r in exported],
+            [b["ms"] for b in lines["bare export"]])
+    if "received chosen" in lines:
+        payments = lines["payments"][0]["payments"]
+        chosen = lines["received chosen"]
+        row(f"Total Received chosen → thumbnail drawn ({payments:,} payments)", [r["drawn_ms"] for r in chosen],
+            [r["unanswered_ms"] for r in chosen], [b["ms"] for b in lines["bare received"]])
+        shown = lines["received preview"]
+        row("Total Received to the screen → first page drawn", [r["first_drawn_ms"].get("Preview", -1) for r in shown],
+            [r["unanswered_ms"] for r in shown], [b["ms"] for b in lines["bare received"]])
+        row("Total Received to the screen → every page made", [r["done_ms"] for r in shown],
+            [r["unanswered_ms"] for r in shown], [])
     shown = lines["report preview"]
     # No reference here draws the report's pages: these lines have none, and claim no ratio.
     row("Accounts Receivable to the screen → first page drawn", [r["first_drawn_ms"].get("Preview", -1) for r in shown],
@@ -616,7 +724,8 @@ def faults(lines):
                 found.append(f"{line}: nothing drawn or no end ({r})")
             if line not in ("launch", "bare launch") and r["pings"] == 0:
                 found.append(f"{line}: the application was never pinged ({r})")
-    for line, title in (("generate", "Generate Invoices"), ("report", "Print"), ("report preview", "Preview")):
+    for line, title in (("generate", "Generate Invoices"), ("report", "Print"), ("report preview", "Preview"),
+                        ("received preview", "Preview")):
         if any(title not in r["opened"] for r in lines.get(line, [])):
             found.append(f"{line}: the window \"{title}\" did not open")
     for app, bare_run in zip(lines.get("mail", []), lines.get("bare mail", [])):
@@ -629,6 +738,8 @@ def faults(lines):
                 found.append(f"{line}: the books hold {r['invoices']} invoices, {r['sent']} went out")
             if r.get("quits") and r["exited_ms"] < 0:
                 found.append(f"{line}: the application did not quit")
+    if any(r["bytes"] == 0 for r in lines.get("export file", [])):
+        found.append("export: no file was written")
     if any(r["left"] != 0 for r in lines.get("entries left", [])):
         found.append(f"move: entries stayed in the project they were moved from ({lines['entries left']})")
     if any(r["ink_ms"] < 0 for r in lines.get("search", [])):
@@ -695,11 +806,31 @@ def main():
     parser.add_argument("--preview", default="500,2000", help="entries of the previewed invoice ('': none)")
     parser.add_argument("--move", type=int, default=20000, help="entries moved between projects (0: none)")
     parser.add_argument("--cancel", type=int, default=0, help="customers of the cancelled runs (0: none)")
+    parser.add_argument("--export", type=int, default=1, help="time File > Export at each size (0: no)")
+    parser.add_argument("--received", type=int, default=1, help="time the Total Received report at each size (0: no)")
+    parser.add_argument("--slow", action="store_true",
+                        help="a machine a third as fast: the application and its references confined to one "
+                             "processor with two busy loops beside them")
     parser.add_argument("--shots", default="")
     parser.add_argument("--check", action="store_true",
                         help="fail when a wait drew nothing, a window did not open or pings went unanswered")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
+    loops = []
+    if args.slow:
+        # The last processor this process may use: the application's threads all share it with
+        # two loops that never wait, so each gets a third of it.
+        core = str(max(os.sched_getaffinity(0)))
+        CONFINED.extend(["/usr/bin/taskset", "-c", core])
+        loops = [subprocess.Popen(["taskset", "-c", core, "sh", "-c", "while :; do :; done"]) for _ in range(2)]
+    try:
+        run_phases(args, build)
+    finally:
+        for loop in loops:
+            loop.kill()
+
+
+def run_phases(args, build):
     table = ["| wait | customers | application min / median / max | unanswered (longest) | bare min / median / max "
              "| ratio (medians) | memory | load (1 min, start → end) |",
              "|---|---|---|---|---|---|---|---|"]
@@ -727,6 +858,17 @@ def main():
                     shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
                     move_run(probe, build, database, home, projects[:2], lines, shots)
                     print(f"{size:,} customers: move {run + 1} of {args.runs} done", file=sys.stderr)
+            if args.export:
+                for run in range(args.runs):
+                    shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
+                    export_run(probe, build, database, home, lines, shots)
+                    print(f"{size:,} customers: export {run + 1} of {args.runs} done", file=sys.stderr)
+            if args.received:
+                lines["payments"] = [{"payments": paying_business(database)}]
+                for run in range(args.runs):
+                    shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
+                    received_run(probe, build, database, lines, shots)
+                    print(f"{size:,} customers: Total Received {run + 1} of {args.runs} done", file=sys.stderr)
             probe.close()
             if args.check and (found := faults(lines)):
                 print("\n".join(found), file=sys.stderr)
@@ -743,6 +885,8 @@ def main():
         table += preview_phase(build, args)
     if args.cancel:
         table += cancel_phase(build, args)
+    if CONFINED:
+        print(f"slowed: the application and its references on processor {CONFINED[-1]} with two busy loops")
     print(f"{len(os.sched_getaffinity(0))} processors available to the process")
     print("\n".join(table))
 
