@@ -402,8 +402,8 @@ TEST_F(GenerateDelivery, TheTakeBackGoesInSlicesAndOneThatFailsKeepsTheRestRecor
   EXPECT_TRUE(recorded) << "the books are not settled: the next start takes back the rest";
 }
 
-// kill -9 of a run: in the child the run goes on until the parent kills it; the parent then
-// reopens the file. A mail that arrived always has its invoice stored, and the file is whole.
+// kill -9 of a run, or its X display lost: in the child the run goes on until the parent kills
+// it (or its X server); the parent then reopens the file. A mail that arrived always has its invoice stored, and the file is whole.
 // The store is one transaction that lets no timer run: the child kills itself from inside the
 // database engine, as the given invoice row is inserted. Every connection opened from here on
 // reports its inserts (an extension the engine runs on each new connection), so the business
@@ -456,7 +456,7 @@ TEST_F(GenerateDelivery, DISABLED_ChildRunUntilKilled) {
   watch.setInterval(5);
   QObject::connect(&watch, &QTimer::timeout, [&] {
     const QString status = w ? w->lblStatus()->text() : QString();
-    if (where == "delivery" && status.startsWith("Message sent:")) {
+    if ((where == "delivery" || where == "display") && status.startsWith("Message sent:")) {
       watch.stop();
       std::printf("KILL\n");
       std::fflush(stdout);
@@ -481,11 +481,24 @@ TEST_F(GenerateDelivery, DISABLED_ChildRunUntilKilled) {
 }
 
 TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
-  for (const QString where : {"storing", "delivery", "takeback", "twosignals"}) {
+  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+  for (const QString where : {"storing", "delivery", "takeback", "twosignals", "display"}) {
     SCOPED_TRACE(where.toStdString());
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("TABRIX_KILL_AT", where);
+    // "display": the child's windows are on an X server of its own, which goes away mid-send.
+    QProcess xserver;
+    if (where == "display") {
+      if (xvfb.isEmpty()) continue;  // reported below
+      xserver.start(xvfb, {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+      ASSERT_TRUE(xserver.waitForStarted(10000));
+      ASSERT_TRUE(xserver.waitForReadyRead(10000)) << "the X server named no display";
+      const QString display = QString::fromUtf8(xserver.readAllStandardOutput()).trimmed();
+      ASSERT_FALSE(display.isEmpty());
+      environment.insert("DISPLAY", ":" + display);
+      environment.insert("QT_QPA_PLATFORM", "xcb");
+    }
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_also_run_disabled_tests", "--gtest_filter=GenerateDelivery.DISABLED_ChildRunUntilKilled"});
@@ -502,7 +515,13 @@ TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
         } else if (line.startsWith("HOME ")) {
           childHome = line.mid(5);
         } else if (line == "KILL") {
-          ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+          if (where == "display") {
+            // The display is lost: the child finds its connection broken and ends on its own.
+            ::kill(static_cast<pid_t>(xserver.processId()), SIGKILL);
+            xserver.waitForFinished(10000);
+          } else {
+            ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+          }
           killed = true;
           break;
         } else if (line == "SIGNALLED") {
@@ -512,8 +531,11 @@ TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
       }
     }
     ASSERT_TRUE(killed) << "the child never reached the moment";
-    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(child.waitForFinished(10000)) << "the child outlived the cause of its end";
     if (where == "twosignals") EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "ended by the second signal";
+    if (where == "display") {
+      EXPECT_TRUE(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0) << "ended by the lost display";
+    }
     ASSERT_FALSE(database.isEmpty());
     if (where == "storing") {
       // Killed inside the transaction: its journal is left behind, and the next opening rolls it back.
@@ -526,7 +548,7 @@ TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
     QFile messages(wire + "/messages.json");
     ASSERT_TRUE(messages.open(QIODevice::ReadOnly));
     const QJsonArray mails = QJsonDocument::fromJson(messages.readAll()).array();
-    if (where == "delivery") {
+    if (where == "delivery" || where == "display") {
       EXPECT_GE(mails.size(), 1);
     }
     for (const QJsonValue& mail : mails) {
@@ -535,7 +557,7 @@ TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
     }
     QStringList received;
     for (const QJsonValue& mail : mails) received << mailtest::HeaderOf(mail.toObject(), "Subject").section('#', -1);
-    if (where == "delivery") {
+    if (where == "delivery" || where == "display") {
       EXPECT_EQ(stored.size(), 300) << "stored whole before the first mail";
     } else if (where == "storing") {
       EXPECT_TRUE(stored.isEmpty()) << "nothing of a store that did not end: " << stored.size() << " invoices";
@@ -582,6 +604,7 @@ TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
     QDir(childHome).removeRecursively();
     QDir(wire).removeRecursively();
   }
+  if (xvfb.isEmpty()) GTEST_SKIP() << "the lost display needs Xvfb; the other cases ran";
 }
 
 }  // namespace
