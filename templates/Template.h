@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -133,8 +134,8 @@ protected:
   // The pages every row takes when the page total reads pageCount: no smaller count holds them
   // (but for the last page's own body).
   virtual int PagesTaken(const platform::XmlNode& entry, int pageCount);
-  // Places the rows that fit in the body from CurrTop on, drawing them when asked; a row that
-  // does not fit an empty body is placed alone, so every page takes at least one row.
+  // Places the rows that fit in the body from CurrTop on, drawing them when asked; a row taller
+  // than an empty body shows what the body holds and goes on at the next page's top.
   void PlaceRows(const platform::XmlNode& entry, int bodyTop, bool draw);
   // The page count from the sections' and the entry's own heights, before the dry run; at
   // most one past TemplateValues::kMaxPages.
@@ -283,6 +284,7 @@ private:
   struct PageStart {
     std::function<void()> rows;
     int printed = 0;
+    int shown = 0;  // of the row at the cursor, on the pages before (rowShown_)
   };
   // The row cursor and the page state (top, page, count, rows printed, body height) as they
   // stand; the returned function puts them back after a dry run.
@@ -299,8 +301,21 @@ private:
   void NoteMissingCharacters(const platform::XmlNode& node, const QString& text, const QString& family, bool bold,
                              bool italic);
   std::vector<MissingText> missingTexts_;
-  // Row fields too long for a whole page, cut with "…" where the page ends: once per document and field.
+  // Row fields cut with "…" where something below them in the row ends their room: once per
+  // document and field.
   std::vector<MissingText> cutTexts_;
+  // A row taller than a page's body goes on over the next pages: the points of the current row,
+  // from its top, that the pages before showed. While a piece of a row is drawn, the part of
+  // the row this page shows: an element or a line of text is drawn on the page its top falls in.
+  int rowShown_ = 0;
+  int sliceFrom_ = 0;
+  int sliceTo_ = std::numeric_limits<int>::max();
+  bool InSlice(int top) const { return top >= sliceFrom_ && top < sliceTo_; }
+  bool Sliced() const { return sliceFrom_ > 0 || sliceTo_ != std::numeric_limits<int>::max(); }
+  // Where the piece of the current row (height points tall) that starts at from ends when room
+  // points are left: never inside a line of text or an element, so each is drawn whole on one
+  // page. height when not even one line fits: the rest is then drawn whole and overflows.
+  int RowPieceEnd(const platform::XmlNode& entry, int from, int room, int height);
   // The document's name in the run's messages; "" when it has none of its own.
   virtual QString DocumentName() const { return {}; }
   unsigned layoutPolls_ = 0;

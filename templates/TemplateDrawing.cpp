@@ -111,6 +111,11 @@ void Template::PrintField(const platform::XmlNode& node) {
   int y = Object2DExtensions::Top(*field) + CurrTop;
   const int baseline = platform::ToInteger(field->Height);
   const QStringList lines = field->Value.split(u'\n');
+  // A piece of a row going on over pages: the lines whose top falls in this page's part.
+  const bool piece = inRow && Sliced();
+  const int rowTop = Object2DExtensions::Top(*field);
+  const int pitch = platform::ToInteger(field->FontSize + 2.0);
+  const auto shown = [&](qsizetype i) { return !piece || InSlice(static_cast<int>(rowTop + i * qint64{pitch})); };
   if (PrintFlg) {
     if (!g) return;
     const int offset = field->getAlignOffset();
@@ -123,8 +128,8 @@ void Template::PrintField(const platform::XmlNode& node) {
     g->PenHeight = 1;
     g->ForeColor = field->FillColor;
     NoteMissingCharacters(node, field->Value, field->Font, field->Bold, field->Italic);
-    for (const QString& line : lines) {
-      g->DrawString(line, x + offset, y + baseline);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (shown(i)) g->DrawString(lines[i], x + offset, y + baseline);
       y = platform::ToInteger(y + field->FontSize + 2.0);
     }
     return;
@@ -136,9 +141,13 @@ void Template::PrintField(const platform::XmlNode& node) {
   // invoice is still made.
   const QString family = platform::DrawnFamily(field->Font);
   NoteMissingCharacters(node, field->Value, family, field->Bold, field->Italic);
-  for (const QString& line : lines) {
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (!shown(i)) {
+      y += pitch;
+      continue;
+    }
     auto shape = std::make_shared<platform::StringShape>();
-    shape->Text = line;
+    shape->Text = lines[i];
     shape->TextFont = family;
     shape->TextSize = field->FontSize;
     shape->Bold = field->Bold;

@@ -133,18 +133,15 @@ void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& fi
   // One line within the width always has room: most fields end here, their section unread.
   if (!field.Value.contains(u'\n') && Measure(field).Width(field.Value) <= field.Width) return;
   const int room = FieldRoom(node, field);
-  // A row's last field grows the row, but no row is taller than a page's body: what a page
-  // cannot hold would run off the paper unseen.
   const bool row = IsRow(node.Parent());
-  // Rows are measured at their fields' heights a line (CalculateEntryHeight), so such a field
-  // keeps its size and is cut to the lines a body holds.
-  const bool bodyBound = row && room == std::numeric_limits<int>::max() && BodyHeight > 0;
-  const qsizetype bodyLines = bodyBound ? std::max<qsizetype>(1, (BodyHeight - 1) / (static_cast<int>(field.Height) + 2)) : 0;
+  // A row's field with nothing below it grows the row by all its lines; a row taller than a
+  // page's body goes on over the next pages. Rows are measured at their fields' heights a line
+  // (CalculateEntryHeight), so such a field keeps its size.
+  const bool grows = row && room == std::numeric_limits<int>::max();
   // The first line stands on the box's bottom edge, the others below it: as many as end,
   // with the letters' descent, above the element below.
   const auto linesAllowed = [&](int size) {
     if (field.OneLine) return qsizetype(1);
-    if (bodyBound) return bodyLines;
     if (room == std::numeric_limits<int>::max()) return std::numeric_limits<qsizetype>::max();
     const double below = room - field.Height - std::ceil(size * 0.25);
     return 1 + static_cast<qsizetype>(std::max(0.0, std::floor(below / (size + 2))));
@@ -156,7 +153,7 @@ void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& fi
     return std::all_of(lines.begin(), lines.end(), [&](const QString& line) { return m.Width(line) <= field.Width; });
   };
   if (fits()) return;
-  while (field.FontSize > kSmallestSize && !bodyBound) {
+  while (field.FontSize > kSmallestSize && !grows) {
     --field.FontSize;
     field.Value = value;
     if (!field.OneLine) SplitIntoMultipleLines(field);
@@ -180,7 +177,8 @@ void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& fi
   }
   field.Value = lines.join(u'\n');
   SharedLibrary::WriteDebug(QStringLiteral("A field's text was cut to its room: ") + value);
-  // A row's text cut at the page's end is named in the run's summary, once per document.
+  // A row's text cut where its room in the row ends is named in the run's summary, once per
+  // document.
   if (row && cut) {
     const QString document = DocumentName();
     const QString name = node.GetAttribute(QStringLiteral("value"));

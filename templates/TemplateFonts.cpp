@@ -41,8 +41,7 @@ QStringList Template::MissingTextLines() const {
   }
   for (const MissingText& cut : cutTexts_) {
     lines << (cut.document.isEmpty() ? QString() : cut.document + QStringLiteral(", ")) + QStringLiteral("field \"") +
-                 cut.field + QStringLiteral("\": its text is longer than a page can hold, so it ends with \"\u2026\" where "
-                                            "the page ends.");
+                 cut.field + QStringLiteral("\": its text is longer than its room in the row, so it ends with \"\u2026\".");
   }
   return lines;
 }

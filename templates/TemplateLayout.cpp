@@ -183,7 +183,13 @@ bool Template::NewPage() {
 }
 
 void Template::PrintElements(const platform::XmlNode& section) {
+  // A piece of a row: its fields choose their lines; any other element is drawn on the page
+  // its top falls in.
+  const bool piece = Sliced() && Named(section, "entry");
   for (const auto& child : section.Children()) {
+    if (piece && !Named(*child, "field") && !InSlice(TemplateValues::Number(child->GetAttribute(QStringLiteral("top"))))) {
+      continue;
+    }
     if (Named(*child, "line")) {
       PrintLine(*child);
     } else if (Named(*child, "field")) {
@@ -276,7 +282,8 @@ void Template::PrintBody() {
 void Template::PrintEntryData(const platform::XmlNode&, int) {}
 
 void Template::PrintEntry(const platform::XmlNode* entry) {
-  ++CurrEntriesPrinted;
+  // A row going on from the page before was counted there.
+  if (sliceFrom_ == 0) ++CurrEntriesPrinted;
   if (entry) PrintElements(*entry);
 }
 
@@ -287,16 +294,32 @@ void Template::PlaceRows(const platform::XmlNode& entry, int bodyTop, bool draw)
   const int pageHeight = std::max(CalculateEntryHeight(&entry), 1);
   int h = pageHeight;
   while (HasRow() && !LayoutCancelled()) {
-    const bool fits = CurrTop + h <= bodyTop + BodyHeight;
+    const int room = bodyTop + BodyHeight - CurrTop;
+    const bool fits = h - rowShown_ <= room;
     if (!fits && !empty) break;
+    // A row taller than the whole body shows here what the body holds and goes on over the
+    // next pages, so no word of it is lost or runs off the paper.
+    const int shownTo = fits ? h : RowPieceEnd(entry, rowShown_, room, h);
     if (draw) {
+      sliceFrom_ = rowShown_;
+      sliceTo_ = shownTo < h ? shownTo : std::numeric_limits<int>::max();
+      const int top = CurrTop;
+      CurrTop -= rowShown_;
       PrintEntry(&entry);
-    } else {
+      CurrTop = top;
+      sliceFrom_ = 0;
+      sliceTo_ = std::numeric_limits<int>::max();
+    } else if (rowShown_ == 0) {
       ++CurrEntriesPrinted;
     }
+    CurrTop += shownTo - rowShown_;
+    if (shownTo < h) {
+      rowShown_ = shownTo;
+      break;
+    }
+    rowShown_ = 0;
     NextRow();
-    CurrTop += h;
-    // A row taller than the body stands alone at its top and overflows it.
+    // A row of which not one line fits the body stands alone at its top and overflows it.
     if (!fits) break;
     empty = false;
     // A report keeps the page's first row height, but a row whose wrapped text needs more
@@ -317,11 +340,55 @@ int Template::CalculateEntryHeight(const platform::XmlNode* entry) {
       // An empty text still takes one line.
       const qint64 lines = field->Value.count(u'\n') + 1;
       height = static_cast<int>(std::clamp<qint64>(lines * (HeightOf(*child) + 2), -TemplateValues::kMaxCoordinate,
-                                                   TemplateValues::kMaxCoordinate));
+                                                   TemplateValues::kMaxRowHeight));
     }
     tallest = std::max(tallest, height);
   }
   return tallest;
+}
+
+int Template::RowPieceEnd(const platform::XmlNode& entry, int from, int room, int height) {
+  if (room <= 0) return height;
+  // The boxes of the row's elements and of each line of its fields' text, in the row's points,
+  // as far as this page reaches; and whether anything starts below that.
+  const qint64 reach = qint64{from} + room;
+  std::vector<std::pair<qint64, qint64>> boxes;
+  bool more = false;
+  for (const auto& child : entry.Children()) {
+    const qint64 top = TemplateValues::Number(child->GetAttribute(QStringLiteral("top")));
+    if (Named(*child, "field")) {
+      const auto field = RowField(*child, false);
+      // As PrintField steps from line to line.
+      const int pitch = platform::ToInteger(field->FontSize + 2.0);
+      const qsizetype lines = field->Value.count(u'\n') + 1;
+      for (qsizetype i = 0; i < lines; ++i) {
+        const qint64 lineTop = top + i * qint64{pitch};
+        if (lineTop >= reach) {
+          more = true;
+          break;
+        }
+        boxes.emplace_back(lineTop, lineTop + pitch);
+      }
+    } else if (Named(*child, "line") || Named(*child, "image") || Named(*child, "barcode")) {
+      boxes.emplace_back(top, top + HeightOf(*child));
+      more = more || top >= reach;
+    }
+  }
+  // Only blank room of the row is left below this page: the row ends here, as a row that
+  // overflows the body did.
+  if (!more) return height;
+  // The end moves up above every box it would cut through, until none is cut.
+  qint64 end = std::min<qint64>(reach, height);
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const auto& [top, bottom] : boxes) {
+      if (top >= from && top < end && bottom > end) {
+        end = top;
+        moved = true;
+      }
+    }
+  }
+  return end > from ? static_cast<int>(end) : height;
 }
 
 bool Template::RowsDependOnPageCount(const platform::XmlNode& entry) const {
@@ -398,8 +465,10 @@ void Template::PlacePage(const platform::XmlNode& entry, int page, int pageCount
 std::function<void()> Template::KeepPlacement() {
   const std::function<void()> rows = KeepRowCursor();
   const int top = CurrTop, page = CurrPage, needed = PagesNeeded, printed = CurrEntriesPrinted, body = BodyHeight;
+  const int shown = rowShown_;
   return [=, this] {
     rows();
+    rowShown_ = shown;
     CurrTop = top;
     CurrPage = page;
     PagesNeeded = needed;
@@ -411,13 +480,15 @@ std::function<void()> Template::KeepPlacement() {
 bool Template::AllRowsPlaced(const platform::XmlNode& entry, int pageCount, std::vector<PageStart>* starts) {
   const std::function<void()> restore = KeepPlacement();
   for (int pageNumber = 1; pageNumber <= pageCount && HasRow() && !LayoutCancelled(); ++pageNumber) {
-    if (starts) starts->push_back({KeepRowCursor(), CurrEntriesPrinted});
+    if (starts) starts->push_back({KeepRowCursor(), CurrEntriesPrinted, rowShown_});
     if (PagesCounted) PagesCounted(pageNumber);
     PlacePage(entry, pageNumber, pageCount);
   }
   const bool placed = !HasRow();
   // The pages after the last row all start at the end; one start stands for them.
-  if (starts && static_cast<int>(starts->size()) < pageCount) starts->push_back({KeepRowCursor(), CurrEntriesPrinted});
+  if (starts && static_cast<int>(starts->size()) < pageCount) {
+    starts->push_back({KeepRowCursor(), CurrEntriesPrinted, rowShown_});
+  }
   restore();
   return placed;
 }
@@ -434,15 +505,17 @@ int Template::PagesByOnePass(const platform::XmlNode& entry, int estimate) {
       count = 1;
       break;
     }
-    pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted});
+    pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted, rowShown_});
     if (PagesCounted) PagesCounted(page);
     if (page >= estimate) {
       const std::function<void()> back = KeepRowCursor();
       const int before = CurrEntriesPrinted;
+      const int shown = rowShown_;
       PlacePage(entry, page, page);
       const bool fits = !HasRow();
       back();
       CurrEntriesPrinted = before;
+      rowShown_ = shown;
       if (fits) {
         count = page;
         break;
@@ -453,11 +526,11 @@ int Template::PagesByOnePass(const platform::XmlNode& entry, int estimate) {
       count = TemplateValues::kMaxPages + 1;
       break;
     }
-    // Every page takes at least one row, so this ends by the last row.
+    // Every page shows at least a line of a row, so this ends by the last row.
     PlacePage(entry, page, page + 1);
     if (!HasRow()) count = std::max(estimate, page + 1);
   }
-  if (static_cast<int>(pageStarts_.size()) < count) pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted});
+  if (static_cast<int>(pageStarts_.size()) < count) pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted, rowShown_});
   restore();
   return count;
 }
@@ -477,21 +550,16 @@ int Template::CalculatePagesNeeded(int rows) {
   const int estimate = EstimatePages(rows);
   const platform::XmlNode* body = FindNode(QStringLiteral("body"));
   const platform::XmlNode* entry = body ? FirstChild(*body, "entry") : nullptr;
+  rowShown_ = 0;
   if (!entry || !HasRow() || estimate > TemplateValues::kMaxPages) {
-    pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted});
+    pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted, rowShown_});
     return estimate;
   }
   if (!RowsDependOnPageCount(*entry)) return PagesByOnePass(*entry, estimate);
   // A row that shows the page total may be as tall as the total's digits make it, so each
-  // count is tried with its own dry run. Every page takes at least one row, so the count is
-  // found within that many more pages.
-  int remaining = 0;
-  {
-    const std::function<void()> restore = KeepRowCursor();
-    for (; HasRow(); NextRow()) ++remaining;
-    restore();
-  }
-  const int last = static_cast<int>(std::min<qint64>(qint64{estimate} + remaining, TemplateValues::kMaxPages + 1));
+  // count is tried with its own dry run. Every page shows at least a line of a row (a row may
+  // go on over pages), so the count is found by the page bound.
+  const int last = TemplateValues::kMaxPages + 1;
   for (int pageCount = estimate; pageCount < last && !LayoutCancelled();) {
     if (AllRowsPlaced(*entry, pageCount)) {
       AllRowsPlaced(*entry, pageCount, &pageStarts_);
@@ -504,7 +572,6 @@ int Template::CalculatePagesNeeded(int rows) {
     pageCount = std::max(pageCount + 1, PagesTaken(*entry, pageCount) - 1);
   }
   if (LayoutCancelled()) return 1;
-  if (last <= TemplateValues::kMaxPages) AllRowsPlaced(*entry, last, &pageStarts_);
   return last;
 }
 
@@ -531,6 +598,7 @@ bool Template::PrintPage(int page) {
   const PageStart& start = pageStarts_[static_cast<size_t>(std::min<qsizetype>(page, pageStarts_.size()) - 1)];
   start.rows();
   CurrEntriesPrinted = start.printed;
+  rowShown_ = start.shown;
   CurrPage = page;
   CurrTop = PageTopY();
   DrawPage();

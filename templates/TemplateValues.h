@@ -13,6 +13,8 @@ constexpr int kMaxCoordinate = 14400;
 // The most pages one document may take: far beyond a real invoice or report, and short of what
 // a template of tiny pages and huge rows would make the preview and the printer hold.
 constexpr int kMaxPages = 10000;
+// The tallest row: its text goes on over as many pages as a document may take.
+constexpr int kMaxRowHeight = kMaxCoordinate * kMaxPages;
 
 // The leading number of the text as a whole number (fraction dropped), held within
 // ±kMaxCoordinate; 0 when there is none (and for NaN).

@@ -119,25 +119,41 @@ TEST_F(InvoiceLayout, WrappedRowsAreAllDrawnOnTheExtraPage) {
   EXPECT_EQ(t.CurrEntriesPrinted, 18);
 }
 
-// A row no page's body could hold is drawn smaller, then ends with "…" where a body ends: it
-// never runs off the paper, the rows after it follow, and the output names the cut.
-TEST_F(InvoiceLayout, ARowTallerThanAnyBodyKeepsWithinAPageAndSaysItWasCut) {
+// A row no page's body could hold goes on over the next pages: every line of it is drawn once,
+// in order, none over the page's other text or off the paper, and the rows after it follow.
+TEST_F(InvoiceLayout, ARowTallerThanAnyBodyGoesOnOverTheNextPages) {
   TestInvoiceTemplate t;
   ASSERT_TRUE(t.Load(invoice1_));
   QStringList rows = Rows(3);
-  rows[1] += "\nline" + QString("\nline").repeated(199);
+  QStringList numbered;
+  for (int i = 0; i < 200; ++i) numbered << QStringLiteral("line%1").arg(i, 3, 10, QChar(u'0'));
+  rows[1] += "\n" + numbered.join("\n");
   t.RenderPdf(MakeInvoice(rows), Pdf());
   const auto pages = PdfWords(Pdf());
-  QStringList placed;
-  bool marked = false;
-  for (const auto& page : pages) {
+  ASSERT_GE(pages.size(), 3u) << "200 lines take more than two pages";
+  QStringList placed, lines;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    const auto& page = pages[p];
     placed += RowsOn(page);
-    marked = marked || PageText(page).contains(QChar(0x2026));
+    for (const PdfWord& w : page) {
+      if (w.text.startsWith("line")) lines << w.text;
+      EXPECT_FALSE(w.text.contains(QChar(0x2026))) << "nothing is cut";
+      EXPECT_GE(w.box.top(), 0) << w.text.toStdString();
+      EXPECT_LE(w.box.bottom(), 792) << w.text.toStdString() << " on page " << p + 1;
+    }
+    // No word of the row is printed over another word of the page.
+    for (size_t i = 0; i < page.size(); ++i) {
+      for (size_t j = i + 1; j < page.size(); ++j) {
+        const QRectF both = page[i].box.intersected(page[j].box);
+        EXPECT_LT(both.width() * both.height(), 0.3 * page[i].box.width() * page[i].box.height())
+            << page[i].text.toStdString() << " over " << page[j].text.toStdString() << " on page " << p + 1;
+      }
+    }
   }
   EXPECT_EQ(placed, Rows(3)) << "every row, in order";
-  EXPECT_TRUE(marked);
-  EXPECT_EQ(t.MissingTextLines().size(), 1) << t.MissingTextLines().join('\n').toStdString();
-  EXPECT_EQ(t.CurrEntriesPrinted, 3);
+  EXPECT_EQ(lines, numbered) << "every line once, in order";
+  EXPECT_TRUE(t.MissingTextLines().isEmpty()) << t.MissingTextLines().join('\n').toStdString();
+  EXPECT_EQ(t.CurrEntriesPrinted, 3) << "a row going on over pages counts once";
 }
 
 TEST_F(InvoiceLayout, SectionsOfEachPageWithAllSixAndWithEachMissing) {

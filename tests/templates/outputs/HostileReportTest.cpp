@@ -60,7 +60,7 @@ TEST_F(HostileReport, TemplatesEndWithAMessageOrABoundedPageCount) {
        HostileXml(R"(width="2147483647" height="2147483647" topmargin="2147483647" leftmargin="2147483647")",
                   R"(height="2147483647")",
                   R"(top="2147483647" left="2147483647" width="2147483647" height="2147483647" fontsize="2147483647")"),
-       3, nullptr, 4},
+       3, nullptr, 9},
       // Rows take a point at least: on a page of no height each row has a page of its own, as
       // below, rather than every row piled on the first.
       {"negative sizes",
@@ -72,12 +72,13 @@ TEST_F(HostileReport, TemplatesEndWithAMessageOrABoundedPageCount) {
        HostileXml(R"(width="NaN" height="1e400" topmargin="-1e400" leftmargin="nan")", R"(height="inf")",
                   R"(top="NaN" left="1e400" width="-1e400" height="nan" fontsize="1e400")"),
        3, nullptr, 3},
-      // A field of many lines multiplies its height by their count.
+      // A field of many lines multiplies its height by their count; its lines go on over the
+      // pages, 58 a page, 2,000 for each of the three rows.
       {"many lines of INT_MAX height",
        HostileXml(normalPage, R"(height="18")",
                   R"(top="0" left="0" width="400" height="2147483647" fontsize="10" value=")" + many + "\"")
            .replace("value=\"custname\" ", ""),
-       3, nullptr, 3},
+       3, nullptr, 105},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -100,6 +100,7 @@ TEST_F(LayoutPass, InvoicePagesAreTheDryRunsPages) {
   const struct {
     const char* rowText;
     int rows;
+    int longRow = -1;  // a row whose description goes on over several pages
   } cases[] = {
       {"entdesc", 1},
       {"entdesc", 9},
@@ -110,12 +111,18 @@ TEST_F(LayoutPass, InvoicePagesAreTheDryRunsPages) {
       {"entdesc totpages", 23},
       // Rows that wrap take many more pages than their count estimates.
       {"entdesc totpages", 150},
+      // A row taller than a page's body, first, amid and last; with a counter and the total.
+      {"entdesc", 1, 0},
+      {"row currentry of entdesc", 9, 4},
+      {"entdesc totpages", 9, 8},
   };
   int longest = 0, folder = 0;
   for (const auto& c : cases) {
     const QString path =
         WriteTemplate(dir_, QStringLiteral("t%1").arg(++folder), InvoiceXml(QString::fromLatin1(c.rowText)));
-    const auto invoice = MakeInvoice(Descriptions(c.rows));
+    QStringList descriptions = Descriptions(c.rows);
+    if (c.longRow >= 0) descriptions[c.longRow] += QString(" and more").repeated(150);
+    const auto invoice = MakeInvoice(descriptions);
     Layouts<TestInvoiceTemplate> reference, pass, single;
     reference.reference = true;
     for (auto* t : {&reference, &pass, &single}) {

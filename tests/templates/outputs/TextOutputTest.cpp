@@ -302,33 +302,56 @@ TEST_F(TextOutputs, LargeFiguresComeBackWholeFromEveryBuiltInInvoice) {
   }
 }
 
-// A description longer than a page can hold never runs off the paper unseen: it ends with "…"
-// where the page's body ends, and the output names the invoice and the field.
-TEST_F(TextOutputs, ADescriptionLongerThanAPageEndsWithAMarkAndIsNamed) {
+// A description longer than a page can hold goes on over the next pages, e-mailed and printed
+// alike: every word once and in order, none below the paper, nothing cut or named as cut.
+TEST_F(TextOutputs, ADescriptionLongerThanAPageGoesOnOverTheNextPages) {
   const QString file = BuiltInInvoiceTemplates(templates).value(0);
   QStringList words;
   for (int i = 0; words.join(' ').size() < 5000; ++i) words << QStringLiteral("word%1").arg(i, 4, 10, QChar(u'0'));
-  const auto invoice = MakeInvoice({QStringLiteral("Consulting"), words.join(' ')});
-  invoice->Cust->CustomerName = QStringLiteral("Acme");
+  const auto invoice = [&] {
+    auto made = MakeInvoice({QStringLiteral("Consulting"), words.join(' ')});
+    made->Cust->CustomerName = QStringLiteral("Acme");
+    return made;
+  };
   EmailInvoiceTemplate email;
   ASSERT_TRUE(email.Load(file));
   email.NewJob();
-  ASSERT_TRUE(email.NewInvoice(invoice));
+  const auto mailed = invoice();
+  ASSERT_TRUE(email.NewInvoice(mailed));
   email.Print();
   email.EndInvoice();
-  const QString path = GlobalVariables::TempPDFInvoices + QStringLiteral("/%1.tmp.pdf").arg(invoice->InvoiceID);
-  const QString text = testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"});
-  EXPECT_TRUE(text.contains(words.first())) << text.left(400).toStdString();
-  EXPECT_FALSE(text.contains(words.last())) << "the end of the text did not fit";
-  EXPECT_TRUE(text.contains(QChar(0x2026))) << "the cut is marked";
-  // Nothing drawn below the paper: every word that is printed lies on a page.
-  const QString boxes = testsupport::RunTool("pdftotext", {"-bbox", path, "-"});
-  const QRegularExpression word(QStringLiteral("yMax=\"([0-9.]+)\">word"));
-  for (auto match = word.globalMatch(boxes); match.hasNext();) EXPECT_LE(match.next().captured(1).toDouble(), 792.0);
-  const QStringList lines = email.MissingTextLines();
-  ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
-  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Invoice 42 for Acme, field \"entdesc\": its text is longer than a page")))
-      << lines[0].toStdString();
+  EXPECT_TRUE(email.MissingTextLines().isEmpty()) << email.MissingTextLines().join('\n').toStdString();
+  const QString mailedPath = GlobalVariables::TempPDFInvoices + QStringLiteral("/%1.tmp.pdf").arg(mailed->InvoiceID);
+
+  const QString paperPath = dir.filePath("long-paper.pdf");
+  auto printer = std::make_shared<platform::PdfFilePrintService>(paperPath);
+  const auto previous = platform::PrintService::Install(printer);
+  {
+    PaperInvoiceTemplate paper;
+    ASSERT_TRUE(paper.Load(file));
+    paper.NewJob();
+    ASSERT_TRUE(paper.NewInvoice(invoice()));
+    paper.Print();
+    paper.EndInvoice();
+    paper.EndJob();
+    EXPECT_TRUE(paper.MissingTextLines().isEmpty()) << paper.MissingTextLines().join('\n').toStdString();
+  }
+  platform::PrintService::Install(previous);
+
+  for (const QString& path : {mailedPath, paperPath}) {
+    SCOPED_TRACE(path.toStdString());
+    const QString text = testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"});
+    QStringList found;
+    static const QRegularExpression word(QStringLiteral("word\\d{4}"));
+    for (auto match = word.globalMatch(text); match.hasNext();) found << match.next().captured();
+    EXPECT_EQ(found, words) << "every word once, in order";
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << "nothing is cut";
+    EXPECT_TRUE(text.contains(QStringLiteral("Page: 2 of "))) << "the row went on to a second page";
+    // Nothing drawn below the paper: every word that is printed lies on a page.
+    const QString boxes = testsupport::RunTool("pdftotext", {"-bbox", path, "-"});
+    const QRegularExpression below(QStringLiteral("yMax=\"([0-9.]+)\">word"));
+    for (auto match = below.globalMatch(boxes); match.hasNext();) EXPECT_LE(match.next().captured(1).toDouble(), 792.0);
+  }
 }
 
 // A character no face has (a noncharacter: no face maps it) is drawn as the face's missing-glyph
