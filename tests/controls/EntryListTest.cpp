@@ -375,7 +375,10 @@ namespace {
 // Thousands of entries are read beside the event loop and go into the list in runs: the
 // window's timers run while it fills, and every entry arrives once, in the list's order.
 TEST_F(EntryListTest, ALongListFillsInRunsWithTheWindowAnswering) {
-  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+  // Enough rows that filling them takes many times the event loop's shortest turn, however fast
+  // the machine.
+  constexpr int kEntries = 40000;
+  Sqlite(QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(kEntries) +
          "INSERT INTO entry (entry_id, customer_id, project_id, entry_date, entry_desc, entry_total, final_total, "
          "quantity) SELECT 10000 + i, 'C2', 0, printf('2009 %02d %02d 10 00 00', 1 + i % 12, 1 + i % 28), "
          "'work ' || i, i, i, 1 FROM n");
@@ -383,16 +386,16 @@ TEST_F(EntryListTest, ALongListFillsInRunsWithTheWindowAnswering) {
   int partly = 0;  // turns that saw the list part filled
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    if (list->RowCount() > 0 && list->RowCount() < 5000) ++partly;
+    if (list->RowCount() > 0 && list->RowCount() < kEntries) ++partly;
   });
   tick.start(0);
   list->LoadEntriesByCustAndProject("C2", 0);
   tick.stop();
   EXPECT_GT(partly, 0) << "the window answered while the list filled";
-  ASSERT_EQ(list->RowCount(), 5000);
+  ASSERT_EQ(list->RowCount(), kEntries);
   QStringList ids = Ids(*list);
   QStringList expected;
-  for (int i = 1; i <= 5000; ++i) expected << QString::number(10000 + i);
+  for (int i = 1; i <= kEntries; ++i) expected << QString::number(10000 + i);
   EXPECT_EQ(ids, expected) << "each once, by amount";
   EXPECT_TRUE(messages->shown.empty());
 }
