@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QSocketNotifier>
 #include <QTimer>
 #ifndef QT_NO_SESSIONMANAGER
@@ -57,6 +58,7 @@ QuitRequests::QuitRequests(std::function<bool()> quit, QObject* parent) : QObjec
     platform::RequestStop();
     QTimer::singleShot(0, this, &QuitRequests::QuitWhenIdle);
   });
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QCoreApplication::instance()->installEventFilter(this);
 #ifndef QT_NO_SESSIONMANAGER
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
@@ -76,6 +78,19 @@ QuitRequests::~QuitRequests() {
   fds[0] = fds[1] = -1;
   requested = 0;
   platform::ClearStopRequest();
+}
+
+bool QuitRequests::eventFilter(QObject* receiver, QEvent* event) {
+  // A dialog or box holds back the menus' shortcuts, Quit's too: Ctrl+Q typed into it asks
+  // to quit as a signal does, and the box is closed as if cancelled. Long work's own watcher,
+  // filtering before this, takes the key unless the box opened during the work.
+  if (event->type() != QEvent::KeyPress || !event->spontaneous()) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_Q || key->modifiers() != Qt::ControlModifier) return false;
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || !receiver->isWidgetType() || static_cast<QWidget*>(receiver)->window() != modal) return false;
+  platform::RequestQuit();
+  return true;
 }
 
 void QuitRequests::QuitWhenIdle() {

@@ -5,7 +5,8 @@
 // Long work under way (a report's query or layout, a sending) is ended first, as on Ctrl+".",
 // and the Quit path runs once it has returned: run from inside that work, it would close the
 // windows the work still uses. A dialog or message box open meanwhile is closed as if
-// cancelled, and none opens after the request.
+// cancelled, and none opens after the request. Ctrl+Q typed into a dialog or box, whose window
+// has no menu, asks the same.
 #include <QObject>
 #include <functional>
 
@@ -16,6 +17,9 @@ public:
   // quit answers false when a window refused to close; the run then goes on. One at a time.
   QuitRequests(std::function<bool()> quit, QObject* parent);
   ~QuitRequests() override;
+
+protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override;
 
 private:
   void Quit();

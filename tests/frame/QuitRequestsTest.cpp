@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <QElapsedTimer>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -49,9 +50,10 @@ TEST(QuitRequests, ASignalStopsWorkAndARefusedQuitLetsItGoOn) {
   }
 }
 
-// A quit signal while a box or dialog waits for an answer: it is closed as if cancelled (the
-// question's action, its default, is not chosen), the Quit path runs, and no dialog opens after.
-TEST(QuitRequests, ASignalClosesAnOpenDialogAsCancelledAndNoneOpensAfter) {
+// A quit signal, or Ctrl+Q typed into it, while a box or dialog waits for an answer: it is
+// closed as if cancelled (the question's action, its default, is not chosen), the Quit path
+// runs, and no dialog opens after.
+TEST(QuitRequests, AQuitClosesAnOpenDialogAsCancelledAndNoneOpensAfter) {
   struct Case {
     const char* name;
     std::function<bool()> open;  // true when the dialog's action was chosen
@@ -67,8 +69,13 @@ TEST(QuitRequests, ASignalClosesAnOpenDialogAsCancelledAndNoneOpensAfter) {
        }},
       {"page setup", [&] { return pageSetup.ShowPageSetup(setup); }},
   };
+  enum class How { Signal, Typed, TypedDuringWork };
+  for (const How how : {How::Signal, How::Typed, How::TypedDuringWork})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    const bool typed = how != How::Signal;
+    SCOPED_TRACE(std::string(c.name) + (how == How::Signal  ? ", SIGTERM"
+                                        : how == How::Typed ? ", Ctrl+Q typed"
+                                                            : ", Ctrl+Q typed into a box long work opened"));
     int quits = 0;
     bool leftOpen = false;
     {
@@ -89,8 +96,19 @@ TEST(QuitRequests, ASignalClosesAnOpenDialogAsCancelledAndNoneOpensAfter) {
         }
       });
       rescue.start();
-      QTimer::singleShot(100, [] { ::raise(SIGTERM); });
-      EXPECT_FALSE(c.open());
+      QTimer::singleShot(100, [typed] {
+        if (!typed) {
+          ::raise(SIGTERM);
+        } else if (QWidget* modal = QApplication::activeModalWidget()) {
+          QWidget* into = modal->focusWidget() ? modal->focusWidget() : modal;
+          QTest::keyClick(into, Qt::Key_Q, Qt::ControlModifier);
+        }
+      });
+      {
+        std::optional<platform::CancelWatcher> work;
+        if (how == How::TypedDuringWork) work.emplace();
+        EXPECT_FALSE(c.open());
+      }
       QElapsedTimer waited;
       waited.start();
       while (quits == 0 && waited.elapsed() < 5000) QCoreApplication::processEvents();
