@@ -58,6 +58,9 @@ FILE_MENU = (19, 8)             # the viewer's File menu
 EXPORT_ITEM = (59, 143)         # File > Export... in the open menu
 EXPORT_BUTTON = (430, 245)       # the Export window: Export
 TOTAL_RECEIVED_ROW = (98, 98)   # the report window: "Total Received Report" in its list
+IMPORT_ITEM = (59, 121)         # File > Import... in the open menu
+IMPORT_SOURCE = (86, 69)        # the Import window: the first installation found
+IMPORT_CONTINUE = (460, 308)    # the Import window: Continue
 
 
 # The programs timed and their references run with this before them: empty, or taskset naming
@@ -334,6 +337,12 @@ def cancel_run(probe, build, database, home, moment, how, lines, shots):
                 if received(home) >= 4:
                     break
                 time.sleep(0.01)
+            if received(home) < 4:
+                # Say what the run said, for a case that never reached the fifth message.
+                kept = os.path.join(os.path.dirname(database), ".unshown run summary")
+                said = open(kept, errors="replace").read()[:2000] if os.path.exists(kept) else "(no summary kept)"
+                print(f"the server received {received(home)} messages in 60 s; the run's summary: {said}",
+                      file=sys.stderr)
             time.sleep(0.3)  # the fifth message is on its way
         result = probe.measure(action, quiet=3000, timeout=60000)
         if shots:
@@ -387,6 +396,104 @@ def cancel_phase(build, args):
                 when = "builds" if moment == "building" else "waits on the fifth message"
                 table.append(f"| {name} while the run {when} → {end} ({held}) | {args.cancel:,} | "
                              f"{fmt([r['ms'] for r in results])} | "
+                             f"{max(r['unanswered_ms'] for r in results):,.0f} ms | — |  |  | {load} |")
+        return table
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def sibling_installation(home, customers):
+    """An installation of the sibling product in ~/Applications, as the Import window's search
+    finds it, with one business of that many customers and two entries each."""
+    folder = f"{home}/home/Applications/Wexlor"
+    os.makedirs(f"{folder}/Account Info/Bulk", exist_ok=True)
+    open(f"{folder}/Wexlor", "w").close()
+    db = sqlite3.connect(f"{folder}/Account Info/Bulk/Account Database.db")
+    schema = open(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                               "../../tests/records/import/wexlor_business.sql")).read()
+    for statement in schema.split(";"):
+        if "CREATE TABLE" in statement:
+            db.execute(statement[statement.index("CREATE"):])
+    db.execute("INSERT INTO preferences VALUES ('PrefCompany', 'Bulk Trading')")
+    db.execute("INSERT INTO users VALUES ('alice', 'admin')")
+    db.execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?) INSERT INTO customer "
+               "SELECT 'Customer ' || x, '', '', '', '', 'alice', 'y', '0', x || ' Main St', '', 'Springfield', "
+               "'IL', '62701', '', 'Contact ' || x, '555-1000', '', 'c' || x || '@example.com', '', 'x' || x FROM n",
+               (customers,))
+    db.execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?) INSERT INTO entries "
+               "SELECT '2008 01 05 09 00 00', x, 'Customer ' || ((x - 1) % ? + 1), '200', 'Misc', '', 0, '', 1.05, "
+               "'Worked example ' || x, 'alice', '' FROM n", (2 * customers, customers))
+    db.commit()
+    db.close()
+
+
+def import_quit_run(probe, build, home, after_ms, how, lines, shots):
+    """File > Import..., the installation found, Continue; after_ms into the import the quit
+    (Ctrl+Q or SIGTERM), timed to the application gone. The businesses folder afterwards holds
+    no half import."""
+    name, action, _ = how
+    businesses = f"{home}/data/Tabrix/Businesses"
+    before = sorted(os.listdir(businesses))
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=3000)
+    pid = launch["pid"]
+    probe.measure(f'click "{VIEWER}" {FILE_MENU[0]} {FILE_MENU[1]}', quiet=500)
+    probe.measure(f'click "{VIEWER}" {IMPORT_ITEM[0]} {IMPORT_ITEM[1]}', quiet=2000)
+    probe.measure(f'click "Import" {IMPORT_SOURCE[0]} {IMPORT_SOURCE[1]}', quiet=1000)
+    if shots:
+        probe.ask(f'shot "{shots}/import-chosen.png"')
+    probe.measure(f'click "Import" {IMPORT_CONTINUE[0]} {IMPORT_CONTINUE[1]}', quiet=1000)
+    # The box that asks for patience; its OK starts the import.
+    probe.measure("key Return", quiet=600000, timeout=after_ms)
+    if shots:
+        probe.ask(f'shot "{shots}/import-{after_ms}-{action.split()[-1]}.png"')
+    result = probe.measure(action, quiet=3000, timeout=60000)
+    result["ms"] = result["exited_ms"]
+    if result["exited_ms"] < 0:
+        quit_application(pid)
+    after = sorted(os.listdir(businesses))
+    result["left"] = [f for f in after if f not in before]
+    for folder in result["left"]:
+        shutil.rmtree(f"{businesses}/{folder}", ignore_errors=True)
+    print(f"import, quit {after_ms} ms in, {name}: {result['ms']:.0f} ms, unanswered {result['unanswered_ms']:.0f} ms,"
+          f" left {result['left']}", file=sys.stderr)
+    lines.setdefault(f"import {after_ms} {name}", []).append(result)
+
+
+def import_quit_phase(build, args):
+    """An import of --import customers from the sibling product, ended by Ctrl+Q and by SIGTERM
+    at moments into it."""
+    home, env = new_home()
+    server = start_xvfb(env)
+    try:
+        subprocess.run([f"{build}/bench/make_business", f"{home}/data/Tabrix", "Acme Trading", "10"],
+                       check=True, env=env)
+        sibling_installation(home, args.import_customers)
+        probe = Probe(f"{build}/bench/waits_probe", env)
+        lines = {}
+        load_start = os.getloadavg()[0]
+        moments = (2000, 8000, 20000)
+        for run in range(args.runs):
+            shots = ""
+            if args.shots:
+                shots = os.path.abspath(f"{args.shots}/import/run-{run + 1}")
+                os.makedirs(shots, exist_ok=True)
+            for after_ms in moments:
+                for how in CANCELS[1:]:
+                    import_quit_run(probe, build, home, after_ms, how, lines, shots)
+            print(f"import run {run + 1} of {args.runs} done", file=sys.stderr)
+        probe.close()
+        load = f"{load_start:.1f} → {os.getloadavg()[0]:.1f}"
+        table = []
+        for after_ms in moments:
+            for name, _, _ in CANCELS[1:]:
+                results = lines.get(f"import {after_ms} {name}", [])
+                if not results:
+                    continue
+                left = sum(len(r["left"]) for r in results)
+                table.append(f"| {name} {after_ms / 1000:.0f} s into an import → application gone ({left} businesses "
+                             f"left behind) | {args.import_customers:,} | {fmt([r['ms'] for r in results])} | "
                              f"{max(r['unanswered_ms'] for r in results):,.0f} ms | — |  |  | {load} |")
         return table
     finally:
@@ -808,6 +915,8 @@ def main():
     parser.add_argument("--cancel", type=int, default=0, help="customers of the cancelled runs (0: none)")
     parser.add_argument("--export", type=int, default=1, help="time File > Export at each size (0: no)")
     parser.add_argument("--received", type=int, default=1, help="time the Total Received report at each size (0: no)")
+    parser.add_argument("--import", dest="import_customers", type=int, default=0,
+                        help="customers of the imported business ended by a quit (0: none)")
     parser.add_argument("--slow", action="store_true",
                         help="a machine a third as fast: the application and its references confined to one "
                              "processor with two busy loops beside them")
@@ -885,6 +994,8 @@ def run_phases(args, build):
         table += preview_phase(build, args)
     if args.cancel:
         table += cancel_phase(build, args)
+    if args.import_customers:
+        table += import_quit_phase(build, args)
     if CONFINED:
         print(f"slowed: the application and its references on processor {CONFINED[-1]} with two busy loops")
     print(f"{len(os.sched_getaffinity(0))} processors available to the process")
