@@ -1,5 +1,7 @@
 #include "tests/templates/outputs/OutputTestSupport.h"
 
+#include <algorithm>
+
 #include "app/GlobalVariables.h"
 #include "app/Prefs.h"
 #include "pdf/PDFGraphics.h"
@@ -87,4 +89,35 @@ QByteArray ReportXml(const QString& query, const QString& entryText) {
 </reporttemplate>)")
       .arg(query.toHtmlEscaped(), entryText.toHtmlEscaped())
       .toUtf8();
+}
+
+QStringList Overprinted(const std::vector<PdfWord>& page) {
+  QStringList found;
+  for (size_t i = 0; i < page.size(); ++i) {
+    for (size_t j = i + 1; j < page.size(); ++j) {
+      const QRectF shared = page[i].box.intersected(page[j].box);
+      const double smaller = std::min(page[i].box.width() * page[i].box.height(), page[j].box.width() * page[j].box.height());
+      if (shared.width() * shared.height() > 0.3 * smaller) found << page[i].text + " over " + page[j].text;
+    }
+  }
+  return found;
+}
+
+std::set<int> InkedRows(const QImage& picture) {
+  std::set<int> rows;
+  const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
+  for (int y = 0; y < gray.height(); ++y) {
+    const uchar* line = gray.constScanLine(y);
+    if (std::any_of(line, line + gray.width(), [](uchar v) { return v < 200; })) rows.insert(y);
+  }
+  return rows;
+}
+
+QStringList InkedOnlyIn(const std::set<int>& one, const std::set<int>& other) {
+  QStringList rows;
+  for (const int y : one) {
+    const auto near = other.lower_bound(y - 2);
+    if (near == other.end() || *near > y + 2) rows << QString::number(y);
+  }
+  return rows;
 }

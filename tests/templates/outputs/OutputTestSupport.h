@@ -5,11 +5,15 @@
 #include "db/ConnectionController.h"
 #include "templates/ReportTemplate.h"
 #include "tests/support/TestSupport.h"
+#include "tests/templates/InvoiceTestSupport.h"
 
+#include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
+#include <vector>
 
 class TestReportTemplate : public ReportTemplate {
 public:
@@ -50,3 +54,11 @@ std::unique_ptr<Record> Rows(const std::vector<QStringList>& rows);
 QStringList Column(const Record* head, const QString& name);
 // A report template with that query (escaped for XML) and that entry row field text.
 QByteArray ReportXml(const QString& query, const QString& entryText = QStringLiteral("custname"));
+
+// Words of one page printed over each other (they share over 30% of the smaller box), named.
+QStringList Overprinted(const std::vector<PdfWord>& page);
+// The rows of a page picture that hold ink (a thin rule smoothed over two rows counts too).
+std::set<int> InkedRows(const QImage& picture);
+// The rows inked in one set with no inked row within two pixels in the other: a line one
+// surface drew and the other did not (letters' edges fall a pixel apart between surfaces).
+QStringList InkedOnlyIn(const std::set<int>& one, const std::set<int>& other);

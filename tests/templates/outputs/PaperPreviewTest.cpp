@@ -15,6 +15,7 @@
 #include "templates/outputs/PreviewReportTemplate.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 namespace {
@@ -286,6 +287,50 @@ TEST_F(Outputs, APreviewPageOutOfBoundsIsRefusedOnceAndSaysSo) {
                           " points; a preview page is from 1 to 20,000 points a side and at most 134,217,728 points in "
                           "all.\n\nCould not create the preview."});
   }
+}
+
+// Accounts Receivable with balances and a total past a hundred million, on paper and in the
+// preview: every figure whole on its line, no text over another, and the preview's pictures
+// inked where the printed pages are.
+TEST_F(Outputs, AReportsLargeFiguresAreWholeOnPaperAndInThePreview) {
+  Sqlite("INSERT INTO customer (customer_id, customer_name, current_balance, active_flg) VALUES "
+         "('A', 'Alpha', 199999999.98, 'Y'), ('B', 'Beta', 99999999.99, 'Y'), ('C', 'Carter', 10000000.01, 'Y')");
+  const QString file = BuiltInReport("Accounts Receivable");
+  const auto start = [&](ReportTemplate& report) {
+    ASSERT_TRUE(report.Load(file));
+    report.AddParameter("customer_name", "", "string");
+    report.AddParameter("greater_than_balance", "0", "number");
+    report.NewJob();
+    ASSERT_TRUE(report.NewReport());
+    report.Print();
+    report.EndReport();
+    report.EndJob();
+  };
+  {
+    PaperReportTemplate paper;
+    start(paper);
+  }
+  PreviewReportTemplate preview;
+  start(preview);
+  const auto pages = PdfWords(printed);
+  ASSERT_EQ(pages.size(), 1u);
+  const QString text = PageText(pages[0]);
+  for (const char* figure : {"$199,999,999.98", "$99,999,999.99", "$10,000,000.01", "$309,999,999.98"}) {
+    EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure << " in " << text.toStdString();
+  }
+  static const QRegularExpression broken(QStringLiteral("\\d\\.\\d(?!\\d)"));
+  EXPECT_FALSE(text.contains(broken)) << text.toStdString();
+  EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+  EXPECT_EQ(Overprinted(pages[0]), QStringList());
+  const QString rendered = dir.filePath("report-page");
+  testsupport::RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", printed, rendered});
+  const QImage printedPage(rendered + ".png");
+  ASSERT_EQ(preview.GetPages().size(), 1u);
+  ASSERT_EQ(printedPage.size(), preview.GetPages()[0].size());
+  const std::set<int> previewRows = InkedRows(preview.GetPages()[0]), paperRows = InkedRows(printedPage);
+  EXPECT_EQ(InkedOnlyIn(previewRows, paperRows), QStringList()) << "inked in the preview only";
+  EXPECT_EQ(InkedOnlyIn(paperRows, previewRows), QStringList()) << "inked on paper only";
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // cannot be printed; such names are reported as skipped, never passed.
 #include "tests/templates/InvoiceTestSupport.h"
 #include "tests/templates/TemplateTestSupport.h"
+#include "tests/templates/outputs/OutputTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include "app/GlobalVariables.h"
@@ -16,11 +17,16 @@
 #include "templates/outputs/EmailInvoiceTemplate.h"
 #include "records/Entry.h"
 #include "templates/outputs/PaperInvoiceTemplate.h"
+#include "templates/outputs/PreviewInvoiceTemplate.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <set>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -399,6 +405,120 @@ TEST_F(TextOutputs, ACharacterNoFaceHasIsABoxAndIsNamed) {
   ASSERT_EQ(email.MissingTextLines().size(), 1);
   EXPECT_TRUE(email.MissingTextLines()[0].startsWith(QStringLiteral("Invoice for Acme \uFDD0 Ltd, field \"")))
       << email.MissingTextLines()[0].toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Every built-in invoice with the texts that once broke it, on each surface it is made for: the
+// e-mailed PDF and paper (printed into a PDF file) read back word by word, and the preview's
+// pictures against the paper's pages. No text prints over another, none leaves the paper,
+// every figure is whole and every word of a long text is there, in order.
+TEST_F(TextOutputs, EveryBuiltInInvoiceKeepsEachTextInItsRoomOnEverySurface) {
+  QStringList description;
+  for (int i = 0; description.join(' ').size() < 5000; ++i) description << QStringLiteral("word%1").arg(i, 4, 10, QChar(u'0'));
+  const QString business = QStringLiteral("Harbour Plumbing and Heating Services Limited");
+  const QString rowName = QStringLiteral("Emergency call-out rate for weekends and public holidays, per hour!!");
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<Invoice>()> invoice;
+    QStringList words;  // each must come back, in this order
+  };
+  const Case cases[] = {
+      {"figures over a hundred million",
+       [] {
+         auto invoice = InvoiceOf(QStringLiteral("Acme"));
+         invoice->TotalPrevious = -99999999.99;
+         invoice->TotalSub = 199999999.98;
+         invoice->TotalTax = 99999999.99;
+         invoice->TotalFinal = -99999999.99;
+         invoice->EntryHeadPtr->FinalTotal = -99999999.99;
+         return invoice;
+       },
+       {}},
+      {"a 45-character business name", [] { return InvoiceOf(QStringLiteral("Acme")); }, business.split(' ')},
+      {"a 70-character row name",
+       [&] {
+         auto invoice = InvoiceOf(QStringLiteral("Acme"));
+         invoice->EntryHeadPtr->FlatRateManualDesc = rowName;
+         return invoice;
+       },
+       {}},
+      {"a 5,000-character description",
+       [&] {
+         auto invoice = MakeInvoice({QStringLiteral("Consulting"), description.join(' ')});
+         invoice->Cust->CustomerName = QStringLiteral("Acme");
+         return invoice;
+       },
+       description},
+  };
+  SharedLibrary::Pref->UpdatePreference("business name", business);
+  SharedLibrary::Pref->UpdatePreference("address", QStringLiteral("12 Quay Road\nPortsmouth PO1 2AB"));
+  for (const QString& file : BuiltInInvoiceTemplates(templates)) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(QFileInfo(file).dir().dirName().toStdString() + ", " + c.name);
+      const QString mailed = dir.filePath("mailed.pdf");
+      MailedPdf(file, c.invoice(), mailed);
+      const QString paperPdf = dir.filePath("paper.pdf");
+      auto printer = std::make_shared<platform::PdfFilePrintService>(paperPdf);
+      const auto previous = platform::PrintService::Install(printer);
+      {
+        PaperInvoiceTemplate paper;
+        ASSERT_TRUE(paper.Load(file));
+        paper.NewJob();
+        ASSERT_TRUE(paper.NewInvoice(c.invoice()));
+        paper.Print();
+        paper.EndInvoice();
+        paper.EndJob();
+      }
+      platform::PrintService::Install(previous);
+      for (const QString& path : {mailed, paperPdf}) {
+        SCOPED_TRACE(path == mailed ? "e-mailed" : "paper");
+        const auto pages = PdfWords(path);
+        QStringList all;
+        for (size_t p = 0; p < pages.size(); ++p) {
+          EXPECT_EQ(Overprinted(pages[p]), QStringList()) << "page " << p + 1;
+          for (const PdfWord& w : pages[p]) {
+            all << w.text;
+            EXPECT_TRUE(w.box.top() >= 0 && w.box.bottom() <= 792 && w.box.left() >= 0 && w.box.right() <= 612)
+                << w.text.toStdString() << " off the paper on page " << p + 1;
+          }
+        }
+        QStringList wanted;
+        for (const QString& w : all) {
+          if (c.words.contains(w)) wanted << w;
+        }
+        EXPECT_TRUE(QStringList(wanted.mid(0, c.words.size())) == c.words) << all.join(' ').left(600).toStdString();
+        const QString text = all.join(' ');
+        // A figure broken over two lines leaves an amount with one decimal behind.
+        static const QRegularExpression broken(QStringLiteral("\\d\\.\\d(?!\\d)"));
+        EXPECT_FALSE(text.contains(broken)) << "a figure broken: " << text.toStdString();
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+      }
+      // The preview draws the paper's pages: as many, with ink in the same rows.
+      PreviewInvoiceTemplate preview;
+      ASSERT_TRUE(preview.Load(file));
+      preview.NewJob();
+      ASSERT_TRUE(preview.NewInvoice(c.invoice()));
+      preview.Print();
+      preview.EndInvoice();
+      preview.EndJob();
+      const QString rendered = dir.filePath("paper-page");
+      testsupport::RunTool("pdftoppm", {"-r", "72", "-png", paperPdf, rendered});
+      const std::vector<QImage>& pictures = preview.GetPages();
+      ASSERT_EQ(pictures.size(), PdfWords(paperPdf).size());
+      for (size_t p = 0; p < pictures.size(); ++p) {
+        const QString png = QStringLiteral("%1-%2.png").arg(rendered).arg(p + 1, pictures.size() >= 10 ? 2 : 1, 10, QChar(u'0'));
+        const QImage printed(png);
+        ASSERT_FALSE(printed.isNull()) << png.toStdString();
+        EXPECT_EQ(printed.size(), pictures[p].size());
+        const std::set<int> previewRows = InkedRows(pictures[p]), paperRows = InkedRows(printed);
+        EXPECT_EQ(InkedOnlyIn(previewRows, paperRows), QStringList()) << "page " << p + 1 << ": inked in the preview only";
+        EXPECT_EQ(InkedOnlyIn(paperRows, previewRows), QStringList()) << "page " << p + 1 << ": inked on paper only";
+      }
+    }
+  }
 }
 
 }  // namespace
