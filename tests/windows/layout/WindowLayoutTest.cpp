@@ -5,6 +5,8 @@
 #include "tests/windows/viewer/ViewerFixture.h"
 
 #include "app/DataFolders.h"
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Project.h"
@@ -45,7 +47,12 @@ class WindowLayout : public ViewerTest {
 protected:
   void SetUp() override {
     ViewerTest::SetUp();
-    SetSetting("business name", "Café Müller & Söhne");
+    // As long a business name as a remittance stub once printed over its address.
+    SetSetting("business name", "Harbour Plumbing and Heating Services Limited");
+    // The project list with every column a user may add, Hours Estimated and PO Number among them.
+    SetSetting("project column Due Date", "06");
+    SetSetting("project column Hours Estimated", "07");
+    SetSetting("project column PO Number", "08");
     AddThreeCustomers();
     MakeRealistic();
     AddCatalogue();
@@ -88,6 +95,9 @@ protected:
            "(4, 'C1', 'Outpatient clinic', 'Clinic manager', 0, '2 High Street', '', '', '', '', '', ''),"
            "(5, 'C1', 'Finance & controlling', 'Controller', 3, '3 High Street', '', '', '', '', '', ''),"
            "(6, 'C1', 'Legal department', 'Counsel', 0, '4 High Street', '', '', '', '', '', '')");
+    Sqlite("INSERT INTO discount(discount_id, customer_id, discount_desc, default_flg, active_flg, percentage, "
+           "fixed_amount) VALUES (1, 'C1', 'LoyaltyDiscountForTheNorthwesternRegionalHospitalFacilitiesAndMaintenanceDept', "
+           "'Y', 'Y', 12.5, 0), (2, 'C1', 'הנחת לקוח ותיק מאוד מאוד ארוכה במיוחד לבדיקה', 'N', 'Y', 0, 99999999.99)");
     Sqlite("INSERT INTO cust_custom_field(cust_custom_field_id, customer_id, field_name, field_value) VALUES"
            "(1, 'C1', 'Purchase order reference & cost centre', 'PO-2009-000123456 / CC 4711-EAST-WING'),"
            "(2, 'C1', 'VAT number', 'GB 123 4567 89'), (3, 'C1', 'Supplier number', 'SUP-000987654'),"
@@ -217,6 +227,13 @@ protected:
              return page;
            };
            WindowFactory::OpenNamed(DrawnPagePreview, viewer, 2, blank, QString());
+         }},
+        {"Login", "80-character-name", [] {
+           // Read as the window opens; the other windows keep the 45-character name.
+           const QString kept = SharedLibrary::Pref->GetPreferenceString("business name");
+           SetSetting("business name", "Harbour Plumbing and Heating Services Limited of the Northern Coast and Islands");
+           WindowFactory::OpenNamed(QStringLiteral("Login"));
+           SetSetting("business name", kept);
          }},
         {"EditPreferences", "edit", [] { WindowFactory::OpenNamed(Preferences); }},
         {"NewPreferences", "new", [] { WindowFactory::OpenNamed(NewPreferences); }},
