@@ -268,9 +268,9 @@ AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& co
 // Rows go into a list in runs, with the window answering between them: a hundred thousand
 // customers added in one step held it for a tenth of a second. User input waits meanwhile.
 void AddRowsInRuns(MyListbox& list, std::vector<QStringList>&& rows) {
-  // A run takes a few milliseconds here, a third of a machine's speed still well under the
+  // A run takes a millisecond or two here, a third of a machine's speed still far under the
   // tenth of a second a person notices.
-  constexpr size_t kRun = 4096;
+  constexpr size_t kRun = 1024;
   const QPointer<MyListbox> alive(&list);
   // Room for all of them first: grown run by run, the list moved every row it held each time.
   list.Model().ReserveRows(rows.size());
@@ -355,8 +355,11 @@ void GenerateInvoices::MoveRows(MyListbox* source, MyListbox* target, bool all) 
   // The target's keys, letter case ignored; a key already there makes its row current.
   QHash<QString, int> keys;
   keys.reserve(target->RowCount() + source->RowCount());
+  // The event loop is offered a turn every few rows and takes one every few milliseconds,
+  // however fast the machine goes through them.
+  constexpr int kOffer = 64;
   for (int row = 0; row < target->RowCount(); ++row) {
-    if (row % 2048 == 2047) platform::YieldToEventLoop();
+    if (row % kOffer == kOffer - 1) platform::YieldToEventLoop();
     keys.insert(target->Cell(row, kKeyColumn).toLower(), row);
   }
   std::vector<QStringList> added;
@@ -364,7 +367,7 @@ void GenerateInvoices::MoveRows(MyListbox* source, MyListbox* target, bool all) 
   for (int row = 0; row < source->RowCount(); ++row) {
     // A business of a hundred thousand customers: the window answers while they are moved
     // (user input waits, so neither list changes meanwhile).
-    if (row % 2048 == 2047) platform::YieldToEventLoop();
+    if (row % kOffer == kOffer - 1) platform::YieldToEventLoop();
     if (!all && !source->Selected(row)) continue;
     const QString key = source->Cell(row, kKeyColumn).toLower();
     if (const auto found = keys.constFind(key); found != keys.cend()) {
