@@ -3,10 +3,10 @@
 #include "platform/HeapRetention.h"
 
 #include <QHash>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 const ListModel::Cell kEmptyCell;
@@ -271,14 +271,18 @@ std::vector<ListModel::Row> ListModel::ReplaceRows(std::vector<Row> rows) {
   return rows;
 }
 
+namespace {
+
+// Below this a block is freed in place.
+constexpr size_t kFreedAside = 2000;
+
+}  // namespace
+
 void ListModel::Discard(std::vector<Row> rows) {
-  constexpr size_t kFreedAside = 2000;
   if (rows.size() < kFreedAside) return;
   // A record a row stands for may be shared with the window: it is let go here.
   if (std::any_of(rows.cbegin(), rows.cend(), [](const Row& row) { return row.object.has_value(); })) return;
-  auto bin = std::make_shared<std::vector<Row>>(std::move(rows));
-  QThreadPool::globalInstance()->start(
-      [bin = std::move(bin)]() mutable { platform::FreeGivingBack([&bin] { bin.reset(); }); });
+  platform::FreeAside(std::move(rows));
 }
 
 void ListModel::ShowAddedRows() {
@@ -395,7 +399,9 @@ void ListModel::ApplyOrder(std::vector<int> order) {
   if (!order_.empty()) {
     for (int& place : order) place = order_[place];
   }
-  order_ = std::move(order);
+  // The order replaced goes aside: giving back the pages of millions of places held the window.
+  std::vector<int> shown = std::exchange(order_, std::move(order));
+  if (shown.size() >= kFreedAside) platform::FreeAside(std::move(shown));
   QModelIndexList after;
   after.reserve(before.size());
   for (const QModelIndex& index : before) after.append(this->index(newPosition.value(index.row()), index.column()));

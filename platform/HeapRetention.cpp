@@ -1,5 +1,7 @@
 #include "platform/HeapRetention.h"
 
+#include <QThreadPool>
+
 #include <cstdlib>  // defines __GLIBC__ on glibc
 
 #ifdef __GLIBC__
@@ -52,6 +54,8 @@ void FreeGivingBack(const std::function<void()>& release) {
   release();
 #endif
 }
+
+void RunOnPool(std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }
 
 void PreferLargePages(const void* data, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)

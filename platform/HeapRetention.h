@@ -5,6 +5,9 @@
 // that paging, not the work, made a new list's fill several times its reading.
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace platform {
 
@@ -18,6 +21,27 @@ void KeepFreedHeap();
 // while it is freed, and every heap's free pages are given back after. It walks every heap:
 // call it off the event loop's thread.
 void FreeGivingBack(const std::function<void()>& release);
+
+// Runs work on a thread of the application's pool.
+void RunOnPool(std::function<void()> work);
+
+// Frees a large structure on a pool thread: freeing a hundred thousand texts, or giving back
+// the pages of a block of millions of places, held the window's thread a tenth of a second on
+// a slow machine. Nothing else may share what the structure holds.
+template <class T>
+void FreeAside(T&& structure) {
+  auto bin = std::make_shared<std::decay_t<T>>(std::forward<T>(structure));
+  RunOnPool([bin = std::move(bin)]() mutable { bin.reset(); });
+}
+
+// The same, with its memory given back to the system there (FreeGivingBack), for a structure of
+// hundreds of MB made on threads of its own. The walk over every heap holds each heap in turn,
+// and the window's thread waits for the heap it allocates from: not for every large free.
+template <class T>
+void FreeAsideGivingBack(T&& structure) {
+  auto bin = std::make_shared<std::decay_t<T>>(std::forward<T>(structure));
+  RunOnPool([bin = std::move(bin)]() mutable { FreeGivingBack([&bin] { bin.reset(); }); });
+}
 
 // Asks for a large buffer that is about to be filled to be backed by large pages where the
 // system has them (transparent huge pages on Linux): each first touch then maps 2 MB at once

@@ -265,6 +265,27 @@ AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& co
   return out;
 }
 
+// A customer's key as the two lists compare them, letter case ignored, kept as the list's own
+// text: a folded copy of each of a hundred thousand keys, made and freed, was most of a move.
+struct CaseBlindKey {
+  QString text;
+  bool operator==(const CaseBlindKey& other) const { return text.compare(other.text, Qt::CaseInsensitive) == 0; }
+};
+
+size_t qHash(const CaseBlindKey& key, size_t seed = 0) {
+  size_t hash = seed;
+  const QString& text = key.text;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+      ++i;
+    }
+    hash = hash * 31 + QChar::toCaseFolded(c);
+  }
+  return hash;
+}
+
 // Rows go into a list in runs, with the window answering between them: a hundred thousand
 // customers added in one step held it for a tenth of a second. User input waits meanwhile.
 void AddRowsInRuns(MyListbox& list, std::vector<QStringList>&& rows) {
@@ -353,14 +374,14 @@ void GenerateInvoices::MoveRows(MyListbox* source, MyListbox* target, bool all) 
   // Moving all needs no selection of every row: selecting and then removing a hundred
   // thousand rows one selected run at a time held the window.
   // The target's keys, letter case ignored; a key already there makes its row current.
-  QHash<QString, int> keys;
+  QHash<CaseBlindKey, int> keys;
   keys.reserve(target->RowCount() + source->RowCount());
   // The event loop is offered a turn every few rows and takes one every few milliseconds,
   // however fast the machine goes through them.
   constexpr int kOffer = 64;
   for (int row = 0; row < target->RowCount(); ++row) {
     if (row % kOffer == kOffer - 1) platform::YieldToEventLoop();
-    keys.insert(target->Cell(row, kKeyColumn).toLower(), row);
+    keys.insert({target->Cell(row, kKeyColumn)}, row);
   }
   std::vector<QStringList> added;
   int current = -1;
@@ -369,13 +390,13 @@ void GenerateInvoices::MoveRows(MyListbox* source, MyListbox* target, bool all) 
     // (user input waits, so neither list changes meanwhile).
     if (row % kOffer == kOffer - 1) platform::YieldToEventLoop();
     if (!all && !source->Selected(row)) continue;
-    const QString key = source->Cell(row, kKeyColumn).toLower();
+    const CaseBlindKey key{source->Cell(row, kKeyColumn)};
     if (const auto found = keys.constFind(key); found != keys.cend()) {
       current = *found;
       continue;
     }
     keys.insert(key, target->RowCount() + int(added.size()));
-    added.push_back({source->Cell(row, 0), source->Cell(row, 1), source->Cell(row, 2), source->Cell(row, kKeyColumn)});
+    added.push_back({source->Cell(row, 0), source->Cell(row, 1), source->Cell(row, 2), key.text});
   }
   // Of the customers the target held already, the last one met ends as its current row, as
   // copying one row after the other leaves it.

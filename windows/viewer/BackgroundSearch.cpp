@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <any>
 #include <atomic>
@@ -54,10 +53,8 @@ void BackgroundSearch::WaitForWorker() {
 
 void BackgroundSearch::Dispose(IDHolderListBox::Records records) {
   if (records.rows.size() < 2000) return;
-  auto bin = std::make_shared<IDHolderListBox::Records>(std::move(records));
   // The list's rows were made on the search's threads, whose heaps would keep what they took.
-  QThreadPool::globalInstance()->start(
-      [bin = std::move(bin)]() mutable { platform::FreeGivingBack([&bin] { bin.reset(); }); });
+  platform::FreeAsideGivingBack(std::move(records));
 }
 
 void BackgroundSearch::DeliverSent() { QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); }
