@@ -106,13 +106,17 @@ void Template::PrintLine(const platform::XmlNode& node) {
 void Template::PrintField(const platform::XmlNode& node) {
   const platform::XmlNode* section = node.Parent();
   const bool inRow = section && section->Name().compare(QLatin1String("entry"), Qt::CaseInsensitive) == 0;
-  const auto field = inRow ? RowField(node, true) : GetField(node, true);
+  // A piece of a row going on over pages: the lines whose top falls in this page's part. The
+  // row's field as measured is kept for the pieces after this one.
+  const bool piece = inRow && Sliced();
+  const bool rowEnds = !piece || sliceTo_ == std::numeric_limits<int>::max();
+  const auto field = inRow ? RowField(node, rowEnds) : GetField(node, true);
   const int x = ElementX(node, *field);
   int y = Object2DExtensions::Top(*field) + CurrTop;
   const int baseline = platform::ToInteger(field->Height);
   const QStringList lines = field->Value.split(u'\n');
-  // A piece of a row going on over pages: the lines whose top falls in this page's part.
-  const bool piece = inRow && Sliced();
+  // The text's characters are looked at on the row's first page only.
+  const bool firstPiece = !piece || sliceFrom_ == 0;
   const int rowTop = Object2DExtensions::Top(*field);
   const int pitch = platform::ToInteger(field->FontSize + 2.0);
   const auto shown = [&](qsizetype i) { return !piece || InSlice(static_cast<int>(rowTop + i * qint64{pitch})); };
@@ -127,7 +131,7 @@ void Template::PrintField(const platform::XmlNode& node) {
     g->PenWidth = 1;
     g->PenHeight = 1;
     g->ForeColor = field->FillColor;
-    NoteMissingCharacters(node, field->Value, field->Font, field->Bold, field->Italic);
+    if (firstPiece) NoteMissingCharacters(node, field->Value, field->Font, field->Bold, field->Italic);
     for (qsizetype i = 0; i < lines.size(); ++i) {
       if (shown(i)) g->DrawString(lines[i], x + offset, y + baseline);
       y = platform::ToInteger(y + field->FontSize + 2.0);
@@ -140,7 +144,7 @@ void Template::PrintField(const platform::XmlNode& node) {
   // A family the PDF layer has no face for is written as Helvetica with its styles, so the
   // invoice is still made.
   const QString family = platform::DrawnFamily(field->Font);
-  NoteMissingCharacters(node, field->Value, family, field->Bold, field->Italic);
+  if (firstPiece) NoteMissingCharacters(node, field->Value, family, field->Bold, field->Italic);
   for (qsizetype i = 0; i < lines.size(); ++i) {
     if (!shown(i)) {
       y += pitch;

@@ -35,6 +35,12 @@ int TemplateFieldElement::AlignOffset(double textWidth) const {
 }
 
 int TemplateFieldElement::getAlignOffset() const {
+  // A left-aligned text needs no measuring: one of thousands of lines was measured whole for
+  // every page it goes on over.
+  if (Align.compare(QLatin1String("center"), Qt::CaseInsensitive) != 0 &&
+      Align.compare(QLatin1String("right"), Qt::CaseInsensitive) != 0) {
+    return 0;
+  }
   return AlignOffset(platform::DesignWidth(platform::SurfaceFont(Font, FontSize, Bold, Italic), Value));
 }
 
