@@ -148,11 +148,9 @@ void ExportCustomers::Report(const QString& text) {
   }
 }
 
-ExportCustomers::Reader ExportCustomers::Listing() { return own_ ? Reader{nullptr, own_} : Reader{&op_.conn, nullptr}; }
-
 void ExportCustomers::ListCustomers() {
   // The statement of Customer::GetAll, so that customers of equal name keep their order.
-  Reader reader = Listing();
+  Reader reader = ReaderOr(&op_.conn);
   QStringList ids;
   if (!reader.Each(
           QStringLiteral("SELECT customer_id FROM customer ORDER BY customer.active_flg desc, customer.customer_name"),
@@ -168,7 +166,7 @@ int ExportCustomers::Most(const QString& table) {
   if (!listed_ || ids_.isEmpty()) return 0;
   // Rows of customers that are gone do not count: a load would not find them.
   int most = 0;
-  Reader reader = Listing();
+  Reader reader = ReaderOr(&op_.conn);
   if (!reader.Each(QStringLiteral("SELECT max(n) FROM (SELECT count(*) AS n FROM %1 WHERE customer_id IN "
                                   "(SELECT customer_id FROM customer) GROUP BY customer_id)")
                        .arg(table),
@@ -233,7 +231,7 @@ void ExportCustomers::ReadRun() {
     conn.emplace(QStringLiteral("ExportWriter.Customers"), op_.conn.Controller());
     conn->Open();
   }
-  Reader reader = own_ ? Reader{nullptr, own_} : Reader{&*conn, nullptr};
+  Reader reader = ReaderOr(conn ? &*conn : nullptr);
   // A failed statement is not reported here: each customer of the run is then read on its
   // own, and a failure of that is reported as it always was.
   runRead_ = reader.Each(sql, ids, [&](const platform::SelectRow& row) {
@@ -248,7 +246,7 @@ std::unique_ptr<Customer> ExportCustomers::Load(const QString& id, int place) {
   // In place, the frame of one customer's reads, as when each customer was loaded on its own.
   std::optional<RecordOperation> op;
   if (!own_) op.emplace(QStringLiteral("ExportWriter.Customer"), op_.conn.Controller());
-  Reader reader = own_ ? Reader{nullptr, own_} : Reader{&op->conn, nullptr};
+  Reader reader = ReaderOr(op ? &op->conn : nullptr);
   std::unique_ptr<Customer> customer;
   if (runRead_) {
     customer = std::move(run_[place]);

@@ -63,7 +63,8 @@ private:
   explicit ExportCustomers(platform::SQLiteDatabase* own);
   // Reads the list of customers; a failure is reported, and then there is none.
   void ListCustomers();
-  Reader Listing();
+  // The export's own connection, or else conn.
+  Reader ReaderOr(Connection* conn) { return own_ ? Reader{nullptr, own_} : Reader{conn, nullptr}; }
   int Most(const QString& table);
   // Reads the shown columns of the customers of the run that starts at next_.
   void ReadRun();

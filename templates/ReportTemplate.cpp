@@ -165,6 +165,12 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
   std::unique_ptr<Record> head;  // the rows as records
   bool answered = false;         // the statement gave its rows (perhaps none)
   bool anyRow = false;
+  const auto takeRows = [&] {
+    answered = true;
+    anyRow = results->RecordCount() >= 1;
+    head = RecordsOf(*results);
+    results.reset();
+  };
   QString failure;
   {
     // A query can run for ever (a recursive one) or answer more rows than memory holds: it is
@@ -220,21 +226,13 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
               failure = db.ErrorMessage();
             } else if (results) {
               // A large business's rows become records here too, not on the window's thread.
-              answered = true;
-              anyRow = results->RecordCount() >= 1;
-              head = RecordsOf(*results);
-              results.reset();
+              takeRows();
             }
           },
           lookAtTheUser);
     }
   }
-  if (results) {
-    answered = true;
-    anyRow = results->RecordCount() >= 1;
-    head = RecordsOf(*results);
-    results.reset();
-  }
+  if (results) takeRows();  // read in place
   if (failure.isEmpty() && !answered) return nullptr;
   if (!failure.isEmpty()) {
     // The limits' own messages speak for themselves; a query the user ended is said to be so.

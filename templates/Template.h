@@ -286,6 +286,9 @@ private:
     int printed = 0;
     int shown = 0;  // of the row at the cursor, on the pages before (rowShown_)
   };
+  // Where the rows stand now, and the return there.
+  PageStart RowsStart() { return {KeepRowCursor(), CurrEntriesPrinted, rowShown_}; }
+  void ResumeRows(const PageStart& start);
   // The row cursor and the page state (top, page, count, rows printed, body height) as they
   // stand; the returned function puts them back after a dry run.
   std::function<void()> KeepPlacement();
@@ -316,6 +319,8 @@ private:
   // points are left: never inside a line of text or an element, so each is drawn whole on one
   // page. height when not even one line fits: the rest is then drawn whole and overflows.
   int RowPieceEnd(const platform::XmlNode& entry, int from, int room, int height);
+  // The step from one line of a field's text to the next, as drawn.
+  static int LinePitch(const TemplateFieldElement& field);
   // The document's name in the run's messages; "" when it has none of its own.
   virtual QString DocumentName() const { return {}; }
   unsigned layoutPolls_ = 0;

@@ -103,6 +103,8 @@ void Template::PrintLine(const platform::XmlNode& node) {
 // Every line of a field's text is drawn on its own baseline, the font size + 2 below the one
 // before, on every surface: the first on the bottom edge of the box, the others below it, as
 // the row height reserves them. Nothing is clipped.
+int Template::LinePitch(const TemplateFieldElement& field) { return platform::ToInteger(field.FontSize + 2.0); }
+
 void Template::PrintField(const platform::XmlNode& node) {
   const platform::XmlNode* section = node.Parent();
   const bool inRow = section && section->Name().compare(QLatin1String("entry"), Qt::CaseInsensitive) == 0;
@@ -118,7 +120,7 @@ void Template::PrintField(const platform::XmlNode& node) {
   // The text's characters are looked at on the row's first page only.
   const bool firstPiece = !piece || sliceFrom_ == 0;
   const int rowTop = Object2DExtensions::Top(*field);
-  const int pitch = platform::ToInteger(field->FontSize + 2.0);
+  const int pitch = LinePitch(*field);
   const auto shown = [&](qsizetype i) { return !piece || InSlice(static_cast<int>(rowTop + i * qint64{pitch})); };
   if (PrintFlg) {
     if (!g) return;
@@ -132,9 +134,8 @@ void Template::PrintField(const platform::XmlNode& node) {
     g->PenHeight = 1;
     g->ForeColor = field->FillColor;
     if (firstPiece) NoteMissingCharacters(node, field->Value, field->Font, field->Bold, field->Italic);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (qsizetype i = 0; i < lines.size(); ++i, y += pitch) {
       if (shown(i)) g->DrawString(lines[i], x + offset, y + baseline);
-      y = platform::ToInteger(y + field->FontSize + 2.0);
     }
     return;
   }
@@ -145,11 +146,8 @@ void Template::PrintField(const platform::XmlNode& node) {
   // invoice is still made.
   const QString family = platform::DrawnFamily(field->Font);
   if (firstPiece) NoteMissingCharacters(node, field->Value, family, field->Bold, field->Italic);
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    if (!shown(i)) {
-      y += pitch;
-      continue;
-    }
+  for (qsizetype i = 0; i < lines.size(); ++i, y += pitch) {
+    if (!shown(i)) continue;
     auto shape = std::make_shared<platform::StringShape>();
     shape->Text = lines[i];
     shape->TextFont = family;
@@ -159,7 +157,6 @@ void Template::PrintField(const platform::XmlNode& node) {
     shape->Underline = field->Underline;
     shape->FillColor = field->FillColor;
     PDFGUIOnlyFunctions::DrawObject(*p, shape, x + offset, y + baseline);
-    y = platform::ToInteger(y + shape->TextSize + 2);
     platform::YieldToEventLoop();
   }
 }

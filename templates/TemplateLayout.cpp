@@ -358,8 +358,7 @@ int Template::RowPieceEnd(const platform::XmlNode& entry, int from, int room, in
     const qint64 top = TemplateValues::Number(child->GetAttribute(QStringLiteral("top")));
     if (Named(*child, "field")) {
       const auto field = RowField(*child, false);
-      // As PrintField steps from line to line.
-      const int pitch = platform::ToInteger(field->FontSize + 2.0);
+      const int pitch = LinePitch(*field);
       const qsizetype lines = field->Value.count(u'\n') + 1;
       for (qsizetype i = 0; i < lines; ++i) {
         const qint64 lineTop = top + i * qint64{pitch};
@@ -480,15 +479,13 @@ std::function<void()> Template::KeepPlacement() {
 bool Template::AllRowsPlaced(const platform::XmlNode& entry, int pageCount, std::vector<PageStart>* starts) {
   const std::function<void()> restore = KeepPlacement();
   for (int pageNumber = 1; pageNumber <= pageCount && HasRow() && !LayoutCancelled(); ++pageNumber) {
-    if (starts) starts->push_back({KeepRowCursor(), CurrEntriesPrinted, rowShown_});
+    if (starts) starts->push_back(RowsStart());
     if (PagesCounted) PagesCounted(pageNumber);
     PlacePage(entry, pageNumber, pageCount);
   }
   const bool placed = !HasRow();
   // The pages after the last row all start at the end; one start stands for them.
-  if (starts && static_cast<int>(starts->size()) < pageCount) {
-    starts->push_back({KeepRowCursor(), CurrEntriesPrinted, rowShown_});
-  }
+  if (starts && static_cast<int>(starts->size()) < pageCount) starts->push_back(RowsStart());
   restore();
   return placed;
 }
@@ -505,17 +502,12 @@ int Template::PagesByOnePass(const platform::XmlNode& entry, int estimate) {
       count = 1;
       break;
     }
-    pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted, rowShown_});
+    pageStarts_.push_back(RowsStart());
     if (PagesCounted) PagesCounted(page);
     if (page >= estimate) {
-      const std::function<void()> back = KeepRowCursor();
-      const int before = CurrEntriesPrinted;
-      const int shown = rowShown_;
       PlacePage(entry, page, page);
       const bool fits = !HasRow();
-      back();
-      CurrEntriesPrinted = before;
-      rowShown_ = shown;
+      ResumeRows(pageStarts_.back());
       if (fits) {
         count = page;
         break;
@@ -530,7 +522,7 @@ int Template::PagesByOnePass(const platform::XmlNode& entry, int estimate) {
     PlacePage(entry, page, page + 1);
     if (!HasRow()) count = std::max(estimate, page + 1);
   }
-  if (static_cast<int>(pageStarts_.size()) < count) pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted, rowShown_});
+  if (static_cast<int>(pageStarts_.size()) < count) pageStarts_.push_back(RowsStart());
   restore();
   return count;
 }
@@ -552,7 +544,7 @@ int Template::CalculatePagesNeeded(int rows) {
   const platform::XmlNode* entry = body ? FirstChild(*body, "entry") : nullptr;
   rowShown_ = 0;
   if (!entry || !HasRow() || estimate > TemplateValues::kMaxPages) {
-    pageStarts_.push_back({KeepRowCursor(), CurrEntriesPrinted, rowShown_});
+    pageStarts_.push_back(RowsStart());
     return estimate;
   }
   if (!RowsDependOnPageCount(*entry)) return PagesByOnePass(*entry, estimate);
@@ -592,13 +584,17 @@ bool Template::PageCountAllowed() const {
   return false;
 }
 
+void Template::ResumeRows(const PageStart& start) {
+  start.rows();
+  CurrEntriesPrinted = start.printed;
+  rowShown_ = start.shown;
+}
+
 bool Template::PrintPage(int page) {
   if (page < 1 || page > PagesNeeded || pageStarts_.empty()) return false;
   // Pages past the last start begin where it does: after the last row.
   const PageStart& start = pageStarts_[static_cast<size_t>(std::min<qsizetype>(page, pageStarts_.size()) - 1)];
-  start.rows();
-  CurrEntriesPrinted = start.printed;
-  rowShown_ = start.shown;
+  ResumeRows(start);
   CurrPage = page;
   CurrTop = PageTopY();
   DrawPage();
