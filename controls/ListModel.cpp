@@ -278,6 +278,8 @@ constexpr size_t kFreedAside = 2000;
 
 }  // namespace
 
+ListModel::~ListModel() { Discard(std::move(rows_)); }
+
 void ListModel::Discard(std::vector<Row> rows) {
   if (rows.size() < kFreedAside) return;
   // A record a row stands for may be shared with the window: it is let go here.

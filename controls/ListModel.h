@@ -66,6 +66,8 @@ public:
   };
 
   explicit ListModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+  // A closed window's list of a hundred thousand rows is freed beside the window still open.
+  ~ListModel() override;
 
   int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
   int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }

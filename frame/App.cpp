@@ -375,6 +375,7 @@ bool App::CloseAllWindows() {
   closingWindows_ = true;
   MyWindow::SetApplicationQuitting(quitting_);
   bool allClosed = true;
+  bool closedAny = false;
   while (MyWindow* front = WindowList::Front()) {
     // A window that refuses (its user kept unsaved changes) ends the operation.
     if (!front->close()) {
@@ -382,8 +383,12 @@ bool App::CloseAllWindows() {
       break;
     }
     WindowList::Remove(front);
+    closedAny = true;
     platform::YieldToEventLoop();
   }
+  // What follows (the closing backups) may hold the thread a while: the windows closed here
+  // leave the screen first rather than stand there unanswering.
+  if (allClosed && closedAny) platform::YieldToEventLoopNow();
   closingWindows_ = false;
   MyWindow::SetApplicationQuitting(false);
   return allClosed;

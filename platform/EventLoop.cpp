@@ -153,14 +153,26 @@ void ProcessPendingEvents(int maxMs = -1) {
 }
 }  // namespace
 
-void YieldToEventLoop() {
-  if (blocks > 0) return;
+namespace {
+QElapsedTimer sinceLastYield;
+
+bool MayYield() {
+  if (blocks > 0) return false;
   QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() != app->thread()) return;
-  static QElapsedTimer sinceLast;
-  if (sinceLast.isValid() && sinceLast.elapsed() < 10) return;
+  return app && QThread::currentThread() == app->thread();
+}
+}  // namespace
+
+void YieldToEventLoop() {
+  if (!MayYield() || (sinceLastYield.isValid() && sinceLastYield.elapsed() < 10)) return;
   ProcessPendingEvents();
-  sinceLast.start();
+  sinceLastYield.start();
+}
+
+void YieldToEventLoopNow() {
+  if (!MayYield()) return;
+  ProcessPendingEvents();
+  sinceLastYield.start();
 }
 
 void RunBesideEventLoop(const std::function<void()>& work, const std::function<void()>& eachTurn) {

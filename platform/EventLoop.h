@@ -9,6 +9,10 @@ namespace platform {
 // holds user input back.
 void YieldToEventLoop();
 
+// One such turn now, however short the time since the last: windows just closed leave the
+// screen before work that will hold this thread (the closing backup of a large business).
+void YieldToEventLoopNow();
+
 // Runs the work on a thread of its own while this thread keeps yielding (as YieldToEventLoop
 // does), so the windows answer and repaint meanwhile; returns when the work is done. The work
 // must touch nothing the event loop's handlers may change. Runs it in place when yields are

@@ -38,6 +38,13 @@ void KeepFreedHeap() {
   // search's reader threads kept hundreds of MB after a large search was let go. Four heaps
   // leave the search as fast (measured) and keep a quarter as much.
   mallopt(M_ARENA_MAX, 4);
+  // No fast bins: a small block freed into one is merged with its neighbours only later, all
+  // at once, when a large block is asked for or freed. After a run's thousands of invoices
+  // and entries were freed (each free quick, the window answering between them), the next
+  // large free merged them all in one go and held the window's thread a tenth of a second on a
+  // slow machine. Without them each free merges its own block; the per-thread cache still
+  // serves the blocks freed and asked for again most often.
+  mallopt(M_MXFAST, 0);
 #endif
 }
 

@@ -12,7 +12,8 @@
 namespace platform {
 
 // Keeps up to 64 MB of freed heap top for reuse, serves blocks under 32 MB from the heap
-// rather than from mappings of their own, and uses at most four heaps. Call once at start, before
+// rather than from mappings of their own, uses at most four heaps, and merges each freed
+// block as it is freed rather than many later in one go. Call once at start, before
 // any thread; does nothing on a C library other than glibc.
 void KeepFreedHeap();
 

@@ -320,6 +320,7 @@ void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
     // count up to 100 ms of quiet after the work).
     if (w.exited < 0 && pid > 0 && !Running()) {
       w.exited = elapsed;
+      if (debug && pingOut) std::fprintf(stderr, "%.1f exited, a ping out %.1f ms\n", elapsed, MsSince(pingSent, now));
       pingOut = false;  // no answer comes from a program that is gone
       pinged = 0;
     }
@@ -380,6 +381,7 @@ void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
           pingOut = false;
         }
       } else if (e.type == UnmapNotify && e.xunmap.window == pinged) {
+        if (debug && pingOut) std::fprintf(stderr, "%.1f unmapped, a ping out %.1f ms\n", at, MsSince(pingSent, Clock::now()));
         pinged = 0;
         pingOut = false;
       } else if (e.type == ClientMessage && pingOut && e.xclient.message_type == wmProtocols &&
@@ -445,6 +447,8 @@ void Measure(std::istringstream& in) {
   const double before = StatusMB("VmRSS");
   ResetPeak();
   w.start = Clock::now();
+  // The steady clock is the system's monotonic one: a profile recorded with that clock lines up.
+  if (debug) std::fprintf(stderr, "action at %.6f s (monotonic)\n", std::chrono::duration<double>(w.start.time_since_epoch()).count());
   bool sent = true;
   if (action == "key") {
     std::string spec;

@@ -153,7 +153,17 @@ void EmailInvoiceTemplate::SendEmails() {
                               TheSMTPHandler->GetErrorMessage());
   }
   if (TheSMTPHandler) {
-    for (const auto& [message, index] : queued_) outcomes_[index].reason = TheSMTPHandler->NotSentReason(message);
+    for (const auto& [message, index] : queued_) {
+      outcomes_[index].reason = TheSMTPHandler->NotSentReason(message);
+      platform::YieldToEventLoop();
+    }
+  }
+  // What became of each message is noted; the messages, an invoice's PDF each, are freed one at
+  // a time with the window answering between them rather than all at once with the template.
+  TheSMTPHandler.reset();
+  while (!queued_.empty()) {
+    queued_.pop_back();
+    platform::YieldToEventLoop();
   }
   SharedLibrary::WriteDebug(QStringLiteral("Finished sending email"));
   for (const QString& file : TempFilesCreated) {

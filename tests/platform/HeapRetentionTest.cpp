@@ -8,6 +8,11 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -70,3 +75,18 @@ TEST(HeapRetention, AThreadsHeapIsAdvisedAndMadeUsableAheadButNotTheMainHeap) {
   std::free(block);
   EXPECT_EQ(mainHeap.flags.find(" hg "), std::string::npos) << mainHeap.flags;
 }
+
+#ifdef __GLIBC__
+TEST(HeapRetention, SmallBlocksFreedAreMergedAtOnceNotLeftForALaterLargeFree) {
+  platform::KeepFreedHeap();
+  // Blocks of the sizes a run's entries and their texts are made of, freed one by one as a
+  // window frees them between two turns of its event loop.
+  for (const std::size_t size : {24, 40, 64, 120}) {
+    std::vector<void*> blocks(20000);
+    for (void*& block : blocks) block = std::malloc(size);
+    for (void* block : blocks) std::free(block);
+    // Bytes waiting in fast bins are what the next large free would merge in one go.
+    EXPECT_EQ(mallinfo2().fsmblks, 0u) << size << "-byte blocks";
+  }
+}
+#endif

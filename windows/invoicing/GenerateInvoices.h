@@ -192,6 +192,7 @@ private:
   // Draws the numbers and stores every invoice of the run in one transaction: all or none.
   // False, with the reason, when nothing was stored.
   bool StoreNewInvoices(QString* failure);
+  void ReleaseRun();
   bool StoreInvoice(const std::shared_ptr<Invoice>& invoice, QString* failure);
   // The print dialog of the paper job, before anything is stored; false when cancelled.
   bool OpenPaperJob();

@@ -175,6 +175,21 @@ void GenerateInvoices::StopPass() {
   ui.btnAction->setEnabled(true);
 }
 
+void GenerateInvoices::ReleaseRun() {
+  // Thousands of invoices with their entries take a while to free: one at a time, the window
+  // answering between them, and nothing else holding one that would free it all at once later.
+  // The payment entries belong to their invoices' entry lists: released first.
+  deliveries_.clear();
+  while (!NewEntries.empty()) {
+    NewEntries.pop_back();
+    platform::YieldToEventLoop();
+  }
+  while (!NewInvoices.empty()) {
+    NewInvoices.pop_back();
+    platform::YieldToEventLoop();
+  }
+}
+
 void GenerateInvoices::btnAction_Action() {
   if (running_ || !PreformChecks()) return;
   {
@@ -234,9 +249,7 @@ void GenerateInvoices::btnAction_Action() {
 
     // Cancelled while building: nothing has gone out, so nothing is stored either.
     if (platform::UserCancelled()) {
-      deliveries_.clear();
-      NewEntries.clear();
-      NewInvoices.clear();
+      ReleaseRun();
       StopPass();
       SharedLibrary::MyMsgBox(QStringLiteral("The run was cancelled before any invoice went out.") +
                               SharedLibrary::EndOfLine + QStringLiteral("No invoice was stored, printed or sent."));
@@ -245,9 +258,7 @@ void GenerateInvoices::btnAction_Action() {
 
     // The print dialog comes before the storing, so that a cancelled dialog stores nothing.
     if (TemplatePaper && !OpenPaperJob()) {
-      deliveries_.clear();
-      NewEntries.clear();
-      NewInvoices.clear();
+      ReleaseRun();
       StopPass();
       return;
     }
@@ -256,9 +267,7 @@ void GenerateInvoices::btnAction_Action() {
       UpdateProgress(QStringLiteral("Saving invoice data..."));
       QString failure;
       if (!StoreNewInvoices(&failure)) {
-        deliveries_.clear();
-        NewEntries.clear();
-        NewInvoices.clear();
+        ReleaseRun();
         StopPass();
         SharedLibrary::MyMsgBox(
             QStringLiteral("The invoices of this run could not be saved in the database, so none was printed or "
@@ -277,9 +286,8 @@ void GenerateInvoices::btnAction_Action() {
       QString failure;
       // Nothing records what stays: all are taken back or none.
       const bool taken = WithdrawInvoices(stored, &failure, true) == int(stored.size());
-      deliveries_.clear();
-      NewEntries.clear();
-      NewInvoices.clear();
+      stored.clear();
+      ReleaseRun();
       StopPass();
       SharedLibrary::MyMsgBox(
           QStringLiteral("The run could not record its deliveries in the business's folder, so no invoice was printed "
@@ -362,6 +370,7 @@ void GenerateInvoices::btnAction_Action() {
       byNumber.reserve(NewInvoices.size());
       for (const std::shared_ptr<Invoice>& invoice : NewInvoices) byNumber.emplace(invoice->InvoiceID, invoice);
       for (const EmailInvoiceTemplate::Outcome& outcome : TemplateEmail->Outcomes()) {
+        platform::YieldToEventLoop();
         if (!copies.contains(outcome.invoiceID)) order.push_back(outcome.invoiceID);
         Copies& c = copies[outcome.invoiceID];
         c.customer = outcome.customerName;
@@ -374,6 +383,7 @@ void GenerateInvoices::btnAction_Action() {
         }
       }
       for (int number : order) {
+        platform::YieldToEventLoop();
         const Copies& c = copies[number];
         const QString name = QStringLiteral("Invoice ") + QString::number(number) + QStringLiteral(" for ") + c.customer;
         if (c.sent > 0) {
@@ -422,15 +432,8 @@ void GenerateInvoices::btnAction_Action() {
 
     if (settled && !RegenInvoice) InvoiceRunJournal::End();
 
-    // The payment entries belong to their invoices' entry lists: released first.
-    while (!NewEntries.empty()) {
-      NewEntries.pop_back();
-      platform::YieldToEventLoop();
-    }
-    while (!NewInvoices.empty()) {
-      NewInvoices.pop_back();
-      platform::YieldToEventLoop();
-    }
+    withdraw.clear();
+    ReleaseRun();
 
     UpdateProgress(QStringLiteral("Complete"));
     if (!withdrawn.isEmpty()) {
@@ -566,7 +569,6 @@ void GenerateInvoices::btnPreview_Action() {
     WindowFactory::OpenNamed(Openers::PagePreview, Openers::Caller(this), QList<QImage>(pages.begin(), pages.end()),
                              setup ? setup->SetupString() : QString());
   }
-  NewInvoices.clear();
-  NewEntries.clear();
+  ReleaseRun();
   TemplatePreview.reset();
 }
