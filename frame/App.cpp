@@ -545,6 +545,9 @@ bool App::Quit() {
     quitting_ = false;
     return false;
   }
+  // The windows closed (here, or the last one just before, which asked for the quit) leave
+  // the screen before the closing backups hold the thread.
+  platform::YieldToEventLoopNow();
   Event_Close();
   QCoreApplication::quit();
   quitting_ = false;

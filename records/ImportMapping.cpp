@@ -1,6 +1,7 @@
 #include "records/ImportMapping.h"
 
 #include "app/Prefs.h"
+#include "platform/HeapRetention.h"
 #include "records/Contact.h"
 #include "records/Customer.h"
 #include "records/Discount.h"
@@ -15,10 +16,33 @@
 
 ImportMapping::ImportMapping() = default;
 
+namespace {
+// The lists in the order they are freed (the reverse of this): entries and invoices point
+// into the others, so they go first.
+struct Lists {
+  std::unique_ptr<Customer> customers;
+  std::unique_ptr<Discount> discounts;
+  std::unique_ptr<Contact> contacts;
+  std::unique_ptr<User> users;
+  std::unique_ptr<FlatRate> flatRates;
+  std::unique_ptr<HourRate> hourRates;
+  std::unique_ptr<Product> products;
+  std::unique_ptr<EntryTimeLog> timeLogs;
+  std::unique_ptr<Tax> taxes;
+  QStringList relations;
+  std::unique_ptr<Entry> entries;
+  std::unique_ptr<Invoice> invoices;
+};
+}  // namespace
+
 ImportMapping::~ImportMapping() {
-  // Entries and invoices point into the other lists: they go first.
-  InvoiceHeadPtr.reset();
-  EntryHeadPtr.reset();
+  // A hundred thousand customers with their entries took the window's thread a tenth of a
+  // second to free when an import ended or was stopped: they are freed on a pool thread, as
+  // nothing else holds them.
+  platform::FreeAside(Lists{std::move(CustomerHeadPtr), std::move(DiscountHeadPtr), std::move(ContactHeadPtr),
+                            std::move(UsersHeadPtr), std::move(FlatRateHeadPtr), std::move(HourRateHeadPtr),
+                            std::move(ProductHeadPtr), std::move(TimeLogHeadPtr), std::move(TaxHeadPtr),
+                            std::move(EntryInvoiceRelation), std::move(EntryHeadPtr), std::move(InvoiceHeadPtr)});
 }
 
 void ImportMapping::ReadCustomers(Connection&) { CustomerHeadPtr.reset(); }

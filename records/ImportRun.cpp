@@ -62,7 +62,9 @@ public:
     sourceConn.Close();
     targetCtrl->Close();
     sourceCtrl->Close();
-    // What was written without waiting for the disk is on it before anyone opens the business.
+    // What was written without waiting for the disk is on it before anyone opens the business;
+    // a copy that is thrown away is not waited for.
+    if (!kept) return;
     QFile written(targetFile);
     if (written.open(QIODevice::ReadOnly)) ::fsync(written.handle());
   }
@@ -74,6 +76,7 @@ public:
   Connection sourceConn;
   Connection targetConn;
   QString targetFile;
+  bool kept = false;  // the copy ended whole and becomes the business
 };
 
 // An invoice's calculation attaches the taxes and the customer's discounts of the current
@@ -200,7 +203,8 @@ QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
     if (!placed.isEmpty() && QDir().rename(staging, placed)) return placed;
     refused = QStringLiteral("The new business could not be moved into place at ") + placed;
   }
-  SharedLibrary::DeleteFolder(staging);
+  // A hundred thousand customers make a file whose removal takes a while: the window answers.
+  platform::RunBesideEventLoop([&staging] { SharedLibrary::DeleteFolder(staging); });
   SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine + refused);
   return QString();
 }
@@ -335,6 +339,7 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
   } catch (const Refused& refused) {
     return refused.reason;
   }
+  files.kept = true;
   return QString();
 }
 

@@ -151,13 +151,14 @@ TEST_F(AppFrame, AdditionalBackup) {
   ASSERT_TRUE(Open());
   const QString target = home.Path() + "/backup.db";
   SharedLibrary::Pref->UpdatePreference("additional backup", target);
-  App::Instance()->ClosingChecks();
+  // Through the quit, which closes the windows before the business.
+  QuitThroughMenu();
   EXPECT_TRUE(QFileInfo::exists(target));
   TearDown();
   ASSERT_TRUE(Open());
   SharedLibrary::Pref->UpdatePreference("additional backup", home.Path() + "/missing/backup.db");
   const QString database = GlobalVariables::BusinessDatabase;
-  App::Instance()->ClosingChecks();
+  QuitThroughMenu();
   EXPECT_EQ(messages->Texts(), QStringList{"Could not create additional backup\n\nCould not copy to location: " +
                                            home.Path() + "/missing/backup.db\n\nClearing location preference"});
   const QString renamed = Businesses() + "/Your Business Name/Business Database";
