@@ -1,8 +1,9 @@
 #pragma once
 // A long list stored on one connection in runs, each one transaction committed after about
-// 100 ms, the window breathing between them: a commit per row writes the file each time, one
+// 50 ms, the window breathing between them: a commit per row writes the file each time, one
 // transaction for the whole list holds the window still. A time rather than a count, so the
-// window's pauses stay the same whatever a row costs.
+// window's pauses stay the same whatever a row costs; half of the tenth of a second in which a
+// window must answer, so that the commit after the run and a slower machine fit in it too.
 #include <QElapsedTimer>
 
 class Connection;
@@ -20,7 +21,7 @@ public:
   void Open();
 
 private:
-  static constexpr qint64 kRunMs = 100;
+  static constexpr qint64 kRunMs = 50;
   Connection& conn_;
   QElapsedTimer run_;
   bool inRun_ = false;
