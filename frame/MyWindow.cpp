@@ -111,6 +111,9 @@ void MyWindow::closeEvent(QCloseEvent* event) {
   }
   WindowList::Remove(this);
   event->accept();
+  // The last window closed asks for the quit, whose closing backups hold the thread: the window
+  // leaves the screen first rather than after them.
+  if (WindowList::WindowCount() == 0) hide();
   WindowList::LastWindowClosed();
 }
 
