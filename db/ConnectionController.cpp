@@ -90,7 +90,14 @@ void ConnectionController::RunStatement(Connection* connection, bool reading, Wo
     BusyFlag busy(*this);
     if (OpenDatabase(&failure)) {
       d->SetWriteOwner(connection);
-      work();
+      // A foreign file is read by the import alone, a table at a time: reading a hundred
+      // thousand customers, or sorting every entry before the first row, held the window's
+      // thread for a second on a slow machine. Its statements run beside the event loop.
+      if (readOnly_) {
+        platform::RunBesideEventLoop(work);
+      } else {
+        work();
+      }
       SyncWithEngine();
     }
   }

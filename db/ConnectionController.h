@@ -37,8 +37,9 @@ public:
   virtual std::unique_ptr<platform::RecordSet> Query(Connection* connection, const QString& sql,
                                                      const std::vector<platform::Variant>& params = {});
   // Hands each row of a select to each as it is read (see SQLiteDatabase::SQLSelectEach); the
-  // busy flag is up meanwhile, so each must neither use the database nor yield. False when
-  // the statement failed (Error()).
+  // busy flag is up meanwhile, so each must neither use the database nor yield. On a read-only
+  // controller each runs on a thread beside the event loop (as every statement there does), so
+  // it must touch only what it fills. False when the statement failed (Error()).
   virtual bool QueryEach(Connection* connection, const QString& sql, const std::vector<platform::Variant>& params,
                          const std::function<void(const platform::SelectRow&)>& each);
   // Runs text that is not ours only when it is one statement that only reads (see

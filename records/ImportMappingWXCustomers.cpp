@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "platform/EventLoop.h"
 #include "platform/Failures.h"
+#include "platform/HeapRetention.h"
 #include "platform/RecordSet.h"
 #include "records/Contact.h"
 #include "records/Customer.h"
@@ -148,6 +149,8 @@ void ImportMappingWX::ReadCustomers(Connection& conn) {
   ListTail<Customer> customers;
   int counter = 0;
   for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
+    // A quit or Ctrl+"." ends the read between two rows; the import is then thrown away.
+    if (platform::UserCancelled()) break;
     auto customer = std::make_unique<Customer>();
     ++counter;
     customer->CustomerID = QString::number(counter);
@@ -171,7 +174,8 @@ void ImportMappingWX::ReadCustomers(Connection& conn) {
     customers.Append(std::move(customer));
     platform::YieldToEventLoop();
   }
-  conn.results.reset();
+  // A hundred thousand customers' rows as read: freed beside the window, not on its thread.
+  platform::FreeAside(std::move(conn.results));
   CustomerHeadPtr = customers.Take();
 }
 

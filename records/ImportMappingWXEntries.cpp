@@ -11,6 +11,7 @@
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
 #include "platform/EventLoop.h"
+#include "platform/HeapRetention.h"
 #include "platform/RecordSet.h"
 #include "records/Customer.h"
 #include "records/Discount.h"
@@ -266,6 +267,8 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
   ListTail<Entry> entries;
   const SourceColumns& field = *columns;
   for (const SourceEntry& row : rows) {
+    // A quit or Ctrl+"." ends the read between two rows; the import is then thrown away.
+    if (platform::UserCancelled()) break;
     auto entry = std::make_unique<Entry>();
     entry->Importing = true;
     const QString& dateText = field.Text(row, kDate);
@@ -384,6 +387,8 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
     platform::YieldToEventLoop();
   }
   EntryHeadPtr = entries.Take();
+  // Two hundred thousand rows read: freed beside the window, not on its thread.
+  platform::FreeAside(std::move(rows));
 }
 
 void ImportMappingWX::ReadInvoices(Connection&) {

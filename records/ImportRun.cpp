@@ -248,15 +248,20 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
   const auto step = [&](const char* suffix, const std::function<void()>& reads, const std::vector<Save>& saves) {
     const QString title = QString::fromLatin1(suffix);
     // Ctrl+"." or a request to quit ends the import between steps; the business goes whole.
-    if (platform::UserCancelled()) {
-      throw Refused{QStringLiteral("The import was stopped before it was complete, and nothing of it was kept.")};
-    }
+    const auto endIfStopped = [] {
+      if (platform::UserCancelled()) {
+        throw Refused{QStringLiteral("The import was stopped before it was complete, and nothing of it was kept.")};
+      }
+    };
+    endIfStopped();
     if (progress_) progress_(name, ++stepNumber, title.mid(3));
     SharedLibrary::WriteDebug(QStringLiteral("BEGIN IMPORT : ") + name + title);
     if (reads) {
       reads();
       // A read that failed would leave the lists short without a word.
       if (source.Error()) throw std::runtime_error(source.GetErrorMessage().toStdString());
+      // A read stopped between its rows left its lists short: none of them is stored.
+      endIfStopped();
     }
     for (const Save& save : saves) {
       bool stored = false;
@@ -268,9 +273,7 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
       }
       if (stored && shown.isEmpty()) continue;
       // Stopped inside a long step: not a refusal of the new business.
-      if (!stored && platform::UserCancelled()) {
-        throw Refused{QStringLiteral("The import was stopped before it was complete, and nothing of it was kept.")};
-      }
+      if (!stored) endIfStopped();
       const QString row = refusedInvoice ? QString::number(refusedInvoice) : ImportLibrary::LastRefusedRow();
       QString reason = QString::fromLatin1(save.failure) + name + EndOfLine + sourcePath +
                        QStringLiteral(": the new business refused ");

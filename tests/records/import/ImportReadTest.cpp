@@ -4,7 +4,9 @@
 #include "app/FieldCipherText.h"
 #include "app/Prefs.h"
 #include "db/Connection.h"
+#include "platform/EventLoop.h"
 #include "platform/Failures.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/Contact.h"
 #include "records/Customer.h"
 #include "records/Discount.h"
@@ -19,7 +21,12 @@
 #include "records/Tax.h"
 #include "records/User.h"
 
+#include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -455,4 +462,48 @@ TEST_F(ImportEntriesTest, AMissingColumnEndsTheReadWithTheNilObjectFailure) {
   EXPECT_THROW(customers.ReadCustomers(noPhone), platform::NilObjectException);
   EXPECT_EQ(customers.GetCustomers(), nullptr);
   EXPECT_EQ(Items(customers.GetDiscounts()).size(), 1u) << "the discount made before the failing column stays";
+}
+
+// A source's statements (every customer read, every entry sorted) run beside the event loop:
+// while a row is handed over, an event posted before the statement is handled. Run on this
+// thread, the statement would hold the event until it ended.
+TEST_F(ImportTest, ASourcesStatementsLeaveTheEventLoopAnswering) {
+  Connection& conn = SourceConnection(MakeSource());
+  for (const char* sql : {"SELECT * FROM customer", "SELECT * FROM entries ORDER BY businessname, thedate, amount desc"}) {
+    SCOPED_TRACE(sql);
+    std::atomic<bool> handled = false;
+    QTimer::singleShot(0, [&handled] { handled = true; });
+    std::optional<bool> answeredDuringRow;  // at the first row
+    const int rows = conn.QueryEach(QString::fromLatin1(sql), {}, [&](const platform::SelectRow&) {
+      if (answeredDuringRow) return;
+      for (int waited = 0; waited < 5000 && !handled; waited += 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      answeredDuringRow = handled.load();
+    });
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(answeredDuringRow, true);
+  }
+}
+
+// A quit or Ctrl+"." during a long read ends it between two rows: the list holds the rows read
+// before the request, and the rest are not read.
+TEST_F(ImportEntriesTest, AStopEndsTheLongReadsBetweenTwoRows) {
+  ScriptFrequentAnswers();
+  Connection& conn = SourceConnection(MakeSource());
+  const auto stopAfter = [](int rows) {
+    auto asked = std::make_shared<int>(0);
+    platform::SetUserCancelledTest([asked, rows] { return ++*asked > rows; });
+  };
+  stopAfter(2);
+  mapping.ReadCustomers(conn);
+  platform::SetUserCancelledTest(nullptr);
+  EXPECT_EQ(Items(mapping.GetCustomers()).size(), 2u) << "of 4";
+
+  mapping.ReadCustomers(conn);
+  mapping.ReadFrequentItems(conn);
+  stopAfter(3);
+  mapping.ReadEntries(conn);
+  platform::SetUserCancelledTest(nullptr);
+  EXPECT_EQ(Items(mapping.GetEntries()).size(), 3u);
+  mapping.ReadEntries(conn);
+  EXPECT_GT(Items(mapping.GetEntries()).size(), 3u) << "unstopped, the fixture has more";
 }

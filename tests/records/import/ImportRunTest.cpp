@@ -443,7 +443,7 @@ TEST_F(ImportRunTest, AStopInsideAStepEndsItBetweenTwoRows) {
   int steps = 0;
   int asked = 0;
   run.SetProgress([&](const QString&, int, const QString&) { ++steps; });
-  // Step 2 stores the customers: the request comes after its second row.
+  // Step 2 reads and stores the customers: the request comes after the read's second row.
   platform::SetUserCancelledTest([&] { return steps == 2 && ++asked > 2; });
   EXPECT_TRUE(run.ImportBusinesses({source}).isEmpty());
   platform::SetUserCancelledTest(nullptr);
