@@ -387,7 +387,7 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
     platform::YieldToEventLoop();
   }
   EntryHeadPtr = entries.Take();
-  // Two hundred thousand rows read: freed beside the window, not on its thread.
+  // The rows as read, as many as the business has entries: freed beside the window.
   platform::FreeAside(std::move(rows));
 }
 
