@@ -66,7 +66,8 @@ public:
     // a copy that is thrown away is not waited for.
     if (!kept) return;
     QFile written(targetFile);
-    if (written.open(QIODevice::ReadOnly)) ::fsync(written.handle());
+    // A hundred thousand customers written without waiting: their sync takes a while.
+    if (written.open(QIODevice::ReadOnly)) platform::RunBesideEventLoop([&written] { ::fsync(written.handle()); });
   }
   ImportFiles(const ImportFiles&) = delete;
   ImportFiles& operator=(const ImportFiles&) = delete;

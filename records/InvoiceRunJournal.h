@@ -23,7 +23,12 @@ QString FilePath();
 
 // Before the first invoice goes out: every stored invoice the run is to deliver. Written and
 // synced whole before it returns; false when it could not be (nothing should go out then).
+// Begun with none before the run stores anything, and begun again once it has stored all.
 bool Begin(const std::vector<Pending>& invoices);
+// Invoices about to be stored, added to a begun record (synced) before their transaction
+// commits: a run that ends while it stores is taken back at the next start. An invoice
+// recorded whose transaction never committed is passed over then. False when it could not be.
+bool Add(const std::vector<Pending>& invoices);
 // A mail's data is going out for the invoice: from now on nobody can know whether it arrived
 // until the server answers.
 void Sending(int invoiceID);
