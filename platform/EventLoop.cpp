@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -181,7 +182,9 @@ void RunBesideEventLoop(const std::function<void()>& work, const std::function<v
     work();
     return;
   }
-  std::atomic<bool> done = false;
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
   std::exception_ptr failure;
   std::thread worker([&] {
     try {
@@ -189,13 +192,21 @@ void RunBesideEventLoop(const std::function<void()>& work, const std::function<v
     } catch (...) {
       failure = std::current_exception();
     }
+    const std::lock_guard lock(mutex);
     done = true;
+    finished.notify_one();
   });
-  while (!done.load()) {
+  // A turn of the event loop at least; between two turns the thread waits at most 2 ms, and
+  // no longer once the work is done: a short work (a sync of a few bytes, twice for each mail
+  // of a run) costs no sleep of its own.
+  const auto over = [&] {
+    std::unique_lock lock(mutex);
+    return finished.wait_for(lock, std::chrono::milliseconds(2), [&] { return done; });
+  };
+  do {
     ProcessPendingEvents(5);
     if (eachTurn) eachTurn();
-    if (!done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  } while (!over());
   worker.join();
   if (failure) std::rethrow_exception(failure);
 }
