@@ -29,25 +29,30 @@ const QByteArray kHeader = "tabrix invoice run ";
 QByteArray Encoded(const QString& text) { return QUrl::toPercentEncoding(text); }
 QString Decoded(const QByteArray& text) { return QUrl::fromPercentEncoding(text); }
 
-// Writes all of bytes and syncs them to the disk before returning. The wait for the disk (a
-// tenth of a second at times, twice for each mail a run sends) is spent beside the event loop,
-// unless a transaction holds yields back.
-bool WriteSynced(int fd, const QByteArray& bytes) {
-  bool synced = false;
-  platform::RunBesideEventLoop([&] {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      done += n;
+// Hands all of bytes to the system: a crash of the program no longer loses them.
+bool WriteAll(int fd, const QByteArray& bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
     }
-    synced = ::fsync(fd) == 0;
-  });
+    done += n;
+  }
+  return true;
+}
+
+// The wait for the disk (a tenth of a second at times, twice for each mail a run sends) is
+// spent beside the event loop, unless a transaction holds yields back.
+bool SyncBeside(int fd) {
+  bool synced = false;
+  platform::RunBesideEventLoop([&] { synced = ::fsync(fd) == 0; });
   return synced;
 }
+
+// Writes all of bytes and syncs them to the disk before returning.
+bool WriteSynced(int fd, const QByteArray& bytes) { return WriteAll(fd, bytes) && SyncBeside(fd); }
 
 void Append(const QByteArray& line) {
   const QString file = FilePath();
@@ -61,7 +66,7 @@ void Append(const QByteArray& line) {
 void SyncFolder(const QString& file) {
   const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  platform::RunBesideEventLoop([fd] { ::fsync(fd); });
+  SyncBeside(fd);
   ::close(fd);
 }
 
@@ -132,9 +137,19 @@ bool Add(const std::vector<Pending>& invoices) {
   // Only to a record already begun: never one without its header.
   const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool written = WriteSynced(fd, Lines(invoices));
+  const bool written = WriteAll(fd, Lines(invoices));
   ::close(fd);
   return written;
+}
+
+bool Sync() {
+  const QString file = FilePath();
+  if (file.isEmpty()) return true;
+  const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = SyncBeside(fd);
+  ::close(fd);
+  return synced;
 }
 
 void Sending(int invoiceID) { Append("S\t" + QByteArray::number(invoiceID)); }

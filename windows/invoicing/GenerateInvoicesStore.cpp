@@ -33,8 +33,9 @@ bool GenerateInvoices::StoreNewInvoices(QString* failure) {
   projectStatusBefore_.clear();
   const QString unrecorded =
       QStringLiteral("The run could not record its invoices in the business's folder: ") + InvoiceRunJournal::FilePath();
-  // Every slice's invoices are in the delivery record before their transaction commits: a run
-  // that ends while it stores (kill -9, a crash) is taken back at the next start.
+  // Every slice's invoices are in the delivery record before their transaction commits, and on
+  // the disk once it has: a run that ends while it stores (kill -9, a crash, a lost power) is
+  // taken back at the next start.
   if (!InvoiceRunJournal::Begin({})) {
     *failure = unrecorded;
     return false;
@@ -72,6 +73,10 @@ bool GenerateInvoices::StoreNewInvoices(QString* failure) {
     }
     if (!why.isEmpty()) break;
     stored = end;
+    if (!InvoiceRunJournal::Sync()) {
+      why = unrecorded;
+      break;
+    }
     if (stored < NewInvoices.size()) platform::YieldToEventLoop();
   }
   if (why.isEmpty()) return true;
