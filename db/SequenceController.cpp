@@ -13,8 +13,6 @@ const QString kRead = QStringLiteral("SELECT current_value FROM sequence WHERE s
 const QString kAdvance = QStringLiteral(
     "UPDATE sequence SET current_value = current_value + 1 WHERE sequence_name = ? RETURNING current_value");
 const QString kDelete = QStringLiteral("DELETE FROM sequence WHERE sequence_name = ?");
-const QString kGiveBack =
-    QStringLiteral("UPDATE sequence SET current_value = ? WHERE sequence_name = ? AND current_value = ?");
 
 void ReportIssueFailure(const QString& name, const QString& databaseMessage) {
   SharedLibrary::MyMsgBox(QStringLiteral("Database Error: Could not issue a new identifier for ") + name +
@@ -74,21 +72,6 @@ qint64 SequenceController::GetNextSequence(const QString& name,
 
 qint64 SequenceController::GetNextSequence(const QString& name) {
   return GetNextSequence(name, GlobalVariables::ConnController);
-}
-
-bool SequenceController::GiveBack(const QString& name, qint64 first, qint64 last) {
-  Connection conn(QStringLiteral("SequenceController.GiveBack"), GlobalVariables::ConnController);
-  if (!conn.Open()) return false;
-  conn.Execute(kGiveBack, {std::int64_t(first - 1), name, std::int64_t(last)});
-  const bool given = !conn.Error() && conn.QuerySingle(QStringLiteral("SELECT changes()")).Int64Value() == 1;
-  if (given) {
-    conn.Commit();
-  } else {
-    conn.RollBack();
-  }
-  const bool committed = given && !conn.Error();
-  conn.Close();
-  return committed;
 }
 
 bool SequenceController::CreateSequence(const QString& name, qint64 value,

@@ -18,10 +18,6 @@ public:
   virtual bool CreateSequence(const QString& name, qint64 value,
                               const std::shared_ptr<ConnectionController>& controller);
   virtual bool CreateSequence(const QString& name, qint64 value);
-  // Gives back the identifiers first to last, all issued in a row and no longer used: the
-  // counter goes back to first - 1, but only while it still stands at last (nothing was issued
-  // since). False when it does not stand there or could not be set (the numbers stay used).
-  virtual bool GiveBack(const QString& name, qint64 first, qint64 last);
   // The counter's current value without issuing anything; 0 when it has no row.
   virtual qint64 GetCurrentValue(const QString& name);
 };

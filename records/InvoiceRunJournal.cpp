@@ -29,30 +29,24 @@ const QByteArray kHeader = "tabrix invoice run ";
 QByteArray Encoded(const QString& text) { return QUrl::toPercentEncoding(text); }
 QString Decoded(const QByteArray& text) { return QUrl::fromPercentEncoding(text); }
 
-// Hands all of bytes to the system: a crash of the program no longer loses them.
-bool WriteAll(int fd, const QByteArray& bytes) {
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += n;
-  }
-  return true;
-}
-
-// The wait for the disk (a tenth of a second at times, twice for each mail a run sends) is
-// spent beside the event loop, unless a transaction holds yields back.
-bool SyncBeside(int fd) {
+// Writes all of bytes and syncs them to the disk before returning. The wait for the disk (a
+// tenth of a second at times, twice for each mail a run sends) is spent beside the event loop.
+bool WriteSynced(int fd, const QByteArray& bytes) {
   bool synced = false;
-  platform::RunBesideEventLoop([&] { synced = ::fsync(fd) == 0; });
+  platform::RunBesideEventLoop([&] {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      done += n;
+    }
+    synced = ::fsync(fd) == 0;
+  });
   return synced;
 }
-
-// Writes all of bytes and syncs them to the disk before returning.
-bool WriteSynced(int fd, const QByteArray& bytes) { return WriteAll(fd, bytes) && SyncBeside(fd); }
 
 void Append(const QByteArray& line) {
   const QString file = FilePath();
@@ -66,7 +60,7 @@ void Append(const QByteArray& line) {
 void SyncFolder(const QString& file) {
   const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  SyncBeside(fd);
+  platform::RunBesideEventLoop([fd] { ::fsync(fd); });
   ::close(fd);
 }
 
@@ -105,19 +99,14 @@ QString FilePath() {
   return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral(".invoice run delivery"));
 }
 
-QByteArray Lines(const std::vector<Pending>& invoices) {
-  QByteArray text;
+bool Begin(const std::vector<Pending>& invoices) {
+  const QString file = FilePath();
+  if (file.isEmpty()) return true;  // no business folder (a test's bare database): nothing to record
+  QByteArray text = kHeader + QByteArray::number(qint64(::getpid())) + '\n';
   for (const Pending& p : invoices) {
     text += "P\t" + QByteArray::number(p.invoiceID) + '\t' + QByteArray::number(p.paymentEntryID) + '\t' +
             QByteArray::number(p.projectID) + '\t' + Encoded(p.statusBefore) + '\t' + Encoded(p.customer) + '\n';
   }
-  return text;
-}
-
-bool Begin(const std::vector<Pending>& invoices) {
-  const QString file = FilePath();
-  if (file.isEmpty()) return true;  // no business folder (a test's bare database): nothing to record
-  const QByteArray text = kHeader + QByteArray::number(qint64(::getpid())) + '\n' + Lines(invoices);
   // The books are private: 0600 whatever the umask.
   const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
@@ -129,27 +118,6 @@ bool Begin(const std::vector<Pending>& invoices) {
   }
   SyncFolder(file);
   return true;
-}
-
-bool Add(const std::vector<Pending>& invoices) {
-  const QString file = FilePath();
-  if (file.isEmpty()) return true;
-  // Only to a record already begun: never one without its header.
-  const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, Lines(invoices));
-  ::close(fd);
-  return written;
-}
-
-bool Sync() {
-  const QString file = FilePath();
-  if (file.isEmpty()) return true;
-  const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = SyncBeside(fd);
-  ::close(fd);
-  return synced;
 }
 
 void Sending(int invoiceID) { Append("S\t" + QByteArray::number(invoiceID)); }

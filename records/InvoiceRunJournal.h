@@ -23,17 +23,7 @@ QString FilePath();
 
 // Before the first invoice goes out: every stored invoice the run is to deliver. Written and
 // synced whole before it returns; false when it could not be (nothing should go out then).
-// Begun with none before the run stores anything, and begun again once it has stored all.
 bool Begin(const std::vector<Pending>& invoices);
-// Invoices about to be stored, added to a begun record before their transaction commits, so
-// that a run that ends while it stores (kill -9, a crash) is taken back at the next start; an
-// invoice recorded whose transaction never committed is passed over then. Handed to the system
-// only: the disk is not waited for while the transaction holds the window's thread. False when
-// it could not be.
-bool Add(const std::vector<Pending>& invoices);
-// What was added is on the disk, the wait spent beside the event loop: after the transaction
-// committed, so that a lost power keeps the record with the invoices. False when it could not be.
-bool Sync();
 // A mail's data is going out for the invoice: from now on nobody can know whether it arrived
 // until the server answers.
 void Sending(int invoiceID);

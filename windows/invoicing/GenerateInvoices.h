@@ -189,13 +189,10 @@ private:
   bool SetUpRegenerate();
   void PrepareTemplate(const QString& destination);
   void StopPass();
-  // Draws the numbers and stores every invoice of the run, in slices with the window answering
-  // between them: all or none. False, with the reason, when nothing was stored.
+  // Draws the numbers and stores every invoice of the run in one transaction: all or none.
+  // False, with the reason, when nothing was stored.
   bool StoreNewInvoices(QString* failure);
   void ReleaseRun();
-  // The numbers of invoices taken back out of the books, drawn one after the other and the last
-  // ones drawn, go back to the counter.
-  void GiveBackNumbers(const std::vector<std::shared_ptr<Invoice>>& invoices);
   bool StoreInvoice(const std::shared_ptr<Invoice>& invoice, QString* failure);
   // The print dialog of the paper job, before anything is stored; false when cancelled.
   bool OpenPaperJob();
@@ -210,16 +207,15 @@ private:
   int WithdrawInvoices(const std::vector<std::shared_ptr<Invoice>>& invoices, QString* failure,
                        bool inOneTransaction = false);
 public:
-  // How long one slice of the storing or of the take-back may run before the window answers
-  // (at least one invoice a slice); tests shorten it.
-  static int SliceMs;
+  // How long one slice of the take-back may run before the window answers (at least one
+  // invoice a slice); tests shorten it.
+  static int WithdrawSliceMs;
 private:
   bool WithdrawInvoice(const std::shared_ptr<Invoice>& invoice, QString* failure);
   // The project stays INVOICED in memory, as in the books, when its take-back was rolled back.
   void RestoreInvoicedStatus(const std::shared_ptr<Invoice>& invoice);
-  // After the storing, which recorded every invoice it stored: what the run is to deliver,
-  // recorded durably before the first invoice goes out (InvoiceRunJournal); false when it
-  // could not be.
+  // What the run stored and is to deliver, recorded durably before the first invoice goes out
+  // (InvoiceRunJournal); false when it could not be.
   bool RecordDeliveriesToCome();
   InvoiceRunJournal::Pending PendingOf(const std::shared_ptr<Invoice>& invoice) const;
   // The paper invoices rendered into the job: delivered once the job is handed over whole.

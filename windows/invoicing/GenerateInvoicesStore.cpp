@@ -1,17 +1,12 @@
 // Storing what a run built, before anything of it is printed or sent: each invoice draws its
 // number and is stored with its project's INVOICED status, its card payment entry and its
-// entry links. The run is stored in slices of a few milliseconds, each one transaction (numbers
-// drawn inside it cost no disk sync each), the window answering between them: thousands of
-// invoices in one transaction held its thread for a second. It stays all or nothing: a run
-// that cannot be stored whole takes back what it stored, gives its numbers back and delivers
-// nothing, and one that ends while it stores is taken back at the next start from the delivery
-// record, so the books never lack an invoice that left the business and never keep one that
-// a stopped storing left half done.
+// entry links. The whole run is one transaction (numbers drawn inside it cost no disk sync
+// each) and is all or nothing: a run that cannot be stored whole stores nothing, uses no
+// number and delivers nothing, so the books never lack an invoice that left the business and
+// a stopped storing never leaves a project INVOICED without its invoice.
 #include "windows/invoicing/GenerateInvoices.h"
 
-#include "app/GlobalVariables.h"
 #include "app/SharedLibrary.h"
-#include "db/SequenceController.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageService.h"
 #include "records/Customer.h"
@@ -27,90 +22,33 @@
 // become the reason in the run's one message instead of a box each.
 using platform::CollectedMessages;
 
-int GenerateInvoices::SliceMs = 15;
-
 bool GenerateInvoices::StoreNewInvoices(QString* failure) {
+  CollectedMessages collected;
   projectStatusBefore_.clear();
-  const QString unrecorded =
-      QStringLiteral("The run could not record its invoices in the business's folder: ") + InvoiceRunJournal::FilePath();
-  // Every slice's invoices are in the delivery record before their transaction commits, and on
-  // the disk once it has: a run that ends while it stores (kill -9, a crash, a lost power) is
-  // taken back at the next start.
-  if (!InvoiceRunJournal::Begin({})) {
-    *failure = unrecorded;
-    return false;
-  }
-  std::vector<QString> texts;
   QString why;
-  size_t stored = 0;
-  while (stored < NewInvoices.size() && why.isEmpty()) {
-    size_t end = stored;
-    {
-      CollectedMessages collected;
-      RecordOperation step(QStringLiteral("GenerateInvoices.SaveInvoices"));
-      if (!step.conn.Begin()) {
-        why = step.conn.GetErrorMessage();
-      } else {
-        QElapsedTimer slice;
-        slice.start();
-        while (end < NewInvoices.size()) {
-          if (!StoreInvoice(NewInvoices[end], &why)) break;
-          ++end;
-          if (slice.elapsed() >= SliceMs) break;
-        }
-        if (why.isEmpty()) {
-          std::vector<InvoiceRunJournal::Pending> pending;
-          for (size_t i = stored; i < end; ++i) pending.push_back(PendingOf(NewInvoices[i]));
-          if (!InvoiceRunJournal::Add(pending)) why = unrecorded;
-        }
-        if (why.isEmpty()) {
-          step.conn.Commit();
-          if (step.Failed()) why = step.conn.GetErrorMessage();
-        }
-        if (!why.isEmpty()) step.conn.RollBack();
+  {
+    RecordOperation step(QStringLiteral("GenerateInvoices.SaveInvoices"));
+    if (!step.conn.Begin()) {
+      why = step.conn.GetErrorMessage();
+    } else {
+      for (const std::shared_ptr<Invoice>& invoice : NewInvoices) {
+        if (!StoreInvoice(invoice, &why)) break;
       }
-      texts.insert(texts.end(), collected.texts.begin(), collected.texts.end());
+      if (why.isEmpty()) {
+        step.conn.Commit();
+        if (step.Failed()) why = step.conn.GetErrorMessage();
+      }
+      if (!why.isEmpty()) step.conn.RollBack();
     }
-    if (!why.isEmpty()) break;
-    stored = end;
-    if (!InvoiceRunJournal::Sync()) {
-      why = unrecorded;
-      break;
-    }
-    if (stored < NewInvoices.size()) platform::YieldToEventLoop();
   }
   if (why.isEmpty()) return true;
-
-  // The slice that failed was rolled back with its numbers; the slices before it are taken
-  // back out of the books and their numbers given back, so the run stored nothing.
-  const std::vector<std::shared_ptr<Invoice>> committed(NewInvoices.begin(), NewInvoices.begin() + stored);
-  QString takeBackFailure;
-  const bool takenBack = WithdrawInvoices(committed, &takeBackFailure) == int(committed.size());
-  if (takenBack) {
-    GiveBackNumbers(committed);
-    InvoiceRunJournal::End();
-  }
+  // The numbers drawn went back with the roll-back.
   for (const std::shared_ptr<Invoice>& invoice : NewInvoices) invoice->InvoiceID = 0;
-  for (const QString& text : texts) {
+  for (const QString& text : collected.texts) {
     if (!why.contains(text)) why += SharedLibrary::EndOfLine + text;
-  }
-  if (!takenBack) {
-    // They stay in the delivery record: the next start takes them back.
-    why += SharedLibrary::EndOfLine + QStringLiteral("The invoices stored before it could not be taken back yet: ") +
-           takeBackFailure;
   }
   *failure = why;
   return false;
-}
-
-void GenerateInvoices::GiveBackNumbers(const std::vector<std::shared_ptr<Invoice>>& invoices) {
-  if (invoices.empty() || !GlobalVariables::Sequences) return;
-  // Only numbers drawn one after the other: one drawn by someone else between them stays used.
-  for (size_t i = 1; i < invoices.size(); ++i) {
-    if (invoices[i]->InvoiceID != invoices[i - 1]->InvoiceID + 1) return;
-  }
-  GlobalVariables::Sequences->GiveBack(QStringLiteral("invoice"), invoices.front()->InvoiceID,
-                                       invoices.back()->InvoiceID);
 }
 
 bool GenerateInvoices::StoreInvoice(const std::shared_ptr<Invoice>& invoice, QString* failure) {
@@ -155,6 +93,8 @@ Entry* GenerateInvoices::PaymentOf(const std::shared_ptr<Invoice>& invoice) cons
   return nullptr;
 }
 
+int GenerateInvoices::WithdrawSliceMs = 15;
+
 int GenerateInvoices::WithdrawInvoices(const std::vector<std::shared_ptr<Invoice>>& invoices, QString* failure,
                                        bool inOneTransaction) {
   // Thousands of invoices take a while to take back: they go in slices of a few milliseconds,
@@ -177,7 +117,7 @@ int GenerateInvoices::WithdrawInvoices(const std::vector<std::shared_ptr<Invoice
         while (end < invoices.size()) {
           if (!WithdrawInvoice(invoices[end], &why)) break;
           ++end;
-          if (!inOneTransaction && slice.elapsed() >= SliceMs) break;
+          if (!inOneTransaction && slice.elapsed() >= WithdrawSliceMs) break;
         }
         if (why.isEmpty()) {
           step.conn.Commit();
@@ -239,6 +179,5 @@ bool GenerateInvoices::RecordDeliveriesToCome() {
   for (const Delivery& delivery : deliveries_) {
     if (delivery.invoice->InvoiceID > 0) pending.push_back(PendingOf(delivery.invoice));
   }
-  // Begun again, so that it names only what is to go: the storing recorded every invoice.
-  return InvoiceRunJournal::Begin(pending);
+  return pending.empty() || InvoiceRunJournal::Begin(pending);
 }

@@ -234,9 +234,7 @@ TEST_F(GenerateDelivery, AFullDiskStoresNothingDeliversNothingAndSaysSoOnce) {
   EXPECT_EQ(Shown(), QStringList{});
 }
 
-// A storing that fails for one invoice stores none: nothing half, nothing delivered. In one
-// transaction, or in slices of one invoice each where the card payment, the project's status
-// and the number of the invoice stored before the refused one are taken back.
+// A storing that fails for one invoice stores none: nothing half, nothing delivered.
 TEST_F(GenerateDelivery, AnInvoiceThatCannotBeStoredStoresTheRunNowhereAndTellsWhich) {
   AddCustomer("First", "C1", 10);
   AddEntry(1, "C1", "2026 01 02", 10);
@@ -244,42 +242,25 @@ TEST_F(GenerateDelivery, AnInvoiceThatCannotBeStoredStoresTheRunNowhereAndTellsW
   SetCustomer("AB", "auto_bill_credit", "y");
   AddOpenProject(21, "AB", "2026 01 01", 20);
   AddEntry(2, "AB", "2026 01 03", 20, 21);
-  const struct {
-    int sliceMs;
-    const char* refused;
-    const char* name;
-    int number;  // after the counter as it stood
-  } cases[] = {{15, "C1", "First", 2}, {0, "C1", "First", 2}, {0, "AB", "Card Project", 1}};
-  const int slice = GenerateInvoices::SliceMs;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.refused) + " refused, slices of " + std::to_string(c.sliceMs) + " ms");
-    GenerateInvoices::SliceMs = c.sliceMs;
-    Sqlite(QString("DROP TRIGGER IF EXISTS refuse; CREATE TRIGGER refuse BEFORE INSERT ON invoice WHEN "
-                   "NEW.customer_id = '%1' BEGIN SELECT RAISE(ABORT, 'refused by test'); END;").arg(c.refused));
-    const int first = InvoiceCounter().toInt() + 1;
-    messages->shown.clear();
+  Sqlite("CREATE TRIGGER refuse BEFORE INSERT ON invoice WHEN NEW.customer_id = 'AB' "
+         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+  const int first = InvoiceCounter().toInt() + 1;
 
-    QPointer<GenerateInvoices> w = Open();
-    AddRow(w, "AB", "PAPER");
-    AddRow(w, "C1", "PAPER");
-    Press(w->btnAction());
+  GenerateInvoices* w = Open();
+  AddRow(w, "C1", "PAPER");
+  AddRow(w, "AB", "PAPER");
+  Press(w->btnAction());
 
-    const QStringList shown = Shown();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QString("The invoice %1 for %2 could not be saved in the database")
-                                      .arg(first + c.number - 1)
-                                      .arg(c.name)))
-        << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains("refused by test"));
-    EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "0");
-    EXPECT_EQ(Q("SELECT COUNT(*) FROM entry_invoice"), "0");
-    EXPECT_EQ(Q("SELECT COUNT(*) FROM entry WHERE payment_rcvd_flg = 'Y'"), "0");
-    EXPECT_EQ(Q("SELECT status FROM project WHERE project_id = 21"), "OPEN");
-    EXPECT_EQ(InvoiceCounter().toInt(), first - 1);
-    EXPECT_FALSE(QFile::exists(printed) && PrintedPages() > 0);
-    if (w) w->close();
-  }
-  GenerateInvoices::SliceMs = slice;
+  const QStringList shown = Shown();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].contains(QString("The invoice %1 for Card Project could not be saved in the database").arg(first + 1)))
+      << shown[0].toStdString();
+  EXPECT_TRUE(shown[0].contains("refused by test"));
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "0");
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry WHERE payment_rcvd_flg = 'Y'"), "0");
+  EXPECT_EQ(Q("SELECT status FROM project WHERE project_id = 21"), "OPEN");
+  EXPECT_EQ(InvoiceCounter().toInt(), first - 1);
+  EXPECT_FALSE(QFile::exists(printed) && PrintedPages() > 0);
 }
 
 // A customer with two copies whose second copy is dropped: the invoice went out (its first copy
@@ -364,7 +345,7 @@ TEST_F(GenerateDelivery, TheTakeBackGoesInSlicesAndOneThatFailsKeepsTheRestRecor
   Sqlite("CREATE TRIGGER slow BEFORE DELETE ON entry_invoice BEGIN SELECT count(*) FROM (WITH RECURSIVE c(x) AS "
          "(SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000) SELECT x FROM c); END;");
   const QString folder = std::exchange(GlobalVariables::BusinessFolder, home.Path());
-  const int slice = std::exchange(GenerateInvoices::SliceMs, 0);  // one invoice a slice
+  const int slice = std::exchange(GenerateInvoices::WithdrawSliceMs, 0);  // one invoice a slice
   const int first = InvoiceCounter().toInt() + 1;
   QPointer<GenerateInvoices> w = Open();
   for (const char* id : {"E1", "E2", "E3", "E4", "E5"}) AddRow(w, id, "EMAIL");
@@ -392,7 +373,7 @@ TEST_F(GenerateDelivery, TheTakeBackGoesInSlicesAndOneThatFailsKeepsTheRestRecor
   tick.stop();
   sqlite3_close(reader);
   platform::SetUserCancelledTest(nullptr);
-  GenerateInvoices::SliceMs = slice;
+  GenerateInvoices::WithdrawSliceMs = slice;
   const QString record = InvoiceRunJournal::FilePath();
   const bool recorded = QFileInfo::exists(record);
   GlobalVariables::BusinessFolder = folder;
@@ -455,12 +436,8 @@ TEST_F(GenerateDelivery, DISABLED_ChildRunUntilKilled) {
   UseMailServer(server);
   AddMailCustomers(300);
   if (where == "storing" || where == "takeback") {
-    // Inside the store's transaction, or inside the cancelled run's take-back. The store goes in
-    // slices of one invoice: the kill comes after 149 of them were committed.
-    if (where == "storing") {
-      GenerateInvoices::SliceMs = 0;
-      KillAtTheInvoiceRow(150);
-    }
+    // Inside the store's transaction, or inside the cancelled run's take-back.
+    if (where == "storing") KillAtTheInvoiceRow(150);
     if (where == "takeback") KillAtTheInvoiceRow(1, SQLITE_DELETE);
     GlobalVariables::ConnController->Close();
     ctrl = GlobalVariables::ConnController = std::make_shared<ConnectionController>(file);
@@ -583,13 +560,13 @@ TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
     if (where == "delivery" || where == "display") {
       EXPECT_EQ(stored.size(), 300) << "stored whole before the first mail";
     } else if (where == "storing") {
-      EXPECT_EQ(stored.size(), 149) << "the slices committed before the kill, the one it came in rolled back";
+      EXPECT_TRUE(stored.isEmpty()) << "nothing of a store that did not end: " << stored.size() << " invoices";
     }
     // The next start: what the run recorded as not gone out is taken back out of the books, and
     // the start says so once; an invoice whose sending was under way is kept and named.
     const QString folder = QFileInfo(database).path();
     const QString journal = folder + "/.invoice run delivery";
-    EXPECT_TRUE(QFileInfo::exists(journal)) << "recorded before the first invoice was stored";
+    EXPECT_EQ(QFileInfo::exists(journal), where != "storing") << "recorded before the first invoice went out";
     if (QFileInfo::exists(journal)) EXPECT_EQ(QFileInfo(journal).permissions() & 0x0077, 0) << "private";
     const auto savedController = GlobalVariables::ConnController;
     const QString savedFolder = GlobalVariables::BusinessFolder;
@@ -613,9 +590,12 @@ TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
       EXPECT_TRUE(said.contains("may have gone out")) << said.toStdString();
       EXPECT_TRUE(said.contains("Invoice " + number + " for ")) << said.toStdString();
     }
-    EXPECT_TRUE(said.startsWith("The last invoice run ended before it finished.")) << said.toStdString();
-    EXPECT_TRUE(said.contains("were taken back out of the books")) << said.toStdString();
-    if (where == "storing") EXPECT_EQ(after, QStringList{}) << "a run that never finished storing is taken back whole";
+    if (where != "storing") {
+      EXPECT_TRUE(said.startsWith("The last invoice run ended before it finished.")) << said.toStdString();
+      EXPECT_TRUE(said.contains("were taken back out of the books")) << said.toStdString();
+    } else {
+      EXPECT_EQ(said, "");
+    }
     EXPECT_EQ(SqliteOn(database, "SELECT COUNT(*) FROM entry_invoice l LEFT JOIN invoice i ON i.invoice_id = l.invoice_id "
                                  "WHERE i.invoice_id IS NULL").trimmed(),
               "0");
