@@ -83,6 +83,7 @@ void ConnectionController::ShowOpenFailure(const QString& message) {
 
 template <class Work>
 void ConnectionController::RunStatement(Connection* connection, bool reading, Work work) {
+  WaitWhileLent();
   UpdateConnection(connection);
   WaitForDatabase(reading);
   QString failure;
@@ -139,6 +140,7 @@ void ConnectionController::Execute(Connection* connection, const QString& sql,
 }
 
 bool ConnectionController::Begin(Connection* connection) {
+  WaitWhileLent();
   UpdateConnection(connection);
   WaitForDatabase(false);
   QString failure;
@@ -155,6 +157,7 @@ bool ConnectionController::Begin(Connection* connection) {
 }
 
 void ConnectionController::Commit(Connection* connection) {
+  WaitWhileLent();
   WaitForDatabase(false);
   {
     BusyFlag busy(*this);
@@ -177,6 +180,7 @@ void ConnectionController::Commit(Connection* connection) {
 }
 
 void ConnectionController::RollBack(Connection* connection) {
+  WaitWhileLent();
   WaitForDatabase(false);
   {
     BusyFlag busy(*this);
@@ -205,13 +209,18 @@ void ConnectionController::RollBack(Connection* connection) {
 
 // A statement that could not run because the file would not open failed too: reading it as
 // "no rows" would let a locked file pass for an empty one.
-bool ConnectionController::Error() const { return (DatabaseOpened || OpenFailed) && d && d->Error(); }
+bool ConnectionController::Error() const {
+  WaitWhileLent();
+  return (DatabaseOpened || OpenFailed) && d && d->Error();
+}
 
 QString ConnectionController::GetErrorMessage() const {
+  WaitWhileLent();
   return Error() ? d->ErrorMessage() : QStringLiteral("There is no current database error");
 }
 
 bool ConnectionController::Check() {
+  WaitWhileLent();
   QString failure;
   if (OpenDatabase(&failure)) {
     Cleanup();
@@ -243,6 +252,7 @@ void ConnectionController::CloseDatabase() {
 }
 
 void ConnectionController::Close() {
+  WaitWhileLent();
   // Each connection unregisters itself; one dropped meanwhile (its owner let it go while
   // the event loop ran) is skipped.
   const std::vector<Connection*> registered = Connections;

@@ -11,9 +11,13 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class Connection;
@@ -70,6 +74,15 @@ public:
   bool TransactionPending() const { return !Savepoints.empty(); }
   bool IsBusy() const { return DatabaseInUse; }
 
+  // Runs work that uses this database (a transaction and its statements) on a thread beside the
+  // event loop, so the windows answer while it runs, and returns once it has ended. Until then
+  // the database is the work's: a statement of this thread (a handler run meanwhile) waits for
+  // that end, so no handler runs inside its transaction or sees it half done; timer-driven
+  // database work skips its tick and message boxes wait, as during any transaction. The work
+  // must not touch what the handlers may change. Runs it in place inside a transaction or
+  // where platform::RunBesideEventLoop would.
+  void RunBesideEventLoop(const std::function<void()>& work);
+
   // Whether any controller has a transaction pending: timer-driven database work skips its tick then.
   static bool AnyTransactionPending();
   // Whether a read-only connection of a reader's own sees what the business's connections see,
@@ -112,6 +125,16 @@ private:
   void UpdatePendingState();
   void ShowQueuedMessagesIfIdle();
   void DropSavepoints();
+  static void CountPending(int change);
+
+  // The database lent to work beside the event loop (ConnectionLend.cpp): the lender's thread
+  // waits in each entry point until the work has ended; the work's own thread goes on.
+  void WaitWhileLent() const;
+  bool LentAway() const;
+  mutable std::mutex lendMutex_;
+  mutable std::condition_variable lendEnded_;
+  std::atomic<bool> lent_{false};
+  std::thread::id lender_;
 
   struct Savepoint {
     const void* owner;  // the connection (null: the controller itself)

@@ -17,6 +17,7 @@ int ConnectionController::Find(const Connection* connection) const {
 }
 
 void ConnectionController::RegisterConnection(Connection* connection) {
+  WaitWhileLent();
   if (!connection || Find(connection) >= 0) return;
   Connections.push_back(connection);
   LastAccessed.push_back(platform::Clock::Current().Now());
@@ -33,6 +34,7 @@ void ConnectionController::UpdateConnection(Connection* connection) {
 }
 
 void ConnectionController::UnRegisterConnection(Connection* connection) {
+  WaitWhileLent();
   const int i = Find(connection);
   if (i >= 0) {
     Connections.erase(Connections.begin() + i);

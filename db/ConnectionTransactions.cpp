@@ -10,11 +10,16 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 namespace {
 
-int pendingControllers = 0;  // controllers with a savepoint open; one thread only
+// Controllers with a savepoint open or lent to work beside the event loop. That work counts
+// and queues on its own thread while this thread's handlers ask.
+std::atomic<int> pendingControllers{0};
 
+std::mutex queueMutex;
 QStringList& QueuedMessages() {
   static QStringList queued;
   return queued;
@@ -28,9 +33,12 @@ bool ConnectionController::OwnReadersSeeEverything() { return !AnyTransactionPen
 
 bool ConnectionController::QueueMessage(const QString& text) {
   if (pendingControllers == 0) return false;
+  const std::lock_guard lock(queueMutex);
   QueuedMessages().append(text);
   return true;
 }
+
+void ConnectionController::CountPending(int change) { pendingControllers += change; }
 
 int ConnectionController::OpenSavepointOf(const void* owner) const {
   for (int i = static_cast<int>(Savepoints.size()) - 1; i >= 0; --i) {
@@ -41,8 +49,9 @@ int ConnectionController::OpenSavepointOf(const void* owner) const {
 
 // Runs under the busy flag, right before a statement of owner writes.
 bool ConnectionController::OpenSavepoint(const void* owner) {
-  // A backup of this file being made now is the file before any write of ours.
-  DatabaseCopy::WaitFor(file_);
+  // A backup of this file being made now is the file before any write of ours. Work the
+  // database is lent to finds it waited for already: the copies are the lender thread's.
+  if (!LentAway()) DatabaseCopy::WaitFor(file_);
   SyncWithEngine();
   if (OpenSavepointOf(owner) >= 0) return true;
   // Named by depth: unique among the open ones, and the same few texts again and again, so
@@ -103,18 +112,23 @@ void ConnectionController::UpdatePendingState() {
   const bool pending = !Savepoints.empty();
   if (pending && !noYields_) {
     noYields_.emplace();
-    ++pendingControllers;
+    CountPending(1);
   } else if (!pending && noYields_) {
     noYields_.reset();
-    --pendingControllers;
+    CountPending(-1);
   }
 }
 
 void ConnectionController::ShowQueuedMessagesIfIdle() {
   // Each message box runs the event loop; a handler may queue more, or begin a transaction
   // that keeps the rest waiting again.
-  while (pendingControllers == 0 && !QueuedMessages().isEmpty()) {
-    const QString text = QueuedMessages().takeFirst();
+  while (pendingControllers == 0) {
+    QString text;
+    {
+      const std::lock_guard lock(queueMutex);
+      if (QueuedMessages().isEmpty()) return;
+      text = QueuedMessages().takeFirst();
+    }
     platform::MessageService::Current().ShowMessage(text);
   }
 }

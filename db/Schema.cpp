@@ -29,6 +29,7 @@ bool ConnectionController::MakeTable(const Schema::Table& table) {
 }
 
 bool ConnectionController::CreateDatabase() {
+  WaitWhileLent();
   if (DatabaseOpened) {
     SharedLibrary::MyMsgBox(QStringLiteral("Database is currently open, it must be closed before creating a new file."));
     return false;

@@ -27,7 +27,9 @@ std::function<bool()>& CancelTest() {
   static std::function<bool()> test;
   return test;
 }
-int blocks = 0;  // YieldBlocks alive; the event loop runs on one thread only
+// YieldBlocks alive. A transaction run beside the event loop holds one on its own thread while
+// this thread's handlers ask whether they may yield.
+std::atomic<int> blocks{0};
 int yielding = 0;  // YieldToEventLoop calls under way
 // Lock-free, so a signal handler may set it.
 std::atomic<bool> stopRequested{false};

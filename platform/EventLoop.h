@@ -21,7 +21,8 @@ void YieldToEventLoopNow();
 void RunBesideEventLoop(const std::function<void()>& work, const std::function<void()>& eachTurn = {});
 
 // Held while work must not let other handlers run (a database transaction is pending): a
-// handler run then could see or end that work half done.
+// handler run then could see or end that work half done. It may be held on a thread beside the
+// event loop (a transaction run there); this thread's handlers then do not yield either.
 class YieldBlock {
 public:
   YieldBlock();

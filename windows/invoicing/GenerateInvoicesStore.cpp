@@ -6,7 +6,9 @@
 // a stopped storing never leaves a project INVOICED without its invoice.
 #include "windows/invoicing/GenerateInvoices.h"
 
+#include "app/GlobalVariables.h"
 #include "app/SharedLibrary.h"
+#include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageService.h"
 #include "records/Customer.h"
@@ -26,20 +28,27 @@ bool GenerateInvoices::StoreNewInvoices(QString* failure) {
   CollectedMessages collected;
   projectStatusBefore_.clear();
   QString why;
-  {
+  // Thousands of invoices take a second on a slow machine: the transaction runs beside the
+  // event loop, and the window's handlers that would use the database wait for its end.
+  const auto store = [&] {
     RecordOperation step(QStringLiteral("GenerateInvoices.SaveInvoices"));
     if (!step.conn.Begin()) {
       why = step.conn.GetErrorMessage();
-    } else {
-      for (const std::shared_ptr<Invoice>& invoice : NewInvoices) {
-        if (!StoreInvoice(invoice, &why)) break;
-      }
-      if (why.isEmpty()) {
-        step.conn.Commit();
-        if (step.Failed()) why = step.conn.GetErrorMessage();
-      }
-      if (!why.isEmpty()) step.conn.RollBack();
+      return;
     }
+    for (const std::shared_ptr<Invoice>& invoice : NewInvoices) {
+      if (!StoreInvoice(invoice, &why)) break;
+    }
+    if (why.isEmpty()) {
+      step.conn.Commit();
+      if (step.Failed()) why = step.conn.GetErrorMessage();
+    }
+    if (!why.isEmpty()) step.conn.RollBack();
+  };
+  if (const auto& controller = GlobalVariables::ConnController) {
+    controller->RunBesideEventLoop(store);
+  } else {
+    store();  // no business open: its first statement says so
   }
   if (why.isEmpty()) return true;
   // The numbers drawn went back with the roll-back.
