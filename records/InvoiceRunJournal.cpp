@@ -2,6 +2,7 @@
 
 #include "app/GlobalVariables.h"
 #include "app/SharedLibrary.h"
+#include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageService.h"
 #include "records/Entry.h"
@@ -178,10 +179,13 @@ QString RecoverUnfinishedRun() {
   QStringList taken;
   {
     platform::CollectedMessages collected;
-    RecordOperation step(QStringLiteral("InvoiceRunJournal.RecoverUnfinishedRun"));
-    if (!step.conn.Begin()) {
-      why = step.conn.GetErrorMessage();
-    } else {
+    // All or nothing, one transaction for a run of thousands: beside the event loop.
+    const auto takeBackAll = [&] {
+      RecordOperation step(QStringLiteral("InvoiceRunJournal.RecoverUnfinishedRun"));
+      if (!step.conn.Begin()) {
+        why = step.conn.GetErrorMessage();
+        return;
+      }
       for (const Pending& p : takeBack) {
         // Already gone (the run's own take-back was committed before the end): nothing to undo.
         const bool stored = step.conn
@@ -201,6 +205,11 @@ QString RecoverUnfinishedRun() {
         if (step.Failed()) why = step.conn.GetErrorMessage();
       }
       if (!why.isEmpty()) step.conn.RollBack();
+    };
+    if (const auto& controller = GlobalVariables::ConnController) {
+      controller->RunBesideEventLoop(takeBackAll);
+    } else {
+      takeBackAll();  // no business open: its first statement says so
     }
     for (const QString& text : collected.texts) {
       if (!why.isEmpty() && !why.contains(text)) why += SharedLibrary::EndOfLine + text;

@@ -117,10 +117,12 @@ int GenerateInvoices::WithdrawInvoices(const std::vector<std::shared_ptr<Invoice
     size_t end = taken;
     {
       CollectedMessages collected;
-      RecordOperation step(QStringLiteral("GenerateInvoices.WithdrawInvoices"));
-      if (!step.conn.Begin()) {
-        why = step.conn.GetErrorMessage();
-      } else {
+      const auto withdraw = [&] {
+        RecordOperation step(QStringLiteral("GenerateInvoices.WithdrawInvoices"));
+        if (!step.conn.Begin()) {
+          why = step.conn.GetErrorMessage();
+          return;
+        }
         QElapsedTimer slice;
         slice.start();
         while (end < invoices.size()) {
@@ -133,6 +135,12 @@ int GenerateInvoices::WithdrawInvoices(const std::vector<std::shared_ptr<Invoice
           if (step.Failed()) why = step.conn.GetErrorMessage();
         }
         if (!why.isEmpty()) step.conn.RollBack();
+      };
+      // All in one transaction, the whole run is taken back beside the event loop.
+      if (const auto& controller = GlobalVariables::ConnController; inOneTransaction && controller) {
+        controller->RunBesideEventLoop(withdraw);
+      } else {
+        withdraw();
       }
       texts.insert(texts.end(), collected.texts.begin(), collected.texts.end());
     }
