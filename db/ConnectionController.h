@@ -82,6 +82,10 @@ public:
   // must not touch what the handlers may change. Runs it in place inside a transaction or
   // where platform::RunBesideEventLoop would.
   void RunBesideEventLoop(const std::function<void()>& work);
+  // The same on controller; without one (no business open) the work runs in place, where its
+  // first statement says so.
+  static void RunBesideEventLoop(const std::shared_ptr<ConnectionController>& controller,
+                                 const std::function<void()>& work);
 
   // Whether any controller has a transaction pending: timer-driven database work skips its tick then.
   static bool AnyTransactionPending();

@@ -38,6 +38,15 @@ void ConnectionController::RunBesideEventLoop(const std::function<void()>& work)
   ShowQueuedMessagesIfIdle();
 }
 
+void ConnectionController::RunBesideEventLoop(const std::shared_ptr<ConnectionController>& controller,
+                                              const std::function<void()>& work) {
+  if (controller) {
+    controller->RunBesideEventLoop(work);
+  } else {
+    work();
+  }
+}
+
 bool ConnectionController::LentAway() const { return lent_ && std::this_thread::get_id() != lender_; }
 
 void ConnectionController::WaitWhileLent() const {

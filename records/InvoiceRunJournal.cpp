@@ -206,11 +206,7 @@ QString RecoverUnfinishedRun() {
       }
       if (!why.isEmpty()) step.conn.RollBack();
     };
-    if (const auto& controller = GlobalVariables::ConnController) {
-      controller->RunBesideEventLoop(takeBackAll);
-    } else {
-      takeBackAll();  // no business open: its first statement says so
-    }
+    ConnectionController::RunBesideEventLoop(GlobalVariables::ConnController, takeBackAll);
     for (const QString& text : collected.texts) {
       if (!why.isEmpty() && !why.contains(text)) why += SharedLibrary::EndOfLine + text;
     }

@@ -333,7 +333,10 @@ def cancel_run(probe, build, database, home, moment, how, lines, shots):
         probe.measure(f'click "Generate Invoices" {MOVE_ALL[0]} {MOVE_ALL[1]}')
         probe.measure(f'click "Generate Invoices" {GENERATE[0]} {GENERATE[1]}', quiet=100, timeout=1000)
         if moment == "delivering":
-            for _ in range(6000):
+            # A run of thousands builds and stores every invoice before its first message: on
+            # the slowed machine that takes about a minute.
+            generated = time.monotonic()
+            for _ in range(18000):
                 if received(home) >= 4:
                     break
                 time.sleep(0.01)
@@ -341,8 +344,10 @@ def cancel_run(probe, build, database, home, moment, how, lines, shots):
                 # Say what the run said, for a case that never reached the fifth message.
                 kept = os.path.join(os.path.dirname(database), ".unshown run summary")
                 said = open(kept, errors="replace").read()[:2000] if os.path.exists(kept) else "(no summary kept)"
-                print(f"the server received {received(home)} messages in 60 s; the run's summary: {said}",
+                print(f"the server received {received(home)} messages in 180 s; the run's summary: {said}",
                       file=sys.stderr)
+            else:
+                print(f"four messages received {time.monotonic() - generated:.1f} s after Generate", file=sys.stderr)
             time.sleep(0.3)  # the fifth message is on its way
         result = probe.measure(action, quiet=3000, timeout=60000)
         if shots:

@@ -45,11 +45,7 @@ bool GenerateInvoices::StoreNewInvoices(QString* failure) {
     }
     if (!why.isEmpty()) step.conn.RollBack();
   };
-  if (const auto& controller = GlobalVariables::ConnController) {
-    controller->RunBesideEventLoop(store);
-  } else {
-    store();  // no business open: its first statement says so
-  }
+  ConnectionController::RunBesideEventLoop(GlobalVariables::ConnController, store);
   if (why.isEmpty()) return true;
   // The numbers drawn went back with the roll-back.
   for (const std::shared_ptr<Invoice>& invoice : NewInvoices) invoice->InvoiceID = 0;
@@ -107,7 +103,7 @@ int GenerateInvoices::WithdrawSliceMs = 15;
 int GenerateInvoices::WithdrawInvoices(const std::vector<std::shared_ptr<Invoice>>& invoices, QString* failure,
                                        bool inOneTransaction) {
   // Thousands of invoices take a while to take back: they go in slices of a few milliseconds,
-  // each one transaction, and the window answers between them. A stop between two slices
+  // each one transaction, and a stop is seen between them. A stop between two slices
   // leaves the rest in the delivery record, which the next start takes back; without that
   // record, all go in one transaction or none.
   std::vector<QString> texts;
@@ -136,12 +132,9 @@ int GenerateInvoices::WithdrawInvoices(const std::vector<std::shared_ptr<Invoice
         }
         if (!why.isEmpty()) step.conn.RollBack();
       };
-      // All in one transaction, the whole run is taken back beside the event loop.
-      if (const auto& controller = GlobalVariables::ConnController; inOneTransaction && controller) {
-        controller->RunBesideEventLoop(withdraw);
-      } else {
-        withdraw();
-      }
+      // Beside the event loop: the whole run when it goes in one transaction, and each slice's
+      // commit, which waits for the disk (a tenth of a second at times).
+      ConnectionController::RunBesideEventLoop(GlobalVariables::ConnController, withdraw);
       texts.insert(texts.end(), collected.texts.begin(), collected.texts.end());
     }
     if (!why.isEmpty()) {
