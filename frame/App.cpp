@@ -332,11 +332,16 @@ QString App::UnshownRunSummaryFile() {
 void App::KeepUnshownRunSummary(const QString& text) {
   const QString file = UnshownRunSummaryFile();
   if (file.isEmpty()) return;
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) return;
-  out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);  // the books are private
-  out.write(text.toUtf8());
-  out.commit();
+  const QByteArray bytes = text.toUtf8();
+  // A run of thousands lists thousands of invoices, and the commit waits for the disk: the
+  // window answers meanwhile.
+  platform::RunBesideEventLoop([&] {
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return;
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);  // the books are private
+    out.write(bytes);
+    out.commit();
+  });
 }
 
 void App::ForgetRunSummary() {

@@ -55,11 +55,15 @@ std::unique_ptr<QDialog> ScrollingBox(const QString& text, const QRect& screen) 
   list->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   list->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout->addWidget(list, 1);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box.get());
+  auto* buttons = new QDialogButtonBox(box.get());
+  // Not the standard OK button: its icon is looked up in the icon theme's folders the first
+  // time, which held a run's summary from the screen for a tenth of a second on a slow machine.
+  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(QStringLiteral("btnOK"));
   QPushButton* copy = buttons->addButton(QStringLiteral("Copy"), QDialogButtonBox::ActionRole);
   copy->setObjectName(QStringLiteral("btnCopy"));
   copy->setAutoDefault(false);
-  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+  ok->setDefault(true);
   QObject::connect(copy, &QPushButton::clicked, box.get(), [text] { QGuiApplication::clipboard()->setText(text); });
   QObject::connect(buttons, &QDialogButtonBox::accepted, box.get(), &QDialog::accept);
   layout->addWidget(buttons);

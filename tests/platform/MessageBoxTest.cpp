@@ -39,10 +39,11 @@ TEST(MessageBox, AMessageTallerThanTheScreenScrollsInABoxThatFits) {
     auto* list = box->findChild<QPlainTextEdit*>();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->verticalScrollBar()->isVisible()) << "the list scrolls";
-    auto* buttons = box->findChild<QDialogButtonBox*>();
-    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    QPushButton* ok = box->findChild<QPushButton*>(QStringLiteral("btnOK"));
     QPushButton* copy = box->findChild<QPushButton*>(QStringLiteral("btnCopy"));
     ASSERT_TRUE(ok && copy);
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_TRUE(ok->isDefault());
     for (QPushButton* button : {ok, copy}) {
       EXPECT_TRUE(button->isVisible());
       EXPECT_TRUE(box->rect().contains(QRect(button->mapTo(box.get(), QPoint(0, 0)), button->size())));
