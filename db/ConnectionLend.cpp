@@ -11,8 +11,8 @@
 
 void ConnectionController::RunBesideEventLoop(const std::function<void()>& work) {
   QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() != app->thread() || platform::YieldsBlocked() || AnyTransactionPending() ||
-      lent_) {
+  // Lent already, this is the work's thread or a handler's (which finds a transaction pending).
+  if (!app || QThread::currentThread() != app->thread() || platform::YieldsBlocked() || AnyTransactionPending()) {
     work();
     return;
   }
