@@ -296,57 +296,41 @@ void App::CreateNewViewer() {
   // over the viewer.
   QTimer::singleShot(0, this, [this] {
     if (platform::StopRequested()) return;
+    // A second viewer opened while the boxes are up does not show them again.
+    static bool showing = false;
+    if (showing) return;
+    const QScopedValueRollback<bool> shown(showing, true);
     // A run that never reached its end (kill -9, a crash, a lost display) is settled first:
     // what it recorded as not gone out is taken back out of the books, and the start says so.
-    if (const QString recovered = InvoiceRunJournal::RecoverUnfinishedRun(); !recovered.isEmpty()) {
-      RefreshViewers(QString());
-      MyMsgBox(recovered);
-      if (platform::StopRequested()) return;
-    }
-    QFile kept(UnshownRunSummaryFile());
-    if (kept.fileName().isEmpty() || !kept.open(QIODevice::ReadOnly)) return;
-    const QString summary = QString::fromUtf8(kept.readAll());
-    kept.close();
-    if (summary.isEmpty()) {
-      kept.remove();
-    } else {
-      // A second viewer opened while the box is up does not show it again.
-      static bool showing = false;
-      if (showing) return;
-      const QScopedValueRollback<bool> shown(showing, true);
-      MyMsgBox(QStringLiteral("The last invoice run ended before its summary was closed:") + EndOfLine + summary);
-      // Forgotten only once the user has closed it: a quit that closed it keeps it once more.
-      if (!platform::StopRequested()) ForgetRunSummary();
-      // The box took the activation the viewer fills its lists on; without a window manager to
-      // hand it back, the viewer would stay empty until clicked.
-      if (MyWindow* front = WindowList::Front()) front->activateWindow();
-    }
+    QString notice;
+    const InvoiceRunJournal::Settling settling = InvoiceRunJournal::SettleUnfinishedRun(&notice);
+    if (settling == InvoiceRunJournal::Settling::Settled) RefreshViewers(QString());
+    if (!notice.isEmpty()) MyMsgBox(notice);
+    if (platform::StopRequested()) return;
+    ShowKeptMessages();
+    // The box took the activation the viewer fills its lists on; without a window manager to
+    // hand it back, the viewer would stay empty until clicked.
+    if (MyWindow* front = WindowList::Front()) front->activateWindow();
   });
 }
 
-QString App::UnshownRunSummaryFile() {
-  const QString folder = GlobalVariables::BusinessFolder;
-  return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral(".unshown run summary"));
+void App::ShowKeptMessage(const QString& text, qint64 id) {
+  MyMsgBox(text);
+  // Closed by a quit rather than by the user: shown again at the next start.
+  if (id <= 0 || platform::StopRequested()) return;
+  QString failure;
+  if (!InvoiceRunJournal::ForgetMessage(id, &failure)) {
+    MyMsgBox(QStringLiteral("This message could not be marked as read in the business's database, so it will be "
+                            "shown again:") +
+             EndOfLine + failure);
+  }
 }
 
-void App::KeepUnshownRunSummary(const QString& text) {
-  const QString file = UnshownRunSummaryFile();
-  if (file.isEmpty()) return;
-  const QByteArray bytes = text.toUtf8();
-  // A run of thousands lists thousands of invoices, and the commit waits for the disk: the
-  // window answers meanwhile.
-  platform::RunBesideEventLoop([&] {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return;
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);  // the books are private
-    out.write(bytes);
-    out.commit();
-  });
-}
-
-void App::ForgetRunSummary() {
-  const QString file = UnshownRunSummaryFile();
-  if (!file.isEmpty()) QFile::remove(file);
+void App::ShowKeptMessages() {
+  for (const InvoiceRunJournal::Message& message : InvoiceRunJournal::UnshownMessages()) {
+    if (platform::StopRequested()) return;
+    ShowKeptMessage(message.text, message.id);
+  }
 }
 
 void App::RefreshViewers(const QString& customerID) {

@@ -11,11 +11,12 @@
 class App : public Application {
   Q_OBJECT
 public:
-  // A run's summary is kept in a private file before it is shown, and forgotten once the user
-  // has closed it: whatever ends the program meanwhile, the next start shows it.
-  static void KeepUnshownRunSummary(const QString& text);
-  static void ForgetRunSummary();
-  static QString UnshownRunSummaryFile();
+  // A message about the books kept in the business's database (InvoiceRunJournal) is shown, and
+  // forgotten once the user has closed it; closed by a quit, it stays for the next start. id 0:
+  // it could not be kept, and is only shown.
+  static void ShowKeptMessage(const QString& text, qint64 id);
+  // Every message kept and not yet closed, oldest first.
+  static void ShowKeptMessages();
   App(int& argc, char** argv);
   ~App() override;
 

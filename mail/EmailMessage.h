@@ -28,9 +28,12 @@ public:
   QStringList BCCAddresses;  // in the envelope only, never in a header
   std::vector<std::pair<QString, QString>> Headers;
   std::vector<EmailAttachment> Attachments;
-  // Told, on the sending's thread, just before the message's data goes out (accepted false)
-  // and as the server accepts it (true): a run records its deliveries durably from here.
-  std::function<void(bool accepted)> DeliveryWatch;
+  // Told, on the sending's thread, just before the message's data goes out (Sending), as the
+  // server accepts it (Accepted), and as the server refuses it after its data (Refused): a run
+  // records its deliveries durably from here. Answering false stops the sending at once: at
+  // Sending the data does not go, and no later message starts. reason: the refusal in words.
+  enum class DeliveryStep { Sending, Accepted, Refused };
+  std::function<bool(DeliveryStep step, const QString& reason)> DeliveryWatch;
 
   void AddRecipient(const QString& address) { Recipients << address; }
   void AddBCCRecipient(const QString& address) { BCCAddresses << address; }

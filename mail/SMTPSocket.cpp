@@ -358,20 +358,30 @@ void SMTPSocket::HandleReply(int code, const QStringList& lines) {
       return SendCommand("DATA", Step::Data);
     case Step::Data: {
       if (code != 354) return RefuseMessage(code, last, RefusedMessageReason(last));
-      const QByteArray data = DotStuffed(current_->Source()) + ".\r\n";
       // From the first byte of the data on, nobody can know whether the message arrived until
-      // the server answers: said before it goes.
-      if (current_->DeliveryWatch) current_->DeliveryWatch(false);
+      // the server answers: said before it goes, and it does not go unless that was recorded.
+      if (current_->DeliveryWatch && !current_->DeliveryWatch(EmailMessage::DeliveryStep::Sending, {}))
+        return Fail(NotRecorded, kNotRecordedReason);
+      const QByteArray data = DotStuffed(current_->Source()) + ".\r\n";
       dataTotal_ = dataLeft_ = data.size();
       step_ = Step::Body;
       socket_.write(data);
       return;
     }
     case Step::Body: {
-      if (code != 250) return RefuseMessage(code, last, RefusedMessageReason(last));
+      if (code != 250) {
+        // Its data went, and the server says it did not take it.
+        const QString reason = RefusedMessageReason(last);
+        const bool recorded =
+            !current_->DeliveryWatch || current_->DeliveryWatch(EmailMessage::DeliveryStep::Refused, reason);
+        RefuseMessage(code, last, reason);
+        if (!recorded) Fail(NotRecorded, kNotRecordedReason);
+        return;
+      }
       const std::shared_ptr<EmailMessage> sent = std::exchange(current_, nullptr);
-      if (sent->DeliveryWatch) sent->DeliveryWatch(true);
+      const bool recorded = !sent->DeliveryWatch || sent->DeliveryWatch(EmailMessage::DeliveryStep::Accepted, {});
       Raise([this, sent] { MessageSent(sent); });
+      if (!recorded) return Fail(NotRecorded, kNotRecordedReason);
       return StartNextMessage();
     }
     case Step::Reset:

@@ -33,7 +33,10 @@ public:
     NoEncryption = 105,        // a login was due but the server offers no encryption
     InactivityTimeout = 110,   // the server stayed silent too long; the client disconnected
     ReplyTooLong = 111,        // a reply longer than a server may send; the client disconnected
+    NotRecorded = 112,         // a message's delivery watch could not record a step: the sending stopped
   };
+  static inline const QString kNotRecordedReason =
+      QStringLiteral("the sending stopped: the business's database could not record it");
 
   SMTPSocket();
   ~SMTPSocket() override;

@@ -4,148 +4,360 @@
 #include "app/SharedLibrary.h"
 #include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
+#include "platform/FileLock.h"
 #include "platform/MessageService.h"
 #include "records/Entry.h"
 #include "records/Invoice.h"
+#include "records/Project.h"
 #include "records/RecordOperation.h"
 
 #include <QDir>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QUrl>
-#include <fcntl.h>
-#include <set>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <atomic>
+#include <functional>
 
 namespace InvoiceRunJournal {
 
+const QString kMayHaveGoneOutHead =
+    QStringLiteral("These invoices may have gone out: their sending was under way when it stopped. They are kept in "
+                   "the books:");
+const QString kNotSentHead =
+    QStringLiteral("These invoices are stored but did not go out; regenerate them to send them again:");
+const QString kCancelledHead =
+    QStringLiteral("The run was cancelled. These invoices did not go out and were taken back out of the books; their "
+                   "entries can be billed again:");
+const QString kCardReportHead =
+    QStringLiteral("The credit card report could not be made, so these invoices were taken back out of the books with "
+                   "their card payments; their entries can be billed again:");
+const QString kEndedHead =
+    QStringLiteral("These invoices did not go out and were taken back out of the books; their entries can be billed "
+                   "again:");
+const QString kRunningElsewhere =
+    QStringLiteral("Another copy of Tabrix is generating invoices for this business and has not finished.") +
+    SharedLibrary::EndOfLine +
+    QStringLiteral("A new run can start once that run has ended; its invoices are settled when it ends, or at the "
+                   "next start after it.");
+
+const QString kQuitBeforeSettled = QStringLiteral("the program was asked to quit before the run's books were settled");
+
 namespace {
 
-// One line an event: "P" an invoice to deliver, "S" its sending under way, "D" delivered.
-// Texts are percent-encoded, so a tab or a line end in a name cannot change the lines.
-const QByteArray kHeader = "tabrix invoice run ";
+// How long a settling goes on once a quit is asked for.
+constexpr qint64 kSettleBeforeQuitMs = 1000;
 
-QByteArray Encoded(const QString& text) { return QUrl::toPercentEncoding(text); }
-QString Decoded(const QByteArray& text) { return QUrl::fromPercentEncoding(text); }
-
-// Writes all of bytes and syncs them to the disk before returning. The wait for the disk (a
-// tenth of a second at times, twice for each mail a run sends) is spent beside the event loop.
-bool WriteSynced(int fd, const QByteArray& bytes) {
-  bool synced = false;
-  platform::RunBesideEventLoop([&] {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      done += n;
-    }
-    synced = ::fsync(fd) == 0;
-  });
-  return synced;
-}
-
-void Append(const QByteArray& line) {
-  const QString file = FilePath();
-  if (file.isEmpty() || !QFileInfo::exists(file)) return;
-  const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return;
-  WriteSynced(fd, line + '\n');
-  ::close(fd);
-}
-
-void SyncFolder(const QString& file) {
-  const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  platform::RunBesideEventLoop([fd] { ::fsync(fd); });
-  ::close(fd);
-}
-
-struct Recorded {
-  qint64 pid = 0;
-  std::vector<Pending> invoices;
-  std::set<int> sending, delivered;
+// The invoices of the run not yet settled, one row each; the lines the summary holds beside
+// them; and the messages kept until the user has closed them.
+const char* const kTables[] = {
+    "CREATE TABLE IF NOT EXISTS tabrix_run_invoice (invoice_id INTEGER PRIMARY KEY, way TEXT NOT NULL, "
+    "payment_entry_id INTEGER NOT NULL DEFAULT 0, project_id INTEGER NOT NULL DEFAULT 0, "
+    "status_before TEXT NOT NULL DEFAULT '', customer_name TEXT NOT NULL DEFAULT '', state TEXT NOT NULL, "
+    "reason TEXT NOT NULL DEFAULT '')",
+    "CREATE TABLE IF NOT EXISTS tabrix_run_note (note_id INTEGER PRIMARY KEY, text TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS tabrix_unshown_message (message_id INTEGER PRIMARY KEY, kind TEXT NOT NULL, "
+    "text TEXT NOT NULL)",
 };
+const QString kSummaryKind = QStringLiteral("SUMMARY");
+const QString kNoticeKind = QStringLiteral("NOTICE");
 
-Recorded Read(const QByteArray& bytes) {
-  Recorded recorded;
-  const QList<QByteArray> lines = bytes.split('\n');
-  if (lines.isEmpty() || !lines.front().startsWith(kHeader)) return recorded;
-  recorded.pid = lines.front().mid(kHeader.size()).toLongLong();
-  for (const QByteArray& line : lines.mid(1)) {
-    const QList<QByteArray> f = line.split('\t');
-    if (f.size() >= 6 && f[0] == "P") {
-      recorded.invoices.push_back({f[1].toInt(), f[2].toInt(), f[3].toInt(), Decoded(f[4]), Decoded(f[5])});
-    } else if (f.size() >= 2 && f[0] == "S") {
-      recorded.sending.insert(f[1].toInt());
-    } else if (f.size() >= 2 && f[0] == "D") {
-      recorded.delivered.insert(f[1].toInt());
+QString WayText(Way way) {
+  switch (way) {
+    case Way::Email: return QStringLiteral("EMAIL");
+    case Way::Card: return QStringLiteral("CARD");
+    case Way::Paper: break;
+  }
+  return QStringLiteral("PAPER");
+}
+Way WayOf(const QString& text) {
+  if (text == QLatin1String("EMAIL")) return Way::Email;
+  if (text == QLatin1String("CARD")) return Way::Card;
+  return Way::Paper;
+}
+QString StateText(State state) {
+  switch (state) {
+    case State::Sending: return QStringLiteral("SENDING");
+    case State::Delivered: return QStringLiteral("DELIVERED");
+    case State::NotSent: return QStringLiteral("NOT SENT");
+    case State::ToGo: break;
+  }
+  return QStringLiteral("TO GO");
+}
+State StateOf(const QString& text) {
+  if (text == QLatin1String("SENDING")) return State::Sending;
+  if (text == QLatin1String("DELIVERED")) return State::Delivered;
+  if (text == QLatin1String("NOT SENT")) return State::NotSent;
+  // Anything else is not known to have gone anywhere.
+  return State::ToGo;
+}
+
+bool MakeTables(Connection& conn, QString* failure) {
+  for (const char* sql : kTables) {
+    conn.Execute(QString::fromLatin1(sql));
+    if (!conn.Controller() || conn.Error()) {
+      *failure = conn.GetErrorMessage();
+      return false;
     }
   }
-  return recorded;
-}
-
-QString Named(const Pending& invoice) {
-  return QStringLiteral("Invoice ") + QString::number(invoice.invoiceID) + QStringLiteral(" for ") + invoice.customer;
-}
-
-}  // namespace
-
-QString FilePath() {
-  const QString folder = GlobalVariables::BusinessFolder;
-  return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral(".invoice run delivery"));
-}
-
-bool Begin(const std::vector<Pending>& invoices) {
-  const QString file = FilePath();
-  if (file.isEmpty()) return true;  // no business folder (a test's bare database): nothing to record
-  QByteArray text = kHeader + QByteArray::number(qint64(::getpid())) + '\n';
-  for (const Pending& p : invoices) {
-    text += "P\t" + QByteArray::number(p.invoiceID) + '\t' + QByteArray::number(p.paymentEntryID) + '\t' +
-            QByteArray::number(p.projectID) + '\t' + Encoded(p.statusBefore) + '\t' + Encoded(p.customer) + '\n';
-  }
-  // The books are private: 0600 whatever the umask.
-  const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const bool written = ::fchmod(fd, 0600) == 0 && WriteSynced(fd, text);
-  ::close(fd);
-  if (!written) {
-    QFile::remove(file);
-    return false;
-  }
-  SyncFolder(file);
   return true;
 }
 
-void Sending(int invoiceID) { Append("S\t" + QByteArray::number(invoiceID)); }
+// Whether the record's tables exist: a business no run ever stored into has none, and a start
+// does not write to find that out.
+bool TablesExist(Connection& conn, bool* failed) {
+  const qint64 found = conn.QuerySingle(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
+                                                       "name IN ('tabrix_run_invoice', 'tabrix_run_note', "
+                                                       "'tabrix_unshown_message')"))
+                           .Int64Value();
+  *failed = !conn.Controller() || conn.Error();
+  return !*failed && found == 3;
+}
 
-void Delivered(int invoiceID) { Append("D\t" + QByteArray::number(invoiceID)); }
+// One transaction on the open business, run beside the event loop: work returns false with the
+// reason to roll it back. The records' own failure messages wait for the roll-back and join the
+// reason rather than show a box each.
+bool InOneTransaction(const QString& name, const std::function<bool(Connection&, QString*)>& work, QString* failure) {
+  QString why;
+  platform::CollectedMessages collected;
+  const auto transaction = [&] {
+    RecordOperation step(name);
+    if (!step.conn.Begin()) {
+      why = step.conn.GetErrorMessage();
+      if (why.isEmpty()) why = QStringLiteral("the business's database is not open");
+      return;
+    }
+    if (work(step.conn, &why) && why.isEmpty()) {
+      step.conn.Commit();
+      if (step.Failed()) why = step.conn.GetErrorMessage();
+    } else if (why.isEmpty()) {
+      why = step.conn.GetErrorMessage();
+    }
+    if (!why.isEmpty()) step.conn.RollBack();
+  };
+  ConnectionController::RunBesideEventLoop(GlobalVariables::ConnController, transaction);
+  if (why.isEmpty()) return true;
+  for (const QString& text : collected.texts) {
+    if (!why.contains(text)) why += SharedLibrary::EndOfLine + text;
+  }
+  if (failure) *failure = why;
+  return false;
+}
 
-void End() {
-  const QString file = FilePath();
-  if (file.isEmpty()) return;
-  QFile::remove(file);
-  SyncFolder(file);
+std::vector<Pending> ReadRecord(Connection& conn, bool* failed) {
+  std::vector<Pending> invoices;
+  conn.Query(QStringLiteral("SELECT invoice_id, way, payment_entry_id, project_id, status_before, customer_name, state, "
+                            "reason FROM tabrix_run_invoice ORDER BY invoice_id"));
+  *failed = !conn.Controller() || conn.Error();
+  if (*failed || !conn.results) return invoices;
+  platform::RecordSet& rows = *conn.results;
+  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
+    Pending p;
+    p.invoiceID = rows.Field(QStringLiteral("invoice_id")).IntegerValue();
+    p.way = WayOf(rows.Field(QStringLiteral("way")).StringValue());
+    p.paymentEntryID = rows.Field(QStringLiteral("payment_entry_id")).IntegerValue();
+    p.projectID = rows.Field(QStringLiteral("project_id")).IntegerValue();
+    p.statusBefore = rows.Field(QStringLiteral("status_before")).StringValue();
+    p.customer = rows.Field(QStringLiteral("customer_name")).StringValue();
+    p.state = StateOf(rows.Field(QStringLiteral("state")).StringValue());
+    p.reason = rows.Field(QStringLiteral("reason")).StringValue();
+    invoices.push_back(std::move(p));
+  }
+  conn.results.reset();
+  return invoices;
+}
+
+QStringList ReadNotes(Connection& conn, bool* failed) {
+  QStringList notes;
+  conn.Query(QStringLiteral("SELECT text FROM tabrix_run_note ORDER BY note_id"));
+  *failed = !conn.Controller() || conn.Error();
+  if (*failed || !conn.results) return notes;
+  platform::RecordSet& rows = *conn.results;
+  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) notes << rows.Field(QStringLiteral("text")).StringValue();
+  conn.results.reset();
+  return notes;
+}
+
+// Forgets the run's record and keeps its message, inside the caller's transaction.
+bool ForgetRecordKeeping(Connection& conn, const QString& kind, const QString& message, qint64* messageID,
+                         QString* failure) {
+  for (const char* sql : {"DELETE FROM tabrix_run_invoice", "DELETE FROM tabrix_run_note"}) {
+    conn.Execute(QString::fromLatin1(sql));
+    if (conn.Error()) {
+      *failure = conn.GetErrorMessage();
+      return false;
+    }
+  }
+  if (message.isEmpty()) return true;
+  conn.Execute(QStringLiteral("INSERT INTO tabrix_unshown_message(kind, text) VALUES(?, ?)"), {kind, message});
+  if (conn.Error()) {
+    *failure = conn.GetErrorMessage();
+    return false;
+  }
+  if (messageID) *messageID = conn.QuerySingle(QStringLiteral("SELECT last_insert_rowid()")).Int64Value();
+  return !conn.Error();
+}
+
+std::atomic<int> locksHere{0};
+
+}  // namespace
+
+// ---- The run ----
+
+bool Record(Connection& conn, const std::vector<Pending>& invoices, QString* failure) {
+  if (!MakeTables(conn, failure)) return false;
+  for (const Pending& p : invoices) {
+    conn.Execute(QStringLiteral("INSERT INTO tabrix_run_invoice(invoice_id, way, payment_entry_id, project_id, "
+                                "status_before, customer_name, state) VALUES(?, ?, ?, ?, ?, ?, ?)"),
+                 {p.invoiceID, WayText(p.way), p.paymentEntryID, p.projectID, p.statusBefore, p.customer,
+                  StateText(State::ToGo)});
+    if (conn.Error()) {
+      *failure = QStringLiteral("Invoice ") + QString::number(p.invoiceID) +
+                 QStringLiteral(" could not be recorded as still to go: ") + conn.GetErrorMessage();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Mark(const std::vector<int>& invoiceIDs, State state, const QString& reason, QString* failure) {
+  if (invoiceIDs.empty()) return true;
+  return InOneTransaction(
+      QStringLiteral("InvoiceRunJournal.Mark"),
+      [&](Connection& conn, QString* why) {
+        for (int id : invoiceIDs) {
+          conn.Execute(QStringLiteral("UPDATE tabrix_run_invoice SET state = ?, reason = ? WHERE invoice_id = ? AND "
+                                      "state <> 'DELIVERED'"),
+                       {StateText(state), reason, id});
+          if (conn.Error()) {
+            *why = conn.GetErrorMessage();
+            return false;
+          }
+        }
+        return true;
+      },
+      failure);
+}
+
+bool KeepOutcome(const std::vector<Pending>& notSent, const QStringList& notes, QString* failure) {
+  if (notSent.empty() && notes.isEmpty()) return true;
+  return InOneTransaction(
+      QStringLiteral("InvoiceRunJournal.KeepOutcome"),
+      [&](Connection& conn, QString* why) {
+        if (!MakeTables(conn, why)) return false;
+        for (const Pending& p : notSent) {
+          conn.Execute(QStringLiteral("UPDATE tabrix_run_invoice SET state = ?, reason = ? WHERE invoice_id = ? AND "
+                                      "state = 'TO GO'"),
+                       {StateText(State::NotSent), p.reason, p.invoiceID});
+          if (conn.Error()) {
+            *why = conn.GetErrorMessage();
+            return false;
+          }
+        }
+        for (const QString& note : notes) {
+          conn.Execute(QStringLiteral("INSERT INTO tabrix_run_note(text) VALUES(?)"), {note});
+          if (conn.Error()) {
+            *why = conn.GetErrorMessage();
+            return false;
+          }
+        }
+        return true;
+      },
+      failure);
+}
+
+QString Named(int invoiceID, const QString& customer) {
+  return QStringLiteral("Invoice ") + QString::number(invoiceID) + QStringLiteral(" for ") + customer;
+}
+
+QString NamedTakenBack(const Pending& invoice) {
+  return Named(invoice.invoiceID, invoice.customer) +
+         (invoice.paymentEntryID > 0 ? QStringLiteral(" (its card payment with it)") : QString());
+}
+
+QString NotSentLine(const Pending& invoice) {
+  const QString how = invoice.way == Way::Email ? QStringLiteral(": not e-mailed, ") : QStringLiteral(": not printed, ");
+  return Named(invoice.invoiceID, invoice.customer) + how + invoice.reason;
+}
+
+QString Text(const Outcome& outcome) {
+  // What may have gone out and what did not come first: a long list of taken-back invoices
+  // never hides them.
+  QStringList lines{outcome.head};
+  if (!outcome.mayHaveGoneOut.isEmpty()) lines << kMayHaveGoneOutHead << outcome.mayHaveGoneOut;
+  lines << outcome.partial;
+  if (!outcome.notSent.isEmpty()) lines << kNotSentHead << outcome.notSent;
+  if (!outcome.takenBack.isEmpty()) lines << outcome.takenBackHead << outcome.takenBack;
+  lines << outcome.notes;
+  return lines.join(SharedLibrary::EndOfLine);
+}
+
+bool Settle(const std::vector<Pending>& takeBack, const QString& summary, QString* failure, qint64* messageID) {
+  return InOneTransaction(
+      QStringLiteral("InvoiceRunJournal.Settle"),
+      [&](Connection& conn, QString* why) {
+        if (!MakeTables(conn, why)) return false;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        for (const Pending& p : takeBack) {
+          // A quit does not wait for thousands: past a second the whole of it rolls back and
+          // the next start settles the run from its record.
+          if (platform::StopRequested() && elapsed.elapsed() > kSettleBeforeQuitMs) {
+            *why = kQuitBeforeSettled;
+            return false;
+          }
+          if (!TakeBack(p, why)) return false;
+        }
+        return ForgetRecordKeeping(conn, kSummaryKind, summary, messageID, why);
+      },
+      failure);
 }
 
 bool TakeBack(const Pending& invoice, QString* failure) {
   const QString number = QString::number(invoice.invoiceID);
-  if (invoice.paymentEntryID > 0 && !Entry().Delete(invoice.paymentEntryID)) {
-    *failure = QStringLiteral("The card payment entry of invoice ") + number + QStringLiteral(" could not be removed");
+  RecordOperation step(QStringLiteral("InvoiceRunJournal.TakeBack"));
+  // The invoice as the books hold it: already gone (taken back before), nothing to undo.
+  step.conn.Query(QStringLiteral("SELECT customer_id, project_id FROM invoice WHERE invoice_id = ?"),
+                  {invoice.invoiceID});
+  if (step.Failed()) {
+    *failure = step.conn.GetErrorMessage();
     return false;
+  }
+  if (!step.conn.results || step.conn.results->RecordCount() == 0) return true;
+  step.conn.results->MoveFirst();
+  const QString customerID = step.conn.results->Field(QStringLiteral("customer_id")).StringValue();
+  const int projectID = step.conn.results->Field(QStringLiteral("project_id")).IntegerValue();
+  step.conn.results.reset();
+
+  // Only the invoice's own card payment: a payment entry of its customer linked to it.
+  if (invoice.paymentEntryID > 0) {
+    const qint64 own =
+        step.conn
+            .QuerySingle(QStringLiteral("SELECT COUNT(*) FROM entry e JOIN entry_invoice l ON l.entry_id = e.entry_id "
+                                        "WHERE e.entry_id = ? AND l.invoice_id = ? AND e.customer_id = ? AND "
+                                        "upper(e.payment_rcvd_flg) = 'Y'"),
+                         {invoice.paymentEntryID, invoice.invoiceID, customerID})
+            .Int64Value();
+    if (step.Failed()) {
+      *failure = step.conn.GetErrorMessage();
+      return false;
+    }
+    if (own > 0 && !Entry().Delete(invoice.paymentEntryID)) {
+      *failure = QStringLiteral("The card payment entry of invoice ") + number + QStringLiteral(" could not be removed");
+      return false;
+    }
   }
   if (!Invoice().Delete(invoice.invoiceID)) {
     *failure = QStringLiteral("Invoice ") + number + QStringLiteral(" could not be removed");
     return false;
   }
-  if (invoice.projectID > 0) {
-    RecordOperation step(QStringLiteral("InvoiceRunJournal.TakeBack"));
-    step.conn.Execute(QStringLiteral("UPDATE project SET status = ? WHERE project_id = ?"),
-                      {invoice.statusBefore, invoice.projectID});
+  // Only the invoice's own project, of its customer, left INVOICED by the run, and only back to
+  // a status a project can have.
+  const bool knownStatus = invoice.statusBefore == QLatin1String(kProjectOpen) ||
+                           invoice.statusBefore == QLatin1String(kProjectClosed) ||
+                           invoice.statusBefore == QLatin1String(kProjectInvoiced);
+  if (invoice.projectID > 0 && invoice.projectID == projectID && knownStatus) {
+    step.conn.Execute(QStringLiteral("UPDATE project SET status = ? WHERE project_id = ? AND customer_id = ? AND "
+                                     "status = ?"),
+                      {invoice.statusBefore, projectID, customerID, QString::fromLatin1(kProjectInvoiced)});
     if (step.Failed()) {
       *failure = QStringLiteral("The project of invoice ") + number +
                  QStringLiteral(" could not be set back to its status before the run: ") + step.conn.GetErrorMessage();
@@ -155,83 +367,175 @@ bool TakeBack(const Pending& invoice, QString* failure) {
   return true;
 }
 
-QString RecoverUnfinishedRun() {
-  const QString file = FilePath();
-  if (file.isEmpty()) return {};
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly)) return {};
-  const Recorded recorded = Read(in.read(64 << 20));
-  in.close();
-  // A run of this process, or of another copy of the program still running, is not over.
-  if (recorded.pid == ::getpid() || (recorded.pid > 0 && ::kill(pid_t(recorded.pid), 0) == 0)) return {};
+// ---- A run that did not end ----
 
-  std::vector<Pending> takeBack;
-  QStringList kept;
-  for (const Pending& p : recorded.invoices) {
-    if (recorded.delivered.contains(p.invoiceID)) continue;
-    if (recorded.sending.contains(p.invoiceID)) {
-      kept << Named(p);
-      continue;
-    }
-    takeBack.push_back(p);
+bool Unsettled(QString* failure) {
+  RecordOperation step(QStringLiteral("InvoiceRunJournal.Unsettled"));
+  bool failed = false;
+  if (!TablesExist(step.conn, &failed)) {
+    if (failed && failure) *failure = step.conn.GetErrorMessage();
+    return false;
   }
-  QString why;
-  QStringList taken;
-  {
-    platform::CollectedMessages collected;
-    // All or nothing, one transaction for a run of thousands: beside the event loop.
-    const auto takeBackAll = [&] {
-      RecordOperation step(QStringLiteral("InvoiceRunJournal.RecoverUnfinishedRun"));
-      if (!step.conn.Begin()) {
-        why = step.conn.GetErrorMessage();
-        return;
-      }
-      for (const Pending& p : takeBack) {
-        // Already gone (the run's own take-back was committed before the end): nothing to undo.
-        const bool stored = step.conn
-                                .QuerySingle(QStringLiteral("SELECT count(*) FROM invoice WHERE invoice_id = ?"),
-                                             {p.invoiceID})
-                                .Int64Value() > 0;
-        if (step.Failed()) {
-          why = step.conn.GetErrorMessage();
-          break;
-        }
-        if (!stored) continue;
-        if (!TakeBack(p, &why)) break;
-        taken << Named(p);
-      }
-      if (why.isEmpty()) {
-        step.conn.Commit();
-        if (step.Failed()) why = step.conn.GetErrorMessage();
-      }
-      if (!why.isEmpty()) step.conn.RollBack();
-    };
-    ConnectionController::RunBesideEventLoop(GlobalVariables::ConnController, takeBackAll);
-    for (const QString& text : collected.texts) {
-      if (!why.isEmpty() && !why.contains(text)) why += SharedLibrary::EndOfLine + text;
-    }
+  const qint64 rows = step.conn.QuerySingle(QStringLiteral("SELECT (SELECT COUNT(*) FROM tabrix_run_invoice) + "
+                                                           "(SELECT COUNT(*) FROM tabrix_run_note)"))
+                          .Int64Value();
+  if (step.Failed()) {
+    if (failure) *failure = step.conn.GetErrorMessage();
+    return false;
   }
+  return rows > 0;
+}
+
+Settling SettleUnfinishedRun(QString* notice, const RunLock* held) {
   const QString eol = SharedLibrary::EndOfLine;
-  if (!why.isEmpty()) {
-    // The file stays: the next start tries again.
-    return QStringLiteral("The last invoice run ended before it finished, and the invoices that did not go out "
-                          "could not be taken back out of the books:") +
-           eol + why;
+  QString readFailure;
+  if (!Unsettled(&readFailure)) {
+    if (readFailure.isEmpty()) return Settling::Nothing;
+    *notice = QStringLiteral("Whether the last invoice run ended could not be read from the business's database:") +
+              eol + readFailure;
+    return Settling::Failed;
   }
-  End();
-  if (taken.isEmpty() && kept.isEmpty()) return {};
-  QString text = QStringLiteral("The last invoice run ended before it finished.");
-  if (!taken.isEmpty()) {
-    text += eol + QStringLiteral("These invoices did not go out and were taken back out of the books; their entries "
-                                 "can be billed again:");
-    for (const QString& line : taken) text += eol + line;
+  RunLock lock;
+  QString lockFailure;
+  if (held) {
+    // The caller's own run is about to start: the record is another's that ended.
+  } else if (RunUnderwayHere()) {
+    // A run of this process is under way, not unfinished.
+    return Settling::Nothing;
+  } else if (!lock.Acquire(&lockFailure)) {
+    *notice = lockFailure;
+    return lockFailure == kRunningElsewhere ? Settling::RunningElsewhere : Settling::Failed;
   }
-  if (!kept.isEmpty()) {
-    text += eol + QStringLiteral("These invoices were being sent as the run ended and may have gone out; they are kept "
-                                 "in the books:");
-    for (const QString& line : kept) text += eol + line;
+
+  QString why;
+  const bool settled = InOneTransaction(
+      QStringLiteral("InvoiceRunJournal.SettleUnfinishedRun"),
+      [&](Connection& conn, QString* failure) {
+        bool failed = false;
+        const std::vector<Pending> recorded = ReadRecord(conn, &failed);
+        const QStringList notes = failed ? QStringList() : ReadNotes(conn, &failed);
+        if (failed) {
+          *failure = conn.GetErrorMessage();
+          return false;
+        }
+        Outcome outcome;
+        outcome.head = QStringLiteral("The last invoice run ended before it finished.");
+        outcome.takenBackHead = kEndedHead;
+        outcome.notes = notes;
+        for (const Pending& p : recorded) {
+          switch (p.state) {
+            case State::Delivered: break;
+            case State::Sending: outcome.mayHaveGoneOut << Named(p.invoiceID, p.customer); break;
+            case State::NotSent: outcome.notSent << NotSentLine(p); break;
+            case State::ToGo:
+              if (!TakeBack(p, failure)) return false;
+              outcome.takenBack << NamedTakenBack(p);
+              break;
+          }
+        }
+        const bool anything = !outcome.mayHaveGoneOut.isEmpty() || !outcome.notSent.isEmpty() ||
+                              !outcome.takenBack.isEmpty() || !outcome.notes.isEmpty();
+        return ForgetRecordKeeping(conn, kNoticeKind, anything ? Text(outcome) : QString(), nullptr, failure);
+      },
+      &why);
+  if (settled) return Settling::Settled;
+  // The record stays: the next start tries again.
+  *notice = QStringLiteral("The last invoice run ended before it finished, and the invoices that did not go out could "
+                           "not be taken back out of the books:") +
+            eol + why;
+  return Settling::Failed;
+}
+
+// ---- Messages kept until closed ----
+
+bool KeepMessage(const QString& text, qint64* id) {
+  return InOneTransaction(
+      QStringLiteral("InvoiceRunJournal.KeepMessage"),
+      [&](Connection& conn, QString* why) {
+        if (!MakeTables(conn, why)) return false;
+        conn.Execute(QStringLiteral("INSERT INTO tabrix_unshown_message(kind, text) VALUES(?, ?)"), {kSummaryKind, text});
+        if (!conn.Error() && id) *id = conn.QuerySingle(QStringLiteral("SELECT last_insert_rowid()")).Int64Value();
+        return !conn.Error();
+      },
+      nullptr);
+}
+
+std::vector<Message> UnshownMessages() {
+  std::vector<Message> messages;
+  RecordOperation step(QStringLiteral("InvoiceRunJournal.UnshownMessages"));
+  bool failed = false;
+  if (!TablesExist(step.conn, &failed)) return messages;
+  step.conn.Query(QStringLiteral("SELECT message_id, kind, text FROM tabrix_unshown_message ORDER BY message_id"));
+  if (step.Failed() || !step.conn.results) return messages;
+  platform::RecordSet& rows = *step.conn.results;
+  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
+    Message m;
+    m.id = rows.Field(QStringLiteral("message_id")).Int64Value();
+    m.text = rows.Field(QStringLiteral("text")).StringValue();
+    // A summary shown during the run comes back with what happened to it.
+    if (rows.Field(QStringLiteral("kind")).StringValue() == kSummaryKind) {
+      m.text = QStringLiteral("The last invoice run ended before its summary was closed:") + SharedLibrary::EndOfLine +
+               m.text;
+    }
+    messages.push_back(std::move(m));
   }
-  return text;
+  return messages;
+}
+
+bool ForgetMessage(qint64 id, QString* failure) {
+  return InOneTransaction(
+      QStringLiteral("InvoiceRunJournal.ForgetMessage"),
+      [&](Connection& conn, QString*) {
+        conn.Execute(QStringLiteral("DELETE FROM tabrix_unshown_message WHERE message_id = ?"), {std::int64_t(id)});
+        return !conn.Error();
+      },
+      failure);
+}
+
+// ---- Who runs ----
+
+struct RunLock::Impl {
+  platform::FileLock file;
+};
+
+RunLock::~RunLock() { Release(); }
+
+bool RunLock::Acquire(QString* failure) {
+  Release();
+  const QString path = LockFilePath();
+  if (path.isEmpty()) {
+    *failure = QStringLiteral("No business is open.");
+    return false;
+  }
+  auto impl = std::make_unique<Impl>();
+  switch (impl->file.TryLock(path)) {
+    case platform::FileLock::Outcome::Locked:
+      impl_ = impl.release();
+      ++locksHere;
+      return true;
+    case platform::FileLock::Outcome::HeldElsewhere:
+      *failure = kRunningElsewhere;
+      return false;
+    case platform::FileLock::Outcome::Failed: break;
+  }
+  *failure = QStringLiteral("The invoice run could not take its lock on the business, so it did not start:") +
+             SharedLibrary::EndOfLine + path + QStringLiteral(": ") + impl->file.Failure();
+  return false;
+}
+
+void RunLock::Release() {
+  if (!impl_) return;
+  delete impl_;
+  impl_ = nullptr;
+  --locksHere;
+}
+
+bool RunUnderwayHere() { return locksHere.load() > 0; }
+
+QString LockFilePath() {
+  const std::shared_ptr<ConnectionController> controller = GlobalVariables::ConnController;
+  if (!controller || controller->DatabaseFile().isEmpty()) return {};
+  return QFileInfo(controller->DatabaseFile()).absoluteDir().filePath(QStringLiteral(".invoice run lock"));
 }
 
 }  // namespace InvoiceRunJournal

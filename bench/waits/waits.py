@@ -342,8 +342,9 @@ def cancel_run(probe, build, database, home, moment, how, lines, shots):
                 time.sleep(0.01)
             if received(home) < 4:
                 # Say what the run said, for a case that never reached the fifth message.
-                kept = os.path.join(os.path.dirname(database), ".unshown run summary")
-                said = open(kept, errors="replace").read()[:2000] if os.path.exists(kept) else "(no summary kept)"
+                said = subprocess.run(["sqlite3", database, "SELECT text FROM tabrix_unshown_message"],
+                                      capture_output=True, text=True, errors="replace").stdout[:2000] \
+                    or "(no summary kept)"
                 print(f"the server received {received(home)} messages in 180 s; the run's summary: {said}",
                       file=sys.stderr)
             else:

@@ -131,8 +131,8 @@ bool EmailInvoiceTemplate::AppendEmailMessage(const QString& from, const QString
   if (!TheSMTPHandler) TheSMTPHandler = MailSettings::SetUpHandler(*credentials, barStatus, lblStatus);
   // Until the sending tells otherwise, the message has not gone out.
   if (const int invoiceID = CurrInvoice ? CurrInvoice->InvoiceID : 0; invoiceID > 0) {
-    message->DeliveryWatch = [this, invoiceID](bool accepted) {
-      if (DeliveryWatch) DeliveryWatch(invoiceID, accepted);
+    message->DeliveryWatch = [this, invoiceID](EmailMessage::DeliveryStep step, const QString& reason) {
+      return !DeliveryWatch || DeliveryWatch(invoiceID, step, reason);
     };
   }
   queued_.emplace_back(message, outcomes_.size());

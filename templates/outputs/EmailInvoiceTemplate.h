@@ -4,6 +4,7 @@
 // sends the whole run over one connection and deletes the files. One object serves one
 // generation run; no failure stops it: what did not go out is kept in Outcomes, with the
 // reason in words, for the run's one summary.
+#include "mail/EmailMessage.h"
 #include "pdf/PDFFontFileCache.h"
 #include "templates/InvoiceTemplate.h"
 
@@ -13,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-class EmailMessage;
 class SMTPHandler;
 
 class EmailInvoiceTemplate : public InvoiceTemplate {
@@ -35,9 +35,10 @@ public:
     QString reason;
   };
   const std::vector<Outcome>& Outcomes() const { return outcomes_; }
-  // Told as each queued copy's data starts to go out (accepted false) and as the server
-  // accepts it (true), with its invoice's number.
-  std::function<void(int invoiceID, bool accepted)> DeliveryWatch;
+  // Told as each queued copy's data starts to go out, as the server accepts it, and as it
+  // refuses it after its data, with its invoice's number; false stops the sending (see
+  // EmailMessage::DeliveryWatch).
+  std::function<bool(int invoiceID, EmailMessage::DeliveryStep step, const QString& reason)> DeliveryWatch;
 
 private:
   // False when the message was dropped (no password given).

@@ -8,6 +8,8 @@ Modes: plain; auth (PLAIN and LOGIN over the plain connection, no STARTTLS); aut
 (LOGIN only, after STARTTLS when --cert is given);
 starttls (STARTTLS offered, login only after it); tls (TLS from the first byte);
 close-data (the connection closes at the DATA of message --at, the first by default);
+close-after-data (message --at is taken whole and recorded, then the connection closes without a
+reply); stall-after-data (message --at is taken whole and recorded, and never answered);
 stall (message --at is never answered); bye-after-data (221 and close right after the
 message's 250); helo-only (EHLO refused); slow (each message answered after 2 s); silent (a
 socket that never greets); no-auth (STARTTLS offered, no AUTH advertised); endless (a
@@ -99,6 +101,11 @@ class Recorder:
         }
         self.messages.append(record)
         self.write()
+        if self.args.mode in ("close-after-data", "stall-after-data") and TestSMTP.data_commands == self.args.at:
+            # The data arrived whole; the client never learns so.
+            if self.args.mode == "close-after-data":
+                server.transport.close()
+            await asyncio.sleep(3600)
         return "250 OK"
 
 

@@ -7,6 +7,7 @@
 #include "records/RecurringCheckTimer.h"
 #include "tests/support/TestSupport.h"
 #include "frame/App.h"
+#include "records/InvoiceRunJournal.h"
 #include "frame/MainMenu.h"
 #include "frame/MyWindow.h"
 #include "db/DatabaseCopy.h"
@@ -290,14 +291,16 @@ TEST_F(AppFrame, DamageNamesTheNewestGoodCopyAndAnIndexOutOfStepReplacesNoBackup
 // A run's summary that a quit kept from being shown is shown once, over the next viewer.
 TEST_F(AppFrame, ARunSummaryAQuitKeptIsShownOnceAtTheNextStart) {
   ASSERT_TRUE(Open());
-  App::KeepUnshownRunSummary("Invoices printed: 1, e-mailed: 0.");
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();  // the opening's own look at the kept messages
+  qint64 id = 0;
+  ASSERT_TRUE(InvoiceRunJournal::KeepMessage("Invoices printed: 1, e-mailed: 0.", &id));
   messages->shown.clear();
   App::Instance()->CreateNewViewer();
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_EQ(messages->Texts()[0].split('\n', Qt::SkipEmptyParts),
             (QStringList{"The last invoice run ended before its summary was closed:", "Invoices printed: 1, e-mailed: 0."}));
-  EXPECT_FALSE(QFileInfo::exists(App::UnshownRunSummaryFile()));
+  EXPECT_TRUE(InvoiceRunJournal::UnshownMessages().empty()) << "forgotten once closed";
   App::Instance()->CreateNewViewer();
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(messages->Texts().size(), 1) << "once";

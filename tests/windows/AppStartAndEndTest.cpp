@@ -5,6 +5,7 @@
 #include "app/SharedLibrary.h"
 #include "tests/support/TestSupport.h"
 #include "frame/App.h"
+#include "records/InvoiceRunJournal.h"
 #include "platform/FontFaces.h"
 #include "frame/MainMenu.h"
 #include "frame/MyWindow.h"
@@ -236,26 +237,36 @@ TEST_F(AppStartAndEnd, TheStartAfterAnUnfinishedRunTakesBackWhatDidNotGoOut) {
     return false;
   });
   ASSERT_TRUE(QFileInfo::exists(database));
-  // A run that stored invoices 7 and 8 and was killed after 7 went out.
+  // A run that stored invoices 7 and 8 and was killed after 7 went out: its record is in the
+  // business's database, beside the invoices.
   Sqlite(database, "INSERT INTO customer(customer_id, customer_name, current_balance, active_flg) VALUES('C1', 'Ann', 30, 'Y');"
                    "INSERT INTO entry(entry_id, customer_id, project_id, entry_date, final_total, entry_total, quantity, "
                    "payment_rcvd_flg, paid_flg) VALUES (1, 'C1', 0, '2026 01 02 00 00 00', 10, 10, 1, 'N', 'N'), "
                    "(2, 'C1', 0, '2026 01 03 00 00 00', 20, 20, 1, 'N', 'N');"
                    "INSERT INTO invoice(invoice_id, customer_id, total_final) VALUES (7, 'C1', 10), (8, 'C1', 20);"
-                   "INSERT INTO entry_invoice(entry_id, invoice_id) VALUES (1, 7), (2, 8);");
-  QProcess gone;
-  gone.start("true", {});
-  ASSERT_TRUE(gone.waitForFinished());
-  const qint64 deadPid = gone.processId() > 0 ? gone.processId() : 999999;
-  {
-    QFile journal(QFileInfo(database).path() + "/.invoice run delivery");
-    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
-    journal.write("tabrix invoice run " + QByteArray::number(deadPid) + "\nP\t7\t0\t0\t\tAnn\nP\t8\t0\t0\t\tAnn\nS\t7\nD\t7\n");
-  }
-  runProgram([&] { return !QFileInfo::exists(QFileInfo(database).path() + "/.invoice run delivery"); });
+                   "INSERT INTO entry_invoice(entry_id, invoice_id) VALUES (1, 7), (2, 8);"
+                   "CREATE TABLE tabrix_run_invoice (invoice_id INTEGER PRIMARY KEY, way TEXT NOT NULL, "
+                   "payment_entry_id INTEGER NOT NULL DEFAULT 0, project_id INTEGER NOT NULL DEFAULT 0, "
+                   "status_before TEXT NOT NULL DEFAULT '', customer_name TEXT NOT NULL DEFAULT '', state TEXT NOT NULL, "
+                   "reason TEXT NOT NULL DEFAULT '');"
+                   "CREATE TABLE tabrix_run_note (note_id INTEGER PRIMARY KEY, text TEXT NOT NULL);"
+                   "CREATE TABLE tabrix_unshown_message (message_id INTEGER PRIMARY KEY, kind TEXT NOT NULL, text TEXT NOT NULL);"
+                   "INSERT INTO tabrix_run_invoice(invoice_id, way, customer_name, state) VALUES "
+                   "(7, 'EMAIL', 'Ann', 'DELIVERED'), (8, 'EMAIL', 'Ann', 'TO GO');");
+  // The start takes 8 back and keeps its message until the user closes it; the signal closes it.
+  runProgram([&] {
+    // Asked beside the running program, which may hold the file a moment: a locked answer is no answer.
+    QProcess probe;
+    probe.start("sqlite3", {"-cmd", ".timeout 2000", database, "SELECT COUNT(*) FROM tabrix_run_invoice"});
+    return probe.waitForFinished(10000) && probe.exitCode() == 0 && probe.readAllStandardOutput().trimmed() == "0";
+  });
   EXPECT_EQ(Sqlite(database, "SELECT group_concat(invoice_id) FROM invoice"), "7") << "what went out stays";
   EXPECT_EQ(Sqlite(database, "SELECT group_concat(entry_id || ':' || invoice_id) FROM entry_invoice"), "1:7")
       << "the entry of the invoice taken back can be billed again";
+  EXPECT_TRUE(Sqlite(database, "SELECT text FROM tabrix_unshown_message")
+                  .startsWith("The last invoice run ended before it finished.\n" + InvoiceRunJournal::kEndedHead +
+                              "\nInvoice 8 for Ann"))
+      << "the message a quit closed is shown at the next start";
 }
 
 }  // namespace

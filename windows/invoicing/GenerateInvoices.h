@@ -4,6 +4,7 @@
 // method for this run), on its second the options of the run, each stored in the settings the
 // moment it changes, on its third the library of invoice templates. A status page below the
 // tabs holds the page setup and preview buttons, and the progress of a run.
+#include "mail/EmailMessage.h"
 #include "records/InvoiceRunJournal.h"
 #include "ui_GenerateInvoices.h"
 
@@ -189,8 +190,9 @@ private:
   bool SetUpRegenerate();
   void PrepareTemplate(const QString& destination);
   void StopPass();
-  // Draws the numbers and stores every invoice of the run in one transaction: all or none.
-  // False, with the reason, when nothing was stored.
+  // Draws the numbers and stores every invoice of the run in one transaction, with the record of
+  // what the run must still deliver of them (InvoiceRunJournal): all or none. False, with the
+  // reason, when nothing was stored.
   bool StoreNewInvoices(QString* failure);
   void ReleaseRun();
   bool StoreInvoice(const std::shared_ptr<Invoice>& invoice, QString* failure);
@@ -199,32 +201,37 @@ private:
   // Renders what the run owes after storing, stopping at Ctrl+"."; each invoice that did not
   // go out becomes a line of the summary, or, when a cancel kept it back, one to withdraw.
   void DeliverInvoices(int* printed, QStringList* undelivered, std::vector<std::shared_ptr<Invoice>>* cancelled);
-  // Takes back what the run stored of invoices a cancel kept from going out: links, card
-  // payment entries, the invoices and their projects' status before the run. Their numbers
-  // stay used. Answers how many of them, from the first, were taken back; fewer than all with
-  // the reason of the first that could not be (it and the rest stay stored). In slices, the
-  // window answering between them, unless inOneTransaction (then all or none).
-  int WithdrawInvoices(const std::vector<std::shared_ptr<Invoice>>& invoices, QString* failure,
-                       bool inOneTransaction = false);
-public:
-  // How long one slice of the take-back may run before the window answers (at least one
-  // invoice a slice); tests shorten it.
-  static int WithdrawSliceMs;
-private:
-  bool WithdrawInvoice(const std::shared_ptr<Invoice>& invoice, QString* failure);
-  // The project stays INVOICED in memory, as in the books, when its take-back was rolled back.
-  void RestoreInvoicedStatus(const std::shared_ptr<Invoice>& invoice);
-  // What the run stored and is to deliver, recorded durably before the first invoice goes out
-  // (InvoiceRunJournal); false when it could not be.
-  bool RecordDeliveriesToCome();
+  // One run at a time on a business, and none while an earlier one is unsettled (that one is
+  // settled first, and says so): false, after saying why, when the run may not start.
+  bool TakeRunLock();
+  InvoiceRunJournal::RunLock runLock_;
+  // A mail's step as the sending reports it, committed to the run's record before the sending
+  // goes on; false when it could not be (the sending stops).
+  bool NoteMailStep(int invoiceID, EmailMessage::DeliveryStep step, const QString& reason);
+  InvoiceRunJournal::State MailState(int invoiceID) const;
+  std::map<int, InvoiceRunJournal::State> mailStates_;
+  // A print job handed over as one step: its invoices "sending" in one commit, the job ended,
+  // then all "delivered". False when the first commit failed: the job was aborted, nothing went.
+  bool HandOver(const std::vector<int>& invoiceIDs, const std::function<void()>& end,
+                const std::function<void()>& abort);
+  // Why a step of the delivery could not be recorded; empty while every one was.
+  QString recordFailure_;
+  // The stored invoices that did not go out and stay in the books, with why.
+  std::vector<std::pair<int, QString>> notSent_;
+  std::shared_ptr<Invoice> InvoiceNumbered(int invoiceID) const;
+  // What the store records beside the invoices: each one the run must still deliver.
+  std::vector<InvoiceRunJournal::Pending> DeliveriesToRecord() const;
+  // The invoice as the run's record and the take-back know it.
   InvoiceRunJournal::Pending PendingOf(const std::shared_ptr<Invoice>& invoice) const;
   // The paper invoices rendered into the job: delivered once the job is handed over whole.
   std::vector<int> paperRendered_;
   // The card payment entry the run made for the invoice, if any.
   Entry* PaymentOf(const std::shared_ptr<Invoice>& invoice) const;
-  // The summary after the run: what went out, what did not, and what a cancel withdrew.
-  void ShowRunSummary(int printed, int emailed, const QStringList& undelivered, const QStringList& undrawn,
-                      const QStringList& withdrawn, const QStringList& partial);
+  // The run's end: what did not go out is taken back, the record forgotten and the summary kept
+  // in one transaction, then the summary is shown until the user closes it.
+  void SettleRun(int printed, int emailed, const QStringList& undelivered, const QStringList& undrawn,
+                 const std::vector<std::shared_ptr<Invoice>>& withdraw, const QStringList& partial,
+                 const QStringList& mayHaveGoneOut);
   // Each stored project's status before the run made it INVOICED, by project.
   std::map<int, QString> projectStatusBefore_;
   // A rendering the run owes once its invoices are stored: the invoice and its destination's template.

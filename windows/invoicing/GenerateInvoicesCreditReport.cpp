@@ -76,7 +76,8 @@ bool GenerateInvoices::CreateInvoiceCreditReport(std::shared_ptr<platform::Graph
   if (!report->NewReport(std::move(first))) return false;  // print dialog cancelled
   report->Print();
   report->EndReport();
-  report->EndJob();
+  // The job is handed over by the run (TemplateCreditReport's EndJob), as a step it records:
+  // the card payments stand once the report has gone whole to the printer.
   return true;
 }
 

@@ -12,7 +12,9 @@
 #include "platform/PrinterSetup.h"
 #include "records/Entry.h"
 #include "records/Invoice.h"
+#include "records/Project.h"
 #include "records/InvoiceRunJournal.h"
+#include "mail/SMTPSocket.h"
 #include "platform/PrintServices.h"
 #include "records/Customer.h"
 #include "mail/SMTPHandler.h"
@@ -24,6 +26,7 @@
 #include "frame/App.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <map>
 #include <unordered_map>
@@ -192,6 +195,10 @@ void GenerateInvoices::ReleaseRun() {
 
 void GenerateInvoices::btnAction_Action() {
   if (running_ || !PreformChecks()) return;
+  // A regeneration stores nothing and records nothing; a run holds the business's run lock
+  // until its books are settled.
+  if (!RegenInvoice && !TakeRunLock()) return;
+  const auto unlock = qScopeGuard([this] { runLock_.Release(); });
   {
     RunScope scope(running_, DoKeyDownLogic);
     // Ctrl+"." during the run is recorded here; the delivery and the e-mail sending ask it.
@@ -210,6 +217,9 @@ void GenerateInvoices::btnAction_Action() {
     NewEntries.clear();
     deliveries_.clear();
     notBilled_.clear();
+    mailStates_.clear();
+    notSent_.clear();
+    recordFailure_.clear();
 
     const MyListbox* rows = ui.lstCustomersToPrint;
     for (int row = 0; row < rows->RowCount(); ++row) {
@@ -266,6 +276,7 @@ void GenerateInvoices::btnAction_Action() {
     if (!RegenInvoice) {
       UpdateProgress(QStringLiteral("Saving invoice data..."));
       QString failure;
+      // The invoices and what the run must still deliver of them are committed together.
       if (!StoreNewInvoices(&failure)) {
         ReleaseRun();
         StopPass();
@@ -277,34 +288,10 @@ void GenerateInvoices::btnAction_Action() {
       }
     }
 
-    // Before the first invoice goes out, what is to go is recorded durably: a run that never
-    // reaches its end (kill -9, a crash, a lost display) is settled at the next start.
     paperRendered_.clear();
-    if (!RegenInvoice && !RecordDeliveriesToCome()) {
-      std::vector<std::shared_ptr<Invoice>> stored;
-      for (const Delivery& delivery : deliveries_) stored.push_back(delivery.invoice);
-      QString failure;
-      // Nothing records what stays: all are taken back or none.
-      const bool taken = WithdrawInvoices(stored, &failure, true) == int(stored.size());
-      stored.clear();
-      ReleaseRun();
-      StopPass();
-      SharedLibrary::MyMsgBox(
-          QStringLiteral("The run could not record its deliveries in the business's folder, so no invoice was printed "
-                         "or sent.") +
-          SharedLibrary::EndOfLine +
-          (taken ? QStringLiteral("The run's invoices were taken back out of the books.")
-                 : QStringLiteral("The run's invoices could not be taken back out of the books: ") + failure) +
-          SharedLibrary::EndOfLine + InvoiceRunJournal::FilePath());
-      return;
-    }
     if (TemplateEmail) {
-      TemplateEmail->DeliveryWatch = [](int invoiceID, bool accepted) {
-        if (accepted) {
-          InvoiceRunJournal::Delivered(invoiceID);
-        } else {
-          InvoiceRunJournal::Sending(invoiceID);
-        }
+      TemplateEmail->DeliveryWatch = [this](int invoiceID, EmailMessage::DeliveryStep step, const QString& reason) {
+        return NoteMailStep(invoiceID, step, reason);
       };
     }
 
@@ -323,13 +310,45 @@ void GenerateInvoices::btnAction_Action() {
     // A paper job that printed no invoice (all cancelled) is dropped rather than sent blank;
     // the credit report then prints as a job of its own.
     if (TemplatePaper && printed == 0) TemplatePaper->AbortJob();
-    // Card payments are kept only with the report the cards are charged from: a run cancelled
-    // before it, or a report that could not be made, takes back the auto-billed invoices.
+    // Card payments stand only with the report the cards are charged from, handed over whole: a
+    // run cancelled before it, or a report that could not be made, takes back the auto-billed
+    // invoices.
+    std::vector<int> cardInvoices;
+    for (const std::shared_ptr<Invoice>& invoice : NewInvoices) {
+      if (PaymentOf(invoice) && invoice->InvoiceID > 0) cardInvoices.push_back(invoice->InvoiceID);
+    }
     bool cardReport = false;
+    const bool reportInPaperJob = TemplatePaper && printed > 0;
     if (!platform::UserCancelled()) {
       if (TemplatePaper) UpdateProgress(QStringLiteral("Creating credit report..."));
       cardReport = TemplatePaper ? CreateInvoiceCreditReport(TemplatePaper->GetGraphics(), TemplatePaper->GetPageSetup())
                                  : CreateInvoiceCreditReport(nullptr, nullptr);
+    }
+    if (!cardReport) cardInvoices.clear();
+
+    if (TemplatePaper) {
+      // One print job is one step: every invoice in it (and the card report it carries) is
+      // "sending" in one commit, then the job is handed over whole, then all are delivered.
+      std::vector<int> job = paperRendered_;
+      if (reportInPaperJob) job.insert(job.end(), cardInvoices.begin(), cardInvoices.end());
+      if (HandOver(job, [this] { TemplatePaper->EndJob(); }, [this] { TemplatePaper->AbortJob(); })) {
+        if (reportInPaperJob) cardInvoices.clear();
+      } else {
+        // Not handed over: nothing of the job went out.
+        if (reportInPaperJob) cardReport = false;
+        for (int id : paperRendered_) {
+          if (const std::shared_ptr<Invoice> invoice = InvoiceNumbered(id)) withdraw.push_back(invoice);
+        }
+        printed = 0;
+      }
+      TemplatePaper.reset();
+    }
+    if (TemplateCreditReport) {
+      if (!HandOver(cardInvoices, [this] { TemplateCreditReport->EndJob(); },
+                    [this] { TemplateCreditReport->AbortJob(); })) {
+        cardReport = false;
+      }
+      TemplateCreditReport.reset();
     }
     if (!cardReport) {
       for (const std::shared_ptr<Invoice>& invoice : NewInvoices) {
@@ -337,20 +356,9 @@ void GenerateInvoices::btnAction_Action() {
       }
     }
 
-    if (TemplatePaper) {
-      // While the job is handed over nobody can know which of its invoices reach the printer.
-      for (int invoiceID : paperRendered_) InvoiceRunJournal::Sending(invoiceID);
-      TemplatePaper->EndJob();
-      TemplatePaper.reset();
-      // The job is handed over whole: its invoices went out.
-      for (int invoiceID : paperRendered_) InvoiceRunJournal::Delivered(invoiceID);
-    }
-    if (TemplateCreditReport) {
-      TemplateCreditReport->EndJob();
-      TemplateCreditReport.reset();
-    }
     int emailed = 0;
     QStringList partial;
+    QStringList mayHaveGoneOut;
     if (TemplateEmail) {
       TemplateEmail->EndJob();
       // An invoice went out when one of its copies did; one none of whose copies went is
@@ -360,15 +368,10 @@ void GenerateInvoices::btnAction_Action() {
         int total = 0;
         int sent = 0;
         QString reason;
-        bool cancelled = false;
+        bool withdrawn = false;
       };
       std::map<int, Copies> copies;
       std::vector<int> order;
-      // The run's invoices by number (each has its own), looked up rather than found by a pass
-      // over all of them for each.
-      std::unordered_map<int, std::shared_ptr<Invoice>> byNumber;
-      byNumber.reserve(NewInvoices.size());
-      for (const std::shared_ptr<Invoice>& invoice : NewInvoices) byNumber.emplace(invoice->InvoiceID, invoice);
       for (const EmailInvoiceTemplate::Outcome& outcome : TemplateEmail->Outcomes()) {
         platform::YieldToEventLoop();
         if (!copies.contains(outcome.invoiceID)) order.push_back(outcome.invoiceID);
@@ -379,75 +382,37 @@ void GenerateInvoices::btnAction_Action() {
           ++c.sent;
         } else {
           if (c.reason.isEmpty()) c.reason = outcome.reason;
-          c.cancelled = c.cancelled || outcome.reason == SMTPHandler::kCancelledReason;
+          // Kept back by the cancel, or by a step the books could not record: it never left.
+          c.withdrawn = c.withdrawn || outcome.reason == SMTPHandler::kCancelledReason ||
+                        outcome.reason == SMTPSocket::kNotRecordedReason;
         }
       }
       for (int number : order) {
         platform::YieldToEventLoop();
         const Copies& c = copies[number];
-        const QString name = QStringLiteral("Invoice ") + QString::number(number) + QStringLiteral(" for ") + c.customer;
+        const QString name = InvoiceRunJournal::Named(number, c.customer);
         if (c.sent > 0) {
           ++emailed;
           if (c.sent < c.total) {
             partial << name + QStringLiteral(": e-mailed ") + QString::number(c.sent) + QStringLiteral(" of ") +
                            QString::number(c.total) + QStringLiteral(" copies, ") + c.reason;
           }
-        } else if (c.cancelled) {
-          if (const auto found = byNumber.find(number); found != byNumber.end()) withdraw.push_back(found->second);
+        } else if (MailState(number) == InvoiceRunJournal::State::Sending) {
+          // Its data went and no answer came: nobody can know, so it stays, named as such.
+          mayHaveGoneOut << name;
+        } else if (c.withdrawn) {
+          if (const std::shared_ptr<Invoice> invoice = InvoiceNumbered(number)) withdraw.push_back(invoice);
         } else {
           undelivered << name + QStringLiteral(": not e-mailed, ") + c.reason;
+          notSent_.push_back({number, c.reason});
         }
       }
       TemplateEmail.reset();
     }
     deliveries_.clear();
-
-    QStringList withdrawn;
-    // The books are settled once what did not go out is taken back; until then the delivery
-    // record stays, and a start after a stop takes it back instead.
-    bool settled = true;
-    if (!withdraw.empty() && !RegenInvoice) {
-      UpdateProgress(QStringLiteral("Taking back what did not go out..."));
-      QString failure;
-      const int taken = WithdrawInvoices(withdraw, &failure);
-      settled = taken == int(withdraw.size());
-      for (int i = 0; i < int(withdraw.size()); ++i) {
-        const std::shared_ptr<Invoice>& invoice = withdraw[i];
-        const QString name = QStringLiteral("Invoice ") + QString::number(invoice->InvoiceID) + QStringLiteral(" for ") +
-                             (invoice->Cust ? invoice->Cust->CustomerName : QString());
-        const QString card = PaymentOf(invoice) ? QStringLiteral(" (its card payment with it)") : QString();
-        if (i < taken) {
-          withdrawn << name + card;
-        } else {
-          undelivered << name + QStringLiteral(": not sent, the run was cancelled; it could not be taken back: ") +
-                             failure.section(SharedLibrary::EndOfLine, 0, 0);
-        }
-      }
-    } else if (!withdraw.empty()) {
-      // A regenerated invoice was stored before this run: it stays, to be sent again.
-      for (const std::shared_ptr<Invoice>& invoice : withdraw) {
-        undelivered << QStringLiteral("Invoice ") + QString::number(invoice->InvoiceID) + QStringLiteral(": not sent, the run was cancelled");
-      }
-    }
-
-    if (settled && !RegenInvoice) InvoiceRunJournal::End();
-
+    SettleRun(printed, emailed, undelivered, undrawn, withdraw, partial, mayHaveGoneOut);
     withdraw.clear();
     ReleaseRun();
-
-    UpdateProgress(QStringLiteral("Complete"));
-    if (!withdrawn.isEmpty()) {
-      withdrawn.prepend(platform::UserCancelled()
-                            ? QStringLiteral("The run was cancelled. These invoices did not go out and were taken back "
-                                             "out of the books; their entries can be billed again:")
-                            : QStringLiteral("The credit card report could not be made, so these invoices were taken "
-                                             "back out of the books with their card payments; their entries can be "
-                                             "billed again:"));
-    }
-    if (!undelivered.isEmpty() || !notBilled_.isEmpty() || !undrawn.isEmpty() || !withdrawn.isEmpty() ||
-        !partial.isEmpty()) {
-      ShowRunSummary(printed, emailed, undelivered, undrawn, withdrawn, partial);
-    }
 
     const QString afterPrint = SharedLibrary::Pref
                                    ? SharedLibrary::Pref->GetPreferenceString(QStringLiteral("gi after invoicing print"))
@@ -505,8 +470,10 @@ void GenerateInvoices::DeliverInvoices(int* printed, QStringList* undelivered,
       cancelledOnes->push_back(delivery.invoice);
     } else if (rendered == kRenderNoFont) {
       *undelivered << line + QStringLiteral("no font on this computer can draw its text");
+      notSent_.emplace_back(delivery.invoice->InvoiceID, QStringLiteral("no font on this computer can draw its text"));
     } else if (rendered < 0) {
       *undelivered << line + QStringLiteral("the invoice template refused it");
+      notSent_.emplace_back(delivery.invoice->InvoiceID, QStringLiteral("the invoice template refused it"));
     } else if (paper && rendered > 0) {
       ++*printed;
       paperRendered_.push_back(delivery.invoice->InvoiceID);
@@ -514,26 +481,173 @@ void GenerateInvoices::DeliverInvoices(int* printed, QStringList* undelivered,
   }
 }
 
-void GenerateInvoices::ShowRunSummary(int printed, int emailed, const QStringList& undelivered,
-                                      const QStringList& undrawn, const QStringList& withdrawn,
-                                      const QStringList& partial) {
-  QString text = QStringLiteral("Invoices printed: ") + QString::number(printed) +
-                 QStringLiteral(", e-mailed: ") + QString::number(emailed) + QStringLiteral(".");
-  for (const QString& line : partial) text += SharedLibrary::EndOfLine + line;
-  // Headed by why they were taken back.
-  for (const QString& line : withdrawn) text += SharedLibrary::EndOfLine + line;
-  if (!undelivered.isEmpty()) {
-    text += SharedLibrary::EndOfLine + QStringLiteral("These invoices are stored but did not go out; regenerate them to "
-                                                      "send them again:");
-    for (const QString& line : undelivered) text += SharedLibrary::EndOfLine + line;
+bool GenerateInvoices::TakeRunLock() {
+  QString failure;
+  if (!runLock_.Acquire(&failure)) {
+    SharedLibrary::MyMsgBox(failure);
+    return false;
   }
-  for (const QString& line : notBilled_) text += SharedLibrary::EndOfLine + line;
-  for (const QString& line : undrawn) text += SharedLibrary::EndOfLine + line;
+  QString readFailure;
+  const bool unsettled = InvoiceRunJournal::Unsettled(&readFailure);
+  if (!unsettled && readFailure.isEmpty()) return true;
+  if (!unsettled) {
+    runLock_.Release();
+    SharedLibrary::MyMsgBox(QStringLiteral("No invoice run was started: whether the last one ended could not be read "
+                                           "from the business's database.") +
+                            SharedLibrary::EndOfLine + readFailure);
+    return false;
+  }
+  // An earlier run that never ended: its books are settled before another run starts, and this
+  // one waits until the user has read what that did.
+  QString notice;
+  InvoiceRunJournal::SettleUnfinishedRun(&notice, &runLock_);
+  runLock_.Release();
+  if (!notice.isEmpty()) SharedLibrary::MyMsgBox(notice);
+  App::ShowKeptMessages();
+  SharedLibrary::MyMsgBox(QStringLiteral("The last invoice run had not finished, so its books were settled first and "
+                                         "this run did not start.") +
+                          SharedLibrary::EndOfLine + QStringLiteral("Press Generate to start it."));
+  if (App* app = App::Instance()) app->RefreshViewers(QString());
+  return false;
+}
+
+InvoiceRunJournal::State GenerateInvoices::MailState(int invoiceID) const {
+  const auto found = mailStates_.find(invoiceID);
+  return found == mailStates_.end() ? InvoiceRunJournal::State::ToGo : found->second;
+}
+
+bool GenerateInvoices::NoteMailStep(int invoiceID, EmailMessage::DeliveryStep step, const QString& reason) {
+  using InvoiceRunJournal::State;
+  State& state = mailStates_[invoiceID];
+  State next = state;
+  switch (step) {
+    case EmailMessage::DeliveryStep::Sending:
+      // A later copy of an invoice that went out already changes nothing.
+      if (state == State::Delivered) return true;
+      next = State::Sending;
+      break;
+    case EmailMessage::DeliveryStep::Accepted: next = State::Delivered; break;
+    case EmailMessage::DeliveryStep::Refused:
+      if (state != State::Sending) return true;
+      next = State::NotSent;
+      break;
+  }
+  if (!RegenInvoice) {
+    QString why;
+    if (!InvoiceRunJournal::Mark({invoiceID}, next, reason, &why)) {
+      recordFailure_ = why;
+      // What the server accepted went out, whatever the record could say.
+      if (step == EmailMessage::DeliveryStep::Accepted) state = State::Delivered;
+      return false;
+    }
+  }
+  state = next;
+  return true;
+}
+
+bool GenerateInvoices::HandOver(const std::vector<int>& invoiceIDs, const std::function<void()>& end,
+                                const std::function<void()>& abort) {
+  if (RegenInvoice || invoiceIDs.empty()) {
+    end();
+    return true;
+  }
+  QString why;
+  if (!InvoiceRunJournal::Mark(invoiceIDs, InvoiceRunJournal::State::Sending, QString(), &why)) {
+    recordFailure_ = why;
+    abort();
+    return false;
+  }
+  end();
+  // Handed over whole: every invoice of the job went out. Should this not reach the disk, the
+  // record says the job was under way, and the next start names it as one that may have gone out.
+  if (!InvoiceRunJournal::Mark(invoiceIDs, InvoiceRunJournal::State::Delivered, QString(), &why)) recordFailure_ = why;
+  return true;
+}
+
+void GenerateInvoices::SettleRun(int printed, int emailed, const QStringList& undelivered, const QStringList& undrawn,
+                                 const std::vector<std::shared_ptr<Invoice>>& withdraw, const QStringList& partial,
+                                 const QStringList& mayHaveGoneOut) {
+  using namespace InvoiceRunJournal;
+  const QString eol = SharedLibrary::EndOfLine;
+  Outcome outcome;
+  outcome.head = QStringLiteral("Invoices printed: ") + QString::number(printed) + QStringLiteral(", e-mailed: ") +
+                 QString::number(emailed) + QStringLiteral(".");
+  outcome.mayHaveGoneOut = mayHaveGoneOut;
+  outcome.partial = partial;
+  outcome.notSent = undelivered;
+  outcome.takenBackHead = platform::UserCancelled() ? kCancelledHead : kCardReportHead;
+  outcome.notes = notBilled_ + undrawn;
+  if (!recordFailure_.isEmpty()) {
+    outcome.notes << QStringLiteral("The run stopped delivering: the business's database could not record a step "
+                                    "of it:") +
+                         eol + recordFailure_;
+  }
+  std::vector<Pending> takeBack;
+  if (RegenInvoice) {
+    // A regenerated invoice was stored before this run: it stays, to be sent again.
+    for (const std::shared_ptr<Invoice>& invoice : withdraw) {
+      outcome.notSent << QStringLiteral("Invoice ") + QString::number(invoice->InvoiceID) +
+                             QStringLiteral(": not sent, the run was cancelled");
+    }
+  } else {
+    for (const std::shared_ptr<Invoice>& invoice : withdraw) {
+      takeBack.push_back(PendingOf(invoice));
+      outcome.takenBack << NamedTakenBack(takeBack.back());
+    }
+  }
+  const bool anything = !outcome.mayHaveGoneOut.isEmpty() || !outcome.partial.isEmpty() ||
+                        !outcome.notSent.isEmpty() || !outcome.takenBack.isEmpty() || !outcome.notes.isEmpty();
+  QString summary = anything ? Text(outcome) : QString();
+  qint64 messageID = 0;
+  bool kept = false;
+  if (!RegenInvoice) {
+    if (!takeBack.empty()) UpdateProgress(QStringLiteral("Taking back what did not go out..."));
+    // What the summary says beside the invoices taken back is kept with the record first: a stop
+    // while settling leaves the next start the same words to say.
+    std::vector<Pending> stays;
+    for (const auto& [invoiceID, reason] : notSent_) {
+      Pending pending;
+      pending.invoiceID = invoiceID;
+      pending.reason = reason;
+      stays.push_back(std::move(pending));
+    }
+    QString why;
+    KeepOutcome(stays, outcome.partial + outcome.notes, &why);
+    if (Settle(takeBack, summary, &why, &messageID)) {
+      kept = !summary.isEmpty();
+      for (const std::shared_ptr<Invoice>& invoice : withdraw) {
+        if (invoice->Proj && projectStatusBefore_.contains(invoice->ProjectID)) {
+          invoice->Proj->Status = projectStatusBefore_[invoice->ProjectID];
+          invoice->Proj->SetToInvoiced = false;
+        }
+      }
+    } else {
+      // Nothing of the settling was done: the invoices to take back stay stored and recorded as
+      // not gone out, and the next start takes them back.
+      outcome.takenBack.clear();
+      QStringList stuck;
+      for (const Pending& pending : takeBack) stuck << Named(pending.invoiceID, pending.customer);
+      const bool quitting = why == kQuitBeforeSettled;
+      if (!stuck.isEmpty()) {
+        outcome.notes.prepend((quitting ? QStringLiteral("The program quit before these invoices, which did not go out, "
+                                                         "were taken back out of the books; the next start takes them "
+                                                         "back:")
+                                        : QStringLiteral("These invoices did not go out and could not be taken back "
+                                                         "out of the books now; the next start takes them back:")) +
+                              eol + stuck.join(eol));
+      }
+      if (!quitting) outcome.notes << QStringLiteral("The run's books could not be settled: ") + why.section(eol, 0, 0);
+      summary = Text(outcome);
+      kept = KeepMessage(summary, &messageID);
+    }
+    runLock_.Release();
+  } else if (!summary.isEmpty()) {
+    kept = KeepMessage(summary, &messageID);
+  }
+  UpdateProgress(QStringLiteral("Complete"));
   // Kept before it is shown: a quit, a kill or a lost display while the box is open leaves it
   // for the next start, which shows it until the user closes it.
-  App::KeepUnshownRunSummary(text);
-  SharedLibrary::MyMsgBox(text);
-  if (!platform::StopRequested()) App::ForgetRunSummary();
+  if (!summary.isEmpty()) App::ShowKeptMessage(summary, kept ? messageID : 0);
 }
 
 void GenerateInvoices::btnPreview_Action() {

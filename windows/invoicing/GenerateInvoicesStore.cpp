@@ -1,9 +1,10 @@
 // Storing what a run built, before anything of it is printed or sent: each invoice draws its
 // number and is stored with its project's INVOICED status, its card payment entry and its
-// entry links. The whole run is one transaction (numbers drawn inside it cost no disk sync
-// each) and is all or nothing: a run that cannot be stored whole stores nothing, uses no
-// number and delivers nothing, so the books never lack an invoice that left the business and
-// a stopped storing never leaves a project INVOICED without its invoice.
+// entry links, and what the run must still deliver of it is recorded beside it. The whole run
+// is one transaction (numbers drawn inside it cost no disk sync each) and is all or nothing: a
+// run that cannot be stored whole stores nothing, uses no number and delivers nothing, so the
+// books never lack an invoice that left the business, a stopped storing never leaves a project
+// INVOICED without its invoice, and no invoice is ever stored without its delivery's record.
 #include "windows/invoicing/GenerateInvoices.h"
 
 #include "app/GlobalVariables.h"
@@ -16,6 +17,8 @@
 #include "records/Invoice.h"
 #include "records/InvoiceRunJournal.h"
 #include "records/Project.h"
+#include "app/Prefs.h"
+#include "templates/outputs/PaperInvoiceTemplate.h"
 #include "records/RecordOperation.h"
 
 #include <QElapsedTimer>
@@ -37,8 +40,14 @@ bool GenerateInvoices::StoreNewInvoices(QString* failure) {
       return;
     }
     for (const std::shared_ptr<Invoice>& invoice : NewInvoices) {
+      // A quit does not wait for a large store: nothing of it is kept, nothing goes out.
+      if (platform::StopRequested()) {
+        why = QStringLiteral("The program was asked to quit.");
+        break;
+      }
       if (!StoreInvoice(invoice, &why)) break;
     }
+    if (why.isEmpty()) InvoiceRunJournal::Record(step.conn, DeliveriesToRecord(), &why);
     if (why.isEmpty()) {
       step.conn.Commit();
       if (step.Failed()) why = step.conn.GetErrorMessage();
@@ -98,67 +107,14 @@ Entry* GenerateInvoices::PaymentOf(const std::shared_ptr<Invoice>& invoice) cons
   return nullptr;
 }
 
-int GenerateInvoices::WithdrawSliceMs = 15;
-
-int GenerateInvoices::WithdrawInvoices(const std::vector<std::shared_ptr<Invoice>>& invoices, QString* failure,
-                                       bool inOneTransaction) {
-  // Thousands of invoices take a while to take back: they go in slices of a few milliseconds,
-  // each one transaction, and a stop is seen between them. A stop between two slices
-  // leaves the rest in the delivery record, which the next start takes back; without that
-  // record, all go in one transaction or none.
-  std::vector<QString> texts;
-  QString why;
-  size_t taken = 0;
-  while (taken < invoices.size() && why.isEmpty()) {
-    size_t end = taken;
-    {
-      CollectedMessages collected;
-      const auto withdraw = [&] {
-        RecordOperation step(QStringLiteral("GenerateInvoices.WithdrawInvoices"));
-        if (!step.conn.Begin()) {
-          why = step.conn.GetErrorMessage();
-          return;
-        }
-        QElapsedTimer slice;
-        slice.start();
-        while (end < invoices.size()) {
-          if (!WithdrawInvoice(invoices[end], &why)) break;
-          ++end;
-          if (!inOneTransaction && slice.elapsed() >= WithdrawSliceMs) break;
-        }
-        if (why.isEmpty()) {
-          step.conn.Commit();
-          if (step.Failed()) why = step.conn.GetErrorMessage();
-        }
-        if (!why.isEmpty()) step.conn.RollBack();
-      };
-      // Beside the event loop: the whole run when it goes in one transaction, and each slice's
-      // commit, which waits for the disk (a tenth of a second at times).
-      ConnectionController::RunBesideEventLoop(GlobalVariables::ConnController, withdraw);
-      texts.insert(texts.end(), collected.texts.begin(), collected.texts.end());
-    }
-    if (!why.isEmpty()) {
-      // The slice was rolled back: its projects keep the status the books hold.
-      for (size_t i = taken; i < end; ++i) RestoreInvoicedStatus(invoices[i]);
-      break;
-    }
-    taken = end;
-    if (taken < invoices.size()) platform::YieldToEventLoop();
-  }
-  if (!why.isEmpty()) {
-    for (const QString& text : texts) {
-      if (!why.contains(text)) why += SharedLibrary::EndOfLine + text;
-    }
-    *failure = why;
-  }
-  return int(taken);
-}
-
-// The invoice as the delivery record and the take-back know it.
+// The invoice as the run's record and the take-back know it.
 InvoiceRunJournal::Pending GenerateInvoices::PendingOf(const std::shared_ptr<Invoice>& invoice) const {
   InvoiceRunJournal::Pending pending;
   pending.invoiceID = invoice->InvoiceID;
-  if (const Entry* payment = PaymentOf(invoice); payment && payment->EntryID > 0) pending.paymentEntryID = payment->EntryID;
+  if (const Entry* payment = PaymentOf(invoice); payment && payment->EntryID > 0) {
+    pending.paymentEntryID = payment->EntryID;
+    pending.way = InvoiceRunJournal::Way::Card;
+  }
   if (const auto before = projectStatusBefore_.find(invoice->ProjectID);
       invoice->Proj && before != projectStatusBefore_.end()) {
     pending.projectID = invoice->ProjectID;
@@ -168,26 +124,27 @@ InvoiceRunJournal::Pending GenerateInvoices::PendingOf(const std::shared_ptr<Inv
   return pending;
 }
 
-bool GenerateInvoices::WithdrawInvoice(const std::shared_ptr<Invoice>& invoice, QString* failure) {
-  // Taken back as the next start takes back what a run that never ended left: one way for both.
-  const InvoiceRunJournal::Pending pending = PendingOf(invoice);
-  if (!InvoiceRunJournal::TakeBack(pending, failure)) return false;
-  if (pending.projectID > 0) {
-    invoice->Proj->Status = pending.statusBefore;
-    invoice->Proj->SetToInvoiced = false;
-  }
-  return true;
-}
-
-void GenerateInvoices::RestoreInvoicedStatus(const std::shared_ptr<Invoice>& invoice) {
-  if (!invoice->Proj || projectStatusBefore_.find(invoice->ProjectID) == projectStatusBefore_.end()) return;
-  invoice->Proj->SetToInvoiced = true;
-}
-
-bool GenerateInvoices::RecordDeliveriesToCome() {
-  std::vector<InvoiceRunJournal::Pending> pending;
+std::vector<InvoiceRunJournal::Pending> GenerateInvoices::DeliveriesToRecord() const {
+  // Every stored invoice that something must still become of: a rendering owed (a zero total
+  // left out owes none) or a card to charge from the report.
+  const bool printsZero =
+      SharedLibrary::Pref && SharedLibrary::Pref->GetPreferenceBoolean(QStringLiteral("gi print zero balance"));
+  std::vector<InvoiceRunJournal::Pending> record;
   for (const Delivery& delivery : deliveries_) {
-    if (delivery.invoice->InvoiceID > 0) pending.push_back(PendingOf(delivery.invoice));
+    if (delivery.invoice->InvoiceID <= 0 || (delivery.invoice->TotalFinal == 0 && !printsZero)) continue;
+    InvoiceRunJournal::Pending pending = PendingOf(delivery.invoice);
+    pending.way = delivery.output == TemplatePaper.get() ? InvoiceRunJournal::Way::Paper : InvoiceRunJournal::Way::Email;
+    record.push_back(std::move(pending));
   }
-  return pending.empty() || InvoiceRunJournal::Begin(pending);
+  for (const std::shared_ptr<Invoice>& invoice : NewInvoices) {
+    if (PaymentOf(invoice) && invoice->InvoiceID > 0) record.push_back(PendingOf(invoice));
+  }
+  return record;
+}
+
+std::shared_ptr<Invoice> GenerateInvoices::InvoiceNumbered(int invoiceID) const {
+  for (const std::shared_ptr<Invoice>& invoice : NewInvoices) {
+    if (invoice->InvoiceID == invoiceID) return invoice;
+  }
+  return RegenInvoice && RegenInvoice->InvoiceID == invoiceID ? RegenInvoice : nullptr;
 }

@@ -8,6 +8,10 @@
 #include "platform/EventLoop.h"
 #include "records/InvoiceRunJournal.h"
 #include "mail/SMTPSocket.h"
+#include "app/BuiltInTemplates.h"
+#include "tests/support/TestSupport.h"
+#include <QDir>
+#include <atomic>
 #include "platform/MessageBox.h"
 #include "tests/windows/invoicing/GenerateInvoicesRunFixture.h"
 
@@ -282,9 +286,10 @@ TEST_F(GenerateDelivery, AnInvoiceOneOfWhoseCopiesWentOutIsDelivered) {
 }
 
 // Ctrl+"." pressed on the keyboard (xdotool through the X server) while the server takes two
-// seconds per message: the sending stops after the message under way; the invoices that went
-// out stay in the books and those not sent are taken back and listed. Runs under Xvfb; skipped
-// offscreen.
+// seconds to answer each message's data: the sending stops with the message under way, which
+// waits a second for its answer; the invoices that went out stay in the books, the one whose
+// answer never came stays as one that may have gone out, and those not sent are taken back and
+// listed. Runs under Xvfb; skipped offscreen.
 TEST_F(GenerateDelivery, CtrlPeriodThroughTheWindowSystemStopsTheSending) {
   const QString xdotool = QStandardPaths::findExecutable("xdotool");
   if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty()) GTEST_SKIP() << "needs an X server and xdotool";
@@ -314,29 +319,36 @@ TEST_F(GenerateDelivery, CtrlPeriodThroughTheWindowSystemStopsTheSending) {
   const QList<int> received = ReceivedNumbers(server);
   EXPECT_GE(received.size(), 1);
   EXPECT_LT(received.size(), 4) << "the sending stopped";
-  EXPECT_EQ(Q(QString("SELECT COUNT(*) FROM invoice WHERE invoice_id >= %1").arg(first)),
-            QString::number(received.size()))
-      << "the books hold what went out";
   for (int number : received) EXPECT_TRUE(StoredNumbers().contains(QString::number(number)));
   const QStringList shown = Shown();
   ASSERT_EQ(shown.size(), 1);
   const QStringList lines = shown[0].split('\n');
   EXPECT_EQ(lines[0], QString("Invoices printed: 0, e-mailed: %1.").arg(received.size()));
-  EXPECT_TRUE(lines.value(1).startsWith("The run was cancelled. These invoices did not go out"));
-  EXPECT_EQ(lines.size(), 2 + 4 - received.size());
-  for (int i = 2; i < lines.size(); ++i) EXPECT_TRUE(lines[i].startsWith("Invoice ")) << lines[i].toStdString();
+  // The message whose answer never came, if the key came while it was under way.
+  const int maybe = lines.value(1) == InvoiceRunJournal::kMayHaveGoneOutHead ? 1 : 0;
+  if (maybe) EXPECT_TRUE(StoredNumbers().contains(lines.value(2).section(' ', 1, 1))) << lines.value(2).toStdString();
+  EXPECT_EQ(Q(QString("SELECT COUNT(*) FROM invoice WHERE invoice_id >= %1").arg(first)),
+            QString::number(received.size() + maybe))
+      << "the books hold what went out, and what may have";
+  EXPECT_EQ(lines.value(1 + 2 * maybe), InvoiceRunJournal::kCancelledHead);
+  EXPECT_EQ(lines.size(), 2 + 2 * maybe + 4 - received.size() - maybe);
+  for (int i = 2; i < lines.size(); ++i) {
+    if (i != 1 + 2 * maybe) EXPECT_TRUE(lines[i].startsWith("Invoice ")) << lines[i].toStdString();
+  }
   EXPECT_EQ(Q("SELECT COUNT(*) FROM entry_invoice l LEFT JOIN invoice i ON i.invoice_id = l.invoice_id "
               "WHERE i.invoice_id IS NULL"),
             "0")
       << "no link is left without its invoice";
 }
 
-// A cancelled run takes back what did not go out a slice at a time, the window answering
-// between slices. When one invoice cannot be taken back, those before it are gone, it and the
-// rest stay stored and are named, and the delivery record stays for the next start to settle.
-TEST_F(GenerateDelivery, TheTakeBackGoesInSlicesAndOneThatFailsKeepsTheRestRecorded) {
-  // The second message is held unanswered; the cancel comes once the first has arrived.
-  mailtest::SmtpServer server({"stall", "", "", "", "", 2});
+// A cancelled run takes back what did not go out in one transaction beside the window, which
+// answers meanwhile. The message whose data went without an answer may have gone out: it stays
+// and is named so. When one invoice cannot be taken back, none is: they stay stored and recorded,
+// the summary says the next start takes them back, and it does.
+TEST_F(GenerateDelivery, ATakeBackThatFailsTakesNoneAndTheNextStartSettlesThem) {
+  // The second message is taken whole and never answered; the cancel comes once the first has
+  // arrived, and lets the message under way end.
+  mailtest::SmtpServer server({"stall-after-data", "", "", "", "", 2});
   UseMailServer(server);
   AddMailCustomers(5);
   Sqlite("CREATE TRIGGER kept BEFORE DELETE ON invoice WHEN old.customer_id = 'E4' "
@@ -344,85 +356,107 @@ TEST_F(GenerateDelivery, TheTakeBackGoesInSlicesAndOneThatFailsKeepsTheRestRecor
   // Each invoice's take-back takes some 20 ms, longer than the window may wait between turns.
   Sqlite("CREATE TRIGGER slow BEFORE DELETE ON entry_invoice BEGIN SELECT count(*) FROM (WITH RECURSIVE c(x) AS "
          "(SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000) SELECT x FROM c); END;");
-  const QString folder = std::exchange(GlobalVariables::BusinessFolder, home.Path());
-  const int slice = std::exchange(GenerateInvoices::WithdrawSliceMs, 0);  // one invoice a slice
   const int first = InvoiceCounter().toInt() + 1;
   QPointer<GenerateInvoices> w = Open();
   for (const char* id : {"E1", "E2", "E3", "E4", "E5"}) AddRow(w, id, "EMAIL");
   platform::SetUserCancelledTest([&] { return server.Messages().size() >= 1; });
-  // Turns of the event loop between two slices: E2 taken back, E3 not yet.
-  sqlite3* reader = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(GlobalVariables::ConnController->DatabaseFile()).constData(), &reader,
-                            SQLITE_OPEN_READONLY, nullptr),
-            SQLITE_OK);
-  const auto stored = [&] {
-    sqlite3_stmt* count = nullptr;
-    sqlite3_prepare_v2(reader, QString("SELECT count(*) FROM invoice WHERE invoice_id >= %1").arg(first).toUtf8(), -1,
-                       &count, nullptr);
-    const int n = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : -1;
-    sqlite3_finalize(count);
-    return n;
-  };
   int turns = 0;
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    if (w && w->lblStatus()->text() == "Taking back what did not go out..." && stored() == 4) ++turns;
+    if (w && w->lblStatus()->text() == "Taking back what did not go out...") ++turns;
   });
   tick.start(0);
   Press(w->btnAction());
   tick.stop();
-  sqlite3_close(reader);
   platform::SetUserCancelledTest(nullptr);
-  GenerateInvoices::WithdrawSliceMs = slice;
-  const QString record = InvoiceRunJournal::FilePath();
-  const bool recorded = QFileInfo::exists(record);
-  GlobalVariables::BusinessFolder = folder;
 
-  EXPECT_GE(turns, 1) << "the window answered between the slices";
-  EXPECT_EQ(ReceivedNumbers(server), QList<int>{first});
-  EXPECT_EQ(Q(QString("SELECT group_concat(customer_id) FROM (SELECT customer_id FROM invoice WHERE invoice_id >= %1 "
-                      "ORDER BY invoice_id)")
-                  .arg(first)),
-            "E1,E4,E5")
-      << "E2 and E3 taken back before E4 failed; E4 and E5 stay";
-  EXPECT_EQ(Q(QString("SELECT COUNT(*) FROM entry_invoice WHERE invoice_id >= %1").arg(first)), "3");
+  EXPECT_GE(turns, 2) << "the window answered while the take-back ran";
+  EXPECT_EQ(ReceivedNumbers(server), (QList<int>{first, first + 1}));
+  const auto storedCustomers = [&] {
+    return Q(QString("SELECT group_concat(customer_id) FROM (SELECT customer_id FROM invoice WHERE invoice_id >= %1 "
+                     "ORDER BY invoice_id)")
+                 .arg(first));
+  };
+  EXPECT_EQ(storedCustomers(), "E1,E2,E3,E4,E5") << "all or none: E4 could not go, so none went";
   const QStringList shown = Shown();
   ASSERT_EQ(shown.size(), 1);
-  for (const int i : {4, 5}) {
-    EXPECT_TRUE(shown[0].contains(QString("Invoice %1 for E%2: not sent, the run was cancelled; it could not be taken "
-                                          "back: ")
-                                      .arg(first + i - 1)
-                                      .arg(i)))
-        << shown[0].toStdString();
+  const QString e2 = QString("Invoice %1 for E2").arg(first + 1);
+  EXPECT_TRUE(shown[0].contains(InvoiceRunJournal::kMayHaveGoneOutHead + "\n" + e2)) << shown[0].toStdString();
+  EXPECT_TRUE(shown[0].contains("These invoices did not go out and could not be taken back out of the books now; the "
+                                "next start takes them back:"))
+      << shown[0].toStdString();
+  for (const int i : {3, 4, 5}) {
+    EXPECT_TRUE(shown[0].contains(QString("Invoice %1 for E%2").arg(first + i - 1).arg(i))) << shown[0].toStdString();
   }
-  for (const int i : {2, 3}) {
-    EXPECT_TRUE(shown[0].contains(QString("Invoice %1 for E%2").arg(first + i - 1).arg(i)));
-    EXPECT_FALSE(shown[0].contains(QString("Invoice %1 for E%2: not sent").arg(first + i - 1).arg(i)));
-  }
-  EXPECT_TRUE(recorded) << "the books are not settled: the next start takes back the rest";
+  EXPECT_TRUE(InvoiceRunJournal::Unsettled()) << "the record stays for the next start";
+
+  // The next start, once the books let E4 go.
+  Sqlite("DROP TRIGGER kept; DROP TRIGGER slow;");
+  QString notice;
+  EXPECT_EQ(InvoiceRunJournal::SettleUnfinishedRun(&notice), InvoiceRunJournal::Settling::Settled) << notice.toStdString();
+  EXPECT_EQ(storedCustomers(), "E1,E2") << "what went out, and what may have, stay";
+  EXPECT_FALSE(InvoiceRunJournal::Unsettled());
+  const std::vector<InvoiceRunJournal::Message> kept = InvoiceRunJournal::UnshownMessages();
+  ASSERT_EQ(kept.size(), 1u) << "the start's message; the run's summary was closed";
+  const QString said = kept[0].text;
+  EXPECT_TRUE(said.startsWith("The last invoice run ended before it finished.\n" + InvoiceRunJournal::kMayHaveGoneOutHead +
+                              "\n" + e2 + "\n" + InvoiceRunJournal::kEndedHead))
+      << said.toStdString();
+  for (const int i : {3, 4, 5}) EXPECT_TRUE(said.contains(QString("Invoice %1 for E%2").arg(first + i - 1).arg(i)));
 }
 
-// kill -9 of a run, or its X display lost: in the child the run goes on until the parent kills
-// it (or its X server); the parent then reopens the file. A mail that arrived always has its invoice stored, and the file is whole.
-// The store is one transaction that lets no timer run: the child kills itself from inside the
-// database engine, as the given invoice row is inserted. Every connection opened from here on
-// reports its inserts (an extension the engine runs on each new connection), so the business
-// is opened again.
-void KillAtTheInvoiceRow(int row, int kind = SQLITE_INSERT) {
-  static int rows = 0;
-  static int at = 0;
-  static int operationKilled = SQLITE_INSERT;
-  at = row;
-  operationKilled = kind;
+// ---- Every moment of a run ----
+//
+// A child process runs a whole invoice run of one scenario and is ended at one moment of it: as
+// its k-th commit to the business is about to land (killed from inside the engine's commit
+// hook, so the commit never does), for every k until a run ends by itself; or, once a message
+// has gone out, by a lost X display or two quit signals. The parent then settles the run as the
+// next start does and judges the books against what really left the business: the mails the
+// server took, the print job on disk.
+
+struct RunScenario {
+  const char* name;
+  int mail = 0;     // customers E1.. billed by e-mail
+  int paper = 0;    // customers P1.. billed on paper; P2 bills its one open project
+  int card = 0;     // customers C1.. whose card is charged (their rows say PAPER)
+  mailtest::SmtpServer::Options server;
+};
+
+const RunScenario kScenarios[] = {
+    {"card", 0, 0, 3},
+    {"mixed", 3, 2, 2},
+    {"mail451", 4, 0, 0, {"plain", "", "", "", "e3@customer.example=451 4.3.0 Try again later"}},
+    {"noreply", 4, 0, 0, {"close-after-data", "", "", "", "", 3}},
+};
+
+const RunScenario* ScenarioNamed(const QString& name) {
+  for (const RunScenario& s : kScenarios) {
+    if (name == s.name) return &s;
+  }
+  return nullptr;
+}
+
+std::atomic<int> commitsSeen{0};
+std::atomic<bool> countingCommits{false};
+int killAtCommit = 0;
+
+// Every connection opened from here on counts its commits (an extension the engine runs on each
+// new connection) and ends the process as the given one is about to land.
+void KillAtCommit(int commit) {
+  killAtCommit = commit;
   using EntryPoint = int (*)(sqlite3*, char**, const sqlite3_api_routines*);
   const EntryPoint hook = [](sqlite3* db, char**, const sqlite3_api_routines*) {
-    sqlite3_update_hook(
+    sqlite3_commit_hook(
         db,
-        [](void*, int operation, const char*, const char* table, sqlite3_int64) {
-          if (operation != operationKilled || std::strcmp(table, "invoice") != 0 || ++rows < at) return;
-          std::printf("KILL\n");
-          std::fflush(stdout);
-          ::kill(::getpid(), SIGKILL);
+        [](void*) -> int {
+          if (!countingCommits) return 0;
+          const int n = ++commitsSeen;
+          if (n == killAtCommit) {
+            std::printf("KILLED %d\n", n);
+            std::fflush(stdout);
+            ::kill(::getpid(), SIGKILL);
+          }
+          return 0;
         },
         nullptr);
     return SQLITE_OK;
@@ -430,181 +464,283 @@ void KillAtTheInvoiceRow(int row, int kind = SQLITE_INSERT) {
   sqlite3_auto_extension(reinterpret_cast<void (*)()>(hook));
 }
 
-TEST_F(GenerateDelivery, DISABLED_ChildRunUntilKilled) {
-  const QString where = qEnvironmentVariable("TABRIX_KILL_AT");
-  mailtest::SmtpServer server({"slow"});
+TEST_F(GenerateDelivery, DISABLED_ChildRunUntilEnded) {
+  const RunScenario* scenario = ScenarioNamed(qEnvironmentVariable("TABRIX_RUN_SCENARIO"));
+  ASSERT_TRUE(scenario);
+  const QString end = qEnvironmentVariable("TABRIX_RUN_END");
+  mailtest::SmtpServer server(scenario->server);
   UseMailServer(server);
-  AddMailCustomers(300);
-  if (where == "storing" || where == "takeback") {
-    // Inside the store's transaction, or inside the cancelled run's take-back.
-    if (where == "storing") KillAtTheInvoiceRow(150);
-    if (where == "takeback") KillAtTheInvoiceRow(1, SQLITE_DELETE);
+  AddMailCustomers(scenario->mail);
+  QString sql = "BEGIN;";
+  for (int i = 1; i <= scenario->paper; ++i) {
+    const bool project = i == 2;
+    sql += QString("INSERT INTO customer(customer_id, customer_name, current_balance, entry_mode, active_flg, "
+                   "preferred_billing) VALUES('P%1', 'P%1', 5, '%2', 'Y', 'PAPER');"
+                   "INSERT INTO entry(entry_id, customer_id, project_id, entry_date, entry_desc, entry_total, "
+                   "final_total, quantity, payment_rcvd_flg, paid_flg) VALUES(2000 + %1, 'P%1', %3, "
+                   "'2026 01 02 00 00 00', 'Paper work %1', 5, 5, 1, 'N', 'N');")
+               .arg(i)
+               .arg(project ? "PROJECTS" : "CREDITDEBIT")
+               .arg(project ? 77 : 0);
+    if (project) {
+      sql += "INSERT INTO project(project_id, customer_id, project_name, current_balance, status, start_date) "
+             "VALUES(77, 'P2', 'Roof', 5, 'OPEN', '2026 01 01 00 00 00');";
+    }
+  }
+  for (int i = 1; i <= scenario->card; ++i) {
+    sql += QString("INSERT INTO customer(customer_id, customer_name, current_balance, entry_mode, active_flg, "
+                   "preferred_billing, auto_bill_credit, credit_card_type) VALUES('C%1', 'C%1', 7, 'CREDITDEBIT', "
+                   "'Y', 'PAPER', 'Y', 'Visa');"
+                   "INSERT INTO entry(entry_id, customer_id, project_id, entry_date, entry_desc, entry_total, "
+                   "final_total, quantity, payment_rcvd_flg, paid_flg) VALUES(3000 + %1, 'C%1', 0, "
+                   "'2026 01 02 00 00 00', 'Card work %1', 7, 7, 1, 'N', 'N');")
+               .arg(i);
+  }
+  const QString script = home.Path() + "/more.sql";
+  WriteFile(script, sql + "COMMIT;");
+  Sqlite(".read '" + script + "'");
+  // The card report's template, beside the run's invoice template.
+  for (const BuiltInTemplates::TemplateText& t : BuiltInTemplates::Texts()) {
+    if (QString(t.folder) != "Credit Report") continue;
+    const QString folder = GlobalVariables::TabrixDataFolder + "/Templates/Other/Credit Report";
+    QDir().mkpath(folder);
+    WriteFile(folder + "/template.xml", BuiltInTemplates::FileContent(t));
+  }
+  prefs->UpdatePreference("report page setup", QString());  // the page setup dialog comes first
+  if (end.startsWith("commit ")) {
+    KillAtCommit(end.mid(7).toInt());
     GlobalVariables::ConnController->Close();
     ctrl = GlobalVariables::ConnController = std::make_shared<ConnectionController>(file);
   }
-  // The run records its deliveries beside the business.
-  GlobalVariables::BusinessFolder = QFileInfo(file).path();
   // The program's own handling of quit signals: a second signal ends the process at once.
   std::optional<QuitRequests> quits;
-  if (where == "twosignals") quits.emplace([] { return false; }, nullptr);
+  if (end == "twosignals") quits.emplace([] { return false; }, nullptr);
   QPointer<GenerateInvoices> w = Open();
-  for (int i = 1; i <= 300; ++i) AddRow(w, QString("E%1").arg(i), "EMAIL");
-  // The parent learns the files and the moment to kill from this process's output.
-  std::printf("DB %s\nWIRE %s\nHOME %s\n", qPrintable(file), qPrintable(server.WireFolder()), qPrintable(home.Path()));
+  for (int i = 1; i <= scenario->mail; ++i) AddRow(w, QString("E%1").arg(i), "EMAIL");
+  for (int i = 1; i <= scenario->paper; ++i) AddRow(w, QString("P%1").arg(i), "PAPER");
+  for (int i = 1; i <= scenario->card; ++i) AddRow(w, QString("C%1").arg(i), "PAPER");
+  // The parent learns the files and the moment to end it from this process's output.
+  std::printf("DB %s\nWIRE %s\nPRINTED %s\nHOME %s\nFIRST %d\n", qPrintable(file), qPrintable(server.WireFolder()),
+              qPrintable(printed), qPrintable(home.Path()), InvoiceCounter().toInt() + 1);
   std::fflush(stdout);
   QTimer watch;
   watch.setInterval(5);
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    const QString status = w ? w->lblStatus()->text() : QString();
-    if ((where == "delivery" || where == "display") && status.startsWith("Message sent:")) {
-      watch.stop();
-      std::printf("KILL\n");
+    if (!w || !w->lblStatus()->text().startsWith("Message sent:")) return;
+    watch.stop();
+    if (end == "display") {
+      std::printf("LOSE DISPLAY\n");
       std::fflush(stdout);
-    }
-    if (where == "twosignals" && status.startsWith("Message sent:")) {
+    } else if (end == "twosignals") {
       // A logout closing the terminal: SIGTERM, then SIGHUP before the run could settle.
-      watch.stop();
-      std::printf("SIGNALLED\n");
-      std::fflush(stdout);
       ::raise(SIGTERM);
       ::raise(SIGHUP);
     }
-    if (where == "takeback" && status.startsWith("Message sent:")) {
-      // A quit as SIGTERM asks for it: the run ends as cancelled and takes back what did not
-      // go out, inside which the engine's hook kills the process.
-      watch.stop();
-      platform::RequestStop();
-    }
   });
   watch.start();
+  countingCommits = true;
   Press(w->btnAction());
+  countingCommits = false;
+  // What the user was shown and closed, for the parent to judge with the rest.
+  for (const QString& text : Shown()) std::printf("SHOWN %s\n", text.toUtf8().toBase64().constData());
+  std::printf("DONE %d\n", commitsSeen.load());
+  std::fflush(stdout);
+  // The parent reads the files this process leaves: nothing is cleaned up.
+  ::_exit(0);
 }
 
-TEST_F(GenerateDelivery, KillNineLeavesAWholeFileWithEveryDeliveredInvoice) {
-  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-  for (const QString where : {"storing", "delivery", "takeback", "twosignals", "display"}) {
-    SCOPED_TRACE(where.toStdString());
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TABRIX_KILL_AT", where);
-    // "display": the child's windows are on an X server of its own, which goes away mid-send.
-    QProcess xserver;
-    if (where == "display") {
-      if (xvfb.isEmpty()) continue;  // reported below
-      xserver.start(xvfb, {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
-      ASSERT_TRUE(xserver.waitForStarted(10000));
-      ASSERT_TRUE(xserver.waitForReadyRead(10000)) << "the X server named no display";
-      const QString display = QString::fromUtf8(xserver.readAllStandardOutput()).trimmed();
-      ASSERT_FALSE(display.isEmpty());
-      environment.insert("DISPLAY", ":" + display);
-      environment.insert("QT_QPA_PLATFORM", "xcb");
-    }
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests", "--gtest_filter=GenerateDelivery.DISABLED_ChildRunUntilKilled"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    QString database, wire, childHome;
-    bool killed = false;
-    while (!killed && child.waitForReadyRead(60000)) {
-      while (child.canReadLine()) {
-        const QString line = QString::fromUtf8(child.readLine()).trimmed();
-        if (line.startsWith("DB ")) {
-          database = line.mid(3);
-        } else if (line.startsWith("WIRE ")) {
-          wire = line.mid(5);
-        } else if (line.startsWith("HOME ")) {
-          childHome = line.mid(5);
-        } else if (line == "KILL") {
-          if (where == "display") {
-            // The display is lost: the child finds its connection broken and ends on its own.
-            ::kill(static_cast<pid_t>(xserver.processId()), SIGKILL);
-            xserver.waitForFinished(10000);
-          } else {
-            ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-          }
-          killed = true;
-          break;
-        } else if (line == "SIGNALLED") {
-          killed = true;  // by its own second signal
-          break;
-        }
+// What the parent found of one ended run.
+struct EndedRun {
+  QString database, wire, printed, home;
+  int first = 0;
+  QString ending;  // "KILLED n", "DONE n", or how it was ended
+  QStringList shown;  // what a run that ended by itself showed and the user closed
+};
+
+EndedRun RunChild(const RunScenario& scenario, const QString& end, QProcessEnvironment environment,
+                  QProcess* xserver = nullptr) {
+  EndedRun run;
+  QProcess child;
+  environment.insert("TABRIX_RUN_SCENARIO", scenario.name);
+  environment.insert("TABRIX_RUN_END", end);
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_also_run_disabled_tests", "--gtest_filter=GenerateDelivery.DISABLED_ChildRunUntilEnded"});
+  EXPECT_TRUE(child.waitForStarted(10000));
+  while (run.ending.isEmpty() && child.waitForReadyRead(120000)) {
+    while (child.canReadLine()) {
+      const QString line = QString::fromUtf8(child.readLine()).trimmed();
+      if (line.startsWith("DB ")) run.database = line.mid(3);
+      if (line.startsWith("WIRE ")) run.wire = line.mid(5);
+      if (line.startsWith("PRINTED ")) run.printed = line.mid(8);
+      if (line.startsWith("HOME ")) run.home = line.mid(5);
+      if (line.startsWith("FIRST ")) run.first = line.mid(6).toInt();
+      if (line.startsWith("SHOWN ")) run.shown << QString::fromUtf8(QByteArray::fromBase64(line.mid(6).toLatin1()));
+      if (line.startsWith("KILLED ") || line.startsWith("DONE ")) run.ending = line;
+      if (line == "LOSE DISPLAY" && xserver) {
+        // The display is lost: the child finds its connection broken and ends on its own.
+        ::kill(static_cast<pid_t>(xserver->processId()), SIGKILL);
+        xserver->waitForFinished(10000);
+        run.ending = line;
       }
     }
-    ASSERT_TRUE(killed) << "the child never reached the moment";
-    ASSERT_TRUE(child.waitForFinished(10000)) << "the child outlived the cause of its end";
-    if (where == "twosignals") EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "ended by the second signal";
-    if (where == "display") {
-      EXPECT_TRUE(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0) << "ended by the lost display";
-    }
-    ASSERT_FALSE(database.isEmpty());
-    if (where == "storing") {
-      // Killed inside the transaction: its journal is left behind, and the next opening rolls it back.
-      EXPECT_GT(QFileInfo(database + "-journal").size(), 0) << "the kill came inside the store's transaction";
-    }
-    EXPECT_EQ(SqliteOn(database, "PRAGMA integrity_check").trimmed(), "ok");
-    const QStringList stored =
-        SqliteOn(database, "SELECT invoice_id FROM invoice ORDER BY invoice_id").split('\n', Qt::SkipEmptyParts);
-    // Every mail the server accepted: its subject names its invoice number.
-    QFile messages(wire + "/messages.json");
-    ASSERT_TRUE(messages.open(QIODevice::ReadOnly));
-    const QJsonArray mails = QJsonDocument::fromJson(messages.readAll()).array();
-    if (where == "delivery" || where == "display") {
-      EXPECT_GE(mails.size(), 1);
-    }
-    for (const QJsonValue& mail : mails) {
-      const QString subject = mailtest::HeaderOf(mail.toObject(), "Subject");
-      EXPECT_TRUE(stored.contains(subject.section('#', -1))) << subject.toStdString();
-    }
-    QStringList received;
-    for (const QJsonValue& mail : mails) received << mailtest::HeaderOf(mail.toObject(), "Subject").section('#', -1);
-    if (where == "delivery" || where == "display") {
-      EXPECT_EQ(stored.size(), 300) << "stored whole before the first mail";
-    } else if (where == "storing") {
-      EXPECT_TRUE(stored.isEmpty()) << "nothing of a store that did not end: " << stored.size() << " invoices";
-    }
-    // The next start: what the run recorded as not gone out is taken back out of the books, and
-    // the start says so once; an invoice whose sending was under way is kept and named.
-    const QString folder = QFileInfo(database).path();
-    const QString journal = folder + "/.invoice run delivery";
-    EXPECT_EQ(QFileInfo::exists(journal), where != "storing") << "recorded before the first invoice went out";
-    if (QFileInfo::exists(journal)) EXPECT_EQ(QFileInfo(journal).permissions() & 0x0077, 0) << "private";
-    const auto savedController = GlobalVariables::ConnController;
-    const QString savedFolder = GlobalVariables::BusinessFolder;
-    GlobalVariables::ConnController = std::make_shared<ConnectionController>(database);
-    GlobalVariables::BusinessFolder = folder;
-    const QString said = InvoiceRunJournal::RecoverUnfinishedRun();
-    EXPECT_EQ(InvoiceRunJournal::RecoverUnfinishedRun(), "") << "said once";
-    GlobalVariables::ConnController->Close();
-    GlobalVariables::ConnController = savedController;
-    GlobalVariables::BusinessFolder = savedFolder;
-    EXPECT_FALSE(QFileInfo::exists(journal));
-    const QStringList after =
-        SqliteOn(database, "SELECT invoice_id FROM invoice ORDER BY invoice_id").split('\n', Qt::SkipEmptyParts);
-    for (const QString& number : received) EXPECT_TRUE(after.contains(number)) << number.toStdString();
-    QStringList maybe;
-    for (const QString& number : after) {
-      if (!received.contains(number)) maybe << number;
-    }
-    EXPECT_LE(maybe.size(), 1) << "only an invoice whose sending was under way: " << maybe.join(",").toStdString();
-    for (const QString& number : maybe) {
-      EXPECT_TRUE(said.contains("may have gone out")) << said.toStdString();
-      EXPECT_TRUE(said.contains("Invoice " + number + " for ")) << said.toStdString();
-    }
-    if (where != "storing") {
-      EXPECT_TRUE(said.startsWith("The last invoice run ended before it finished.")) << said.toStdString();
-      EXPECT_TRUE(said.contains("were taken back out of the books")) << said.toStdString();
-    } else {
-      EXPECT_EQ(said, "");
-    }
-    EXPECT_EQ(SqliteOn(database, "SELECT COUNT(*) FROM entry_invoice l LEFT JOIN invoice i ON i.invoice_id = l.invoice_id "
-                                 "WHERE i.invoice_id IS NULL").trimmed(),
-              "0");
-    EXPECT_EQ(SqliteOn(database, "PRAGMA integrity_check").trimmed(), "ok");
-    // A killed process leaves its temporary folders behind.
-    QDir(childHome).removeRecursively();
-    QDir(wire).removeRecursively();
   }
-  if (xvfb.isEmpty()) GTEST_SKIP() << "the lost display needs Xvfb; the other cases ran";
+  EXPECT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(60000))
+      << "the child outlived the cause of its end";
+  if (run.ending.isEmpty() && end == "twosignals" && child.exitStatus() == QProcess::CrashExit) run.ending = end;
+  EXPECT_FALSE(run.ending.isEmpty()) << "the child never reached the moment: " << child.readAllStandardError().toStdString();
+  return run;
+}
+
+// The books after the next start has settled the run, judged against what left the business.
+void JudgeBooks(const RunScenario& scenario, const EndedRun& run) {
+  SCOPED_TRACE(run.ending.toStdString());
+  const auto sql = [&](const QString& statement) { return testsupport::RunTool("sqlite3", {run.database, statement}).trimmed(); };
+  ASSERT_EQ(sql("PRAGMA integrity_check"), "ok");
+
+  // The next start.
+  const auto savedController = GlobalVariables::ConnController;
+  GlobalVariables::ConnController = std::make_shared<ConnectionController>(run.database);
+  QString notice;
+  const InvoiceRunJournal::Settling settling = InvoiceRunJournal::SettleUnfinishedRun(&notice);
+  const bool unsettled = InvoiceRunJournal::Unsettled();
+  QStringList said = run.shown;
+  for (const InvoiceRunJournal::Message& m : InvoiceRunJournal::UnshownMessages()) said << m.text;
+  GlobalVariables::ConnController->Close();
+  GlobalVariables::ConnController = savedController;
+  EXPECT_NE(settling, InvoiceRunJournal::Settling::Failed) << notice.toStdString();
+  EXPECT_NE(settling, InvoiceRunJournal::Settling::RunningElsewhere) << "the lock died with its process";
+  EXPECT_FALSE(unsettled);
+  const QString words = said.join("\n----\n");
+
+  // What left the business: the mails the server took, and the print job if it reached the disk whole.
+  QFile messages(run.wire + "/messages.json");
+  ASSERT_TRUE(messages.open(QIODevice::ReadOnly));
+  QStringList received;
+  for (const QJsonValue& mail : QJsonDocument::fromJson(messages.readAll()).array()) {
+    received << mailtest::HeaderOf(mail.toObject(), "Subject").section('#', -1);
+  }
+  // A job cut short leaves a file that is no PDF (its stream empty, or no pages).
+  QProcess info;
+  info.start("pdfinfo", {run.printed});
+  info.waitForFinished(60000);
+  const bool printed = QFileInfo::exists(run.printed) && info.exitCode() == 0 && info.readAllStandardOutput().contains("Pages:");
+
+  // The run's invoices in the books, by customer.
+  std::map<QString, QString> stored;  // customer -> invoice number
+  for (const QString& row : sql(QString("SELECT customer_id || '=' || invoice_id FROM invoice WHERE invoice_id >= %1")
+                                    .arg(run.first))
+                                .split('\n', Qt::SkipEmptyParts)) {
+    stored[row.section('=', 0, 0)] = row.section('=', 1);
+  }
+  const bool wasStored = sql("SELECT current_value FROM sequence WHERE sequence_name = 'invoice'").toInt() >= run.first;
+
+  // Which invoices are named as perhaps gone out: the lines after that heading, up to the next
+  // heading or the end.
+  QStringList maybe;
+  for (const QString& text : said) {
+    const QStringList lines = text.split('\n');
+    const int at = lines.indexOf(InvoiceRunJournal::kMayHaveGoneOutHead);
+    for (int i = at + 1; at >= 0 && i < lines.size() && lines[i].startsWith("Invoice "); ++i) {
+      maybe << lines[i].section(' ', 1, 1);
+    }
+  }
+  const auto named = [&](const QString& number) {
+    return QRegularExpression("Invoice " + number + " for \\w+").match(words).hasMatch();
+  };
+
+  for (const QString& number : received) {
+    EXPECT_TRUE(std::any_of(stored.begin(), stored.end(), [&](const auto& s) { return s.second == number; }))
+        << "a mail that went out is in the books: " << number.toStdString() << "\n" << words.toStdString();
+  }
+  QStringList paperOrCard;
+  for (const auto& [customer, number] : stored) {
+    const QChar kind = customer.at(0);
+    if (kind == 'E' && !received.contains(number)) {
+      // Not known to have arrived: named, as perhaps gone out or as refused.
+      EXPECT_TRUE(named(number)) << customer.toStdString() << " " << words.toStdString();
+    }
+    if (kind == 'P' || kind == 'C') {
+      paperOrCard << number;
+      EXPECT_TRUE(printed || maybe.contains(number))
+          << customer.toStdString() << " is billed though its job never printed\n" << words.toStdString();
+    }
+  }
+  // One print job is judged one way: all its invoices stay, or none.
+  const int jobSize = scenario.paper + scenario.card;
+  if (printed && wasStored) EXPECT_EQ(paperOrCard.size(), jobSize) << words.toStdString();
+  if (!printed) EXPECT_TRUE(paperOrCard.isEmpty() || paperOrCard.size() == jobSize) << words.toStdString();
+  // Only one thing can be unknown: one mail, or one print job.
+  const bool maybeIsTheJob = !maybe.isEmpty() && std::all_of(maybe.begin(), maybe.end(), [&](const QString& n) {
+    return paperOrCard.contains(n);
+  });
+  EXPECT_TRUE(maybe.size() <= 1 || maybeIsTheJob) << words.toStdString();
+  // Every invoice the run numbered and stored that is no longer in the books is named as taken back.
+  if (wasStored) {
+    const int last = sql("SELECT current_value FROM sequence WHERE sequence_name = 'invoice'").toInt();
+    for (int number = run.first; number <= last; ++number) {
+      const bool kept = std::any_of(stored.begin(), stored.end(), [&](const auto& s) { return s.second.toInt() == number; });
+      if (!kept && run.ending.startsWith("KILLED")) {
+        EXPECT_TRUE(named(QString::number(number))) << number << " taken back unsaid\n" << words.toStdString();
+      }
+    }
+  }
+  // A card payment stands only with its invoice, and its project is INVOICED only with its invoice.
+  EXPECT_EQ(sql("SELECT COUNT(*) FROM entry WHERE upper(payment_rcvd_flg) = 'Y' AND customer_id LIKE 'C%'").toInt(),
+            int(std::count_if(stored.begin(), stored.end(), [](const auto& s) { return s.first.startsWith('C'); })));
+  if (scenario.paper >= 2) EXPECT_EQ(sql("SELECT status FROM project WHERE project_id = 77"), stored.contains("P2") ? "INVOICED" : "OPEN");
+  EXPECT_EQ(sql("SELECT COUNT(*) FROM entry_invoice l LEFT JOIN invoice i ON i.invoice_id = l.invoice_id WHERE "
+                "i.invoice_id IS NULL"),
+            "0");
+  // Nothing of the run lives beside the database.
+  EXPECT_EQ(QDir(QFileInfo(run.database).path()).entryList({".invoice run delivery", ".unshown run summary"},
+                                                           QDir::Hidden | QDir::Files),
+            QStringList());
+}
+
+class EveryMomentOfARun : public testing::TestWithParam<const char*> {};
+
+TEST_P(EveryMomentOfARun, EndedAtEachCommitTheBooksHoldWhatWentOutAndNameTheRest) {
+  const RunScenario& scenario = *ScenarioNamed(GetParam());
+  bool done = false;
+  for (int commit = 1; !done && commit <= 40; ++commit) {
+    const EndedRun run = RunChild(scenario, QString("commit %1").arg(commit), QProcessEnvironment::systemEnvironment());
+    if (run.ending.isEmpty()) break;
+    done = run.ending.startsWith("DONE");
+    JudgeBooks(scenario, run);
+    QDir(run.home).removeRecursively();
+    QDir(run.wire).removeRecursively();
+  }
+  EXPECT_TRUE(done) << "a run that is not ended ends by itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, EveryMomentOfARun, testing::Values("card", "mixed", "mail451", "noreply"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The program's own ends: two quit signals, and the X display lost, once a message has gone.
+TEST_F(GenerateDelivery, TwoSignalsOrALostDisplayLeaveBooksTheNextStartSettles) {
+  const RunScenario& scenario = *ScenarioNamed("mixed");
+  {
+    SCOPED_TRACE("two signals");
+    const EndedRun run = RunChild(scenario, "twosignals", QProcessEnvironment::systemEnvironment());
+    JudgeBooks(scenario, run);
+    QDir(run.home).removeRecursively();
+    QDir(run.wire).removeRecursively();
+  }
+  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+  if (xvfb.isEmpty()) GTEST_SKIP() << "the lost display needs Xvfb; the two signals ran";
+  QProcess xserver;
+  xserver.start(xvfb, {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+  ASSERT_TRUE(xserver.waitForStarted(10000));
+  ASSERT_TRUE(xserver.waitForReadyRead(10000)) << "the X server named no display";
+  const QString display = QString::fromUtf8(xserver.readAllStandardOutput()).trimmed();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DISPLAY", ":" + display);
+  environment.insert("QT_QPA_PLATFORM", "xcb");
+  const EndedRun run = RunChild(scenario, "display", environment, &xserver);
+  JudgeBooks(scenario, run);
+  QDir(run.home).removeRecursively();
+  QDir(run.wire).removeRecursively();
 }
 
 }  // namespace

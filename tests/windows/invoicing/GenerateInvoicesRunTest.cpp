@@ -251,17 +251,15 @@ TEST_F(GenerateRun, CtrlPeriodStopsAPaperRunBetweenCopies) {
     if (Q("SELECT COUNT(*) FROM invoice") == "0") return false;
     return ++asked > 1;
   });
-  // The summary is kept in the business's folder while it is shown, and forgotten once closed.
-  GlobalVariables::BusinessFolder = home.Path();
+  // The summary is kept in the business's database while it is shown, and forgotten once closed.
   bool keptWhileShown = false;
-  messages->whileShown = [&] { keptWhileShown = QFileInfo::exists(App::UnshownRunSummaryFile()); };
+  messages->whileShown = [&] { keptWhileShown = Q("SELECT COUNT(*) FROM tabrix_unshown_message") == "1"; };
   Press(w->btnAction());
   messages->whileShown = nullptr;
   platform::SetUserCancelledTest(nullptr);
   EXPECT_TRUE(keptWhileShown);
-  EXPECT_FALSE(QFileInfo::exists(App::UnshownRunSummaryFile()));
-  EXPECT_FALSE(QFileInfo::exists(InvoiceRunJournal::FilePath())) << "the run settled its books itself";
-  GlobalVariables::BusinessFolder.clear();
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM tabrix_unshown_message"), "0");
+  EXPECT_FALSE(InvoiceRunJournal::Unsettled()) << "the run settled its books itself";
   EXPECT_EQ(PrintedPages(), 1) << "one copy, whole; the other two never printed";
   EXPECT_EQ(Q("SELECT group_concat(customer_id) FROM invoice"), "P1");
   const QStringList shown = Shown();
@@ -271,9 +269,8 @@ TEST_F(GenerateRun, CtrlPeriodStopsAPaperRunBetweenCopies) {
 }
 
 // A quit signal while the run delivers: no box can wait, so the summary is kept in the
-// business's settings for the next start to show once.
+// business's database for the next start to show once.
 TEST_F(GenerateRun, AQuitDuringTheRunKeepsItsSummaryForTheNextStart) {
-  GlobalVariables::BusinessFolder = home.Path();
   AddCustomer("First", "P1", 10);
   AddEntry(1, "P1", "2026 01 02", 10);
   AddCustomer("Second", "P2", 20);
@@ -290,10 +287,12 @@ TEST_F(GenerateRun, AQuitDuringTheRunKeepsItsSummaryForTheNextStart) {
   Press(w->btnAction());
   platform::SetUserCancelledTest(nullptr);
   platform::ClearStopRequest();
-  QFile file(App::UnshownRunSummaryFile());
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-  const QString kept = QString::fromUtf8(file.readAll());
-  EXPECT_TRUE(kept.startsWith("Invoices printed: 1, e-mailed: 0.\nThe run was cancelled.")) << kept.toStdString();
+  const std::vector<InvoiceRunJournal::Message> unshown = InvoiceRunJournal::UnshownMessages();
+  ASSERT_EQ(unshown.size(), 1u);
+  const QString kept = unshown[0].text;
+  EXPECT_TRUE(kept.startsWith("The last invoice run ended before its summary was closed:\nInvoices printed: 1, "
+                              "e-mailed: 0.\nThe run was cancelled."))
+      << kept.toStdString();
   EXPECT_TRUE(kept.contains(" for Second")) << kept.toStdString();
 }
 

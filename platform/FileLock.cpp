@@ -1,0 +1,43 @@
+#include "platform/FileLock.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+
+FileLock::~FileLock() { Unlock(); }
+
+FileLock::Outcome FileLock::TryLock(const QString& path) {
+  Unlock();
+  failure_.clear();
+  // O_NOFOLLOW: a link planted under the name never makes the lock create or open another file.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    failure_ = QString::fromLocal8Bit(std::strerror(errno));
+    return Outcome::Failed;
+  }
+  // flock belongs to the open file description: a second open of the file in this process is
+  // refused like another process's, and the system lets it go when the process ends.
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) return Outcome::HeldElsewhere;
+    failure_ = QString::fromLocal8Bit(std::strerror(error));
+    return Outcome::Failed;
+  }
+  fd_ = fd;
+  return Outcome::Locked;
+}
+
+void FileLock::Unlock() {
+  if (fd_ < 0) return;
+  ::close(fd_);  // lets the lock go
+  fd_ = -1;
+}
+
+}  // namespace platform
