@@ -90,13 +90,17 @@ XmlNode::~XmlNode() {
   }
 }
 
+std::atomic<quint64> XmlNode::changes_{0};
+
 XmlNode& XmlNode::AppendChild(std::unique_ptr<XmlNode> child) {
+  changes_.fetch_add(1, std::memory_order_relaxed);
   child->parent_ = this;
   children_.push_back(std::move(child));
   return *children_.back();
 }
 
 void XmlNode::SetAttribute(const QString& name, const QString& value) {
+  changes_.fetch_add(1, std::memory_order_relaxed);
   for (auto& [n, v] : attributes_) {
     if (n == name) {
       v = value;
@@ -124,6 +128,7 @@ XmlNode& XmlNode::Child(int index) const {
 }
 
 void XmlNode::ClearContent() {
+  changes_.fetch_add(1, std::memory_order_relaxed);
   // Through the destructor of a detached holder, which frees any depth without recursion.
   XmlNode holder{QString()};
   holder.children_ = std::move(children_);

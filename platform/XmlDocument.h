@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 #include <utility>
+#include <atomic>
 #include <vector>
 
 namespace platform {
@@ -45,6 +46,9 @@ public:
   // Out of range is an OutOfBoundsException.
   XmlNode& Child(int index) const;
   const std::vector<std::pair<QString, QString>>& Attributes() const { return attributes_; }
+  // Grows with every change of any node (a child appended, an attribute set, a content
+  // cleared): what was read from a tree and kept stays good while this stays the same.
+  static quint64 Changes() { return changes_.load(std::memory_order_relaxed); }
   const std::vector<std::unique_ptr<XmlNode>>& Children() const { return children_; }
 
   // The element as XML text, children indented below it.
@@ -66,6 +70,7 @@ private:
   XmlNode* parent_ = nullptr;
   std::vector<std::pair<QString, QString>> attributes_;
   std::vector<std::unique_ptr<XmlNode>> children_;
+  static std::atomic<quint64> changes_;
 };
 
 // Writes elements straight into a text, as XmlNode::Write writes the same tree indented by

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 #include <limits>
@@ -176,7 +177,21 @@ protected:
   // How far below its top the lines of a field may reach: to the nearest element of its section
   // that begins below the field's top and shares some of its width, else to the section's end
   // (a row's field: no end, as the row grows with its lines).
-  static int FieldRoom(const platform::XmlNode& node, const TemplateFieldElement& field);
+  int FieldRoom(const platform::XmlNode& node, const TemplateFieldElement& field);
+  // The boxes of a section's elements, read from their attributes once while the tree stays
+  // unchanged rather than once for each field that wraps: a row of thousands of fields would
+  // read them millions of times.
+  struct ElementBox {
+    const platform::XmlNode* node;
+    int top, left, width;
+    bool across;
+  };
+  const std::vector<ElementBox>& SectionBoxes(const platform::XmlNode& section);
+  struct SectionBoxesRead {
+    quint64 changes = 0;  // platform::XmlNode::Changes() when they were read
+    std::vector<ElementBox> boxes;
+  };
+  std::map<const platform::XmlNode*, SectionBoxesRead> sectionBoxes_;
   // A field whose lines need more room than that, or a line of which is wider than the field,
   // is drawn a point smaller at a time (wrapped anew from the value) down to 6 points; then
   // the lines that have room are kept and the last ends with "…" within the width.
@@ -323,7 +338,8 @@ private:
   static int LinePitch(const TemplateFieldElement& field);
   // The document's name in the run's messages; "" when it has none of its own.
   virtual QString DocumentName() const { return {}; }
-  unsigned layoutPolls_ = 0;
+  // Since the request to cancel was last looked at; invalid before the first look.
+  QElapsedTimer sinceLayoutPoll_;
   // Places the rows of that page of a document of pageCount pages from the cursor, undrawn.
   void PlacePage(const platform::XmlNode& entry, int page, int pageCount);
   // Adds the words that change from page to page and row to row.

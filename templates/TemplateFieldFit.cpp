@@ -115,18 +115,29 @@ int Template::FieldRoom(const platform::XmlNode& node, const TemplateFieldElemen
   // A row grows with its lines: only the elements below a row's field bound it, never the
   // row's own height.
   if (const int height = NumberOf(*section, "height"); height > 0 && !IsRow(section)) room = height - top;
-  for (const auto& child : section->Children()) {
-    if (child.get() == &node || child->IsText()) continue;
+  for (const ElementBox& child : SectionBoxes(*section)) {
+    if (child.node == &node) continue;
     // Elements beside the field, or above its top, are not in the way of its lines; one that
     // starts inside its box (an address a point above the name's bottom edge) is.
-    const int childTop = NumberOf(*child, "top");
-    if (childTop <= top) continue;
-    const int childLeft = NumberOf(*child, "left");
-    const bool across = TemplateValues::Flag(child->GetAttribute(QStringLiteral("fullwidth")));
-    if (!across && (childLeft >= right || childLeft + NumberOf(*child, "width") <= left)) continue;
-    room = std::min(room, childTop - top);
+    if (child.top <= top) continue;
+    if (!child.across && (child.left >= right || child.left + child.width <= left)) continue;
+    room = std::min(room, child.top - top);
   }
   return room;
+}
+
+const std::vector<Template::ElementBox>& Template::SectionBoxes(const platform::XmlNode& section) {
+  SectionBoxesRead& read = sectionBoxes_[&section];
+  const quint64 changes = platform::XmlNode::Changes();
+  if (read.changes == changes && !read.boxes.empty()) return read.boxes;
+  read.changes = changes;
+  read.boxes.clear();
+  for (const auto& child : section.Children()) {
+    if (child->IsText()) continue;
+    read.boxes.push_back({child.get(), NumberOf(*child, "top"), NumberOf(*child, "left"), NumberOf(*child, "width"),
+                          TemplateValues::Flag(child->GetAttribute(QStringLiteral("fullwidth")))});
+  }
+  return read.boxes;
 }
 
 void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& field, const QString& value) {

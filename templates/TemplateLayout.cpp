@@ -104,9 +104,11 @@ void Template::Print() {
 
 bool Template::LayoutCancelled() {
   if (layoutCancelled_) return true;
-  // Asked at every row: the request (a lock and a call) is looked at on the first ask and every
-  // so many after, still many times a second.
-  if (layoutPolls_++ % 64 != 0) return false;
+  // Asked at every row and every element: the request (a lock and a call) is looked at on the
+  // first ask and every few milliseconds of work after, however long a row or an element takes
+  // (a template of thousands of elements draws a row for seconds).
+  if (sinceLayoutPoll_.isValid() && sinceLayoutPoll_.elapsed() < 5) return false;
+  sinceLayoutPoll_.start();
   // The key is seen only where a watcher takes the input meanwhile; a request to quit needs no
   // event.
   if (platform::CancelWatcherActive()) platform::YieldToEventLoop();
@@ -200,6 +202,8 @@ void Template::PrintElements(const platform::XmlNode& section) {
       PrintBarcode(*child);
     }
     platform::YieldToEventLoop();
+    // A cancelled or quit layout is thrown away: the rest of a long row need not be drawn.
+    if (LayoutCancelled()) return;
   }
 }
 
@@ -531,9 +535,10 @@ int Template::PagesByOnePass(const platform::XmlNode& entry, int estimate) {
 // sections a page repeats, need more room. The dry run finds the count that places them all.
 int Template::CalculatePagesNeeded(int rows) {
   layoutCancelled_ = false;
-  layoutPolls_ = 0;
+  sinceLayoutPoll_.invalidate();
   pageStarts_.clear();
   measuredFields_.clear();
+  sectionBoxes_.clear();
   // A new document: its own words, and row identities that may repeat those of the last.
   if (keptWords_) {
     keptWords_->document.reset();

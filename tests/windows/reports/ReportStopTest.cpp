@@ -1,6 +1,7 @@
-// Long report work in the real window, ended by Ctrl+"." typed through the window system or by
-// a quit signal: a query that never ends, run for the thumbnail when the template is chosen,
-// and the layout of 100,000 wrapping rows for paper. The work ends with its message, nothing
+// Long report work in the real window, ended by Ctrl+"." or Ctrl+Q typed through the window
+// system or by a quit signal: a query that never ends, run for the thumbnail when the template
+// is chosen, the thumbnail of rows of thousands of fields, and the layout of 100,000 wrapping
+// rows for paper and for the screen. The work ends with its message, nothing
 // is printed, and the application's quit comes only once the work has returned.
 #include "tests/windows/reports/ReportWindowFixture.h"
 
@@ -36,6 +37,22 @@ QString LongLayoutXml(const QString& query) {
       .arg(query.toHtmlEscaped());
 }
 
+// A report whose row holds thousands of fields: one row takes a long while to lay out, so a
+// request is seen inside a row, not only between rows.
+QString WideRowXml(int fields) {
+  QString row;
+  for (int i = 0; i < fields; ++i) {
+    row += QStringLiteral(R"(<field value="custname" top="0" left="%1" width="40" height="10" font="arial" fontsize="8"/>)")
+               .arg(i % 500);
+  }
+  return QStringLiteral(
+             R"(<reporttemplate name="Wide rows" id="wide" width="576" height="720" topmargin="18" bottommargin="54" leftmargin="18" rightmargin="18">
+<query>WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x &lt; 300) SELECT 'Customer ' || x AS custname FROM n</query>
+<body left="0" width="576"><entry width="576" height="12">%1</entry></body>
+</reporttemplate>)")
+      .arg(row);
+}
+
 // Runs work from inside an event loop, as the application runs everything, and keeps the
 // loop going a little after it so that a quit asked for meanwhile can come.
 void RunInEventLoop(const std::function<void()>& work) {
@@ -55,14 +72,21 @@ TEST_F(ReportStop, CtrlPeriodOrAQuitSignalEndsAReportsQueryOrLayout) {
   WriteFile(ReportFolder() + "/long/template.xml",
             LongLayoutXml("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100000) "
                           "SELECT 'A customer whose name wraps, number ' || x AS custname FROM n"));
+  QDir().mkpath(ReportFolder() + "/wide");
+  WriteFile(ReportFolder() + "/wide/template.xml", WideRowXml(4990));  // within the elements a template may hold
   struct Case {
     const char* work;
     const char* how;
-    int signal;  // 0: Ctrl+"."
+    int signal;  // 0: a key, Ctrl+"." or Ctrl+Q
   };
+  // Each long step of a report: its query, its thumbnail's layout, its paper layout, its screen
+  // layout; each ended by every way a user ends work.
   const Case cases[] = {
-      {"Endless", "Ctrl+.", 0},   {"Endless", "SIGTERM", SIGTERM},   {"Endless", "SIGINT", SIGINT},
-      {"Long layout", "Ctrl+.", 0}, {"Long layout", "SIGTERM", SIGTERM}, {"Long layout", "SIGINT", SIGINT},
+      {"Endless", "Ctrl+.", 0},     {"Endless", "Ctrl+Q", 0},     {"Endless", "SIGTERM", SIGTERM},
+      {"Endless", "SIGINT", SIGINT}, {"Long layout", "Ctrl+.", 0}, {"Long layout", "Ctrl+Q", 0},
+      {"Long layout", "SIGTERM", SIGTERM}, {"Long layout", "SIGINT", SIGINT},
+      {"Wide rows", "Ctrl+Q", 0},   {"Wide rows", "Ctrl+.", 0},   {"Wide rows", "SIGTERM", SIGTERM},
+      {"Screen", "Ctrl+Q", 0},      {"Screen", "SIGTERM", SIGTERM},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.work) + ", " + c.how);
@@ -74,13 +98,15 @@ TEST_F(ReportStop, CtrlPeriodOrAQuitSignalEndsAReportsQueryOrLayout) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     Shown();
     const QStringList names = Names(w->lstTemplates());
-    const int row = static_cast<int>(names.indexOf(c.work));
+    const bool screen = std::string(c.work) == "Screen";
+    const int row = static_cast<int>(names.indexOf(screen ? "Long layout" : c.work));
     ASSERT_GE(row, 0) << names.join('|').toStdString();
-    const bool layout = std::string(c.work) == "Long layout";
+    const bool layout = std::string(c.work) == "Long layout" || screen;
+    const bool quitKey = std::string(c.how) == "Ctrl+Q";
     if (layout) {
-      // The thumbnail reads only page 1's rows; the whole report goes to paper.
+      // The thumbnail reads only page 1's rows; the whole report goes to paper, or to the screen.
       w->lstTemplates()->SetListIndex(row);
-      w->popReportDestination()->SetListIndex(1);
+      w->popReportDestination()->SetListIndex(screen ? 0 : 1);
       ASSERT_TRUE(Shown().isEmpty());
     }
 
@@ -107,7 +133,7 @@ TEST_F(ReportStop, CtrlPeriodOrAQuitSignalEndsAReportsQueryOrLayout) {
         if (c.signal) {
           ::raise(c.signal);
         } else {
-          QTest::keyClick(w->windowHandle(), Qt::Key_Period, Qt::ControlModifier);
+          QTest::keyClick(w->windowHandle(), quitKey ? Qt::Key_Q : Qt::Key_Period, Qt::ControlModifier);
         }
       });
       RunInEventLoop([&] {
@@ -124,7 +150,7 @@ TEST_F(ReportStop, CtrlPeriodOrAQuitSignalEndsAReportsQueryOrLayout) {
         ended = wall.elapsed();
         ask.stop();
       });
-      EXPECT_EQ(quits, c.signal ? 1 : 0);
+      EXPECT_EQ(quits, c.signal || quitKey ? 1 : 0);
       EXPECT_FALSE(quitWhileWorking) << "the quit waits for the work to return";
     }
     EXPECT_FALSE(platform::StopRequested()) << "the request ends with its handler";
