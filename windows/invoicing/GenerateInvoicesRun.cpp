@@ -575,7 +575,10 @@ void GenerateInvoices::SettleRun(int printed, int emailed, const QStringList& un
   outcome.mayHaveGoneOut = mayHaveGoneOut;
   outcome.partial = partial;
   outcome.notSent = undelivered;
-  outcome.takenBackHead = platform::UserCancelled() ? kCancelledHead : kCardReportHead;
+  // Why they were taken back: the cancel, a step the books could not record, or the card report.
+  outcome.takenBackHead = platform::UserCancelled()     ? kCancelledHead
+                          : !recordFailure_.isEmpty() ? kEndedHead
+                                                      : kCardReportHead;
   outcome.notes = notBilled_ + undrawn;
   if (!recordFailure_.isEmpty()) {
     outcome.notes << QStringLiteral("The run stopped delivering: the business's database could not record a step "

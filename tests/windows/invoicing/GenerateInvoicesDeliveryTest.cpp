@@ -10,6 +10,8 @@
 #include "mail/SMTPSocket.h"
 #include "app/BuiltInTemplates.h"
 #include "tests/support/TestSupport.h"
+#include "records/RecordOperation.h"
+#include <QThread>
 #include <QDir>
 #include <atomic>
 #include "platform/MessageBox.h"
@@ -403,6 +405,99 @@ TEST_F(GenerateDelivery, ATakeBackThatFailsTakesNoneAndTheNextStartSettlesThem) 
                               "\n" + e2 + "\n" + InvoiceRunJournal::kEndedHead))
       << said.toStdString();
   for (const int i : {3, 4, 5}) EXPECT_TRUE(said.contains(QString("Invoice %1 for E%2").arg(first + i - 1).arg(i)));
+}
+
+// The books cannot record a step of the delivery (the disk full from the second message on):
+// the sending stops at once, before that message's data goes; what went out stays, what did
+// not is taken back, and the summary says why.
+TEST_F(GenerateDelivery, AStepTheBooksCannotRecordStopsTheSendingAtOnce) {
+  mailtest::SmtpServer server;
+  UseMailServer(server);
+  AddMailCustomers(5);
+  // The run's tables, as an earlier run leaves them.
+  qint64 id = 0;
+  ASSERT_TRUE(InvoiceRunJournal::KeepMessage("earlier", &id));
+  ASSERT_TRUE(InvoiceRunJournal::ForgetMessage(id, nullptr));
+  const int first = InvoiceCounter().toInt() + 1;
+  Sqlite(QString("CREATE TRIGGER full BEFORE UPDATE ON tabrix_run_invoice WHEN new.state = 'SENDING' AND "
+                 "old.invoice_id > %1 BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;")
+             .arg(first));
+  QPointer<GenerateInvoices> w = Open();
+  for (const char* customer : {"E1", "E2", "E3", "E4", "E5"}) AddRow(w, customer, "EMAIL");
+  Press(w->btnAction());
+
+  EXPECT_EQ(ReceivedNumbers(server), QList<int>{first}) << "nothing went after the step that could not be recorded";
+  EXPECT_EQ(StoredNumbers(), QStringList{QString::number(first)});
+  EXPECT_FALSE(InvoiceRunJournal::Unsettled());
+  const QStringList shown = Shown();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith("Invoices printed: 0, e-mailed: 1.\n" + InvoiceRunJournal::kEndedHead)) << shown[0].toStdString();
+  for (int i = 2; i <= 5; ++i) EXPECT_TRUE(shown[0].contains(QString("Invoice %1 for E%2").arg(first + i - 1).arg(i)));
+  EXPECT_TRUE(shown[0].contains("The run stopped delivering: the business's database could not record a step of it:\n"))
+      << shown[0].toStdString();
+  EXPECT_TRUE(shown[0].contains("database or disk is full")) << shown[0].toStdString();
+}
+
+// A run finds the record of an earlier one that never ended: that one's books are settled
+// first, the user is told, and this run waits for another press. A run that another copy of the
+// program holds is not touched, and no run starts beside it.
+TEST_F(GenerateDelivery, ARunWaitsWhileAnEarlierOneIsUnsettled) {
+  mailtest::SmtpServer server;
+  UseMailServer(server);
+  AddMailCustomers(2);
+  Sqlite("INSERT INTO invoice(invoice_id, customer_id, total_final) VALUES(99, 'E1', 10);"
+         "INSERT INTO entry_invoice(entry_id, invoice_id) VALUES(1001, 99);");
+  {
+    RecordOperation step("Test.EarlierRun");
+    ASSERT_TRUE(step.conn.Begin());
+    QString failure;
+    InvoiceRunJournal::Pending earlier;
+    earlier.invoiceID = 99;
+    earlier.way = InvoiceRunJournal::Way::Email;
+    earlier.customer = "E1";
+    ASSERT_TRUE(InvoiceRunJournal::Record(step.conn, {earlier}, &failure));
+    step.conn.Commit();
+  }
+  QPointer<GenerateInvoices> w = Open();
+  AddRow(w, "E1", "EMAIL");
+  AddRow(w, "E2", "EMAIL");
+
+  // Another copy of the program mid-run: it holds the run's lock.
+  const QString flock = QStandardPaths::findExecutable("flock");
+  if (!flock.isEmpty()) {
+    QProcess holder;
+    holder.start(flock, {"--exclusive", "--no-fork", InvoiceRunJournal::LockFilePath(), "sleep", "30"});
+    ASSERT_TRUE(holder.waitForStarted());
+    for (int i = 0; i < 250; ++i) {
+      InvoiceRunJournal::RunLock probe;
+      QString refused;
+      if (!probe.Acquire(&refused)) break;
+      probe.Release();
+      QThread::msleep(20);
+    }
+    Press(w->btnAction());
+    EXPECT_EQ(Shown(), QStringList{InvoiceRunJournal::kRunningElsewhere});
+    EXPECT_EQ(StoredNumbers(), QStringList{"99"}) << "nothing of the other run touched, nothing stored";
+    holder.kill();
+    holder.waitForFinished();
+    messages->shown.clear();
+  }
+
+  Press(w->btnAction());
+  ASSERT_FALSE(w.isNull()) << "the window stays for the run to start";
+  EXPECT_EQ(Shown(), (QStringList{"The last invoice run ended before it finished.\n" + InvoiceRunJournal::kEndedHead +
+                                      "\nInvoice 99 for E1",
+                                  "The last invoice run had not finished, so its books were settled first and this "
+                                  "run did not start.\nPress Generate to start it."}));
+  EXPECT_TRUE(StoredNumbers().isEmpty());
+  EXPECT_TRUE(ReceivedNumbers(server).isEmpty());
+  EXPECT_TRUE(InvoiceRunJournal::UnshownMessages().empty()) << "the user closed the message";
+
+  messages->shown.clear();
+  const int first = InvoiceCounter().toInt() + 1;
+  Press(w->btnAction());
+  EXPECT_EQ(ReceivedNumbers(server), (QList<int>{first, first + 1}));
+  EXPECT_EQ(StoredNumbers().size(), 2);
 }
 
 // ---- Every moment of a run ----
