@@ -185,6 +185,7 @@ TEST_F(RecurringCheck, ATickDuringARunningOneIsSkipped) {
   EXPECT_EQ(refreshed, QStringList({"C1"}));
 }
 
+// Ends the long steps of records/RecurringCheckTimer.cpp.
 // A quit (or Ctrl+".") ends the check between two copies: every copy made is whole with its
 // schedule advanced, and the next check catches up the rest.
 TEST_F(RecurringCheck, AStopEndsTheCheckBetweenCopiesAndTheNextCatchesUp) {

@@ -331,7 +331,18 @@ void GenerateInvoices::btnAction_Action() {
       // "sending" in one commit, then the job is handed over whole, then all are delivered.
       std::vector<int> job = paperRendered_;
       if (reportInPaperJob) job.insert(job.end(), cardInvoices.begin(), cardInvoices.end());
-      if (HandOver(job, [this] { TemplatePaper->EndJob(); }, [this] { TemplatePaper->AbortJob(); })) {
+      // The job goes to the printer once neither the invoices nor the report carried in it
+      // hold its surface.
+      const bool carriesReport = reportInPaperJob && TemplateCreditReport;
+      const auto end = [this, carriesReport] {
+        TemplatePaper->EndJob();
+        if (carriesReport) TemplateCreditReport->EndJob();
+      };
+      const auto abort = [this, carriesReport] {
+        TemplatePaper->AbortJob();
+        if (carriesReport) TemplateCreditReport->AbortJob();
+      };
+      if (HandOver(job, end, abort)) {
         if (reportInPaperJob) cardInvoices.clear();
       } else {
         // Not handed over: nothing of the job went out.

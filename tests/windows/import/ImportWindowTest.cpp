@@ -8,6 +8,11 @@
 #include "windows/access/MultipleBusinesses.h"
 #include "frame/MainMenu.h"
 #include "frame/WindowFactory.h"
+#include "frame/QuitRequests.h"
+#include "platform/EventLoop.h"
+#include <QEventLoop>
+#include <QTimer>
+#include <functional>
 #include "windows/import/Import.h"
 
 #include <QCheckBox>
@@ -43,9 +48,12 @@ public:
   };
   std::deque<Click> clicks;
   QStringList messages;
+  // Runs as each box shows, before it is answered.
+  std::function<void()> whileShown;
   void RunModal(QWidget& window) override {
     auto& box = static_cast<MyMsgBoxMultiChoice&>(window);
     messages.append(box.lblMessage()->text());
+    if (whileShown) whileShown();
     if (clicks.empty()) {
       box.close();
       return;
@@ -300,6 +308,49 @@ TEST_F(ImportWindow, AWindowRefusingToCloseStopsTheImportBeforeItBegins) {
   EXPECT_FALSE(GlobalVariables::BusinessDatabase.isEmpty());
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(boxes->messages.size(), 0);
+}
+
+// Ends the long steps of windows/import/Import.cpp: Ctrl+Q typed into the window while the
+// import works ends the import at once, leaves no half business, opens no chooser, and the
+// quit comes once the import has returned.
+TEST_F(ImportWindow, CtrlQDuringTheImportEndsItAndQuits) {
+  MakeApplication();
+  MakeSource("Acme");
+  Import* window = OpenImport();
+  ASSERT_NE(window, nullptr);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  window->lstSearchResults()->SetListIndex(0);
+  bool working = false, quitWhileWorking = false;
+  int quits = 0;
+  QuitRequests requests(
+      [&] {
+        ++quits;
+        quitWhileWorking = working;
+        return true;
+      },
+      nullptr);
+  QPointer<Import> guard(window);
+  boxes->clicks = {{0, true}, {0, true}, {0, true}};
+  boxes->whileShown = [&] {
+    boxes->whileShown = nullptr;
+    QTest::keyClick(guard->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+  };
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, [&] {
+    working = true;
+    QTest::mouseClick(guard->btnAction(), Qt::LeftButton);
+    working = false;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+  });
+  loop.exec();
+  EXPECT_EQ(quits, 1) << "the key asked to quit";
+  EXPECT_FALSE(quitWhileWorking) << "the quit waits for the import to return";
+  EXPECT_EQ(boxes->messages.size(), 1) << "no question after the key";
+  EXPECT_FALSE(QFileInfo::exists(Folder("Acme"))) << "no half business is left";
+  EXPECT_EQ(Front<MultipleBusinesses>(), nullptr) << "no chooser opens on the way out";
+  EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+  platform::ClearStopRequest();
 }
 
 // One picture of the window as the user first sees it with an installation chosen, kept in

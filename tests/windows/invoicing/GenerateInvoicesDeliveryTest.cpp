@@ -18,6 +18,8 @@
 #include "tests/windows/invoicing/GenerateInvoicesRunFixture.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -498,6 +500,84 @@ TEST_F(GenerateDelivery, ARunWaitsWhileAnEarlierOneIsUnsettled) {
   Press(w->btnAction());
   EXPECT_EQ(ReceivedNumbers(server), (QList<int>{first, first + 1}));
   EXPECT_EQ(StoredNumbers().size(), 2);
+}
+
+// Ends the long steps of windows/invoicing/GenerateInvoicesRun.cpp.
+// Ctrl+Q typed into the window in each long step of a run or a preview: the step ends at once
+// as Ctrl+"." ends it, the application's quit comes once the step has returned, and the books
+// hold what went out.
+TEST_F(GenerateDelivery, CtrlQInEachLongStepEndsItAndQuits) {
+  mailtest::SmtpServer server({"slow"});
+  UseMailServer(server);
+  AddMailCustomers(120);
+  struct Case {
+    const char* step;
+    bool preview;
+    const char* statusStart;  // the status that says the step is under way; "" for the preview's third invoice
+  };
+  const Case cases[] = {
+      {"building the invoices", false, "Invoicing: E6"},
+      {"sending the mails", false, "Message sent:"},
+      {"laying out the preview", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const int first = InvoiceCounter().toInt() + 1;
+    const qsizetype receivedBefore = ReceivedNumbers(server).size();
+    QPointer<GenerateInvoices> w = Open();
+    for (int i = 1; i <= 120; ++i) AddRow(w, QString("E%1").arg(i), "EMAIL");
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    int quits = 0;
+    bool working = false, quitWhileWorking = false;
+    QElapsedTimer wall;
+    qint64 asked = -1, ended = -1;
+    {
+      QuitRequests requests(
+          [&] {
+            ++quits;
+            quitWhileWorking = working;
+            return true;
+          },
+          nullptr);
+      QTimer ask;
+      ask.setInterval(5);
+      QObject::connect(&ask, &QTimer::timeout, [&] {
+        if (asked >= 0 || !w) return;
+        const QString status = w->lblStatus()->text();
+        if (*c.statusStart ? !status.startsWith(c.statusStart) : w->NewInvoices.size() < 3) return;
+        asked = wall.elapsed();
+        QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+      });
+      QEventLoop loop;
+      QTimer::singleShot(0, &loop, [&] {
+        wall.start();
+        ask.start();
+        working = true;
+        Press(c.preview ? w->btnPreview() : w->btnAction());
+        working = false;
+        ended = wall.elapsed();
+        ask.stop();
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+      });
+      loop.exec();
+      EXPECT_EQ(quits, 1) << "the key asked to quit";
+      EXPECT_FALSE(quitWhileWorking) << "the quit waits for the step to return";
+    }
+    platform::ClearStopRequest();
+    ASSERT_GE(asked, 0) << "the step ended before it was asked to";
+    std::printf("%s, Ctrl+Q: ended %lld ms after the key\n", c.step, static_cast<long long>(ended - asked));
+    const QList<int> received = ReceivedNumbers(server).mid(receivedBefore);
+    const QStringList stored = Q(QString("SELECT invoice_id FROM invoice WHERE invoice_id >= %1").arg(first))
+                                   .split('\n', Qt::SkipEmptyParts);
+    EXPECT_LT(received.size() + stored.size(), 240) << "the step did not run to its end";
+    for (int number : received) EXPECT_TRUE(stored.contains(QString::number(number)));
+    EXPECT_LE(stored.size(), received.size() + 1) << "what did not go out was taken back (one may have gone out)";
+    if (w) w->close();
+    QApplication::processEvents();
+    // What the step billed goes, so that the next step has every customer's entries to bill.
+    Sqlite(QString("DELETE FROM entry_invoice WHERE invoice_id >= %1").arg(first));
+  }
 }
 
 // ---- Every moment of a run ----

@@ -64,6 +64,8 @@ void RunInEventLoop(const std::function<void()>& work) {
   loop.exec();
 }
 
+// Ends the long steps of windows/reports/PrintWindowRun.cpp.
+// Ends the long steps of templates/ReportTemplate.cpp.
 TEST_F(ReportStop, CtrlPeriodOrAQuitSignalEndsAReportsQueryOrLayout) {
   WriteTemplate("fast", "Fast", "fast");
   WriteTemplate("endless", "Endless", "endless", {},
