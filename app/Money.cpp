@@ -61,6 +61,8 @@ double RoundDoubleToZero(double value) {
 
 double RoundToCent(double amount) { return platform::ToCents(amount); }
 
+double BalanceOf(double sumOfCents) { return platform::ToCents(sumOfCents); }
+
 bool DeleteNoMatterWhat(const Prefs& prefs) {
   if (platform::KeyboardState::Current().OptionKey()) return true;
   return !prefs.GetPreferenceBoolean(QStringLiteral("confirm deletes"));

@@ -32,6 +32,9 @@ double RoundDoubleToZero(double value);
 // An amount to the cent, half away from zero: the amounts an entry computes are stored so,
 // and printed lines then add up to the printed totals.
 double RoundToCent(double amount);
+// A balance as stored: the sum of amounts in cents, which a sum of doubles leaves a hair off
+// (1746211.8799998), put back on the cent.
+double BalanceOf(double sumOfCents);
 bool DeleteNoMatterWhat(const Prefs& prefs);
 bool EmailConfigured();
 void Increment(int& counter, int step);

@@ -1,5 +1,6 @@
 #include "db/DatabaseCopy.h"
 
+#include "db/SchemaTables.h"
 #include "platform/EventLoop.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <future>
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <sys/stat.h>
@@ -61,10 +63,16 @@ bool CopyByHand(int in, int out) {
   }
 }
 
-bool CopyBytes(int in, int out, off_t size) {
+bool CopyBytes(int in, int out, off_t size, const GiveUp& giveUp, bool* gaveUp) {
+  // In pieces, so that a quit is seen between them in a file of hundreds of megabytes.
+  constexpr off_t kPiece = off_t(64) << 20;
   off_t left = size;
   while (left > 0) {
-    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+    if (giveUp && giveUp()) {
+      *gaveUp = true;
+      return false;
+    }
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(std::min(left, kPiece)), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && left == size && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
       return CopyByHand(in, out);
@@ -97,28 +105,43 @@ QString Key(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
 
 enum class Checked { Whole, Damaged, Stopped };
 
+// Whether the database holds every table of a business.
+bool HoldsTheBusiness(sqlite3* db) {
+  for (const Schema::Table& table : Schema::Tables()) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", -1,
+                           &statement, nullptr) != SQLITE_OK) {
+      return false;
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizer(statement, sqlite3_finalize);
+    sqlite3_bind_text(statement, 1, table.name, -1, SQLITE_STATIC);
+    if (sqlite3_step(statement) != SQLITE_ROW) return false;
+  }
+  return true;
+}
+
 // Whether the database in the file passes SQLite's check. quick_check reads every page, which is
 // what a damaged file fails, and leaves out only the comparison of each index with its table,
 // the slow part at 100k rows, which integrity_check adds.
-Checked DatabaseWhole(const QByteArray& file, Check check) {
+Checked DatabaseWhole(const QByteArray& file, Check check, const GiveUp& giveUp = {}) {
+  // A file of no bytes opens as an empty database: no copy of the books.
+  struct stat info {};
+  if (::stat(file.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return Checked::Damaged;
   sqlite3* db = nullptr;
   const int opened = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
   const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close_v2);
   if (opened != SQLITE_OK) return Checked::Damaged;
-  // The whole check (the opening backup's, three times the cost) gives way to a quit signal;
-  // the check of pages is the closing backup's, which a quit makes on its way out.
-  const bool stoppable = check == Check::Full;
-  if (stoppable && platform::StopRequested()) return Checked::Stopped;
+  if (giveUp && giveUp()) return Checked::Stopped;
   // The check is one step of the engine, which looks at an interruption as it reads (not at a
-  // progress handler): a quit signal interrupts it from beside, every 20 ms until the check ends.
+  // progress handler): giving up interrupts it from beside, asked every 20 ms until it ends.
   std::jthread watch;
-  if (stoppable) {
-    watch = std::jthread([db](std::stop_token stop) {
+  if (giveUp) {
+    watch = std::jthread([db, &giveUp](std::stop_token stop) {
       std::mutex mutex;
       std::condition_variable_any wake;
       std::unique_lock lock(mutex);
       while (!stop.stop_requested()) {
-        if (platform::StopRequested()) sqlite3_interrupt(db);
+        if (giveUp()) sqlite3_interrupt(db);
         wake.wait_for(lock, stop, std::chrono::milliseconds(20), [] { return false; });  // wakes at the check's end
       }
     });
@@ -135,16 +158,24 @@ Checked DatabaseWhole(const QByteArray& file, Check check) {
   if (!text || std::strcmp(text, "ok") != 0) return Checked::Damaged;
   const int last = sqlite3_step(statement);
   if (last == SQLITE_INTERRUPT) return Checked::Stopped;
-  return last == SQLITE_DONE ? Checked::Whole : Checked::Damaged;
+  if (last != SQLITE_DONE) return Checked::Damaged;
+  // A database, whole, but not of a business (an empty one, another program's) is no copy of it.
+  if (check == Check::Full && !HoldsTheBusiness(db)) return Checked::Damaged;
+  return Checked::Whole;
 }
 
 }  // namespace
 
-bool IsWhole(const QString& file, Check check) { return DatabaseWhole(QFile::encodeName(file), check) == Checked::Whole; }
+bool WhenStopRequested() { return platform::StopRequested(); }
 
-Outcome CopyDurably(const QString& source, const QString& target, Check check) {
-  // A copy whose whole check a quit would stop could replace nothing: not made at all.
-  if (check == Check::Full && platform::StopRequested()) return Outcome::Stopped;
+bool IsWhole(const QString& file, Check check) {
+  // A quit does not wait for a whole check; a check it ended says "not known to be whole".
+  return DatabaseWhole(QFile::encodeName(file), check, check == Check::Full ? GiveUp(WhenStopRequested) : GiveUp()) ==
+         Checked::Whole;
+}
+
+Outcome CopyDurably(const QString& source, const QString& target, Check check, GiveUp giveUp) {
+  if (giveUp && giveUp()) return Outcome::Stopped;
   const QByteArray from = QFile::encodeName(source);
   const QByteArray to = QFile::encodeName(target);
   const QByteArray part = QFile::encodeName(QFileInfo(target).absolutePath() + "/." + QFileInfo(target).fileName() +
@@ -152,18 +183,22 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check) {
   Descriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
   if (in.get() < 0 || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return Outcome::Failed;
-  Descriptor out(::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  // A new file of our own: whatever lies under the name (a link planted to send the books out of
+  // the folder, a part left by a crash) goes first, and the open refuses to follow or reuse one.
+  if (::unlink(part.constData()) != 0 && errno != ENOENT) return Outcome::Failed;
+  Descriptor out(::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (out.get() < 0) return Outcome::Failed;
-  // Backups are the books too: private whatever the file held before.
-  const bool copied = ::fchmod(out.get(), 0600) == 0 && CopyBytes(in.get(), out.get(), info.st_size) &&
+  // Backups are the books too: private whatever the umask.
+  bool gaveUp = false;
+  const bool copied = ::fchmod(out.get(), 0600) == 0 && CopyBytes(in.get(), out.get(), info.st_size, giveUp, &gaveUp) &&
                       ::fsync(out.get()) == 0 && out.Close();
   if (!copied) {
     ::unlink(part.constData());
-    return Outcome::Failed;
+    return gaveUp ? Outcome::Stopped : Outcome::Failed;
   }
   SourceRead();
   // The copy is checked, not the file in use: it is what would replace the backup.
-  if (const Checked checked = DatabaseWhole(part, check); checked != Checked::Whole) {
+  if (const Checked checked = DatabaseWhole(part, check, giveUp); checked != Checked::Whole) {
     ::unlink(part.constData());
     return checked == Checked::Stopped ? Outcome::Stopped : Outcome::Damaged;
   }
@@ -179,7 +214,7 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check) {
 }
 
 void Start(const QString& source, const QString& target, std::function<void(Outcome)> done, CopyFunction copy) {
-  if (!copy) copy = [](const QString& from, const QString& to) { return CopyDurably(from, to); };
+  if (!copy) copy = [](const QString& from, const QString& to) { return CopyDurably(from, to, Check::Full, WhenStopRequested); };
   WaitFor(source);
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) {

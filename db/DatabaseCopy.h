@@ -18,19 +18,26 @@ enum class Outcome {
 };
 
 // How a copy is checked: Pages reads every page (PRAGMA quick_check); Full also compares every
-// index with its table (PRAGMA integrity_check), about three times the cost: for copies made
-// where nobody waits for them.
+// index with its table (PRAGMA integrity_check, about three times the cost) and asks that the
+// database hold every table of a business: an empty file is a valid, empty database, and no
+// copy of the books. Only a copy that passed Full is a good copy.
 enum class Check { Pages, Full };
 
-// A whole check (Check::Full: the opening backup's, made where nobody waits for it) looks at the
-// application's stop request (a quit signal) as it reads: a quit never waits for it, and the
-// copy it did not finish checking replaces nothing.
-// The copy itself, on the calling thread: a temporary file beside target, the bytes, a sync,
-// the database's own check of the copy, the rename and a sync of the folder. Unless Copied,
-// target is as it was: a backup is never replaced by a damaged copy.
-Outcome CopyDurably(const QString& source, const QString& target, Check check = Check::Pages);
-// Whether the database in file passes the check now (opened read-only).
-bool IsWhole(const QString& file, Check check = Check::Pages);
+// Asked now and then while a copy is made and checked: true gives the copy up (Stopped).
+using GiveUp = std::function<bool()>;
+// Gives up as soon as the application is asked to end (a quit signal, Ctrl+Q): for copies
+// nobody waits for.
+bool WhenStopRequested();
+
+// The copy itself, on the calling thread: a new temporary file beside target (a link or file
+// found under its name is removed, never followed), the bytes, a sync, the database's own check
+// of the copy, the rename and a sync of the folder. giveUp is asked between pieces of the bytes
+// and while the check reads. Unless Copied, target is as it was: a backup is never replaced by
+// a damaged copy or one whose check did not end.
+Outcome CopyDurably(const QString& source, const QString& target, Check check = Check::Full, GiveUp giveUp = {});
+// Whether the database in file passes the check now (opened read-only); a whole check gives up
+// when the application is asked to end.
+bool IsWhole(const QString& file, Check check = Check::Full);
 using CopyFunction = std::function<Outcome(const QString& source, const QString& target)>;
 
 // Starts copying source to target, which is replaced only when the copy is complete, checked

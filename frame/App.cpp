@@ -2,6 +2,7 @@
 
 #include "records/InvoiceRunJournal.h"
 
+#include "app/WholeCharacters.h"
 #include "app/BuiltInTemplates.h"
 #include "app/DataFolders.h"
 #include "app/DebugMode.h"
@@ -37,6 +38,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QSaveFile>
 #include <QGuiApplication>
 #include <QScopedValueRollback>
@@ -240,7 +242,8 @@ void App::OpeningChecks() {
         database, before,
         [this, database, before](DatabaseCopy::Outcome outcome) { ReportBackup(outcome, database, before); },
         [found](const QString& from, const QString& to) {
-          const DatabaseCopy::Outcome outcome = DatabaseCopy::CopyDurably(from, to, DatabaseCopy::Check::Full);
+          const DatabaseCopy::Outcome outcome =
+              DatabaseCopy::CopyDurably(from, to, DatabaseCopy::Check::Full, DatabaseCopy::WhenStopRequested);
           if (outcome == DatabaseCopy::Outcome::Damaged) found->store(true);
           return outcome;
         });
@@ -446,6 +449,14 @@ void App::ClosingChecks() {
   // opening backup's whole check found (an index that lost a row, which the closing check of
   // pages cannot see) keeps every good copy as it is.
   DatabaseCopy::WaitForEnd(database);
+  // The closing copies are checked whole before they replace anything. A quit does not wait for
+  // that past its share of the seconds it may take: the older good copies then stay.
+  QElapsedTimer closing;
+  closing.start();
+  const bool quitting = quitting_;
+  const DatabaseCopy::GiveUp closingBudget = [&closing, quitting] {
+    return (quitting || platform::StopRequested()) && closing.elapsed() > kClosingBackupBudgetMs;
+  };
   if (openingDamage_ && openingDamage_->load()) damageFound_ = true;
   openingDamage_.reset();
   if (damageFound_) {
@@ -456,13 +467,14 @@ void App::ClosingChecks() {
   } else if (prefs.GetPreferenceBoolean(QStringLiteral("backup after")) &&
              !SharedLibrary::DatabaseCorrupt(database, controller)) {
     const QString after = database + DataFolders::AfterSuffix;
-    ReportBackup(DatabaseCopy::CopyDurably(database, after), database, after);
+    ReportBackup(DatabaseCopy::CopyDurably(database, after, DatabaseCopy::Check::Full, closingBudget), database, after);
   }
   const QString additional = prefs.GetPreferenceString(QStringLiteral("additional backup"));
   if (!additional.isEmpty() && !damageFound_ && !SharedLibrary::DatabaseCorrupt(database, controller)) {
     const QFileInfo target(additional);
     if (target.isAbsolute() && target.absoluteDir().exists()) {
-      ReportBackup(DatabaseCopy::CopyDurably(database, target.absoluteFilePath()), database, target.absoluteFilePath());
+      ReportBackup(DatabaseCopy::CopyDurably(database, target.absoluteFilePath(), DatabaseCopy::Check::Full, closingBudget),
+                   database, target.absoluteFilePath());
     } else {
       MyMsgBox(QStringLiteral("Could not create additional backup") + EndOfLine +
                QStringLiteral("Could not copy to location: ") + additional + EndOfLine +
@@ -487,7 +499,7 @@ namespace {
 
 // The business name as a folder name: never a path, never hidden, never empty.
 QString FolderNameOf(const QString& businessName) {
-  QString name = businessName.left(20);
+  QString name = SharedLibrary::LeftWhole(businessName, 20);
   name.replace(u'/', u'-');
   name.remove(QChar(0));
   while (!name.isEmpty() && (name.front() == u'.' || name.front().isSpace())) name.remove(0, 1);

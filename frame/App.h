@@ -60,6 +60,10 @@ public:
   // The maker's web site, named where templates are to be downloaded.
   static const QString WebAddress;
 
+  // How long a quit lets the closing backups be copied and checked before it leaves the older
+  // copies as they are: the rest of the quit fits in the seconds a quit may take.
+  static constexpr qint64 kClosingBackupBudgetMs = 3000;
+
 private:
   bool OpenAtStart();
   bool CheckForDataFolder();

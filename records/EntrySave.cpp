@@ -129,7 +129,7 @@ bool Entry::WriteBalance(const std::shared_ptr<ConnectionController>& controller
           .DoubleValue();
   if (!op.Failed()) {
     op.conn.Execute(QStringLiteral("UPDATE customer SET current_balance = ? WHERE customer_id = ?"),
-                    {SharedLibrary::RoundDoubleToZero(sum), customerID});
+                    {SharedLibrary::BalanceOf(sum), customerID});
   }
   return !op.ReportFailure(QStringLiteral("Could not update the customer current balance"));
 }

@@ -132,7 +132,7 @@ double Project::CalcCurrentBalance(int id, const std::shared_ptr<ConnectionContr
           .QuerySingle(QStringLiteral("SELECT SUM(%1) FROM entry WHERE project_id = ?").arg(QLatin1String(entry_cents::kPrintedFinalTotal)),
                        {id})
           .DoubleValue();
-  return SharedLibrary::RoundDoubleToZero(sum);
+  return SharedLibrary::BalanceOf(sum);
 }
 
 QString Project::CalcCurrentHours(int id, const std::shared_ptr<ConnectionController>& controller) {
@@ -163,7 +163,7 @@ QString Project::SaveTotalsOn(platform::SQLiteDatabase& db) {
                        .arg(QLatin1String(entry_cents::kPrintedFinalTotal)),
                    {ProjectID});
   if (db.Error() || !sum) return db.ErrorMessage();
-  CurrentBalance = SharedLibrary::RoundDoubleToZero(sum->AtEnd() ? 0 : sum->IdxField(1).DoubleValue());
+  CurrentBalance = SharedLibrary::BalanceOf(sum->AtEnd() ? 0 : sum->IdxField(1).DoubleValue());
   std::unique_ptr<platform::RecordSet> intervals = db.SQLSelect(QLatin1String(kIntervalsStatement), {ProjectID});
   if (db.Error() || !intervals) return db.ErrorMessage();
   HoursCurrent = HoursOf(*intervals);

@@ -4,6 +4,7 @@
 #include "tests/app/FileSizeLimit.h"
 #include "tests/app/ReadOnlyFolder.h"
 #include "tests/db/DbFixture.h"
+#include "db/ConnectionController.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -241,31 +242,54 @@ TEST_F(Files, ADamagedBusinessNamesTheNewestBackupThatPassesACheck) {
   const QString database = Path("Business Database");
   const QString before = database + DataFolders::BeforeSuffix;
   const QString after = database + DataFolders::AfterSuffix;
-  const auto make = [](const QString& file, bool damaged, int hoursAgo) {
+  // A copy of a business: its tables, rows in one of them, and an index over them.
+  enum class Made { Good, Damaged, IndexOutOfStep, Empty, NotABusiness };
+  const auto make = [](const QString& file, Made made, int hoursAgo) {
     QFile::remove(file);
-    ASSERT_EQ(RunTool("sqlite3", {file, "CREATE TABLE t(x TEXT); WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL "
-                                        "SELECT i + 1 FROM r WHERE i < 2000) INSERT INTO t SELECT printf('%0100d', i) FROM r"})
-                  .trimmed(),
-              "");
-    if (damaged) {
+    if (made == Made::Empty) {
+      QFile empty(file);
+      ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    } else if (made == Made::NotABusiness) {
+      RunTool("sqlite3", {file, "CREATE TABLE t(x TEXT); INSERT INTO t VALUES('x')"});
+    } else {
+      auto controller = std::make_shared<ConnectionController>(file);
+      ASSERT_TRUE(controller->CreateDatabase());
+      controller->Close();
+      RunTool("sqlite3", {file, "CREATE INDEX status_names ON status(status_name); WITH RECURSIVE r(i) AS (SELECT 1 "
+                                "UNION ALL SELECT i + 1 FROM r WHERE i < 2000) INSERT INTO status(status_id, status_name) "
+                                "SELECT i, printf('%0100d', i) FROM r"});
+    }
+    if (made == Made::Damaged) {
       QFile f(file);
       ASSERT_TRUE(f.open(QIODevice::ReadWrite));
       ASSERT_TRUE(f.seek(f.size() - 4096));
       f.write(QByteArray(64, '\xA5'));
+    }
+    if (made == Made::IndexOutOfStep) {
+      // One row gone from the index alone: every page reads, the index and its table disagree.
+      RunTool("sqlite3", {file, "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE INDEX status_names ON "
+                                "status(status_id)' WHERE name = 'status_names'; PRAGMA writable_schema = OFF;"});
     }
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     f.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * hoursAgo), QFileDevice::FileModificationTime);
   };
   struct Case {
-    bool beforeDamaged, afterDamaged;
+    const char* name;
+    Made beforeMade, afterMade;
     const char* named;  // the suffix of the copy named, or "" for none
   };
-  // The .before copy is the newest in every case.
-  for (const Case& c : {Case{false, false, ".before"}, Case{true, false, ".after"}, Case{true, true, ""}}) {
-    SCOPED_TRACE(c.named);
-    make(before, c.beforeDamaged, 1);
-    make(after, c.afterDamaged, 2);
+  // The .before copy is the newest in every case: a copy is named good only once it passed the
+  // whole check and holds the business's tables.
+  for (const Case& c : {Case{"both good", Made::Good, Made::Good, ".before"},
+                        Case{"newest damaged", Made::Damaged, Made::Good, ".after"},
+                        Case{"newest with an index out of step", Made::IndexOutOfStep, Made::Good, ".after"},
+                        Case{"newest empty", Made::Empty, Made::Good, ".after"},
+                        Case{"newest another program's database", Made::NotABusiness, Made::Good, ".after"},
+                        Case{"damaged and empty", Made::Damaged, Made::Empty, ""}}) {
+    SCOPED_TRACE(c.name);
+    make(before, c.beforeMade, 1);
+    make(after, c.afterMade, 2);
     messages->shown.clear();
     ReportDamagedBusiness(database, QString());
     ASSERT_EQ(messages->Texts().size(), 1);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -171,7 +172,8 @@ TEST_F(DatabaseCopyTest, AQuitSignalEndsTheCheckAndTheUncheckedCopyReplacesNothi
   const QByteArray good = Bytes(before);
   Sqlite("DELETE FROM status WHERE status_id > 100");
   platform::RequestStop();
-  const DatabaseCopy::Outcome outcome = DatabaseCopy::CopyDurably(file, before, DatabaseCopy::Check::Full);
+  const DatabaseCopy::Outcome outcome =
+      DatabaseCopy::CopyDurably(file, before, DatabaseCopy::Check::Full, DatabaseCopy::WhenStopRequested);
   const bool whole = DatabaseCopy::IsWhole(file, DatabaseCopy::Check::Full);
   // The closing backup's check of pages is what a quit makes on its way out.
   const bool pagesWhole = DatabaseCopy::IsWhole(file, DatabaseCopy::Check::Pages);
@@ -203,6 +205,31 @@ TEST_F(DatabaseCopyTest, AQuitSignalEndsTheCheckAndTheUncheckedCopyReplacesNothi
   EXPECT_TRUE(DatabaseCopy::IsWhole(file, DatabaseCopy::Check::Full));
   const qint64 wholeCheck = timer.elapsed();
   EXPECT_FALSE(checkedWhole) << "stopped after " << stoppedAfter << " ms of a check that takes " << wholeCheck << " ms";
+}
+
+// A link planted beside the business, under the name of the copy in the making or of the backup
+// itself, is never followed: the file it points to outside the folder is untouched, and the
+// backup is a file of its own.
+TEST_F(DatabaseCopyTest, APlantedLinkIsNeverWrittenThrough) {
+  QTemporaryDir elsewhere;
+  const QString outside = elsewhere.filePath("not the books");
+  const QString before = file + ".before";
+  const QString part = QFileInfo(before).absolutePath() + "/." + QFileInfo(before).fileName() + ".part";
+  for (const QString& planted : {part, before}) {
+    SCOPED_TRACE(planted.toStdString());
+    QFile::remove(planted);
+    {
+      QFile target(outside);
+      ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      target.write("42 bytes that are nobody's business at all");
+    }
+    ASSERT_TRUE(QFile::link(outside, planted));
+    EXPECT_EQ(DatabaseCopy::CopyDurably(file, before), DatabaseCopy::Outcome::Copied);
+    EXPECT_EQ(Bytes(outside), QByteArray("42 bytes that are nobody's business at all"));
+    EXPECT_FALSE(QFileInfo(before).isSymLink());
+    EXPECT_TRUE(Bytes(before) == Bytes(file));
+    EXPECT_FALSE(QFileInfo::exists(part) || QFileInfo(part).isSymLink());
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/DateText.h"
+#include "records/EntryMove.h"
 #include "records/EntryTimeLog.h"
 #include "tests/records/ProjectEntryFixture.h"
 
@@ -49,6 +50,24 @@ TEST_F(ProjectSave, StatusFollowsTheBalance) {
   ASSERT_TRUE(project->Save());
   EXPECT_EQ(Stored(*project), "-12.5|OPEN|00:00");
   EXPECT_NEAR(project->CurrentBalance, -12.5, 1e-9);
+}
+
+// Balances are sums of amounts in cents, which doubles add a hair off: each path that stores
+// one (an entry's save, a project's save, a move of entries) stores it on the cent.
+TEST_F(ProjectSave, EveryBalanceIsStoredOnTheCent) {
+  auto from = NewProject("C1");
+  auto to = NewProject("C1");
+  QList<int> moved;
+  for (int i = 0; i < 10; ++i) moved << NewEntry("C1", from, i % 2 ? 0.1 : 174621.19)->EntryID;
+  // Each balance is the double nearest its amount in cents, not a sum a hair off it.
+  const auto onTheCent = [&](const QString& table, const QString& key, const char* amount) {
+    return Sqlite(QStringLiteral("SELECT current_balance = %1 FROM %2 WHERE %3").arg(amount, table, key));
+  };
+  EXPECT_EQ(onTheCent("project", QStringLiteral("project_id = %1").arg(from->ProjectID), "873106.45"), "1");
+  EXPECT_EQ(onTheCent("customer", "customer_id = 'C1'", "873106.45"), "1");
+  ASSERT_TRUE(EntryMove::MoveEntries(moved.mid(0, 7), from->ProjectID, to->ProjectID));
+  EXPECT_EQ(onTheCent("project", QStringLiteral("project_id = %1").arg(to->ProjectID), "698485.06"), "1");
+  EXPECT_EQ(onTheCent("project", QStringLiteral("project_id = %1").arg(from->ProjectID), "174621.39"), "1");
 }
 
 TEST_F(ProjectSave, HoursAreTheTimeLogsRoundedToTheMinute) {

@@ -229,10 +229,13 @@ TEST_F(AppFrame, ADamagedBusinessKeepsItsGoodBackups) {
 
 // Damage found at the closing names the newest good copy, the opening backup made this time;
 // damage only a whole check sees (an index entry whose row changed) is found by the opening
-// backup's check, and no backup is replaced by the damaged file.
+// backup's check, or, with no opening backup, by the closing backup's own whole check, and no
+// backup is replaced by the damaged file.
 TEST_F(AppFrame, DamageNamesTheNewestGoodCopyAndAnIndexOutOfStepReplacesNoBackup) {
-  for (const bool indexDamage : {false, true}) {
-    SCOPED_TRACE(indexDamage ? "index out of step with its table" : "damaged while open");
+  for (const char* kind : {"damaged while open", "index out of step with its table", "index out of step, no opening backup"}) {
+    SCOPED_TRACE(kind);
+    const bool indexDamage = std::string(kind) != "damaged while open";
+    const bool noOpeningBackup = std::string(kind) == "index out of step, no opening backup";
     ASSERT_TRUE(Open());
     QuitThroughMenu();
     TearDown();
@@ -257,6 +260,9 @@ TEST_F(AppFrame, DamageNamesTheNewestGoodCopyAndAnIndexOutOfStepReplacesNoBackup
         done = Sqlite(database, "PRAGMA quick_check") == "ok" && Sqlite(database, "PRAGMA integrity_check") != "ok";
       }
       ASSERT_TRUE(done) << "no byte gave damage that only the whole check sees";
+      if (noOpeningBackup) {
+        Sqlite(database, "UPDATE preference SET preference_value = 'FALSE' WHERE preference_name = 'backup before'");
+      }
     }
     const QByteArray goodAfter = Bytes(database + ".after");
     const QByteArray oldBefore = Bytes(database + ".before");

@@ -1,5 +1,6 @@
 #include "windows/access/MultipleBusinesses.h"
 
+#include "app/WholeCharacters.h"
 #include "app/DataFolders.h"
 #include "app/FileHelpers.h"
 #include "app/GlobalVariables.h"
@@ -312,7 +313,7 @@ void MultipleBusinesses::btnDuplicate_Action() {
   if (source.isEmpty()) return;
   const QString businesses = GlobalVariables::BusinessesFolder;
   const QString copy =
-      SharedLibrary::GetValidFolderItem(businesses, QFileInfo(source).fileName().left(20) + QStringLiteral(" Copy"));
+      SharedLibrary::GetValidFolderItem(businesses, SharedLibrary::LeftWhole(QFileInfo(source).fileName(), 20) + QStringLiteral(" Copy"));
   if (copy.isEmpty() || !QDir().mkdir(copy)) {
     MyMsgBox(QStringLiteral("Duplication Failed"));
     return;

@@ -341,8 +341,8 @@ TEST_F(ImportRunTest, SettingsThatCouldNotBeStoredFailTheirStep) {
 }
 
 // Every row of a larger business (more records of each kind than one commit holds), as the
-// import stored it when each record committed on its own: tests/records/import/
-// generated_import.txt. The rows' time stamps are the clock's and are left out.
+// import stored it when each record committed on its own, balances to the cent: tests/records/
+// import/generated_import.txt. The rows' time stamps are the clock's and are left out.
 TEST_F(ImportRunTest, ALargerBusinessArrivesRowForRowAsBefore) {
   const QString source = MakeSource(
       "Bulk",
