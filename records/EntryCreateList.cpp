@@ -97,7 +97,10 @@ bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>&
       // them.
       size_t tried = 0;
       while (ok && tried < byNumber.size()) {
-        runs.Next();
+        if (!runs.Next()) {
+          ok = false;  // stopped: no entry refused
+          break;
+        }
         Entry* entry = byNumber[tried++];
         ok = insertRow(entry) || refuse(entry);
       }
@@ -107,7 +110,10 @@ bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>&
         if (i + 1 < tried) projectOf(byNumber[i]);
       }
       for (Entry* entry = head; entry && ok; entry = entry->NextPtr.get()) {
-        runs.Next();
+        if (!runs.Next()) {
+          ok = false;
+          break;
+        }
         balanceOf(entry);
         projectOf(entry);
         ok = insertLinks(entry) || refuse(entry);
@@ -120,7 +126,10 @@ bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>&
           conn.QuerySingle(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tax_relation)")).IntegerValue() != 0 ||
           conn.Error();
       for (Entry* entry = head; entry && ok; entry = entry->NextPtr.get()) {
-        runs.Next();
+        if (!runs.Next()) {
+          ok = false;
+          break;
+        }
         if (!entry->Importing) {
           // An entry that may be on an invoice asks first: it goes its own way.
           ok = entry->Create(controller) || refuse(entry);

@@ -83,7 +83,7 @@ bool EntryTimeLog::CreateList(EntryTimeLog* head, const std::shared_ptr<Connecti
   RecordOperation op(QStringLiteral("EntryTimeLog.CreateList"), controller);
   TimedRuns runs(op.conn);
   for (EntryTimeLog* log = head; log; log = log->NextPtr.get()) {
-    runs.Next();
+    if (!runs.Next()) return false;  // stopped: no log refused
     bool stored = log->HasIdentifier();
     if (stored) {
       op.conn.Insert(QStringLiteral("entry_time_log"), log->CreatedRow());

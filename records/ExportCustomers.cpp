@@ -118,7 +118,12 @@ bool ExportCustomers::Run(const std::function<bool(ExportCustomers&)>& write) {
   platform::SQLiteDatabase db(controller->DatabaseFile(), true);
   ExportCustomers customers(&db);
   bool written = false;
-  platform::RunBesideEventLoop([&] {
+  // The user's stop is seen on this thread after each turn of the event loop and handed on.
+  const auto lookAtTheUser = [&customers] {
+    if (platform::UserCancelled()) customers.stopAsked_ = true;
+  };
+  platform::RunBesideEventLoop(
+      [&] {
     if (!db.Connect()) {
       customers.Report(QStringLiteral("Error connecting to database to export") + SharedLibrary::EndOfLine +
                        db.ErrorMessage());
@@ -128,7 +133,8 @@ bool ExportCustomers::Run(const std::function<bool(ExportCustomers&)>& write) {
     customers.ListCustomers();
     written = write(customers);
     db.Close();
-  });
+      },
+      lookAtTheUser);
   for (const QString& text : customers.reports_) SharedLibrary::MyMsgBox(text);
   return written;
 }
@@ -181,9 +187,25 @@ int ExportCustomers::MostContacts() { return Most(QStringLiteral("contact")); }
 
 int ExportCustomers::MostCustomFields() { return Most(QStringLiteral("cust_custom_field")); }
 
+const QString ExportCustomers::kStoppedMessage =
+    QStringLiteral("The export was stopped before it was complete, and no file was written.");
+
 std::unique_ptr<Customer> ExportCustomers::Next() {
   std::unique_ptr<Customer> customer;
   while (!customer && next_ < ids_.size()) {
+    // Asked between two customers: in place, or as the window's thread handed it on.
+    if (stopAsked_ || (!own_ && platform::UserCancelled())) {
+      stopped_ = true;
+      if (inRun_ > 0) {
+        if (own_) {
+          own_->ExecControl("COMMIT");
+        } else {
+          op_.conn.Commit();
+        }
+        inRun_ = 0;
+      }
+      return nullptr;
+    }
     // A run of customers is read in one read transaction: the database takes its lock and
     // looks for its file once a run, not for every statement. Between runs nothing is
     // pending, so the writer's yield lets the window breathe (and another connection write).

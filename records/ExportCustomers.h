@@ -11,6 +11,7 @@
 #include "records/RecordOperation.h"
 
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -37,8 +38,13 @@ public:
   // The most addresses and the most custom fields one customer has.
   int MostContacts();
   int MostCustomFields();
-  // The next customer with its lists, active ones first, then by name; nil after the last.
+  // The next customer with its lists, active ones first, then by name; nil after the last, and
+  // nil once the user asked to stop (Ctrl+".", Ctrl+Q, a quit signal): see Stopped.
   std::unique_ptr<Customer> Next();
+  // Whether the export ended at a stop: its file is not to be written.
+  bool Stopped() const { return stopped_; }
+  // Said by the writer after a stop: nothing was written.
+  static const QString kStoppedMessage;
   // Tells the user of a failure: at once in place, after the work beside the event loop.
   void Report(const QString& text);
 
@@ -56,6 +62,9 @@ private:
     QString Why() const;
   };
 
+  // Set on the window's thread between turns of the event loop while the export runs beside it.
+  std::atomic<bool> stopAsked_{false};
+  bool stopped_ = false;
   static constexpr int kRun = 32;  // customers read in one read transaction
 
   // own: the export's read-only connection, or nil to read on the business's. Reads the

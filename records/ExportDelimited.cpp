@@ -212,5 +212,10 @@ bool ExportWriter::WriteDelimited(ExportCustomers& customers, const QString& del
     out.WriteIfFull();
     platform::YieldToEventLoop();
   }
+  // Stopped: the file in the making is dropped, the one there before stays.
+  if (customers.Stopped()) {
+    customers.Report(ExportCustomers::kStoppedMessage);
+    return false;
+  }
   return out.Commit([&customers](const QString& why) { customers.Report(why); });
 }

@@ -30,6 +30,11 @@ bool ExportWriter::ExportXML(const QString& file) const {
     // reported and leaves the root empty.
     text += any ? QLatin1String("</tabrix_export>\n") : QLatin1String("<tabrix_export/>\n");
     text += SharedLibrary::EndOfLine;
+    // Stopped: the file in the making is dropped, the one there before stays.
+    if (customers.Stopped()) {
+      customers.Report(ExportCustomers::kStoppedMessage);
+      return false;
+    }
     return out.Commit([&customers](const QString& why) { customers.Report(why); });
   });
 }

@@ -73,8 +73,8 @@ public:
   Runs(const Runs&) = delete;
   Runs& operator=(const Runs&) = delete;
 
-  // Before each record.
-  void Next() { runs_.Next(); }
+  // Before each record; false once the user asked to stop (see TimedRuns::Next).
+  [[nodiscard]] bool Next() { return runs_.Next(); }
 
 private:
   Connection conn_;
@@ -89,8 +89,7 @@ bool SaveList(R* head) {
   Runs runs;
   for (R* record = head; record; record = record->NextPtr.get()) {
     // A quit or Ctrl+"." ends a long list between two rows; the caller throws the import away.
-    if (platform::UserCancelled()) return false;
-    runs.Next();
+    if (!runs.Next()) return false;
     if (!record->Create(Target())) return Kept(false, record);
   }
   return true;
@@ -146,8 +145,7 @@ bool SaveCustomers(Customer* head) {
   if (!Target()) return false;
   Runs runs;
   for (Customer* customer = head; customer; customer = customer->NextPtr.get()) {
-    if (platform::UserCancelled()) return false;
-    runs.Next();
+    if (!runs.Next()) return false;
     SharedLibrary::WriteDebug(QStringLiteral("   Importing Customer: ") + customer->CustomerName);
     // Its own number as the previous one: no rows of other tables are moved.
     if (!customer->Create(Target(), customer->CustomerID)) return Kept(false, customer);
@@ -198,8 +196,7 @@ void UpdateCustomerBalances(Entry* head) {
   }
   Runs runs;
   for (const QString& customer : customers) {
-    if (platform::UserCancelled()) return;
-    runs.Next();
+    if (!runs.Next()) return;
     // Reports its own failure; the balances are not part of the step's result.
     working.UpdateCustomerBalance(Target(), customer);
   }
@@ -227,6 +224,11 @@ bool SaveSequenceValues(ImportMapping& mapping) {
   SequenceController sequences;
   bool result = true;
   const auto store = [&](const char* name, int highest) {
+    // Stopped: the caller throws the import away; nothing was refused.
+    if (!result || platform::UserCancelled()) {
+      result = false;
+      return;
+    }
     if (highest > 0 && !sequences.CreateSequence(QString::fromLatin1(name), highest, Target())) {
       if (result) Refused() = QString::fromLatin1(name);
       result = false;

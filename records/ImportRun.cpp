@@ -371,6 +371,11 @@ bool ImportRun::RunInvoiceCalculations(Connection& conn, const std::shared_ptr<C
   int inRun = 0;
   std::optional<EntrySupport> records;
   for (rows->MoveFirst(); !rows->AtEnd(); rows->MoveNext()) {
+    // A quit or Ctrl+"." ends the step between two invoices; the caller throws the import away.
+    if (platform::UserCancelled()) {
+      conn.Commit();
+      return false;
+    }
     if (inRun == kRun) {
       conn.Commit();
       inRun = 0;

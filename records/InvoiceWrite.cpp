@@ -59,7 +59,7 @@ bool Invoice::CreateList(Invoice* head, const std::shared_ptr<ConnectionControll
     return !op.ReportFailure(kCreateFailure);
   };
   for (Invoice* invoice = head; invoice; invoice = invoice->NextPtr.get()) {
-    runs.Next();
+    if (!runs.Next()) return false;  // stopped: no row refused
     if (!stored(*invoice)) {
       if (refused) *refused = invoice;
       return false;
@@ -111,7 +111,7 @@ bool Invoice::AddInvoiceEntryAssocationList(const std::vector<EntryLink>& links,
   TimedRuns runs(op.conn);
   bool all = true;
   for (const EntryLink& link : links) {
-    runs.Next();
+    if (!runs.Next()) return false;  // stopped: no link refused
     InsertLink(op.conn, link.invoiceID, link.entryID);
     if (op.ReportFailure(kLinkFailure)) {
       if (all && firstRefused) *firstRefused = &link;

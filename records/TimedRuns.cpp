@@ -3,7 +3,7 @@
 #include "db/Connection.h"
 #include "platform/EventLoop.h"
 
-void TimedRuns::Next() {
+bool TimedRuns::Next() {
   if (inRun_ && run_.hasExpired(kRunMs)) {
     // A refused commit leaves the run pending: the next commit or the connection's Close
     // stores it or reports it.
@@ -11,7 +11,10 @@ void TimedRuns::Next() {
     inRun_ = false;
     platform::YieldToEventLoop();
   }
+  // Asked between two rows of a list of any length: a stop never waits for its end.
+  if (platform::UserCancelled()) return false;
   Open();
+  return true;
 }
 
 void TimedRuns::Open() {

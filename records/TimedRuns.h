@@ -16,7 +16,9 @@ public:
   TimedRuns& operator=(const TimedRuns&) = delete;
 
   // Before each row: ends the run that has lasted long enough, then begins one if none is.
-  void Next();
+  // False, with nothing begun, once the user asked to stop (Ctrl+".", Ctrl+Q, a quit signal):
+  // the caller ends its list there, and what it stored stays in the caller's hands.
+  [[nodiscard]] bool Next();
   // Before writes that must not each commit the file on their own: begins a run if none is.
   void Open();
 

@@ -1,5 +1,7 @@
 #include "windows/export/Export.h"
 
+#include "platform/EventLoop.h"
+
 #include "controls/ControlFont.h"
 #include "controls/MyEditField.h"
 #include "platform/Clock.h"
@@ -168,10 +170,15 @@ void Export::btnAction_Action() {
   writer.EntryInformation = chkEntry->isChecked();
   // The writers let the event loop run; the window may be gone when they return.
   QPointer<Export> self(this);
-  if (delimited) {
-    writer.ExportDelimited(delimiter, file);
-  } else {
-    writer.ExportXML(file);
+  {
+    // Ctrl+"." ends the export between two customers and Ctrl+Q ends it and quits; no file is
+    // written then. The watcher keeps other input away meanwhile.
+    const platform::CancelWatcher watcher;
+    if (delimited) {
+      writer.ExportDelimited(delimiter, file);
+    } else {
+      writer.ExportXML(file);
+    }
   }
   // A failed write has been reported; the window closes either way.
   if (self) close();

@@ -455,3 +455,65 @@ TEST_F(ImportRunTest, AStopInsideAStepEndsItBetweenTwoRows) {
                                   "nothing of it was kept.");
 }
 
+// Every step of the import, found by the import's own progress, ends at a stop asked for
+// halfway through it: the step goes no further than the row it is on, and nothing of the
+// import is kept.
+TEST_F(ImportRunTest, EveryStepEndsAtAStopInsideIt) {
+  const QString source = MakeSource(
+      "Bulk",
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+      "INSERT INTO customer (businessname, street, city, state, zipcode, billbyemail) "
+      "SELECT 'Cust ' || i, i || ' Main St', 'Town', 'ST', '12345', 'N' FROM n;"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+      "INSERT INTO entries SELECT printf('2009 %02d %02d 09 00 00', i % 12 + 1, i % 28 + 1), 1000 + i, "
+      "'Cust ' || (i % 300 + 1), (i % 50 + 10) || '', CASE i % 3 WHEN 0 THEN 'Design' ELSE 'Consult' END, '', "
+      "i % 4, CASE i % 5 WHEN 0 THEN '01:30:00' ELSE '' END, 1, 'Work ' || i, 'bob', "
+      "CASE i % 3 WHEN 0 THEN (2000 + i / 9) || '' ELSE '' END FROM n;");
+  // The steps, as a whole import reports them.
+  QStringList titles;
+  {
+    ScriptFrequentAnswers();
+    ImportRun whole(question, businesses);
+    whole.SetProgress([&](const QString&, int, const QString& title) { titles << title; });
+    ASSERT_EQ(whole.ImportBusinesses({source}), QStringList({businesses + "/Bulk"}));
+    QDir(businesses + "/Bulk").removeRecursively();
+  }
+  ASSERT_GE(titles.size(), 10) << titles.join(", ").toStdString();
+  for (int step = 1; step <= titles.size(); ++step) {
+    SCOPED_TRACE(titles[step - 1].toStdString());
+    messages->shown.clear();
+    ScriptFrequentAnswers();
+    ImportRun run(question, businesses);
+    int steps = 0;
+    int asked = 0;
+    int askedInStep = 0;
+    run.SetProgress([&](const QString&, int, const QString&) { ++steps; });
+    // How often the step looks at the request, from a run without a stop.
+    platform::SetUserCancelledTest([&] {
+      if (steps == step) ++askedInStep;
+      return false;
+    });
+    ASSERT_EQ(run.ImportBusinesses({source}), QStringList({businesses + "/Bulk"}));
+    QDir(businesses + "/Bulk").removeRecursively();
+    steps = 0;
+    // The stop comes halfway through the step's looks: for a step that reads and then stores,
+    // while it stores.
+    const int at = std::max(askedInStep / 2, 1);
+    ImportRun stopped(question, businesses);
+    stopped.SetProgress([&](const QString&, int, const QString&) { ++steps; });
+    ScriptFrequentAnswers();
+    platform::SetUserCancelledTest([&] { return steps == step && ++asked >= at; });
+    EXPECT_TRUE(stopped.ImportBusinesses({source}).isEmpty());
+    platform::SetUserCancelledTest(nullptr);
+    EXPECT_EQ(steps, step) << "no step after the stopped one";
+    // Asked again on the way out of the step, never once for each row left.
+    EXPECT_LE(asked - at, 2) << "the step ended at the stop, not at its end (it looks " << askedInStep << " times)";
+    std::printf("%s: stopped at look %d of %d\n", qPrintable(titles[step - 1]), at, askedInStep);
+    EXPECT_EQ(QDir(businesses).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+    const QStringList texts = messages->Texts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.back(), "Could not import Bulk\n\nThe import was stopped before it was complete, and nothing of "
+                            "it was kept.");
+  }
+}
+

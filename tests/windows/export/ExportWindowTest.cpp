@@ -4,10 +4,17 @@
 #include "tests/app/ReadOnlyFolder.h"
 #include "tests/records/RecordsFixture.h"
 #include "frame/WindowFactory.h"
+#include "frame/QuitRequests.h"
+#include "platform/EventLoop.h"
+#include "records/Customer.h"
+#include "records/ExportCustomers.h"
+#include <QEventLoop>
+#include <QTimer>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -177,6 +184,66 @@ TEST_F(ExportWindow, AFolderThatRefusesTheFileShowsWhyAndLeavesNoFile) {
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{});
   Settle();
   EXPECT_FALSE(window);
+}
+
+// Ends the long steps of windows/export/Export.cpp.
+// Ctrl+"." typed into the window while a large export writes ends it between two customers, and
+// Ctrl+Q ends it and then quits: no file is written and the one there before stays.
+TEST_F(ExportWindow, CtrlPeriodOrCtrlQEndsTheExportAndLeavesNoFile) {
+  Sqlite("BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+         "INSERT INTO customer(customer_id, customer_name, current_balance, entry_mode, active_flg) "
+         "SELECT 'C' || i, 'Customer ' || i, 10, 'CREDITDEBIT', 'Y' FROM n; "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+         "INSERT INTO entry(entry_id, customer_id, project_id, entry_date, entry_desc, entry_total, final_total, quantity, "
+         "payment_rcvd_flg, paid_flg) SELECT i, 'C' || (i % 3000 + 1), 0, '2026 01 02 00 00 00', 'Work ' || i, 1, 1, 1, "
+         "'N', 'N' FROM n; COMMIT;");
+  for (const bool quitKey : {false, true}) {
+    SCOPED_TRACE(quitKey ? "Ctrl+Q" : "Ctrl+.");
+    const QString file = home.Path() + (quitKey ? "/quit.txt" : "/stopped.txt");
+    {
+      QFile earlier(file);
+      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+      earlier.write("the earlier export");
+    }
+    Open();
+    dialog->answers = {file};
+    messages->shown.clear();
+    int quits = 0;
+    bool working = false, quitWhileWorking = false;
+    QuitRequests requests(
+        [&] {
+          ++quits;
+          quitWhileWorking = working;
+          return true;
+        },
+        nullptr);
+    QPointer<Export> exporting = window;
+    QTimer key;
+    key.setInterval(5);
+    QObject::connect(&key, &QTimer::timeout, [&] {
+      key.stop();
+      if (exporting) QTest::keyClick(exporting->windowHandle(), quitKey ? Qt::Key_Q : Qt::Key_Period, Qt::ControlModifier);
+    });
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+      working = true;
+      key.start();
+      Click("btnAction");
+      working = false;
+      QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    });
+    loop.exec();
+    EXPECT_EQ(quits, quitKey ? 1 : 0);
+    EXPECT_FALSE(quitWhileWorking) << "the quit waits for the export to return";
+    platform::ClearStopRequest();
+    EXPECT_EQ(testsupport::ReadTextFile(file), "the earlier export") << "no file of a stopped export";
+    EXPECT_EQ(QDir(home.Path()).entryList(QDir::Files | QDir::Hidden).filter(quitKey ? "quit" : "stopped"),
+              QStringList{QFileInfo(file).fileName()})
+        << "no file in the making is left";
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].text, ExportCustomers::kStoppedMessage);
+    Settle();
+  }
 }
 
 TEST_F(ExportWindow, KeysAndTheMenuCommand) {
