@@ -60,6 +60,8 @@ void WriteCustomer(const Customer& c, Writer& element, AddEntries addEntries, Ad
     if (c.EntryList) addEntries(c.EntryList.get());
   } else if (c.EntryMode.compare(QLatin1String(kEntryModeProjects), Qt::CaseInsensitive) == 0) {
     if (c.ProjectList) addProjects(c.ProjectList.get());
+    // Its entries in none of its projects, as a credit-debit customer's: none is left out.
+    if (c.EntryList) addEntries(c.EntryList.get());
   }
   element.EndElement();
 }

@@ -65,6 +65,15 @@ const QString& ProjectEntries() {
   static const QString sql = EntriesOf("project_id");
   return sql;
 }
+// A project-billed customer's entries that lie in none of its projects (kept before the switch
+// to projects, imported, or moved out of a project): the file holds them too.
+const QString& EntriesOutsideProjects() {
+  static const QString sql =
+      QStringLiteral("SELECT entry_date, %1 FROM entry WHERE entry.customer_id = ? AND entry.project_id NOT IN "
+                     "(SELECT project_id FROM project WHERE project.customer_id = entry.customer_id) ORDER BY entry_date")
+          .arg(SelectList(EntryColumns()));
+  return sql;
+}
 
 
 // The customer columns the files show, read as Customer::Load reads them; no card data to
@@ -282,6 +291,7 @@ std::unique_ptr<Customer> ExportCustomers::Load(const QString& id, int place) {
     c.EntryList = Entries(reader, CustomerEntries(), id);
   } else if (ModeIs(c, kEntryModeProjects)) {
     c.ProjectList = Projects(reader, id);
+    c.EntryList = Entries(reader, EntriesOutsideProjects(), id);
   }
   c.ContactHeadPtr = ChildrenOf<Contact>(reader, id, contactColumns_);
   c.CustomFieldHeadPtr = ChildrenOf<CustomField>(reader, id, fieldColumns_);

@@ -193,16 +193,27 @@ bool ExportWriter::WriteDelimited(ExportCustomers& customers, const QString& del
           text += eol;
         }
       }
-    } else if (ModeIs(*c, kEntryModeProjects) && c->ProjectList && ProjectInformation) {
-      text += nested + projectHeader + eol;
-      for (const Project* p = c->ProjectList.get(); p; p = p->NextPtr.get()) {
-        text += nested;
-        AppendProjectRecord(text, *p, delimiter);
-        text += eol;
-        if (!EntryInformation) continue;
-        text += nested + nested + entryHeader + eol;
-        for (const Entry* e = p->EntryList.get(); e; e = e->NextPtr.get()) {
+    } else if (ModeIs(*c, kEntryModeProjects)) {
+      if (c->ProjectList && ProjectInformation) {
+        text += nested + projectHeader + eol;
+        for (const Project* p = c->ProjectList.get(); p; p = p->NextPtr.get()) {
           text += nested;
+          AppendProjectRecord(text, *p, delimiter);
+          text += eol;
+          if (!EntryInformation) continue;
+          text += nested + nested + entryHeader + eol;
+          for (const Entry* e = p->EntryList.get(); e; e = e->NextPtr.get()) {
+            text += nested;
+            text += nested;
+            AppendEntryRecord(text, *e, delimiter);
+            text += eol;
+          }
+        }
+      }
+      // Its entries in none of its projects follow as a credit-debit customer's: none is left out.
+      if (c->EntryList && EntryInformation) {
+        text += nested + entryHeader + eol;
+        for (const Entry* e = c->EntryList.get(); e; e = e->NextPtr.get()) {
           text += nested;
           AppendEntryRecord(text, *e, delimiter);
           text += eol;

@@ -78,12 +78,16 @@ TEST_F(CustomerExport, EntriesOrProjectsByEntryMode) {
     parent.AppendChild(d.CreateElement("project"));
   };
   // Lists stand in for loaded ones; their content is the entry and project records' business.
+  // A project-billed customer's entry list holds its entries in none of its projects: written
+  // after the projects.
   struct Case {
     QString mode;
     QString child;
+    QStringList calls;
   };
-  for (const Case& c : {Case{"CHECKMARKS", "entry"}, Case{"creditdebit", "entry"}, Case{"Projects", "project"},
-                        Case{"", ""}, Case{"OTHER", ""}}) {
+  for (const Case& c : {Case{"CHECKMARKS", "entry", {"entries"}}, Case{"creditdebit", "entry", {"entries"}},
+                        Case{"Projects", "project", {"projects", "entries"}}, Case{"", "", {}},
+                        Case{"OTHER", "", {}}}) {
     calls.clear();
     Customer customer;
     customer.EntryMode = c.mode;
@@ -96,7 +100,7 @@ TEST_F(CustomerExport, EntriesOrProjectsByEntryMode) {
     customer.AddXMLNode(document, root);
     const auto& children = root.Children()[0]->Children();
     EXPECT_EQ(children.empty() ? QString() : children[0]->Name(), c.child) << c.mode.toStdString();
-    EXPECT_EQ(calls.size(), c.child.isEmpty() ? 0 : 1);
+    EXPECT_EQ(calls, c.calls);
   }
   // A customer loaded without children has no lists, whatever its mode.
   calls.clear();

@@ -209,6 +209,46 @@ TEST_F(ExportTest, XmlHoldsEveryCustomerWithItsAddressesFieldsProjectsAndEntries
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
+// Every entry of the business is in both files once, whatever its customer bills by: a
+// project-billed customer's entries in none of its projects (kept before the switch, imported
+// from the sibling product, or in a project since deleted) follow its projects.
+TEST_F(ExportTest, BothFilesHoldEveryEntryOfTheBusiness) {
+  Sqlite("INSERT INTO entry(entry_id, customer_id, project_id, entry_date, entry_desc, entry_total, final_total, "
+         "quantity, payment_rcvd_flg, paid_flg) VALUES "
+         "(901, 'B2', 0, '2025 12 01 00 00 00', 'Before projects', 165, 165, 1, 'N', 'N'), "
+         "(902, 'B2', 0, '2025 12 02 00 00 00', 'Imported', 42.5, 42.5, 1, 'N', 'N'), "
+         "(903, 'B2', 4711, '2025 12 03 00 00 00', 'Its project deleted', 85, 85, 1, 'N', 'N'), "
+         "(904, 'B2', 0, '2025 12 04 00 00 00', 'Payment', -207.5, -207.5, 1, 'Y', 'N')");
+  const int entries = Sqlite("SELECT COUNT(*) FROM entry WHERE customer_id IN (SELECT customer_id FROM customer)").toInt();
+  const QString xml = PathIn("all.xml");
+  ASSERT_TRUE(ExportWriter().ExportXML(xml));
+  EXPECT_EQ(RunTool("xmllint", {"--xpath", "count(//entry)", xml}).chopped(1).toInt(), entries);
+  for (const char* description : {"Before projects", "Imported", "Its project deleted", "Payment"}) {
+    EXPECT_EQ(RunTool("xmllint", {"--xpath", QString("count(//customer[@customer_nbr='B2']/entry[@description='%1'])")
+                                                 .arg(description),
+                                  xml})
+                  .chopped(1),
+              "1")
+        << description;
+  }
+  const QString text = PathIn("all.txt");
+  ExportWriter writer;
+  writer.ProjectInformation = true;
+  writer.EntryInformation = true;
+  ASSERT_TRUE(writer.ExportDelimited("\t", text));
+  const QString written = QString::fromUtf8(Bytes(text));
+  int lines = 0;
+  for (const QString& line : written.split(SharedLibrary::EndOfLine)) {
+    if (line.contains("Before projects") || line.contains("Imported") || line.contains("Its project deleted") ||
+        line.contains("\tPayment\t")) {
+      ++lines;
+      EXPECT_TRUE(line.startsWith("\t") && !line.startsWith("\t\t")) << "an entry of the customer's own: " << line.toStdString();
+    }
+  }
+  EXPECT_EQ(lines, 4);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+}
+
 TEST_F(ExportTest, XmlIgnoresTheCheckBoxesAndReplacesAnEarlierFile) {
   const QString first = PathIn("first.xml");
   ASSERT_TRUE(ExportWriter().ExportXML(first));
