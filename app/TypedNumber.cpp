@@ -55,10 +55,10 @@ FieldRules Percent() {
   return r;
 }
 
-FieldRules WholeNumber(int highest) {
+FieldRules WholeNumber(int highest, int lowest) {
   FieldRules r;
   r.kind = QStringLiteral("number");
-  r.lowest = 0;
+  r.lowest = lowest;
   r.highest = highest;
   r.whole = true;
   r.example = QString::number(highest < 7 ? highest : 7);

@@ -28,7 +28,7 @@ FieldRules Hours();      // +-99,999.99 hours, or "h:mm"
 FieldRules Minutes();    // +-5,999,999 minutes, any fraction
 FieldRules Quantity();   // +-9,999,999.99
 FieldRules Percent();    // +-1,000 per cent
-FieldRules WholeNumber(int highest);  // 0 to highest, digits only
+FieldRules WholeNumber(int highest, int lowest = 0);  // lowest to highest, digits only
 FieldRules Inches();     // +-1,000 inches
 
 struct Typed {

@@ -4,6 +4,8 @@
 #include "app/SharedLibrary.h"
 
 #include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QLocale>
 
 namespace {
@@ -28,6 +30,51 @@ QString Quoted(const QString& typed) {
 
 }  // namespace
 
+namespace {
+
+// Held by the field itself, so that it lives and goes with the field.
+class BindingHolder : public QObject {
+public:
+  BindingHolder(QLineEdit* field, NumberBinding binding) : QObject(field), binding(std::move(binding)) {
+    setObjectName(QStringLiteral("numberBinding"));
+  }
+  NumberBinding binding;
+};
+
+// A refused field is shown where the user can see it: its tab is brought to the front.
+void ShowField(QLineEdit* field) {
+  QWidget* child = field;
+  for (QWidget* parent = field->parentWidget(); parent; child = parent, parent = parent->parentWidget()) {
+    if (auto* pages = qobject_cast<QStackedWidget*>(parent)) {
+      if (auto* tabs = qobject_cast<QTabWidget*>(pages->parentWidget())) {
+        tabs->setCurrentWidget(child);
+      } else {
+        pages->setCurrentWidget(child);
+      }
+    }
+  }
+  field->setFocus();
+  field->selectAll();
+}
+
+}  // namespace
+
+void BindNumber(QLineEdit* field, const QString& fieldName, const NumberText::FieldRules& rules, bool required) {
+  delete field->findChild<BindingHolder*>(QStringLiteral("numberBinding"), Qt::FindDirectChildrenOnly);
+  new BindingHolder(field, {fieldName, rules, required});
+}
+
+const NumberBinding* BindingOf(const QLineEdit* field) {
+  const auto* holder = field->findChild<const BindingHolder*>(QStringLiteral("numberBinding"), Qt::FindDirectChildrenOnly);
+  return holder ? &holder->binding : nullptr;
+}
+
+std::optional<double> TypedNumber(QLineEdit* field) {
+  const NumberBinding* binding = BindingOf(field);
+  if (!binding) return std::nullopt;
+  return TypedNumber(field, binding->fieldName, binding->rules, binding->required);
+}
+
 std::optional<double> TypedNumber(QLineEdit* field, const QString& fieldName, const NumberText::FieldRules& rules,
                                   bool required) {
   const QString typed = field->text();
@@ -43,13 +90,17 @@ std::optional<double> TypedNumber(QLineEdit* field, const QString& fieldName, co
   example += QStringLiteral(", from ") + NumberText::BoundText(rules.lowest) + QStringLiteral(" to ") +
              NumberText::BoundText(rules.highest);
   SharedLibrary::MyMsgBox(problem + SharedLibrary::EndOfLine + example + QStringLiteral("; nothing was stored."));
-  field->setFocus();
-  field->selectAll();
+  ShowField(field);
   return std::nullopt;
 }
 
 std::optional<double> TypedAmount(QLineEdit* field, const QString& fieldName, bool required) {
   return TypedNumber(field, fieldName, NumberText::Money(), required);
+}
+
+double LiveNumber(const QLineEdit* field) {
+  const NumberBinding* binding = BindingOf(field);
+  return binding ? LiveNumber(field->text(), binding->rules) : 0;
 }
 
 double LiveNumber(const QString& text, const NumberText::FieldRules& rules) {

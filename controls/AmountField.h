@@ -16,6 +16,23 @@ std::optional<double> TypedNumber(QLineEdit* field, const QString& fieldName, co
 // A money field: TypedNumber with the money rules and the business's currency sign.
 std::optional<double> TypedAmount(QLineEdit* field, const QString& fieldName, bool required = false);
 
+// A field in which a person types a number, bound once (when its window is made) to the rules
+// it is read by and to its name in the messages. Every read of it goes through TypedNumber, and
+// the tests find every number field of every window by its binding.
+struct NumberBinding {
+  QString fieldName;
+  NumberText::FieldRules rules;
+  bool required = false;
+};
+void BindNumber(QLineEdit* field, const QString& fieldName, const NumberText::FieldRules& rules, bool required = false);
+// The field's binding; none for a field that takes no number.
+const NumberBinding* BindingOf(const QLineEdit* field);
+// The bound field's number, or none after the message (see above).
+std::optional<double> TypedNumber(QLineEdit* field);
+// The bound field's number for a live figure, or for a value read after the save checked it:
+// what its rules refuse counts as 0, without a message.
+double LiveNumber(const QLineEdit* field);
+
 // The number a field holds for a live figure, without a message: what the rules refuse counts
 // as 0 there, and the save refuses it out loud.
 double LiveNumber(const QString& text, const NumberText::FieldRules& rules);

@@ -117,10 +117,9 @@ void CustomerWindow::lstDiscounts_Change() {
 bool CustomerWindow::DiscountInput(QString& name, double& amount, const QString& refusal) {
   name = ui->txtDiscountName->text().trimmed();
   // A percentage is a number, a fixed amount is money: each by its own rules.
-  const std::optional<double> typed =
-      ui->rdoDiscountType_0->isChecked()
-          ? TypedNumber(ui->txtDiscountAmount, QStringLiteral("Discount Amount"), NumberText::Percent())
-          : TypedAmount(ui->txtDiscountAmount, QStringLiteral("Discount Amount"));
+  BindNumber(ui->txtDiscountAmount, QStringLiteral("Discount Amount"),
+             ui->rdoDiscountType_0->isChecked() ? NumberText::Percent() : NumberText::Money());
+  const std::optional<double> typed = TypedNumber(ui->txtDiscountAmount);
   if (!typed) return false;
   amount = *typed;
   if (name.isEmpty() || amount == 0) {

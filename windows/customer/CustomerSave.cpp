@@ -7,6 +7,7 @@
 
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
+#include "controls/AmountField.h"
 #include "db/Connection.h"
 #include "platform/Variant.h"
 #include "platform/WholeNumber.h"
@@ -113,7 +114,12 @@ void CustomerWindow::btnAction_Action() {
                                            "one address with an valid email address"));
     return;
   }
+  // The copies are read whole, or refused with the field named, before anything is stored.
+  const std::optional<double> copies = TypedNumber(ui->txtNumCopies);
+  if (!copies) return;
   CopyFieldsToCustomer();
+  Cust->InvoiceCopies = static_cast<int>(*copies);
+  if (ui->popPreferredBilling->ListIndex() == 1) Cust->InvoiceCopies = 1;
   if (!StoreAll()) {
     Cust->CustomerID = Cust->OriginalCustID;
     return;
@@ -147,12 +153,10 @@ void CustomerWindow::CopyFieldsToCustomer() {
   } else if (ui->popEntryMode->ListIndex() == 1) {
     c.EntryMode = QLatin1String(kEntryModeProjects);
   }
-  c.InvoiceCopies = platform::ToInteger(platform::LeadingNumber(ui->txtNumCopies->text().trimmed()));
   if (ui->popPreferredBilling->ListIndex() == 0) {
     c.PreferredBilling = QLatin1String(kBillingPaper);
   } else if (ui->popPreferredBilling->ListIndex() == 1) {
     c.PreferredBilling = QLatin1String(kBillingEmail);
-    c.InvoiceCopies = 1;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "windows/customer/CustomerWindow.h"
 
+#include "controls/AmountField.h"
+
 #include "ui_CustomerWindow.h"
 
 #include "app/Prefs.h"
@@ -45,6 +47,9 @@ CustomerWindow::CustomerWindow(const QString& mode, std::shared_ptr<Customer> cu
   ui->rdoDiscountType_1->raise();
 
   ui->txtCustomerNumber->SetLimitText(30);
+  BindNumber(ui->txtNumCopies, QStringLiteral("Number of Paper Invoice Copies"), NumberText::WholeNumber(99));
+  // A percentage until a fixed amount is chosen: bound again as the discount is read.
+  BindNumber(ui->txtDiscountAmount, QStringLiteral("Discount Amount"), NumberText::Percent());
   ui->txtAddress->SetLimitText(5000);
   ui->txtCustomerNotes->SetLimitText(8000);
   ui->canAttachedFile->HasFolderOption = true;

@@ -1,5 +1,7 @@
 #include "windows/entry/EntryWindow.h"
 
+#include "controls/AmountField.h"
+
 #include "ui_EntryWindow.h"
 
 #include "app/LocaleText.h"
@@ -63,11 +65,18 @@ EntryWindow::EntryWindow(const QString& mode, std::shared_ptr<Entry> entry, cons
   ui->txtDescription->setTabChangesFocus(true);
   ui->txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   ui->txtDescription->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // Day of the month: up to two digits; every N days: up to three.
-  ui->txtRecurMonth->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), this));
+  // Day of the month: up to two digits; every N days: up to three. Every number of the window is
+  // read whole by its field's rules, or refused with the typed text kept: no mask drops a
+  // character behind the user's back ("1,5" would become "15").
   ui->txtRecurMonth->SetLimitText(2);
-  ui->txtRecurDays->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), this));
   ui->txtRecurDays->SetLimitText(3);
+  BindNumber(ui->txtRecurMonth, QStringLiteral("Day of Month"), NumberText::WholeNumber(99));
+  BindNumber(ui->txtRecurDays, QStringLiteral("Every X Days"), NumberText::WholeNumber(999));
+  BindNumber(ui->txtFlatRateAmt, QStringLiteral("Flat Rate Amount"), NumberText::Money());
+  BindNumber(ui->txtShippingCharge, QStringLiteral("Shipping"), NumberText::Money());
+  BindNumber(ui->txtHours, QStringLiteral("Hours"), NumberText::Hours());
+  BindNumber(ui->txtMinutes, QStringLiteral("Minutes"), NumberText::Minutes());
+  BindNumber(ui->txtQuantity, QStringLiteral("Quantity"), NumberText::Quantity());
   for (const char* day : {"None", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"})
     ui->popRecurWeek->AddRow(QString::fromLatin1(day));
   ui->popRecurWeek->SetListIndex(0);

@@ -18,8 +18,6 @@
 namespace {
 
 // The rule fields' masks: two and three digit positions.
-NumberText::FieldRules DayOfMonth() { return NumberText::WholeNumber(99); }
-NumberText::FieldRules EveryNDays() { return NumberText::WholeNumber(999); }
 
 QString ShortDate(const std::optional<platform::Date>& date) {
   return date ? SharedLibrary::ShortDateText(date->ToQDateTime().date()) : QString();
@@ -116,8 +114,7 @@ void EntryWindow::ShowRecurrence() {
 
 bool EntryWindow::RecurrenceNumbersRead() {
   if (!ui->chkRecurring->isChecked()) return true;
-  return TypedNumber(ui->txtRecurMonth, QStringLiteral("Day of Month"), DayOfMonth()) &&
-         TypedNumber(ui->txtRecurDays, QStringLiteral("Every X Days"), EveryNDays());
+  return TypedNumber(ui->txtRecurMonth) && TypedNumber(ui->txtRecurDays);
 }
 
 // A new schedule from the page, never none. Empty dates count as today (the save refuses
@@ -134,12 +131,10 @@ std::shared_ptr<Recurring> EntryWindow::CreateRecurring() {
   schedule->StartDate = dayOf(ui->txtRecurStartDate->text());
   schedule->EndDate = ui->chkForever->isChecked() ? Recurring::ForeverEndDate() : dayOf(ui->txtRecurEndDate->text());
   schedule->EntryID = Ent->EntryID;
-  // Read and checked by the save first (RecurrenceNumbersRead); the field masks allow digits only.
-  schedule->RecurDayOfMonth = static_cast<int>(
-      NumberText::ReadTyped(ui->txtRecurMonth->text(), DayOfMonth()).value.value_or(0));
+  // Read and checked by the save first (RecurrenceNumbersRead).
+  schedule->RecurDayOfMonth = static_cast<int>(LiveNumber(ui->txtRecurMonth));
   schedule->RecurDayOfWeek = ui->popRecurWeek->ListIndex();
-  schedule->RecurEveryNDays = static_cast<int>(
-      NumberText::ReadTyped(ui->txtRecurDays->text(), EveryNDays()).value.value_or(0));
+  schedule->RecurEveryNDays = static_cast<int>(LiveNumber(ui->txtRecurDays));
   std::optional<platform::Date> base = *schedule->StartDate < today ? today : *schedule->StartDate;
   schedule->NextEntryDate = schedule->CalculateNextEntryDate(base);
   schedule->Changed = false;

@@ -67,14 +67,14 @@ void EntryWindow::btnAction_Action() {
   // (The manual flat rate counts only while no preset is chosen, as the totals just decided.)
   const bool manualFlat = ui->txtFlatRate->isEnabled() && ui->txtFlatRateAmt->isEnabled();
   std::optional<double> flatAmount = 0.0;
-  if (manualFlat) flatAmount = TypedAmount(ui->txtFlatRateAmt, QStringLiteral("Flat Rate Amount"));
-  if (!flatAmount || !TypedAmount(ui->txtShippingCharge, QStringLiteral("Shipping"))) return;
+  if (manualFlat) flatAmount = TypedNumber(ui->txtFlatRateAmt);
+  if (!flatAmount || !TypedNumber(ui->txtShippingCharge)) return;
   // Every other typed number likewise: read as meant or refused, before the entry is changed.
-  const std::optional<double> hours = TypedNumber(ui->txtHours, QStringLiteral("Hours"), NumberText::Hours());
+  const std::optional<double> hours = TypedNumber(ui->txtHours);
   if (!hours) return;
-  const std::optional<double> minutes = TypedNumber(ui->txtMinutes, QStringLiteral("Minutes"), NumberText::Minutes());
+  const std::optional<double> minutes = TypedNumber(ui->txtMinutes);
   if (!minutes) return;
-  const std::optional<double> typedQuantity = TypedNumber(ui->txtQuantity, QStringLiteral("Quantity"), NumberText::Quantity());
+  const std::optional<double> typedQuantity = TypedNumber(ui->txtQuantity);
   if (!typedQuantity || !RecurrenceNumbersRead()) return;
   if (!TotalsWithinBounds()) return;
 

@@ -24,12 +24,6 @@ bool IsNone(const QString& text) { return text.compare(QStringLiteral("None"), Q
 // A number the window itself wrote into a list item (a rate, a unit price).
 double Number(const QString& text) { return NumberText::Read(text); }
 
-// A typed figure as the live totals show it, by its field's rules: what the rules refuse counts
-// as 0 here (never "1,5" as 15), and the save refuses it with a message.
-double Amount(const QString& text) { return LiveNumber(text, NumberText::Money()); }
-double Hours(const QString& text) { return LiveNumber(text, NumberText::Hours()); }
-double Minutes(const QString& text) { return LiveNumber(text, NumberText::Minutes()); }
-double Quantity(const QString& text) { return LiveNumber(text, NumberText::Quantity()); }
 
 double Cents(double amount) { return SharedLibrary::RoundToCent(amount); }
 
@@ -98,7 +92,7 @@ void EntryWindow::ComputeTotals(bool force) {
 
   double hourly = 0;
   if (Chosen(ui->popHourlyRate)) {
-    hourly = Cents((Hours(ui->txtHours->text()) + Minutes(ui->txtMinutes->text()) / 60) *
+    hourly = Cents((LiveNumber(ui->txtHours) + LiveNumber(ui->txtMinutes) / 60) *
                    RateAmount(ui->popHourlyRate->Text()));
   }
   changed |= ShowChanged(ui->lblTotalHourlyRate, money(hourly));
@@ -107,13 +101,14 @@ void EntryWindow::ComputeTotals(bool force) {
   if (Chosen(ui->popFlatRate))
     flat = RateAmount(ui->popFlatRate->Text());
   else if (ui->popFlatRate->ListIndex() == 0 || manual)
-    flat = Cents(Amount(ui->txtFlatRateAmt->text()));
+    flat = Cents(LiveNumber(ui->txtFlatRateAmt));
   changed |= ShowChanged(ui->lblTotalFlatRate, money(flat));
 
   double product = 0;
   if (Chosen(ui->popProductList)) {
-    const QString quantityText = ui->txtQuantity->text();
-    const double quantity = quantityText.isEmpty() ? 1 : Quantity(quantityText);
+    // A typed figure as the live totals show it, by its field's rules: what they refuse counts
+    // as 0 here (never "1,5" as 15), and the save refuses it with a message.
+    const double quantity = ui->txtQuantity->text().isEmpty() ? 1 : LiveNumber(ui->txtQuantity);
     product = Cents(quantity * UnitPrice(ui->popProductList->Text()));
   }
   changed |= ShowChanged(ui->lblTotalProduct, money(product));
@@ -123,7 +118,7 @@ void EntryWindow::ComputeTotals(bool force) {
     ui->popDiscount->Changed = false;
     changed = true;
   }
-  const double shipping = Cents(Amount(ui->txtShippingCharge->text()));
+  const double shipping = Cents(LiveNumber(ui->txtShippingCharge));
   if (ui->lblTotalShipping->text() != money(shipping)) changed = true;
   if (ui->lstTaxes->Changed) {
     ui->lstTaxes->Changed = false;

@@ -48,6 +48,7 @@ void PaymentRcvdWindow::Build() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMinimizeButtonHint);
   ui.setupUi(Content());
+  BindNumber(ui.txtAmount, QStringLiteral("Amount"), NumberText::Money(), true);
   AdoptDesign();
   setFixedSize(size());
   SetDefaultButton(ui.btnAction);
@@ -129,7 +130,7 @@ void PaymentRcvdWindow::btnAction_Action() {
     return;
   }
   // An amount that is no amount is refused with a message, never recorded as 0.
-  const std::optional<double> amount = TypedAmount(ui.txtAmount, QStringLiteral("Amount"), true);
+  const std::optional<double> amount = TypedNumber(ui.txtAmount);
   if (!amount) return;
   const QString description = ui.txtDescription->Text();
   SharedLibrary::Pref->UpdatePreference(DescriptionSetting, description);

@@ -45,6 +45,7 @@ ReceiveInvoices::ReceiveInvoices() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMinimizeButtonHint);
   ui.setupUi(Content());
+  BindNumber(ui.txtAmount, QStringLiteral("Amount"), NumberText::Money(), true);
   AdoptDesign();
   setFixedSize(size());
   SetDefaultButton(ui.btnFind);
@@ -126,7 +127,7 @@ void ReceiveInvoices::btnRecord_Action() {
     return;
   }
   // An amount that is no amount is refused before anything is asked or stored.
-  const std::optional<double> amount = TypedAmount(ui.txtAmount, QStringLiteral("Amount"), true);
+  const std::optional<double> amount = TypedNumber(ui.txtAmount);
   if (!amount) return;
   const double fee = LateFeePercentage();
   // Stored date texts compare in time order; no due date writes "", which every date exceeds.

@@ -1,5 +1,7 @@
 #include "windows/preferences/Preferences.h"
 
+#include "controls/AmountField.h"
+
 #include "ui_Preferences.h"
 
 #include "app/BuiltInTemplates.h"
@@ -37,9 +39,6 @@ Prefs& Pref() { return *SharedLibrary::Pref; }
 
 // The stored port is replaced only by a text that is exactly how its own number would be
 // written ("587", "-5"); "0587", "587 ", "25.0" or "" leave the stored port as it was.
-bool IsPortText(const QString& typed) {
-  return QString::number(platform::LeadingNumber(typed)).compare(typed, Qt::CaseInsensitive) == 0;
-}
 
 // A late fee is a percentage from 0 to 99.99 with at most two decimals; empty is no fee.
 bool IsLateFeeText(const QString& typed) {
@@ -73,6 +72,10 @@ Preferences::Preferences() : MyWindow(true, kMovableModal), ui(std::make_unique<
   ui->txtVATNumber->SetLimitText(20);
   ui->txtCompanyRegNum->SetLimitText(20);
   ui->txtInvoiceNumber->SetLimitText(9);
+  // Read whole or refused: a leading number of "1e3" or "2.9" is not what was typed.
+  BindNumber(ui->txtDueDays, QStringLiteral("Due Time"), NumberText::WholeNumber(99));
+  BindNumber(ui->txtInvoiceNumber, QStringLiteral("Invoice Number"), NumberText::WholeNumber(999999999));
+  BindNumber(ui->txtPort, QStringLiteral("Port"), NumberText::WholeNumber(65535, 1), true);
   ui->canAdditionalBackup->HasFolderOption = false;
   ui->canAdditionalBackup->saveMode = true;
 
@@ -169,6 +172,11 @@ void Preferences::Open() {
 }
 
 void Preferences::btnSave_Action() {
+  // Refused before anything is written, each with its field named and shown.
+  const std::optional<double> dueDays = TypedNumber(ui->txtDueDays);
+  if (!dueDays) return;
+  const std::optional<double> port = TypedNumber(ui->txtPort);
+  if (!port) return;
   // Refused before anything is written: the invoices' late-fee sentence and the fee use it.
   if (!IsLateFeeText(ui->txtLateFee->text())) {
     SharedLibrary::MyMsgBox(QStringLiteral("Late Fee: \"") + ui->txtLateFee->text() +
@@ -192,14 +200,18 @@ void Preferences::btnSave_Action() {
   text(ui->txtWebPage, "web page");
   text(ui->txtEmail, "email");
   text(ui->txtLateFee, "late fee");
-  text(ui->txtDueDays, "due days");
+  // An empty field stays empty; a number is stored as it is written.
+  pref.UpdatePreference(QStringLiteral("due days"), ui->txtDueDays->text().trimmed().isEmpty()
+                                                        ? QString()
+                                                        : QString::number(*dueDays, 'f', 0));
   text(ui->txtCurrency, "currency");
   text(ui->txtVATNumber, "vat number");
   text(ui->txtCompanyRegNum, "company reg num");
   text(ui->txtEmailServer, "email server");
   text(ui->txtEmailUsername, "email username");
 
-  if (IsPortText(ui->txtPort->text())) text(ui->txtPort, "email port number");
+  // Stored as its number is written ("0587" as "587"): the mail settings read it back so.
+  pref.UpdatePreference(QStringLiteral("email port number"), QString::number(*port, 'f', 0));
   flag(ui->chkEmailSecure, "email use secure");
   pref.UpdatePreference(QStringLiteral("email password"), ui->chkEmailSavePassword->isChecked()
                                                               ? SharedLibrary::Encrypt(ui->txtEmailPassword->text())

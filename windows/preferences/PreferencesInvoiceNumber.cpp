@@ -5,6 +5,7 @@
 #include "ui_Preferences.h"
 
 #include "app/SharedLibrary.h"
+#include "controls/AmountField.h"
 #include "db/Connection.h"
 #include "db/SequenceController.h"
 #include "platform/Variant.h"
@@ -18,13 +19,10 @@ const QString kInRange = QStringLiteral("You cannot set the invoice number to a 
 
 void Preferences::btnSetInvoiceNbr_Action() {
   SequenceController sequences;
-  const double typed = std::trunc(platform::LeadingNumber(ui->txtInvoiceNumber->text()));
-  // A number no invoice could carry ("9e99") is refused like a used one.
-  if (typed < std::numeric_limits<qint32>::min() || typed > std::numeric_limits<qint32>::max()) {
-    SharedLibrary::MyMsgBox(kInRange);
-    return;
-  }
-  const int n = static_cast<int>(typed);
+  // Read whole or refused: "1e3", "2.9", "-1" or "abc" are no invoice number.
+  const std::optional<double> typed = TypedNumber(ui->txtInvoiceNumber);
+  if (!typed) return;
+  const int n = static_cast<int>(*typed);
   const std::optional<bool> used = InvoiceNumbersUsed(n);
   // Without the count nothing is stored: the number might already be taken.
   if (!used) return;

@@ -1,5 +1,7 @@
 #include "windows/project/ProjectWindow.h"
 
+#include "controls/AmountField.h"
+
 #include "ui_ProjectWindow.h"
 
 #include "app/LocaleText.h"
@@ -63,6 +65,7 @@ void ProjectWindow::CreateControls() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMinimizeButtonHint);
   ui->setupUi(Content());
+  BindNumber(ui->txtHoursEstimated, QStringLiteral("Hours Estimated"), NumberText::Hours());
   AdoptDesign();
   SetContentHeight(kFullHeight);
   SetDefaultButton(ui->btnAction);

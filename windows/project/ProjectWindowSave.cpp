@@ -44,8 +44,7 @@ bool ProjectWindow::ReadDate(DateEditField* field, const QString& message, std::
 
 void ProjectWindow::btnAction_Action() {
   // The estimated hours are read before anything of the project changes.
-  const std::optional<double> hoursEstimated =
-      TypedNumber(ui->txtHoursEstimated, QStringLiteral("Hours Estimated"), NumberText::Hours());
+  const std::optional<double> hoursEstimated = TypedNumber(ui->txtHoursEstimated);
   if (!hoursEstimated) return;
   if (!ReadDate(ui->txtStartDate, QStringLiteral("Project start date entered is invalid, please enter a valid date"),
                 Proj->StartDate, true))

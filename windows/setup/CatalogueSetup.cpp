@@ -102,6 +102,11 @@ void CatalogueSetup::Build() {
   AdoptDesign();
   setFixedSize(size());
   CentreOnParentScreen();
+  // Money, or a percentage while that kind is chosen: bound again as the field is read.
+  if (amountField_) {
+    BindNumber(amountField_, descriptor_.headings.value(skuField_ ? 2 : 1),
+               rateKind_ && rdoPercentage_ && rdoPercentage_->Value() ? NumberText::Percent() : NumberText::Money());
+  }
   for (qsizetype i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
   SetDefaultButton(btnAction_);
 
@@ -208,9 +213,9 @@ std::optional<SetupValues> CatalogueSetup::ReadFields(const QString& refusal) co
   if (!values.name.isEmpty()) {
     // A rate of the percentage kind is a number, any other rate or price is money.
     const QString heading = descriptor_.headings.value(skuField_ ? 2 : 1);
-    const std::optional<double> typed = rateKind_ && rdoPercentage_->Value()
-                                            ? TypedNumber(amountField_, heading, NumberText::Percent())
-                                            : TypedAmount(amountField_, heading);
+    BindNumber(amountField_, heading,
+               rateKind_ && rdoPercentage_->Value() ? NumberText::Percent() : NumberText::Money());
+    const std::optional<double> typed = TypedNumber(amountField_);
     if (!typed) return std::nullopt;
     amount = *typed;
   }

@@ -127,7 +127,7 @@ TEST_F(CustomerWindowSave, ANewCustomerIsStoredTrimmedAndTheViewerSelectsIt) {
   w->txtCustomerName()->setText("  Bob  ");
   w->txtCustomerNotes()->SetText(" notes \n");
   w->popEntryMode()->SetListIndex(0);
-  w->txtNumCopies()->setText("2abc");
+  w->txtNumCopies()->setText("2");
   w->txtCreditCardNbr()->setText(" 4111 1111 ");
   w->chkAutoBillCredit()->setChecked(true);
   Click(w->btnAction());
@@ -141,14 +141,32 @@ TEST_F(CustomerWindowSave, ANewCustomerIsStoredTrimmedAndTheViewerSelectsIt) {
   EXPECT_EQ(Pref().GetPreferenceString("entry mode last used"), "0");
 }
 
-TEST_F(CustomerWindowSave, CopiesTextIsReadAsItsLeadingNumber) {
-  for (const auto& [typed, stored] : std::vector<std::pair<QString, QString>>{{"abc", "0"}, {" 4 ", "4"}, {"9e99", "2147483647"}}) {
+// The number of copies is a whole number up to 99, read whole; anything else is refused with
+// the field named and the text kept, and no customer is stored.
+TEST_F(CustomerWindowSave, CopiesAreAWholeNumberOrRefused) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {" 4 ", "4"}, {"0", "0"}, {"99", "99"}, {"abc", ""}, {"1e3", ""}, {"99999999999", ""},
+      {"2.9", ""},  {"1,5", ""}, {"-1", ""},  {"100", ""},
+  };
+  for (const auto& [typed, stored] : cases) {
+    SCOPED_TRACE(typed.toStdString());
+    messages->shown.clear();
     QPointer<CustomerWindow> w = Open("NEW");
     w->txtCustomerName()->setText("C " + typed);
     w->txtNumCopies()->setText(typed);
     const QString number = w->txtCustomerNumber()->text();
     Click(w->btnAction());
-    EXPECT_EQ(Sqlite("SELECT invoice_copies FROM customer WHERE customer_id = '" + number + "'"), stored) << typed.toStdString();
+    if (!stored.isEmpty()) {
+      EXPECT_EQ(Sqlite("SELECT invoice_copies FROM customer WHERE customer_id = '" + number + "'"), stored);
+      continue;
+    }
+    EXPECT_TRUE(IsOpen(w));
+    EXPECT_EQ(w->txtNumCopies()->text(), typed) << "the text is kept";
+    EXPECT_EQ(Sqlite("SELECT count(*) FROM customer WHERE customer_id = '" + number + "'"), "0");
+    ASSERT_EQ(messages->Texts().size(), 1);
+    EXPECT_TRUE(messages->Texts()[0].startsWith("Number of Paper Invoice Copies: \"" + typed + "\" "))
+        << messages->Texts()[0].toStdString();
+    w->close();
   }
 }
 

@@ -260,13 +260,14 @@ TEST_F(EntryWindowLayout, FocusOrderAndFieldLimits) {
   QTest::keyClicks(w->txtDescription(), "abcdefghij");
   EXPECT_EQ(w->txtDescription()->Text().size(), 8000);
 
-  // Digits only, two and three at most.
+  // Two and three characters at most, kept as typed: what is no number is refused by the save,
+  // never changed behind the user's back ("1,5" is not 15).
   w->txtRecurMonth()->setEnabled(true);
   w->txtRecurDays()->setEnabled(true);
-  QTest::keyClicks(w->txtRecurMonth(), "a1b234");
+  QTest::keyClicks(w->txtRecurMonth(), "1,5");
   QTest::keyClicks(w->txtRecurDays(), "9x8765");
-  EXPECT_EQ(w->txtRecurMonth()->text(), "12");
-  EXPECT_EQ(w->txtRecurDays()->text(), "987");
+  EXPECT_EQ(w->txtRecurMonth()->text(), "1,");
+  EXPECT_EQ(w->txtRecurDays()->text(), "9x8");
 }
 
 // Pictures of every page of both panels under a real X server, kept in the build folder.

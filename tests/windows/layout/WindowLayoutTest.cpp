@@ -7,6 +7,7 @@
 #include "app/DataFolders.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
+#include "controls/AmountField.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Project.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QRegularExpression>
@@ -343,6 +345,66 @@ TEST_F(WindowLayout, EveryWindowReadsRight) {
     Settle();
   }
   EXPECT_TRUE(failures.isEmpty()) << failures.toStdString();
+}
+
+// Every field of every window in which a person types a number, found by its binding to the
+// one reader: what it takes reads as meant, and "1,5", "1e3", "abc" or a figure beyond its
+// bounds is refused with the field named and the typed text quoted and kept.
+TEST_F(WindowLayout, EveryNumberFieldReadsAsMeantOrIsRefused) {
+  v = FreshViewer();
+  ASSERT_TRUE(v);
+  QStringList census;
+  int fields = 0;
+  for (const Opening& o : Openings()) {
+    SCOPED_TRACE(o.window.toStdString() + " " + o.mode.toStdString());
+    const QList<QWidget*> before = ShownWindows();
+    o.open();
+    Wait();
+    QList<QWidget*> windows;
+    for (QWidget* w : ShownWindows()) {
+      if (!before.contains(w)) windows << w;
+    }
+    if (o.window == QLatin1String("Viewer")) windows = {v};
+    QStringList names;
+    for (QWidget* window : windows) {
+      for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
+        const NumberBinding* binding = BindingOf(field);
+        if (!binding) continue;
+        ++fields;
+        names << binding->fieldName;
+        SCOPED_TRACE(binding->fieldName.toStdString());
+        const QString kept = field->text();
+        const NumberText::FieldRules& rules = binding->rules;
+        messages->shown.clear();
+        // How the refusal says to type it ("1.5 or 1:30": its first way).
+        const QString example = rules.example.section(u' ', 0, 0);
+        field->setText(example);
+        EXPECT_TRUE(TypedNumber(field).has_value()) << example.toStdString() << " is how the message says to type it";
+        EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join(u'|').toStdString();
+        const QString beyond = QString::number(rules.highest + 1, 'f', 0);
+        for (const QString& typed : {QStringLiteral("1,5"), QStringLiteral("1e3"), QStringLiteral("abc"), beyond}) {
+          messages->shown.clear();
+          field->setText(typed);
+          EXPECT_FALSE(TypedNumber(field).has_value()) << typed.toStdString();
+          ASSERT_EQ(messages->Texts().size(), 1) << typed.toStdString();
+          EXPECT_TRUE(messages->Texts()[0].startsWith(binding->fieldName + ": \"" + typed + "\" "))
+              << messages->Texts()[0].toStdString();
+          EXPECT_EQ(field->text(), typed) << "the typed text is kept";
+        }
+        field->setText(kept);
+      }
+    }
+    if (!names.isEmpty()) census << QStringLiteral("%1 (%2): %3").arg(o.window, o.mode, names.join(", "));
+    for (QWidget* w : windows) {
+      if (w == v) continue;
+      if (auto* window = qobject_cast<MyWindow*>(w)) WindowList::Remove(window);
+      w->close();
+      delete w;
+    }
+    Settle();
+  }
+  std::printf("Number fields found: %d\n%s\n", fields, qPrintable(census.join(u'\n')));
+  EXPECT_GT(fields, 0);
 }
 
 }  // namespace

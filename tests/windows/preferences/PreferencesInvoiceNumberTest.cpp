@@ -44,10 +44,16 @@ TEST_F(PreferencesInvoiceNumber, SetRefusesNumbersInUseAndStoresTheOthersAtOnce)
     QStringList messages;
     QString counter;
   };
+  // Text that is no whole number is refused by the field, named and quoted, not read as its
+  // leading digits (or as 0).
+  const auto refused = [](const QString& typed) {
+    return "Invoice Number: \"" + typed + "\" is not a whole number\n\nType it as 7, from 0 to 999,999,999; nothing was stored.";
+  };
   const std::vector<Case> cases = {
-      {"100", {kInRange}, "100"},    {"1", {kInRange}, "100"},     {"letters", {kInRange}, "100"},
-      {"9e99", {kInRange}, "100"},   {"-9e99", {kInRange}, "100"}, {"0123", {}, "123"},
-      {"123abc", {}, "123"},         {"101.9", {}, "101"},         {"101", {}, "101"},
+      {"100", {kInRange}, "100"},         {"1", {kInRange}, "100"},         {"letters", {refused("letters")}, "100"},
+      {"9e99", {refused("9e99")}, "100"}, {"-9e99", {refused("-9e99")}, "100"}, {"0123", {}, "123"},
+      {"123abc", {refused("123abc")}, "123"}, {"101.9", {refused("101.9")}, "123"}, {"1,5", {refused("1,5")}, "123"},
+      {"101", {}, "101"},
   };
   for (const Case& c : cases) {
     Set(w, c.typed);
@@ -73,11 +79,14 @@ TEST_F(PreferencesInvoiceNumber, SetRefusesNumbersInUseAndStoresTheOthersAtOnce)
 TEST_F(PreferencesInvoiceNumber, WithoutInvoicesEveryNumberIsAccepted) {
   Preferences* w = OpenWindow();
   EXPECT_EQ(w->txtInvoiceNumber()->text(), "0") << "no counter yet";
-  for (const QString& typed : {"-5", "0", "999999999"}) {
+  for (const QString& typed : {"0", "999999999"}) {
     Set(w, typed);
     EXPECT_TRUE(messages->shown.empty());
     EXPECT_EQ(Counter(), typed);
   }
+  Set(w, "-5");
+  EXPECT_EQ(messages->Texts().size(), 1) << "no invoice carries a negative number";
+  EXPECT_EQ(Counter(), "999999999");
 }
 
 TEST_F(PreferencesInvoiceNumber, AFailingCountOrStoreIsReportedAndStoresNothing) {

@@ -102,24 +102,43 @@ TEST_F(PreferencesTest, OpeningFillsEveryControlAndSaveWritesEachBackToTheStoreA
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
 }
 
-TEST_F(PreferencesTest, ThePortIsStoredOnlyWhenTypedTheWayItsNumberIsWritten) {
+// The port is a whole number from 1 to 65535, stored as its number is written; anything else
+// is refused with the field named and the typed text quoted, and nothing is saved.
+TEST_F(PreferencesTest, ThePortIsAWholeNumberStoredAsWrittenOrRefused) {
   struct Case {
     QString typed;
-    QString stored;
+    QString stored;  // empty: refused
   };
   const std::vector<Case> cases = {
-      {"587", "587"}, {"0587", "25"}, {"587 ", "25"}, {" 587", "25"}, {"25.0", "25"},
-      {"", "25"},     {"abc", "25"},  {"1e3", "25"},  {"-5", "-5"},   {"0", "0"},
+      {"587", "587"}, {"0587", "587"}, {"587 ", "587"}, {" 587", "587"}, {"65535", "65535"},
+      {"25.0", ""},   {"", ""},        {"abc", ""},     {"1e3", ""},     {"-5", ""},
+      {"0", ""},      {"70000", ""},   {"2.5", ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
     Pref().UpdatePreference("email port number", "25");
+    Pref().UpdatePreference("business name", "Before");
+    messages->shown.clear();
     QPointer<Preferences> w = OpenWindow();
     w->txtPort()->setText(c.typed);
+    w->txtBusiness()->setText("After");
     Click(w->btnSave());
-    EXPECT_FALSE(w);
-    EXPECT_EQ(Pref().GetPreferenceString("email port number"), c.stored) << c.typed.toStdString();
+    if (!c.stored.isEmpty()) {
+      EXPECT_FALSE(w);
+      EXPECT_EQ(Pref().GetPreferenceString("email port number"), c.stored);
+      EXPECT_TRUE(messages->shown.empty());
+      continue;
+    }
+    ASSERT_TRUE(w) << "the window stays with the text";
+    EXPECT_EQ(w->txtPort()->text(), c.typed);
+    EXPECT_EQ(Pref().GetPreferenceString("email port number"), "25");
+    EXPECT_EQ(Pref().GetPreferenceString("business name"), "Before") << "nothing was saved";
+    ASSERT_EQ(messages->Texts().size(), 1);
+    EXPECT_TRUE(messages->Texts()[0].startsWith(c.typed.trimmed().isEmpty() ? QString("Port: no number was entered")
+                                                                           : "Port: \"" + c.typed + "\" "))
+        << messages->Texts()[0].toStdString();
+    w->close();
   }
-  EXPECT_TRUE(messages->shown.empty()) << "a port that is not stored is not reported";
 }
 
 // The late fee takes a percentage with two decimals up to 99.99, typed key by key; anything
