@@ -5,6 +5,7 @@ cd "$(dirname "$0")"
 ./tools/ensure-packages.sh $(cat tools/build-packages.txt tools/test-packages.txt)
 ./tools/check-layers.sh
 ./tools/check-long-steps.sh
+./tools/check-typed-numbers.sh
 
 build=${TABRIX_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABRIX_TESTS=ON -UTABRIX_FOLDERS

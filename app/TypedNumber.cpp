@@ -65,6 +65,16 @@ FieldRules WholeNumber(int highest, int lowest) {
   return r;
 }
 
+FieldRules Points() {
+  FieldRules r;
+  r.kind = QStringLiteral("number");
+  r.lowest = -9999;
+  r.highest = 9999;
+  r.decimals = 2;
+  r.example = QStringLiteral("144");
+  return r;
+}
+
 FieldRules Inches() {
   FieldRules r;
   r.kind = QStringLiteral("number");

@@ -2,8 +2,11 @@
 
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
+#include "controls/MyEditField.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QVariant>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QLocale>
@@ -96,6 +99,29 @@ std::optional<double> TypedNumber(QLineEdit* field, const QString& fieldName, co
 
 std::optional<double> TypedAmount(QLineEdit* field, const QString& fieldName, bool required) {
   return TypedNumber(field, fieldName, NumberText::Money(), required);
+}
+
+double LiveValue(QLineEdit* field, double current) {
+  const NumberBinding* binding = BindingOf(field);
+  // An emptied field waits for its number.
+  if (!binding || field->text().trimmed().isEmpty()) return current;
+  const QString symbol = binding->rules.currency ? CurrencySign() : QString();
+  const NumberText::Typed read = NumberText::ReadTyped(field->text(), binding->rules, symbol);
+  QPalette palette = field->palette();
+  palette.setColor(QPalette::Text, read.value ? field->style()->standardPalette().color(QPalette::Text) : QColor(Qt::red));
+  field->setPalette(palette);
+  field->setToolTip(read.value ? QString() : binding->fieldName + QStringLiteral(": \"") + Quoted(field->text()) +
+                                                 QStringLiteral("\" ") + read.problem + QStringLiteral("; it changes nothing"));
+  // The model's value as the user's edit began (the first change since the focus came), so
+  // that text refused later puts it back: the "1" read on the way to "1,5" does not stay. Text
+  // set by code begins afresh.
+  const auto* edit = qobject_cast<const MyEditField*>(field);
+  const int focus = edit ? edit->FocusCount : 0;
+  if (!field->isModified() || field->property("liveFocus").toInt() != focus || !field->property("liveBefore").isValid()) {
+    field->setProperty("liveFocus", focus);
+    field->setProperty("liveBefore", current);
+  }
+  return read.value ? *read.value : field->property("liveBefore").toDouble();
 }
 
 double LiveNumber(const QLineEdit* field) {

@@ -32,6 +32,12 @@ std::optional<double> TypedNumber(QLineEdit* field);
 // The bound field's number for a live figure, or for a value read after the save checked it:
 // what its rules refuse counts as 0, without a message.
 double LiveNumber(const QLineEdit* field);
+// For a field whose number is applied as it is typed (a template's page and elements): the
+// value to apply now. current is what the field's model holds. Text the rules refuse answers
+// what the field held as the user's edit began (so the "1" typed on the way to "1,5" does not
+// stay), or current for text set by code, and is shown as refused: drawn in red, with the
+// reason as its tip, until it reads. An emptied field answers current.
+double LiveValue(QLineEdit* field, double current);
 
 // The number a field holds for a live figure, without a message: what the rules refuse counts
 // as 0 there, and the save refuses it out loud.

@@ -92,6 +92,7 @@ void MyEditField::PerformBindings() { enabledBinds_.Apply(!text().isEmpty()); }
 
 void MyEditField::Event_GotFocus() {
   OriginalText = text();
+  ++FocusCount;
   emit GotFocus();
 }
 

@@ -20,6 +20,8 @@ public:
   explicit MyEditField(QWidget* parent = nullptr);
 
   QString OriginalText;
+  // Grows each time the field takes the focus: an edit's beginning, for LiveValue.
+  int FocusCount = 0;
   bool Changed = false;
   // The window's key handler, run before the key is typed; true consumes the key.
   std::function<bool(const QString& key)> KeyDown;

@@ -122,7 +122,7 @@ void CalendarPicker::lblDay_MouseExit(QLabel* label) { label->setCursor(Qt::Arro
 
 void CalendarPicker::lblDay_MouseDown(QLabel* label) {
   if (label->text().isEmpty()) return;
-  SetCalendarDate(CurrentYear, CurrentMonth, label->text().toInt());
+  SetCalendarDate(CurrentYear, CurrentMonth, label->text().toInt());  // not typed: the day's own label
   CloseFromPicker();
 }
 

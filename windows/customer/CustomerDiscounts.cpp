@@ -187,10 +187,10 @@ void CustomerWindow::SaveDiscount(int discountID) {
   discount->Changed = true;
   discount->Description = list->Cell(row, kName);
   if (!list->Cell(row, kPercent).isEmpty()) {
-    discount->Percentage = NumberText::Read(list->Cell(row, kPercent));
+    discount->Percentage = NumberText::Read(list->Cell(row, kPercent));  // not typed: a figure the list was given
     discount->FixedAmount = 0;
   } else {
-    discount->FixedAmount = NumberText::Read(list->Cell(row, kFixed));
+    discount->FixedAmount = NumberText::Read(list->Cell(row, kFixed));  // not typed: a figure the list was given
     discount->Percentage = 0;
   }
   discount->DefaultFlg = list->Cell(row, kDefault).isEmpty() ? QStringLiteral("N") : QStringLiteral("Y");

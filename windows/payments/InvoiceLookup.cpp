@@ -208,7 +208,7 @@ void InvoiceLookup::btnFind_Action() {
 
 int InvoiceLookup::SelectedInvoice() const {
   const int row = ui.lstResults->ListIndex();
-  return row < 0 ? 0 : ui.lstResults->Cell(row, 0).toInt();
+  return row < 0 ? 0 : ui.lstResults->Cell(row, 0).toInt();  // not typed: the number the list shows
 }
 
 void InvoiceLookup::lstResults_Change() {

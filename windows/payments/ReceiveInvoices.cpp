@@ -46,6 +46,7 @@ ReceiveInvoices::ReceiveInvoices() {
                  Qt::WindowMinimizeButtonHint);
   ui.setupUi(Content());
   BindNumber(ui.txtAmount, QStringLiteral("Amount"), NumberText::Money(), true);
+  BindNumber(ui.txtInvoiceNumber, QStringLiteral("Invoice Number"), NumberText::WholeNumber(999999999));
   AdoptDesign();
   setFixedSize(size());
   SetDefaultButton(ui.btnFind);
@@ -95,9 +96,11 @@ void ReceiveInvoices::txtInvoiceNumber_TextChange() {
 void ReceiveInvoices::btnFind_Action() {
   Inv.reset();
   ui.lstInvoiceInfo->DeleteAllRows();
-  // The number as printed: leading zeros are accepted, text after the number is not read.
-  const int number = platform::ToInteger(platform::LeadingNumber(ui.txtInvoiceNumber->text()));
-  Inv = ui.lstInvoiceInfo->ShowDetails(number);
+  // The number as printed, leading zeros too; text that is no whole number is refused by the
+  // field, never read as its leading digits.
+  const std::optional<double> number = TypedNumber(ui.txtInvoiceNumber);
+  if (!number) return;
+  Inv = ui.lstInvoiceInfo->ShowDetails(static_cast<int>(*number));
   if (Inv) {
     ui.txtAmount->setFocus();
     ui.txtAmount->selectAll();

@@ -3,6 +3,8 @@
 // back into the selected element.
 #include "windows/templateeditor/TemplateEditorWindow.h"
 
+#include "controls/AmountField.h"
+
 #include "ui_TemplateEditorWindow.h"
 
 #include "app/ImageTypes.h"
@@ -28,12 +30,11 @@
 
 namespace {
 
-// The numeric value of a field's text as a whole number; empty or not a number gives 0.
-int WholeValue(const QString& text, bool* numeric = nullptr) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  if (numeric) *numeric = ok;
-  return ok ? static_cast<int>(std::lround(value)) : 0;
+// The whole number a live field applies now (see LiveValue), current while its text is refused;
+// emptied, what the element takes for none (its own size, say).
+int LiveWhole(QLineEdit* field, double current, int empty) {
+  if (field->text().trimmed().isEmpty()) return empty;
+  return static_cast<int>(std::lround(LiveValue(field, current)));
 }
 
 // Chooses the last row equal to the text ignoring case; false (row kept) when none is.
@@ -64,12 +65,14 @@ void TemplateEditorWindow::BindElementHandlers() {
     }
   }
 
-  // Digits only, at most two or four, on typing; text set by code ("-88", "144.5") stays.
-  const auto digits = [this](MyEditField* field, int most) {
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(most)), field));
-  };
-  for (MyEditField* field : {ui->txtTop, ui->txtLeft, ui->txtWidth, ui->txtHeight, ui->txtFieldFontSize}) digits(field, 4);
-  digits(ui->txtLineThickness, 2);
+  // Each applied as it is typed, by its own rules; text set by code ("-88", "144.5") reads too.
+  // What the rules refuse changes nothing and is shown so (LiveValue).
+  BindNumber(ui->txtLeft, QStringLiteral("Left"), NumberText::Points());
+  BindNumber(ui->txtTop, QStringLiteral("Top"), NumberText::Points());
+  BindNumber(ui->txtWidth, QStringLiteral("Width"), NumberText::Points());
+  BindNumber(ui->txtHeight, QStringLiteral("Height"), NumberText::Points());
+  BindNumber(ui->txtFieldFontSize, QStringLiteral("Font Size"), NumberText::WholeNumber(999, 1));
+  BindNumber(ui->txtLineThickness, QStringLiteral("Thickness"), NumberText::WholeNumber(72, 1));
 
   ui->popFieldAlign->addItems({QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")});
   ui->popBarcodeAlign->addItems({QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")});
@@ -278,20 +281,20 @@ void TemplateEditorWindow::keyPressEvent(QKeyEvent* event) {
 
 void TemplateEditorWindow::UpdateElement(const std::shared_ptr<platform::Object2D>& shape) {
   if (!shape || dontUpdateSelection) return;
-  const int top = WholeValue(ui->txtTop->text());
-  const int left = WholeValue(ui->txtLeft->text());
-  const int width = WholeValue(ui->txtWidth->text());
-  const int height = WholeValue(ui->txtHeight->text());
+  const auto* rect = dynamic_cast<const platform::RectShape*>(shape.get());
+  const int top = LiveWhole(ui->txtTop, Object2DExtensions::Top(*shape), 0);
+  const int left = LiveWhole(ui->txtLeft, Object2DExtensions::Left(*shape), 0);
+  const int width = LiveWhole(ui->txtWidth, rect ? rect->Width : 0, 0);
+  const int height = LiveWhole(ui->txtHeight, rect ? rect->Height : 0, 0);
   const QColor color = ui->clrColor->getColor();
   if (auto* field = dynamic_cast<TemplateFieldElement*>(shape.get())) {
     field->SetProperties(width, height, left, top, color, ui->popFieldFonts->Text().toLower(),
-                         WholeValue(ui->txtFieldFontSize->text()), ui->chkFieldBold->isChecked(),
+                         LiveWhole(ui->txtFieldFontSize, field->FontSize, 0), ui->chkFieldBold->isChecked(),
                          ui->chkFieldItalic->isChecked(), ui->chkFieldUnderline->isChecked(),
                          ui->popFieldAlign->Text().toLower(), ui->chkFieldOneLine->isChecked(), ui->txtFieldValue->text());
     field->Update();
   } else if (auto* line = dynamic_cast<TemplateLineElement*>(shape.get())) {
-    const double thickness = std::clamp(ui->txtLineThickness->text().trimmed().toDouble(), 1.0, 72.0);
-    line->SetProperties(width, height, left, top, color, static_cast<int>(std::lround(thickness)), QStringLiteral("solid"),
+    line->SetProperties(width, height, left, top, color, LiveWhole(ui->txtLineThickness, line->Thickness, line->Thickness), QStringLiteral("solid"),
                         ui->chkLineFullWidth->isChecked(), ui->chkLineFullHeight->isChecked());
     line->Update();
   } else if (auto* barcode = dynamic_cast<TemplateBarcodeElement*>(shape.get())) {
@@ -315,9 +318,14 @@ void TemplateEditorWindow::UpdateElement(const std::shared_ptr<platform::Object2
 void TemplateEditorWindow::GeometryField_TextChange(MyEditField* field, Edge edge) {
   if (dontUpdateSelection) return;
   const std::shared_ptr<platform::Object2D> shape = ui->CustomShapesCanvas->Selection();
-  bool numeric = false;
-  const int n = WholeValue(field->text(), &numeric);
-  if (shape && numeric && n > 0) {
+  if (!shape || field->text().trimmed().isEmpty()) return;
+  const auto* rect = dynamic_cast<const platform::RectShape*>(shape.get());
+  const double current = edge == Edge::Width    ? (rect ? rect->Width : 0)
+                         : edge == Edge::Height ? (rect ? rect->Height : 0)
+                         : edge == Edge::Left   ? Object2DExtensions::Left(*shape)
+                                                : Object2DExtensions::Top(*shape);
+  const int n = LiveWhole(field, current, 0);
+  if (n > 0) {
     switch (edge) {
       case Edge::Width: Object2DExtensions::SetObjectWidth(*shape, n); break;
       case Edge::Height: Object2DExtensions::SetObjectHeight(*shape, n); break;

@@ -1,6 +1,8 @@
 // The "Page Properties" tab: name, unique ID, page size and margins, and the section list.
 // Every edit goes straight into the template; text that is not a number changes nothing.
 #include "windows/templateeditor/TemplateEditorWindow.h"
+#include "platform/WholeNumber.h"
+#include "controls/AmountField.h"
 
 #include "ui_TemplateEditorWindow.h"
 
@@ -40,9 +42,13 @@ bool TemplateEditorWindow::txtUniqueID_KeyDown(const QString& key) {
 }
 
 void TemplateEditorWindow::PageField_TextChange(MyEditField* field, int& attribute) {
-  const std::optional<int> points = InchesText::ToPoints(field->text());
-  if (!points) return;
-  attribute = *points;
+  // An emptied field waits for its number.
+  if (field->text().trimmed().isEmpty()) return;
+  // What the inch rules refuse ("1,5", "1e3", beyond 1,000) changes nothing: not even the "1"
+  // read on the way, which goes back to the value before the edit.
+  const int points = platform::ToInteger(std::round(LiveValue(field, attribute / 72.0) * 72));
+  if (points == attribute) return;
+  attribute = points;
   NoteChange();
 }
 
@@ -94,11 +100,15 @@ void TemplateEditorWindow::lstSectionSettings_CellTextChange(int row, int column
   MyListbox* list = ui->lstSectionSettings;
   const QString name = list->Cell(row, 0);
   if (!TheTemplate->SectionAttributes.HasKey(name)) return;
-  const std::optional<int> points = InchesText::ToPoints(list->CellEditText(row, column));
-  if (!points) return;
   TemplateSection& section = TheTemplate->SectionAttributes.Value(name);
   int TemplateSection::*const fields[] = {&TemplateSection::left, &TemplateSection::width, &TemplateSection::height};
-  section.*fields[column - 1] = *points;
+  int& value = section.*fields[column - 1];
+  // The value as the cell's edit began: text the inch rules refuse puts it back, so the "1"
+  // read on the way to "1,5" does not stay.
+  const int before = sectionCellBefore_.try_emplace({row, column}, value).first->second;
+  const std::optional<int> points = InchesText::ToPoints(list->CellEditText(row, column));
+  if (value == points.value_or(before)) return;
+  value = points.value_or(before);
   if (TheTemplate->SectionAttributes.HasKey(QStringLiteral("Body"))) {
     TheTemplate->SectionAttributes.Value(QStringLiteral("Body")).height = getBodyHeight();
   }
@@ -107,6 +117,7 @@ void TemplateEditorWindow::lstSectionSettings_CellTextChange(int row, int column
 
 void TemplateEditorWindow::lstSectionSettings_CellLostFocus(int row, int column) {
   if (!TheTemplate || column < 1 || column > 3) return;
+  sectionCellBefore_.erase({row, column});
   // The editor's text reaches the cell just after it lost the focus (editing ended by Return
   // or by code reaches the cell with CellAction instead); the stored value then replaces it,
   // so text that was not a number reverts.

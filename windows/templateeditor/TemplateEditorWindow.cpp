@@ -1,5 +1,7 @@
 #include "windows/templateeditor/TemplateEditorWindow.h"
 
+#include "controls/AmountField.h"
+
 #include "ui_TemplateEditorWindow.h"
 
 #include "platform/EventLoop.h"
@@ -100,6 +102,10 @@ void TemplateEditorWindow::BindHandlers() {
       if (TheTemplate) PageField_TextChange(field, (*TheTemplate).*attribute);
     });
   };
+  const std::pair<MyEditField*, const char*> pageNames[] = {
+      {ui->txtPageWidth, "Page Width"},   {ui->txtPageHeight, "Page Height"},   {ui->txtTopMargin, "Top Margin"},
+      {ui->txtBottomMargin, "Bottom Margin"}, {ui->txtLeftMargin, "Left Margin"}, {ui->txtRightMargin, "Right Margin"}};
+  for (const auto& [field, name] : pageNames) BindNumber(field, QString::fromLatin1(name), NumberText::Inches());
   pageField(ui->txtPageWidth, &Template::attWidth);
   pageField(ui->txtPageHeight, &Template::attHeight);
   pageField(ui->txtTopMargin, &Template::attTopMargin);

@@ -25,6 +25,7 @@
 #include <QImage>
 #include <functional>
 #include <QTabWidget>
+#include <map>
 #include <memory>
 
 class Template;
@@ -175,6 +176,8 @@ protected:
   bool SomethingChanged = false;
   bool initialLoad = true;
   bool dontUpdateSelection = false;
+  // A section cell's value as its edit began: what text the inch rules refuse puts back.
+  std::map<std::pair<int, int>, int> sectionCellBefore_;
   // Template-variable menu label to variable key, built before the controls.
   // In table order (labels are unique; lookups by label).
   QList<std::pair<QString, QString>> VariableFields;

@@ -46,7 +46,9 @@ protected:
   int project = 0;
 };
 
-TEST_F(ReceiveInvoicesWindow, FindShowsTheInvoiceByItsLeadingNumber) {
+// The number as printed, leading zeros too; text that is no whole number is refused, not read
+// as its leading digits.
+TEST_F(ReceiveInvoicesWindow, FindShowsTheInvoiceByItsNumber) {
   struct Case {
     const char* typed;
     bool found;
@@ -55,7 +57,8 @@ TEST_F(ReceiveInvoicesWindow, FindShowsTheInvoiceByItsLeadingNumber) {
   const Case cases[] = {
       {"", false, "Invoice with number 0 was not found"},
       {"00000042", true, nullptr},
-      {"42 (March)", true, nullptr},
+      {"42 (March)", false,
+       "Invoice Number: \"42 (March)\" is not a whole number\n\nType it as 7, from 0 to 999,999,999; nothing was stored."},
       {"999", false, "Invoice with number 999 was not found"},
   };
   QPointer<ReceiveInvoices> window = OpenWindow();

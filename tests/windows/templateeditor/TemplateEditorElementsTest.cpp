@@ -244,7 +244,8 @@ TEST_F(TemplateEditorElementsTest, EachControlWritesItsPropertyBack) {
 
   Select(1);
   auto* line = As<TemplateLineElement>(1);
-  const std::pair<QString, int> thickness[] = {{"0", 1}, {"99", 72}, {"", 1}, {"5", 5}};
+  // From 1 to 72 points: what is beyond, or empty, changes nothing.
+  const std::pair<QString, int> thickness[] = {{"5", 5}, {"0", 5}, {"99", 5}, {"", 5}, {"72", 72}};
   for (const auto& [text, expected] : thickness) {
     editor->txtLineThickness()->setText(text);
     EXPECT_EQ(line->Thickness, expected) << text.toStdString();
@@ -257,14 +258,15 @@ TEST_F(TemplateEditorElementsTest, EachControlWritesItsPropertyBack) {
   editor->popBarcodeAlign()->SetListIndex(1);
   EXPECT_EQ(barcode->Align, QStringLiteral("center"));
 
-  // The masks refuse what is typed, never what code sets.
-  editor->txtTop()->clear();
+  // What is typed stays as typed: what the rules refuse changes nothing and is shown refused,
+  // and no part read on the way stays ("1" of "1,5").
+  const int top = Object2DExtensions::Top(*barcode);
   editor->txtTop()->setFocus();
-  QTest::keyClicks(editor->txtTop(), QStringLiteral("-12345x"));
-  EXPECT_EQ(editor->txtTop()->text(), QStringLiteral("1234"));
-  editor->txtLineThickness()->clear();
-  QTest::keyClicks(editor->txtLineThickness(), QStringLiteral("123"));
-  EXPECT_EQ(editor->txtLineThickness()->text(), QStringLiteral("12"));
+  editor->txtTop()->selectAll();
+  QTest::keyClicks(editor->txtTop(), QStringLiteral("1,5"));
+  EXPECT_EQ(editor->txtTop()->text(), QStringLiteral("1,5"));
+  EXPECT_EQ(Object2DExtensions::Top(*barcode), top);
+  EXPECT_FALSE(editor->txtTop()->toolTip().isEmpty());
 }
 
 TEST_F(TemplateEditorElementsTest, FullWidthSpansTheSectionAndColourRedrawsAlone) {

@@ -19,6 +19,7 @@ const QString kSections = QStringLiteral(
     "<footer left=\"0\" width=\"576\" height=\"72\"/>");
 
 // Replaces a field's whole text as a user would.
+// Types the text over the field's and leaves it (Tab), as a user ends an edit.
 void Retype(QLineEdit* field, const QString& text) {
   field->setFocus();
   field->selectAll();
@@ -27,6 +28,7 @@ void Retype(QLineEdit* field, const QString& text) {
   } else {
     QTest::keyClicks(field, text);
   }
+  QTest::keyClick(field, Qt::Key_Tab);
 }
 
 }  // namespace
@@ -67,6 +69,16 @@ TEST_F(TemplateSettingsTest, PageFieldsStoreWholePointsAndIgnoreOtherText) {
   Retype(editor->txtPageWidth(), "abc");
   EXPECT_EQ(t.attWidth, 612);
   EXPECT_EQ(editor->txtPageWidth()->text(), QStringLiteral("abc"));  // never reformatted
+  EXPECT_FALSE(editor->txtPageWidth()->toolTip().isEmpty()) << "shown as refused";
+  // What the inch rules refuse changes nothing, not even the part read on the way ("1" of "1,5").
+  for (const char* typed : {"1,5", "12,34", "1e3", "99999999999"}) {
+    Retype(editor->txtPageWidth(), typed);
+    EXPECT_EQ(t.attWidth, 612) << typed;
+    EXPECT_EQ(editor->txtPageWidth()->text(), QString(typed));
+  }
+  Retype(editor->txtPageWidth(), "7");
+  EXPECT_EQ(t.attWidth, 504);
+  EXPECT_TRUE(editor->txtPageWidth()->toolTip().isEmpty()) << "shown plain once it reads";
   Retype(editor->txtLeftMargin(), "-1");
   EXPECT_EQ(t.attLeftMargin, -72);  // no range test
   Retype(editor->txtTopMargin(), "8.26");
