@@ -65,6 +65,15 @@ FieldRules WholeNumber(int highest, int lowest) {
   return r;
 }
 
+FieldRules ReportNumber() {
+  FieldRules r;
+  r.kind = QStringLiteral("number");
+  r.lowest = -999999999999.0;
+  r.highest = 999999999999.0;
+  r.example = QStringLiteral("1,234.5");
+  return r;
+}
+
 FieldRules Points() {
   FieldRules r;
   r.kind = QStringLiteral("number");

@@ -31,6 +31,7 @@ FieldRules Percent();    // +-1,000 per cent
 FieldRules WholeNumber(int highest, int lowest = 0);  // lowest to highest, digits only
 FieldRules Inches();     // +-1,000 inches
 FieldRules Points();     // +-9,999 points, two decimals (an element's place and size)
+FieldRules ReportNumber();  // a report's number parameter: +-999,999,999,999, any decimals
 
 struct Typed {
   std::optional<double> value;

@@ -5,6 +5,7 @@
 #include "app/DateParse.h"
 #include "app/NumberText.h"
 #include "app/SharedLibrary.h"
+#include "app/TypedNumber.h"
 #include "controls/ListModel.h"
 #include "platform/EventLoop.h"
 #include "platform/PrinterSetup.h"
@@ -78,12 +79,14 @@ bool PrintWindow::ValidateParameters() {
     const QString value = ui.lstParameters->Cell(row, 1);
     const QString type = ui.lstParameters->Cell(row, kTypeCell).toLower();
     if (type == QLatin1String("number")) {
-      // The reading the engine uses when it puts the number into the query; empty is no number.
-      bool ok = false;
-      NumberText::Read(value, &ok);
-      if (!ok || value.trimmed().isEmpty()) {
+      // Read whole by the one reader, and the number read is what the query gets (CreateReport):
+      // "1,50" is not 150, nor "1e3" 1000. Empty is no number.
+      const NumberText::Typed read = NumberText::ReadTyped(value, NumberText::ReportNumber());
+      if (!read.value || value.trimmed().isEmpty()) {
+        const QString why = value.trimmed().isEmpty() ? QStringLiteral(": no number was entered")
+                                                      : QStringLiteral(": \"") + value + QStringLiteral("\" ") + read.problem;
         SharedLibrary::MyMsgBox(QStringLiteral("The value entered for ") + name +
-                                QStringLiteral(" should be a number value"));
+                                QStringLiteral(" should be a number value") + SharedLibrary::EndOfLine + name + why);
         return false;
       }
     } else if (type == QLatin1String("date")) {
@@ -132,8 +135,14 @@ bool PrintWindow::CreateReport(const QString& destination, ReportTemplate* repor
     const QString name = EngineName(ui.lstParameters->Cell(row, 0));
     // An unnamed parameter's marker would be "#" alone, which would overwrite every marker.
     if (!name.isEmpty()) {
-      report->AddParameter(name, platform::Variant(ui.lstParameters->Cell(row, 1)),
-                           ui.lstParameters->Cell(row, kTypeCell));
+      const QString text = ui.lstParameters->Cell(row, 1);
+      const QString type = ui.lstParameters->Cell(row, kTypeCell);
+      // A number goes to the query as the reader read it (ValidateParameters refused the rest;
+      // a thumbnail's untouched defaults go as they are).
+      const std::optional<double> number = type.compare(QLatin1String("number"), Qt::CaseInsensitive) == 0
+                                               ? NumberText::ReadTyped(text, NumberText::ReportNumber()).value
+                                               : std::nullopt;
+      report->AddParameter(name, number ? platform::Variant(*number) : platform::Variant(text), type);
     }
     platform::YieldToEventLoop();
     if (!alive) return false;

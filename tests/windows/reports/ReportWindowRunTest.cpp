@@ -69,8 +69,12 @@ TEST_F(ReportRun, ParametersAreListedValidatedAndHandedToTheEngine) {
   const QString date = SharedLibrary::ShortDateText(QDate(2026, 1, 2));
   const std::vector<Case> cases = {
       {date, "12.5", ""},
-      {date, "abc", "The value entered for Min Amount should be a number value"},
-      {date, "", "The value entered for Min Amount should be a number value"},
+      {date, "1,250.5", ""},
+      {date, "abc", "The value entered for Min Amount should be a number value\nMin Amount: \"abc\" is not a number"},
+      {date, "", "The value entered for Min Amount should be a number value\nMin Amount: no number was entered"},
+      // Not 150 nor 1000: refused, quoted.
+      {date, "1,50", "The value entered for Min Amount should be a number value\nMin Amount: \"1,50\" is not a number"},
+      {date, "1e3", "The value entered for Min Amount should be a number value\nMin Amount: \"1e3\" is not a number"},
       {"not a date", "abc", "The value entered for Start Date should be a date"},  // the first failure only
       {"", "1", "The value entered for Start Date should be a date"},
   };
@@ -346,7 +350,8 @@ TEST_F(BuiltInReports, ABadValueStopsTheRunBeforeAnyDialog) {
   ASSERT_NE(w, nullptr);
   SetParameter(w, "Greater Than Balance", "lots");
   w->btnAction()->click();
-  EXPECT_EQ(Shown(), QStringList({"The value entered for Greater Than Balance should be a number value"}));
+  EXPECT_EQ(Shown(), QStringList({"The value entered for Greater Than Balance should be a number value\nGreater Than "
+                                  "Balance: \"lots\" is not a number"}));
   EXPECT_EQ(pageSetup->Shown, 0);
   EXPECT_EQ(printer->Opened, 0);
   EXPECT_TRUE(w->isVisible());
