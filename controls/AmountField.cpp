@@ -2,6 +2,7 @@
 
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
+#include "app/WholeCharacters.h"
 #include "controls/MyEditField.h"
 
 #include <QLineEdit>
@@ -28,7 +29,9 @@ QString Localised(const QString& example) {
 // The typed text as the message quotes it: a pasted page is not repeated whole.
 QString Quoted(const QString& typed) {
   constexpr int kLongest = 40;
-  return typed.size() <= kLongest ? typed : typed.left(kLongest) + QChar(0x2026);
+  // Cut between whole characters: never half of an emoji or a letter without its accent.
+  const QString kept = SharedLibrary::LeftWhole(typed, kLongest);
+  return kept == typed ? typed : kept + QChar(0x2026);
 }
 
 }  // namespace

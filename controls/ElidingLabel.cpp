@@ -25,7 +25,9 @@ QFont ElidingLabel::ShownFont() const {
 
 QString ElidingLabel::ShownText() const {
   if (Elision::IsFigure(text())) return text();
-  return fontMetrics().elidedText(text(), mode_, Room());
+  // A path keeps its tail (mode_ left or middle); everything else is shortened the one way.
+  if (mode_ != Qt::ElideRight) return fontMetrics().elidedText(text(), mode_, Room());
+  return Elision::Shorten(fontMetrics(), text(), Room());
 }
 
 void ElidingLabel::paintEvent(QPaintEvent*) {

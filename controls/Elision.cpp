@@ -3,11 +3,36 @@
 #include "app/FigureText.h"
 
 #include <QFontMetrics>
+#include <QTextBoundaryFinder>
 #include <algorithm>
+#include <vector>
 
 namespace Elision {
 
 bool IsFigure(const QString& text) { return FigureText::IsFigure(text); }
+
+QString Shorten(const QFontMetrics& fm, const QString& text, int room) {
+  if (text.isEmpty() || fm.horizontalAdvance(text) <= room || IsFigure(text)) return text;
+  // The mark stays with a right-to-left text's run, at its logical end (drawn at its left).
+  const QString mark = text.isRightToLeft() ? QStringLiteral("\u2026\u200F") : QStringLiteral("\u2026");
+  std::vector<qsizetype> ends;  // the end of each whole character, in order
+  QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+  for (qsizetype at = clusters.toNextBoundary(); at > 0; at = clusters.toNextBoundary()) ends.push_back(at);
+  // The most whole characters that fit with the mark.
+  qsizetype low = 0, high = qsizetype(ends.size());
+  const auto with = [&](qsizetype count) {
+    return count == 0 ? mark : text.left(ends[count - 1]).trimmed() + mark;
+  };
+  while (low < high) {
+    const qsizetype mid = (low + high + 1) / 2;
+    if (fm.horizontalAdvance(with(mid)) <= room) {
+      low = mid;
+    } else {
+      high = mid - 1;
+    }
+  }
+  return with(low);
+}
 
 QString FitParts(const QFontMetrics& fm, const QStringList& parts, int room) {
   const QString whole = parts.join(u' ');
@@ -22,7 +47,7 @@ QString FitParts(const QFontMetrics& fm, const QStringList& parts, int room) {
   others[longest].clear();
   const int left = room - fm.horizontalAdvance(others.join(u' '));
   QStringList fitted = parts;
-  fitted[longest] = fm.elidedText(parts[longest], Qt::ElideRight, std::max(left, 0));
+  fitted[longest] = Shorten(fm, parts[longest], std::max(left, 0));
   return fitted.join(u' ');
 }
 

@@ -101,7 +101,7 @@ void ListCellDelegate::PaintText(QPainter* painter, const QStyleOptionViewItem& 
     painter->setFont(font);
     painter->setPen(QColor(128, 128, 128));
     const int room = cell.right() + 1 - x - 2 - Elision::kSlack;
-    painter->drawText(QPoint(x, cell.top() + baselines.tag), QFontMetrics(font).elidedText(tag, Qt::ElideRight, std::max(room, 0)));
+    painter->drawText(QPoint(x, cell.top() + baselines.tag), Elision::Shorten(QFontMetrics(font), tag, std::max(room, 0)));
   } else {
     font.setPixelSize(std::max(sizes.main, 1));
     painter->setFont(font);
@@ -147,9 +147,7 @@ QString ListCellDelegate::ShownText(const QRect& cell, const QModelIndex& index)
   const QString text = index.data(Qt::DisplayRole).toString();
   if (text.isEmpty() || Elision::IsFigure(text)) return text;
   const QFontMetrics fm(CellFont(index, cell.height()));
-  const int room = cell.width() - Margins(index);
-  if (fm.horizontalAdvance(text) <= room) return text;
-  return fm.elidedText(text, Qt::ElideRight, std::max(room, 0));
+  return Elision::Shorten(fm, text, std::max(cell.width() - Margins(index), 0));
 }
 
 QRect ListCellDelegate::TextRect(const QRect& cell, const QModelIndex& index) const {

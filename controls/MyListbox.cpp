@@ -1,5 +1,7 @@
 #include "controls/MyListbox.h"
 
+#include "controls/Elision.h"
+
 #include "app/SharedLibrary.h"
 #include "controls/EditMenuHook.h"
 #include "controls/KeyText.h"
@@ -472,6 +474,6 @@ QString MyListbox::ShownHeading(int column) const {
   const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
   const int room = label.width();
   if (header->fontMetrics().horizontalAdvance(text) <= room) return text;
-  return header->fontMetrics().elidedText(text, Qt::ElideRight, std::max(room, 0));
+  return Elision::Shorten(header->fontMetrics(), text, std::max(room, 0));
 }
 

@@ -1,5 +1,7 @@
 #include "controls/ToolbarIcon.h"
 
+#include "controls/Elision.h"
+
 #include "controls/ControlFont.h"
 
 #include <QMouseEvent>
@@ -84,7 +86,7 @@ void ToolbarIcon::paintEvent(QPaintEvent*) {
   int baseline = TextAtBottom ? int(height() - size / 5.0)
                               : ToolbarImage.height() + metrics.boundingRect(QRect(0, 0, w, 10000), Qt::TextWordWrap, lines.first()).height();
   for (const QString& line : lines) {
-    const QString shown = metrics.elidedText(line, Qt::ElideRight, w);
+    const QString shown = Elision::Shorten(metrics, line, w);
     painter.drawText(QPoint(std::max(0, int((w - metrics.horizontalAdvance(shown)) / 2.0)), baseline), shown);
     baseline += metrics.lineSpacing();
   }

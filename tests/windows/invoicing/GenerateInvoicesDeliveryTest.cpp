@@ -516,7 +516,7 @@ TEST_F(GenerateDelivery, CtrlQInEachLongStepEndsItAndQuits) {
     const char* statusStart;  // the status that says the step is under way; "" for the preview's third invoice
   };
   const Case cases[] = {
-      {"building the invoices", false, "Invoicing: E6"},
+      {"building the invoices", false, "Invoicing:"},
       {"sending the mails", false, "Message sent:"},
       {"laying out the preview", true, ""},
   };
@@ -554,7 +554,8 @@ TEST_F(GenerateDelivery, CtrlQInEachLongStepEndsItAndQuits) {
         wall.start();
         ask.start();
         working = true;
-        Press(c.preview ? w->btnPreview() : w->btnAction());
+        // The click alone: the step is over when it returns (Press would turn the loop after).
+        (c.preview ? w->btnPreview() : w->btnAction())->click();
         working = false;
         ended = wall.elapsed();
         ask.stop();

@@ -190,6 +190,21 @@ TEST_F(PaymentRcvd, AmountsNoPersonMeansAreRefused) {
     window->close();
     Settle();
   }
+  // A pasted text is quoted by its first forty characters, cut between whole characters: an
+  // emoji as the fortieth stays whole, never half.
+  const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const QString pasted = QString(39, u'7') + smile + QString(20, u'8');
+  messages->shown.clear();
+  QPointer<PaymentRcvdWindow> window = OpenNew("C1", 0);
+  ASSERT_TRUE(window);
+  window->ui.txtAmount->setText(pasted);
+  window->ui.btnAction->click();
+  Settle();
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->Texts().front().section('\n', 0, 0),
+            "Amount: \"" + QString(39, u'7') + smile + QChar(0x2026) + "\" is not an amount");
+  window->close();
+  Settle();
 }
 
 TEST_F(PaymentRcvd, AnInvalidDateStoresNothing) {

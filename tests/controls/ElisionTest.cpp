@@ -1,0 +1,58 @@
+// The one way a text is shortened on screen, judged on real faces: whole characters, the mark at
+// the text's logical end, figures never cut.
+#include "controls/Elision.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QTextBoundaryFinder>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Whether text is a whole number of grapheme clusters of the original.
+bool EndsOnAClusterBoundary(const QString& original, qsizetype length) {
+  QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, original);
+  clusters.setPosition(length);
+  return clusters.isAtBoundary();
+}
+
+TEST(Elision, ANameIsCutBetweenWholeCharactersAndMarkedAtItsLogicalEnd) {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(12);
+  const QFontMetrics fm(font);
+  const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const QString accent = QString::fromUtf8("e\xCC\x81");
+  const struct {
+    const char* name;
+    QString text;
+  } cases[] = {
+      {"latin", "Northwestern Regional Hospital Facilities"},
+      {"emoji", QString("Acme ") + smile + smile + smile + smile + smile + smile + smile + " Trading"},
+      {"accents", QString("Caf") + accent + " " + accent + accent + accent + accent + accent + accent + " Limited"},
+      {"hebrew", QString::fromUtf8("מרכז השירותים הרפואיים האזורי לצפון הארץ")},
+      {"hebrew with digits", QString::fromUtf8("2026 99-12 השירותים 4711 מרכז הרפואיים האזורי")},
+  };
+  for (const auto& c : cases) {
+    for (int room = 20; room < fm.horizontalAdvance(c.text); room += 13) {
+      SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(room) + " px");
+      const QString shown = Elision::Shorten(fm, c.text, room);
+      EXPECT_LE(fm.horizontalAdvance(shown), room);
+      const bool rightToLeft = c.text.isRightToLeft();
+      // The mark ends the logical text; a right-to-left text keeps it in its own run.
+      const QString mark = rightToLeft ? QStringLiteral("\u2026\u200F") : QStringLiteral("\u2026");
+      ASSERT_TRUE(shown.endsWith(mark)) << shown.toStdString();
+      const QString kept = shown.chopped(mark.size());
+      EXPECT_TRUE(c.text.startsWith(kept)) << "the start of the text, whole: " << kept.toStdString();
+      EXPECT_TRUE(EndsOnAClusterBoundary(c.text, kept.size())) << "cut inside a character: " << kept.toStdString();
+      EXPECT_FALSE(kept.contains(QChar(0xFFFD)));
+    }
+    EXPECT_EQ(Elision::Shorten(fm, c.text, 10000), c.text) << "a text that fits is left whole";
+  }
+  // A figure is never cut: its room is made, or it is drawn smaller.
+  for (const QString figure : {"1,234,567.89", "-99,999,999.99", "12/31/2026", "12:45", "7.5%"}) {
+    EXPECT_EQ(Elision::Shorten(fm, figure, 5), figure);
+  }
+}
+
+}  // namespace
