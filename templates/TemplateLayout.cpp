@@ -343,8 +343,16 @@ int Template::CalculateEntryHeight(const platform::XmlNode* entry) {
       const auto field = RowField(*child, false);
       // An empty text still takes one line.
       const qint64 lines = field->Value.count(u'\n') + 1;
-      height = static_cast<int>(std::clamp<qint64>(lines * (HeightOf(*child) + 2), -TemplateValues::kMaxCoordinate,
-                                                   TemplateValues::kMaxRowHeight));
+      qint64 needed = lines * (HeightOf(*child) + 2);
+      // A field of more lines is measured as it is drawn: from its top in the row, its box's
+      // height to the first baseline, then a line pitch (its font's, which may be taller than
+      // the box) for each further line, and the gap to the next row; the next row's elements
+      // at its top never meet the last line.
+      if (lines > 1) {
+        const qint64 top = TemplateValues::Number(child->GetAttribute(QStringLiteral("top")));
+        needed = std::max(needed, top + HeightOf(*child) + (lines - 1) * qint64{LinePitch(*field)} + 2);
+      }
+      height = static_cast<int>(std::clamp<qint64>(needed, -TemplateValues::kMaxCoordinate, TemplateValues::kMaxRowHeight));
     }
     tallest = std::max(tallest, height);
   }

@@ -217,6 +217,30 @@ TEST_F(InvoiceLayout, InvoiceOneWithoutSubheaderKeepsEverythingInsideTheContentA
   EXPECT_TRUE(PageText(pages.back()).contains("TOTAL DUE:"));
 }
 
+// On every built-in invoice, a row after a description of several lines starts below that
+// description's last line: no word of one row is drawn over a word of another.
+TEST_F(InvoiceLayout, ARowAfterAWrappedDescriptionNeverOverlapsIt) {
+  const QString description =
+      "Replacement of the HVAC control system in the east wing, with commissioning, balancing and the "
+      "operators' training on site W1015";
+  for (const QString& path : BuiltInInvoiceTemplates(dir_)) {
+    SCOPED_TRACE(path.toStdString());
+    TestInvoiceTemplate t;
+    ASSERT_TRUE(t.Load(path));
+    t.RenderPdf(MakeInvoice({description, "Second", description, description, "Fifth"}), Pdf());
+    for (const auto& page : PdfWords(Pdf())) {
+      for (size_t i = 0; i < page.size(); ++i) {
+        for (size_t j = i + 1; j < page.size(); ++j) {
+          // A word's ink inside its box: a hair of the boxes' edges may touch.
+          const QRectF a = page[i].box.adjusted(0.5, 0.5, -0.5, -0.5);
+          const QRectF b = page[j].box.adjusted(0.5, 0.5, -0.5, -0.5);
+          EXPECT_FALSE(a.intersects(b)) << page[i].text.toStdString() << " over " << page[j].text.toStdString();
+        }
+      }
+    }
+  }
+}
+
 // A row is as high as its tallest field's lines at (height + 2) each, whatever ends the lines.
 TEST_F(InvoiceLayout, RowHeightCountsLinesOfEveryLineEnd) {
   const struct {
