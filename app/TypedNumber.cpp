@@ -65,6 +65,17 @@ FieldRules WholeNumber(int highest, int lowest) {
   return r;
 }
 
+FieldRules Zoom() {
+  FieldRules r;
+  r.kind = QStringLiteral("number");
+  r.lowest = 0;
+  r.highest = 100000;
+  r.decimals = 2;
+  r.percentSign = true;
+  r.example = QStringLiteral("150");
+  return r;
+}
+
 FieldRules ReportNumber() {
   FieldRules r;
   r.kind = QStringLiteral("number");
@@ -159,6 +170,11 @@ Typed ReadTyped(const QString& typed, const FieldRules& rules, const QString& sy
   const QChar decimal = locale.decimalPoint().isEmpty() ? QChar(u'.') : locale.decimalPoint().front();
   const QChar group = locale.groupSeparator().isEmpty() ? QChar(u',') : locale.groupSeparator().front();
 
+  if (rules.percentSign && text.endsWith(u'%')) {
+    text.chop(1);
+    text = text.trimmed();
+    if (text.isEmpty()) return refused;
+  }
   bool negative = false;
   if (rules.brackets && text.size() >= 2 && text.front() == u'(' && text.back() == u')') {
     negative = true;

@@ -18,6 +18,7 @@ struct FieldRules {
   bool brackets = false;   // "(12.50)" is negative, as accountants write it
   bool clock = false;      // "1:15" is one hour and a quarter
   bool whole = false;      // digits only: no sign, no decimal character
+  bool percentSign = false;  // "150 %": a per cent sign may follow the figure
   QString example;         // how to type it, in the C locale's characters
 };
 
@@ -32,6 +33,7 @@ FieldRules WholeNumber(int highest, int lowest = 0);  // lowest to highest, digi
 FieldRules Inches();     // +-1,000 inches
 FieldRules Points();     // +-9,999 points, two decimals (an element's place and size)
 FieldRules ReportNumber();  // a report's number parameter: +-999,999,999,999, any decimals
+FieldRules Zoom();          // a preview's zoom in per cent: 0 to 100,000, two decimals, "%" allowed
 
 struct Typed {
   std::optional<double> value;

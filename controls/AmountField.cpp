@@ -104,10 +104,9 @@ std::optional<double> TypedAmount(QLineEdit* field, const QString& fieldName, bo
   return TypedNumber(field, fieldName, NumberText::Money(), required);
 }
 
-double LiveValue(QLineEdit* field, double current) {
+std::optional<double> LiveRead(QLineEdit* field) {
   const NumberBinding* binding = BindingOf(field);
-  // An emptied field waits for its number.
-  if (!binding || field->text().trimmed().isEmpty()) return current;
+  if (!binding) return std::nullopt;
   const QString symbol = binding->rules.currency ? CurrencySign() : QString();
   const NumberText::Typed read = NumberText::ReadTyped(field->text(), binding->rules, symbol);
   QPalette palette = field->palette();
@@ -115,6 +114,20 @@ double LiveValue(QLineEdit* field, double current) {
   field->setPalette(palette);
   field->setToolTip(read.value ? QString() : binding->fieldName + QStringLiteral(": \"") + Quoted(field->text()) +
                                                  QStringLiteral("\" ") + read.problem + QStringLiteral("; it changes nothing"));
+  return read.value;
+}
+
+void ClearRefusal(QLineEdit* field) {
+  QPalette palette = field->palette();
+  palette.setColor(QPalette::Text, field->style()->standardPalette().color(QPalette::Text));
+  field->setPalette(palette);
+  field->setToolTip(QString());
+}
+
+double LiveValue(QLineEdit* field, double current) {
+  // An emptied field waits for its number.
+  if (!BindingOf(field) || field->text().trimmed().isEmpty()) return current;
+  const std::optional<double> read = LiveRead(field);
   // The model's value as the user's edit began (the first change since the focus came), so
   // that text refused later puts it back: the "1" read on the way to "1,5" does not stay. Text
   // set by code begins afresh.
@@ -124,7 +137,7 @@ double LiveValue(QLineEdit* field, double current) {
     field->setProperty("liveFocus", focus);
     field->setProperty("liveBefore", current);
   }
-  return read.value ? *read.value : field->property("liveBefore").toDouble();
+  return read ? *read : field->property("liveBefore").toDouble();
 }
 
 double LiveNumber(const QLineEdit* field) {

@@ -38,6 +38,11 @@ double LiveNumber(const QLineEdit* field);
 // stay), or current for text set by code, and is shown as refused: drawn in red, with the
 // reason as its tip, until it reads. An emptied field answers current.
 double LiveValue(QLineEdit* field, double current);
+// The bound field's number for a value applied as it is typed, shown as refused (as above) when
+// its rules refuse it; none then, and for a field that is not bound.
+std::optional<double> LiveRead(QLineEdit* field);
+// The field shown as holding what it should again (a word its window reads itself, as "Fit").
+void ClearRefusal(QLineEdit* field);
 
 // The number a field holds for a live figure, without a message: what the rules refuse counts
 // as 0 there, and the save refuses it out loud.

@@ -6,6 +6,7 @@
 #include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
 #include "platform/SQLiteDatabase.h"
+#include "records/EntryCents.h"
 #include "records/Project.h"
 
 #include <QDrag>
@@ -94,12 +95,19 @@ QString EntryList::GetQuery(const QString& condition, const QString& extraJoins)
   SharedLibrary::MethodEnter(QStringLiteral("EntryList.GetQuery"));
   QString select = QStringLiteral("entry.entry_id,entry.flat_rate_id,recurring.entry_id");
   QString from = QStringLiteral("entry LEFT JOIN recurring ON entry.entry_id = recurring.entry_id");
+  QString columns = select;
   for (const QString& heading : ShownHeadings()) {
     // A heading outside the table has been reported; leaving it out keeps the rest loading.
-    if (const QString name = GetDBColumnName(heading); !name.isEmpty()) select += u',' + name;
+    const QString name = GetDBColumnName(heading);
+    if (name.isEmpty()) continue;
+    columns += u',' + name;
+    // The Total column shows what the entry's invoice line prints, as every balance adds it.
+    select += u',' + (name == QLatin1String("entry.final_total")
+                          ? entry_cents::PrintedFinalTotal(QStringLiteral("entry")) + QStringLiteral(" AS \"entry.final_total\"")
+                          : name);
   }
   // Each catalogue table is joined once, in the order its first column is selected.
-  for (const QString& item : select.split(u',')) {
+  for (const QString& item : columns.split(u',')) {
     const QString table = item.section(u'.', 0, 0);
     if (!from.contains(table)) {
       from += QStringLiteral(" LEFT JOIN %1 ON entry.%1_id = %1.%1_id").arg(table);

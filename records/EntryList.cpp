@@ -1,6 +1,7 @@
 // Lists of entries (of a customer, a project, an invoice or a period) and the previous
 // balance. Date texts compare and sort in time order.
 #include "records/Entry.h"
+#include "records/EntryCents.h"
 
 #include "app/SharedLibrary.h"
 #include "records/EntryColumns.h"
@@ -80,8 +81,10 @@ std::unique_ptr<Entry> Entry::GetListFromQuery(const QString& sql, const std::ve
 double Entry::CalculateSumByPreviousDate(const QString& customerID, const QString& dateText) {
   RecordOperation op(QStringLiteral("Entry.CalculateSumByPreviousDate"));
   const QString sql =
-      QStringLiteral("SELECT sum(entry.final_total) FROM entry WHERE entry_date < ? AND customer_id = ?");
+      QStringLiteral("SELECT sum(%1) FROM entry WHERE entry_date < ? AND customer_id = ?")
+          .arg(entry_cents::PrintedFinalTotal());
   SharedLibrary::WriteDebug(sql);
+  // The lines the earlier invoices printed, each to the cent, as every balance adds them.
   const double sum = op.conn.QuerySingle(sql, {dateText, customerID}).DoubleValue();
-  return SharedLibrary::RoundDoubleToZero(sum);
+  return SharedLibrary::RoundDoubleToZero(SharedLibrary::BalanceOf(sum));
 }

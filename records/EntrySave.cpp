@@ -124,7 +124,7 @@ bool Entry::WriteBalance(const std::shared_ptr<ConnectionController>& controller
   RecordOperation op(QStringLiteral("Entry.UpdateCustomerBalance"), controller);
   const double sum =
       op.conn
-          .QuerySingle(QStringLiteral("SELECT SUM(%1) FROM entry WHERE customer_id = ?").arg(QLatin1String(entry_cents::kPrintedFinalTotal)),
+          .QuerySingle(QStringLiteral("SELECT SUM(%1) FROM entry WHERE customer_id = ?").arg(entry_cents::PrintedFinalTotal()),
                        {customerID})
           .DoubleValue();
   if (!op.Failed()) {

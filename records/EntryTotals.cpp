@@ -50,8 +50,13 @@ void Entry::TotalsToCents() {
   DiscountTotal = RoundToCent(DiscountTotal);
   TaxTotal = RoundToCent(TaxTotal);
   ShippingCharge = RoundToCent(ShippingCharge);
-  // A final total that is not the sum of its parts (kept so by another tool) keeps its own cents.
-  FinalTotal = std::fabs(FinalTotal - exact) < 0.005
-                   ? RoundToCent(ShippingCharge + (TaxTotal + (EntryTotal + DiscountTotal)))
-                   : RoundToCent(FinalTotal);
+  if (std::fabs(FinalTotal - exact) < 0.005) {
+    FinalTotal = RoundToCent(ShippingCharge + (TaxTotal + (EntryTotal + DiscountTotal)));
+    return;
+  }
+  // A final total that is not the sum of its parts (kept so by another tool, or from before the
+  // parts were kept) is what the entry bills, as its balance counts it: its entry total takes
+  // the difference, so the line, the invoice's subtotal and its total due add up to it.
+  FinalTotal = RoundToCent(FinalTotal);
+  EntryTotal = RoundToCent(FinalTotal - ShippingCharge - TaxTotal - DiscountTotal);
 }

@@ -129,7 +129,7 @@ double Project::CalcCurrentBalance(int id, const std::shared_ptr<ConnectionContr
   RecordOperation op(QStringLiteral("Project.CalcCurrentBalance"), controller);
   const double sum =
       op.conn
-          .QuerySingle(QStringLiteral("SELECT SUM(%1) FROM entry WHERE project_id = ?").arg(QLatin1String(entry_cents::kPrintedFinalTotal)),
+          .QuerySingle(QStringLiteral("SELECT SUM(%1) FROM entry WHERE project_id = ?").arg(entry_cents::PrintedFinalTotal()),
                        {id})
           .DoubleValue();
   return SharedLibrary::BalanceOf(sum);
@@ -160,7 +160,7 @@ QString Project::HoursOf(platform::RecordSet& rows) {
 QString Project::SaveTotalsOn(platform::SQLiteDatabase& db) {
   std::unique_ptr<platform::RecordSet> sum =
       db.SQLSelect(QStringLiteral("SELECT SUM(%1) AS total FROM entry WHERE project_id = ?")
-                       .arg(QLatin1String(entry_cents::kPrintedFinalTotal)),
+                       .arg(entry_cents::PrintedFinalTotal()),
                    {ProjectID});
   if (db.Error() || !sum) return db.ErrorMessage();
   CurrentBalance = SharedLibrary::BalanceOf(sum->AtEnd() ? 0 : sum->IdxField(1).DoubleValue());

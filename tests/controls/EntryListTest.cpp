@@ -1,4 +1,5 @@
 #include "controls/EntryList.h"
+#include "records/EntryCents.h"
 
 #include "app/DateText.h"
 #include "app/LocaleText.h"
@@ -67,9 +68,10 @@ protected:
   EntryListProbe* list = nullptr;
 };
 
+// The Total column selects what the entry's invoice line prints, under the column's own name.
 const QString kDefaultSelect =
     "SELECT   entry.entry_id,entry.flat_rate_id,recurring.entry_id,entry.entry_date,entry.entry_desc,"
-    "entry.entry_total,entry.final_total\n";
+    "entry.entry_total," + entry_cents::PrintedFinalTotal("entry") + " AS \"entry.final_total\"\n";
 const QString kFrom = "FROM     entry LEFT JOIN recurring ON entry.entry_id = recurring.entry_id";
 
 TEST_F(EntryListTest, BuildersGiveTheirConditionWithTheCustomerNumberBound) {
@@ -253,6 +255,21 @@ TEST_F(EntryListTest, AnEntryLinkedTwiceToAnInvoiceGivesOneRowAndTheListsMessage
   EXPECT_TRUE(messages->shown[0].text.startsWith("Could not add the row: "));
   EXPECT_TRUE(messages->shown[0].text.endsWith("The record is already in this list"));
   for (int row = 0; row < 2; ++row) EXPECT_FALSE(list->Cell(row, 3).isEmpty()) << "the kept rows keep their cells";
+}
+
+// The Total column shows what the entry's invoice line prints: each part to the cent, or a
+// final total another tool kept apart from its parts, or the final of an entry from before the
+// parts were kept.
+TEST_F(EntryListTest, TheTotalColumnShowsWhatTheInvoiceLinePrints) {
+  Sqlite("INSERT INTO entry (entry_id, customer_id, project_id, entry_date, entry_desc, entry_total, discount_total, "
+         "tax_total, shipping_charge, final_total) VALUES "
+         "(501, 'C3', 0, '2009 01 01 10 00 00', 'a', 1.004, 0, 1.004, 0, 2.008),"
+         "(502, 'C3', 0, '2009 01 02 10 00 00', 'b', 97.504, 0, 0, 0.004, 97.508),"
+         "(503, 'C3', 0, '2009 01 03 10 00 00', 'c', 100, 0, 10, 0, 90),"
+         "(504, 'C3', 0, '2009 01 04 10 00 00', 'd', NULL, NULL, NULL, NULL, 12.5)");
+  SetSetting("entry sort order", "entry.entry_date ASC");
+  list->LoadEntriesByCustAndProject("C3", 0);
+  EXPECT_EQ(Column(*list, 3), QStringList({"$2.00", "$97.50", "$90.00", "$12.50"}));
 }
 
 TEST_F(EntryListTest, MoneyColumnsSortByAmount) {

@@ -29,6 +29,7 @@ TEST_F(InvoiceTest, WorkedExampleSumsEveryTotalAndPutsThePreviousBalanceFirst) {
   entries->DiscountTotal = -10;
   entries->ShippingCharge = 5;
   entries->TaxTotal = 8;
+  entries->FinalTotal = 63;  // as the entry window stores it: the sum of its parts
   Invoice invoice;
   invoice.CalculateNewInvoice(std::move(entries), C1(), false, 50);
 
@@ -229,6 +230,59 @@ TEST_F(InvoiceTest, TheBalanceIsTheSumOfWhatTheLinesPrint) {
   EXPECT_NEAR(balance, 0.99, 1e-9) << "2.00 + 0.00 - 1.01";
   EXPECT_NEAR(balance, lines, 1e-9);
   EXPECT_EQ(SharedLibrary::FormatAsCurrency(balance, QString()), ".99");
+}
+
+// A business whose amounts another tool stored not to the cent, with a final total kept apart
+// from its parts and an entry from before the parts were kept: every figure the program shows
+// (each invoice line, the invoice's totals, the previous balance of the next invoice, the
+// customer's balance) is the sum of what the printed lines say.
+TEST_F(InvoiceTest, EveryFigureOfABusinessOfUnevenAmountsIsTheSumOfThePrintedLines) {
+  Sqlite("INSERT INTO entry (entry_id, customer_id, entry_date, entry_total, discount_total, tax_total, "
+         "shipping_charge, final_total, payment_rcvd_flg) VALUES "
+         "(1, 'C1', '2009 01 02 10 00 00', 1.004, 0, 1.004, 0, 2.008, 'N'),"
+         "(2, 'C1', '2009 01 03 10 00 00', 2.675, 0, 0, 0, 2.675, 'N'),"
+         "(3, 'C1', '2009 01 04 10 00 00', 100, 0, 10, 0, 90, 'N'),"          // final kept apart
+         "(4, 'C1', '2009 01 05 10 00 00', NULL, NULL, NULL, NULL, 12.345, 'N'),"  // parts never kept
+         "(5, 'C1', '2009 01 10 10 00 00', 1009.375, -0.005, 102.265625, 0.004, 1111.639625, 'N'),"
+         "(6, 'C1', '2009 01 11 10 00 00', -1.006, NULL, NULL, NULL, -1.006, 'Y')");
+  const auto printed = [](double amount) {
+    return *NumberText::ReadAmount(SharedLibrary::FormatAsCurrency(amount, QString()), QString(), QLocale::c());
+  };
+  // Each line adds up, the lines add up to the total due, and so do the subtotal and its parts.
+  const auto expectWhole = [&](const Invoice& invoice) {
+    double lines = 0;
+    for (const Entry* e = invoice.EntryHeadPtr.get(); e; e = e->NextPtr.get()) {
+      EXPECT_NEAR(printed(e->EntryTotal) + printed(e->DiscountTotal) + printed(e->TaxTotal) +
+                      printed(e->ShippingCharge),
+                  printed(e->FinalTotal), 1e-9)
+          << e->Description.toStdString() << " " << e->EntryID;
+      lines += printed(e->FinalTotal);
+    }
+    EXPECT_NEAR(lines, printed(invoice.TotalFinal), 1e-9);
+    EXPECT_NEAR(printed(invoice.TotalSub) + printed(invoice.TotalDisc) + printed(invoice.TotalShip) +
+                    printed(invoice.TotalTax),
+                printed(invoice.TotalFinal), 1e-9);
+  };
+
+  Invoice first;
+  first.CalculateNewInvoice(Entry().GetAllByDate("C1", "2009 01 01 00 00 00", "2009 01 08 00 00 00"), C1(), false,
+                            0);
+  expectWhole(first);
+  EXPECT_EQ(SharedLibrary::FormatAsCurrency(first.TotalFinal, QString()), "107.03")
+      << "2.00 + 2.68 + 90.00 (its entry total 80.00 beside its tax 10.00) + 12.35";
+
+  const double previous = Entry().CalculateSumByPreviousDate("C1", "2009 01 08 00 00 00");
+  EXPECT_NEAR(previous, first.TotalFinal, 1e-9) << "the next invoice's previous balance is what this one printed";
+
+  Invoice second;
+  second.CalculateNewInvoice(Entry().GetAllByDate("C1", "2009 01 08 00 00 00", "2009 01 31 00 00 00"), C1(), false,
+                             previous);
+  expectWhole(second);
+
+  ASSERT_TRUE(Entry().UpdateCustomerBalance("C1"));
+  EXPECT_NEAR(Sqlite("SELECT current_balance FROM customer WHERE customer_id = 'C1'").toDouble(),
+              printed(second.TotalFinal), 1e-9)
+      << "the balance the viewer and the reports show is the last invoice's total due";
 }
 
 TEST_F(InvoiceTest, DueDateIsTheSettingsDaysAfterThePrintDateAcrossMonthAndYearEnds) {

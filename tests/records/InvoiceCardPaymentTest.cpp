@@ -42,6 +42,7 @@ TEST_F(InvoiceTest, CardPaymentSettlesTheAmountDueAndIsAppendedLast) {
   entries->DiscountTotal = -10;
   entries->ShippingCharge = 5;
   entries->TaxTotal = 8;
+  entries->FinalTotal = 63;  // as the entry window stores it: the sum of its parts
   Invoice invoice;
   invoice.CalculateNewInvoice(std::move(entries), CardCustomer("123456"), project, false, 50);
   Entry* payment = invoice.AddCreditCardPaymentReceived(0);

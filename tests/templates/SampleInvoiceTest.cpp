@@ -70,7 +70,9 @@ TEST_F(SampleInvoice, WordsOfTheSampleRecords) {
     EXPECT_EQ(t.ReplaceFieldData("entdesc"), "Worked on the requested tasks for the customer");
     EXPECT_EQ(t.ReplaceFieldData("entdiscdesc entrepid entrepname projname projdue"),
               "entdiscdesc entrepid entrepname projname projdue");
-    EXPECT_EQ(t.ReplaceFieldData("enttotal|enttaxtotal"), "50.00|3.00");  // tax is 6 %
+    // Tax is 6 % of the drawn 50.00; the sample's final total also counts the flat amount (25.00),
+    // and the line's entry total takes it, so the line adds up to what the invoice bills.
+    EXPECT_EQ(t.ReplaceFieldData("enttotal|enttaxtotal"), "75.00|3.00");
     EXPECT_EQ(t.ReplaceFieldData("entdate"),
               SharedLibrary::ShortDateText(QDate::currentDate().addDays(-5)));
   }

@@ -2,6 +2,7 @@
 
 #include "app/NumberText.h"
 #include "app/Prefs.h"
+#include "controls/AmountField.h"
 #include "app/SharedLibrary.h"
 #include "platform/HeapRetention.h"
 #include "platform/ScreenService.h"
@@ -61,6 +62,7 @@ void Preview::Build() {
   setMaximumSize(kMaxExtent, kMaxExtent + chrome_);
 
   ui.cmbZoom->setCompleter(nullptr);
+  BindNumber(ui.cmbZoom->lineEdit(), QStringLiteral("Zoom"), NumberText::Zoom());
   // Entering the zoom box selects its text, however it is entered: a zoom typed then replaces
   // the one shown ("Fit" typed after a click at the end of "100" would read "100Fit", 100 %).
   // The box takes the focus for its field; the field takes the clicks.
@@ -136,6 +138,20 @@ const QImage* Preview::Page() const {
 }
 
 void Preview::SetScaleValues() {
+  // The zoom is "Fit", "Stretch" or a number read by the zoom's rules (letter case never
+  // matters). Text they refuse changes nothing: the page keeps the last zoom that read, and the
+  // box shows the text as refused.
+  const QString text = ui.cmbZoom->currentText().trimmed().toLower();
+  zoomRead_ = true;
+  if (text == QLatin1String("fit") || text == QLatin1String("stretch")) {
+    ClearRefusal(ui.cmbZoom->lineEdit());
+    zoomMode_ = text;
+  } else if (const std::optional<double> v = LiveRead(ui.cmbZoom->lineEdit())) {
+    zoomMode_.clear();
+    zoomPercent_ = *v;
+  } else {
+    zoomRead_ = false;
+  }
   const QImage* page = Page();
   if (!page) {
     ScaleWidth = ScaleHeight = 1.0;
@@ -144,17 +160,15 @@ void Preview::SetScaleValues() {
   const QSize canvas = ui.canPreview->size();
   ScaleWidth = double(canvas.width()) / page->width();
   ScaleHeight = double(canvas.height()) / page->height();
-  const QString zoom = ui.cmbZoom->currentText().toLower();
-  if (zoom == QLatin1String("fit")) {
+  if (zoomMode_ == QLatin1String("fit")) {
     ScaleWidth = ScaleHeight = std::min(ScaleWidth, ScaleHeight);
-  } else if (zoom == QLatin1String("stretch")) {
+  } else if (zoomMode_ == QLatin1String("stretch")) {
     // Both ratios stay: the page fills the canvas, distorted.
   } else {
-    const double v = platform::LeadingNumber(zoom);
-    // 0 (no number) and a negative number draw the page at its own size.
-    double scale = v / 100.0;
-    if (v <= 0 || v == 100) scale = 1.0;
-    else if (v > 1000) scale = 10.0;
+    // 0 (an empty box) draws the page at its own size; above 1,000 % it is drawn ten times.
+    double scale = zoomPercent_ / 100.0;
+    if (zoomPercent_ <= 0 || zoomPercent_ == 100) scale = 1.0;
+    else if (zoomPercent_ > 1000) scale = 10.0;
     ScaleWidth = ScaleHeight = scale;
   }
 }
@@ -286,7 +300,10 @@ void Preview::cmbZoom_TextChanged() {
   SetScaleValues();
   // Unlike a plain text change, the range follows the new scale, so all of a zoomed page is reachable.
   SetScrollMaxima();
-  if (SharedLibrary::Pref) SharedLibrary::Pref->UpdatePreference(kZoomSetting, ui.cmbZoom->currentText());
+  // Only a zoom that reads is kept for the next preview.
+  if (SharedLibrary::Pref && zoomRead_) {
+    SharedLibrary::Pref->UpdatePreference(kZoomSetting, ui.cmbZoom->currentText());
+  }
   ui.canPreview->update();
 }
 

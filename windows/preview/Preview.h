@@ -73,6 +73,10 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  // The last zoom that read: "fit", "stretch", or empty for zoomPercent_.
+  QString zoomMode_;
+  double zoomPercent_ = 100;
+  bool zoomRead_ = true;  // the box's text read as a zoom
   bool zoomEntered_ = false;  // the zoom box just got the focus
 
   void canPreview_Paint(QPainter& painter);

@@ -59,23 +59,31 @@ TEST_F(PreviewWindow, ZoomTextsGiveTheirScales) {
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->canPreview()->size(), QSize(328, 403));
   const double fit = 403.0 / 792.0;
+  // A text the zoom's rules refuse changes nothing: the last zoom that read stays drawn and
+  // stored, and the box shows the text as refused.
   struct Case {
     QString zoom;
     double width, height;
+    QString stored;
   };
   const std::vector<Case> cases = {
-      {"Fit", fit, fit},          {"FIT", fit, fit},       {"fit", fit, fit},
-      {"Stretch", 328.0 / 612.0, fit}, {"STRETCH", 328.0 / 612.0, fit},
-      {"0", 1, 1},                {"abc", 1, 1},           {"", 1, 1},
-      {"100", 1, 1},              {"150", 1.5, 1.5},       {"5", 0.05, 0.05},
-      {"50", 0.5, 0.5},           {"1000", 10, 10},        {"1001", 10, 10},
-      {"5000", 10, 10},           {"-50", 1, 1},
+      {"Fit", fit, fit, "Fit"},       {"FIT", fit, fit, "FIT"},     {"fit", fit, fit, "fit"},
+      {"Stretch", 328.0 / 612.0, fit, "Stretch"}, {"STRETCH", 328.0 / 612.0, fit, "STRETCH"},
+      {"0", 1, 1, "0"},               {"abc", 1, 1, "0"},           {"", 1, 1, ""},
+      {"100", 1, 1, "100"},           {"150", 1.5, 1.5, "150"},     {"1,5", 1.5, 1.5, "150"},
+      {"1e3", 1.5, 1.5, "150"},       {"5", 0.05, 0.05, "5"},       {"50", 0.5, 0.5, "50"},
+      {"1000", 10, 10, "1000"},       {"1001", 10, 10, "1001"},     {"5000", 10, 10, "5000"},
+      {"-50", 10, 10, "5000"},        {"150 %", 1.5, 1.5, "150 %"}, {"100001", 1.5, 1.5, "150 %"},
+      {"12.5", 0.125, 0.125, "12.5"},
   };
   for (const Case& c : cases) {
     w->cmbZoom()->setCurrentText(c.zoom);
     EXPECT_DOUBLE_EQ(w->ScaleWidth, c.width) << c.zoom.toStdString();
     EXPECT_DOUBLE_EQ(w->ScaleHeight, c.height) << c.zoom.toStdString();
-    EXPECT_EQ(Pref("preview zoom"), c.zoom);
+    EXPECT_EQ(Pref("preview zoom"), c.stored) << c.zoom.toStdString();
+    const QString tip = w->cmbZoom()->lineEdit()->toolTip();
+    EXPECT_EQ(tip.startsWith("Zoom: \"" + c.zoom + "\" "), c.stored != c.zoom) << tip.toStdString();
+    EXPECT_EQ(w->cmbZoom()->currentText(), c.zoom) << "the typed text is kept";
   }
   // Typed into the box, as a user does.
   w->cmbZoom()->lineEdit()->selectAll();
