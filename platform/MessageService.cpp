@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QScreen>
-#include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
 #include <mutex>
@@ -63,15 +62,12 @@ bool DialogMessageService::Ask(const QString& message, const QString& explanatio
     std::fprintf(stderr, "%s%s\n", message.toLocal8Bit().constData(), explanation.toLocal8Bit().constData());
     return false;
   }
-  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), BreakableText(message));
-  box.setInformativeText(BreakableText(explanation.trimmed()));
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) box.setMaximumSize(screen->availableGeometry().size());
-  QPushButton* action = box.addButton(actionCaption, QMessageBox::AcceptRole);
-  QPushButton* cancel = box.addButton(cancelCaption, QMessageBox::RejectRole);
-  box.setDefaultButton(cancelIsDefault ? cancel : action);
-  box.setEscapeButton(cancel);
-  box.exec();
-  return box.clickedButton() == action;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+  const auto box = MakeBox(message, explanation.trimmed(), area,
+                           {{actionCaption, QStringLiteral("btnAction"), true, !cancelIsDefault},
+                            {cancelCaption, QStringLiteral("btnCancel"), false, cancelIsDefault}});
+  return box->exec() == QDialog::Accepted;
 }
 
 CollectedMessages::CollectedMessages() : previous_(Install(nullptr)) {

@@ -27,7 +27,7 @@ public:
   static std::shared_ptr<MessageService> Install(std::shared_ptr<MessageService> service);
 };
 
-// The default service: QMessageBox while a QApplication runs, otherwise standard error
+// The default service: the boxes of MessageBox.h while a QApplication runs, otherwise standard error
 // (and every question answered with the cancel button).
 class DialogMessageService : public MessageService {
 public:

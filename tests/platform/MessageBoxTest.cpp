@@ -4,7 +4,8 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QMessageBox>
+#include <QLabel>
+#include <QTextBlock>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -23,7 +24,72 @@ QString Lines(int count) {
 
 TEST(MessageBox, AShortMessageIsAPlainBox) {
   const auto box = platform::MakeMessageBox(QStringLiteral("Could not save."), QRect(0, 0, 1280, 800));
-  EXPECT_NE(qobject_cast<QMessageBox*>(box.get()), nullptr);
+  EXPECT_EQ(box->findChild<QPlainTextEdit*>(), nullptr);
+  QLabel* message = box->findChild<QLabel*>(QStringLiteral("lblMessage"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->text(), "Could not save.");
+}
+
+// Every box is laid out at the width its text is measured at: on small screens and large, the
+// whole box (its frame's title bar too) is on the screen, each line of the text inside the box,
+// and its buttons on it. A message, and a question with its explanation.
+TEST(MessageBox, EveryBoxFitsTheScreenAtTheWidthItWraps) {
+  QString sixteen = QStringLiteral("Some invoices may have gone out: check with the customers before sending them again.");
+  for (int i = 1; i <= 16; ++i)
+    sixteen += QStringLiteral("\nInvoice %1 for Northwestern Regional Hospital Facility %1").arg(100 + i);
+  struct Case {
+    QString text, explanation;
+  };
+  const Case cases[] = {{sixteen, QString()},
+                        {QStringLiteral("Delete the customer?"), sixteen},
+                        {QStringLiteral("Could not save."), QString()}};
+  for (const QRect screen : {QRect(0, 0, 800, 600), QRect(0, 0, 1024, 768), QRect(100, 50, 2560, 1600)}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(screen.width()).arg(screen.height()).arg(c.text.left(20)).toStdString());
+      const auto box = platform::MakeBox(c.text, c.explanation, screen,
+                                         {{"Delete", "btnAction", true, false}, {"Cancel", "btnCancel", false, true}});
+      box->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+      EXPECT_TRUE(screen.contains(box->frameGeometry())) << box->frameGeometry().height();
+      for (QWidget* part : box->findChildren<QWidget*>()) {
+        if (!part->isVisible() || part->parentWidget() != box.get()) continue;
+        EXPECT_TRUE(box->rect().contains(QRect(part->mapTo(box.get(), QPoint(0, 0)), part->size())))
+            << part->objectName().toStdString();
+      }
+      if (auto* message = box->findChild<QLabel*>(QStringLiteral("lblMessage"))) {
+        EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "every line of it is drawn";
+      }
+      QPushButton* cancel = box->findChild<QPushButton*>(QStringLiteral("btnCancel"));
+      ASSERT_NE(cancel, nullptr);
+      EXPECT_TRUE(cancel->isDefault());
+      QTest::mouseClick(cancel, Qt::LeftButton);
+      EXPECT_EQ(box->result(), QDialog::Rejected);
+    }
+  }
+}
+
+// A long list (the next start's message after a run of thousands) is shown whole: its key line
+// first, in sight above the list, and its last line reachable by scrolling.
+TEST(MessageBox, ALongListShowsItsKeyLineFirstAndAllOfItsLines) {
+  QString text = QStringLiteral("1 invoice may have gone out: Invoice 7 for Alpha. Check with the customer.");
+  text += QStringLiteral("\nThese invoices were taken back:");
+  for (int i = 1; i <= 3000; ++i)
+    text += QStringLiteral("\nInvoice %1 for Northwestern Regional Hospital Facilities %1").arg(1000 + i);
+  const auto box = platform::MakeMessageBox(text, QRect(0, 0, 800, 600));
+  box->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+  QLabel* heading = box->findChild<QLabel*>(QStringLiteral("lblHeading"));
+  ASSERT_NE(heading, nullptr);
+  EXPECT_TRUE(heading->isVisible());
+  EXPECT_TRUE(heading->text().startsWith("1 invoice may have gone out")) << heading->text().toStdString();
+  auto* list = box->findChild<QPlainTextEdit*>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->toPlainText().endsWith("Invoice 4000 for Northwestern Regional Hospital Facilities 4000"));
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list->cursorForPosition(QPoint(4, list->viewport()->height() - 4)).block().text(),
+            "Invoice 4000 for Northwestern Regional Hospital Facilities 4000")
+      << "the last line is on screen at the list's end";
 }
 
 // A list longer than the screen: the box fits the screen, the list scrolls and OK and Copy
@@ -32,7 +98,7 @@ TEST(MessageBox, AMessageTallerThanTheScreenScrollsInABoxThatFits) {
   for (const QRect screen : {QRect(0, 0, 1280, 800), QRect(0, 0, 1024, 600)}) {
     const QString text = Lines(60);
     const auto box = platform::MakeMessageBox(text, screen);
-    ASSERT_EQ(qobject_cast<QMessageBox*>(box.get()), nullptr);
+    ASSERT_NE(box->findChild<QPlainTextEdit*>(), nullptr) << "a scrolling box";
     box->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
     EXPECT_TRUE(screen.contains(box->frameGeometry())) << box->frameGeometry().height();
