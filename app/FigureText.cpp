@@ -1,6 +1,16 @@
 #include "app/FigureText.h"
 
+#include <QRegularExpression>
+
 namespace FigureText {
+
+namespace {
+
+// A no-break space that stands for a blank inside a figure while a text is wrapped: the
+// word joiner is not drawn, so the blank keeps its width.
+constexpr QChar kJoinedBlank(0x00A0);
+
+}  // namespace
 
 bool IsFigure(const QString& text) {
   bool digit = false;
@@ -9,6 +19,35 @@ bool IsFigure(const QString& text) {
     digit = digit || c.isDigit();
   }
   return digit;
+}
+
+std::vector<Span> Spans(const QString& text) {
+  // Letters joined to the digits by a hyphen ("INV-2026") belong to the figure; so do the
+  // separators between digit groups and one blank between two groups of digits.
+  static const QRegularExpression figure(QStringLiteral(
+      R"((?:\p{L}+-)?[-\x{2212}+(]?\p{Sc}?\d(?:[\d.,:/'\x{2019}\x{00A0}\x{202F}-]|(?<=\d) (?=\d))*\)?%?)"));
+  std::vector<Span> spans;
+  for (auto it = figure.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    spans.push_back({m.capturedStart(), m.capturedEnd()});
+  }
+  return spans;
+}
+
+QString WithFiguresJoined(const QString& text) {
+  QString joined = text;
+  for (const Span& s : Spans(text)) {
+    for (qsizetype i = s.start; i < s.end; ++i) {
+      if (joined[i] == u' ') joined[i] = kJoinedBlank;
+    }
+  }
+  return joined;
+}
+
+QString NoBreaksUndone(const QString& text) {
+  QString undone = text;
+  undone.replace(kJoinedBlank, u' ');
+  return undone;
 }
 
 }  // namespace FigureText

@@ -173,7 +173,8 @@ protected:
   virtual void SplitIntoMultipleLines(TemplateFieldElement& field);
   // Breaks every line wider than the field at its edge: at the script's line-break
   // opportunities where one fits, else between characters (never inside a cluster).
-  static void BreakWideLines(TemplateFieldElement& field);
+  // A figure ("1,234.56", "INV-2026-000123") stays whole unless figuresMayBreak.
+  static void BreakWideLines(TemplateFieldElement& field, bool figuresMayBreak = false);
   // How far below its top the lines of a field may reach: to the nearest element of its section
   // that begins below the field's top and shares some of its width, else to the section's end
   // (a row's field: no end, as the row grows with its lines).
@@ -322,6 +323,12 @@ private:
   // Row fields cut with "…" where something below them in the row ends their room: once per
   // document and field.
   std::vector<MissingText> cutTexts_;
+  // Fields whose figure could not be shown whole at a readable size in their room: once per
+  // document and field.
+  void NoteSmallFigure(const platform::XmlNode& node, const TemplateFieldElement& field, const QString& value);
+  std::vector<MissingText> smallFigures_;
+  // While set, a figure too wide for its field at the smallest readable size may break.
+  bool figuresMayBreak_ = false;
   // A row taller than a page's body goes on over the next pages: the points of the current row,
   // from its top, that the pages before showed. While a piece of a row is drawn, the part of
   // the row this page shows: an element or a line of text is drawn on the page its top falls in.

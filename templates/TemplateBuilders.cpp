@@ -14,6 +14,7 @@
 #include "templates/TemplateValues.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 
 using TemplateValues::Flag;
@@ -133,6 +134,7 @@ std::shared_ptr<TemplateFieldElement> Template::GetField(const platform::XmlNode
   if (substitute) {
     FitToRoom(node, *field, value);
     ShowSoftHyphens(*field);
+    NoteSmallFigure(node, *field, value);
   }
   return field;
 }
@@ -173,6 +175,12 @@ void Template::SplitIntoMultipleLines(TemplateFieldElement& field) {
   const double pointsPerUnit = platform::PointsPerUnit(font);
   // Line breaks take no width; measured, each would send the whole text down the slow path
   // of characters the face lacks.
+  // A blank inside a figure ("INV-000 00002") does not end a line.
+  const bool ownNoBreaks = field.Value.contains(QChar(0x00A0));
+  if (!figuresMayBreak_) field.Value = FigureText::WithFiguresJoined(field.Value);
+  const auto undoJoins = qScopeGuard([&field, ownNoBreaks] {
+    if (!ownNoBreaks) field.Value = FigureText::NoBreaksUndone(field.Value);
+  });
   QString measured = field.Value;
   measured.remove(u'\n').remove(u'\r');
   const int total = platform::ToInteger(platform::DesignUnits(font, measured) * pointsPerUnit);
@@ -201,5 +209,5 @@ void Template::SplitIntoMultipleLines(TemplateFieldElement& field) {
     platform::YieldToEventLoop();
   }
   field.Value = result.trimmed();
-  BreakWideLines(field);
+  BreakWideLines(field, figuresMayBreak_);
 }

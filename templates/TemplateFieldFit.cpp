@@ -2,6 +2,7 @@
 // the field's edge, and a field of a page section whose lines would reach the element below it
 // is drawn smaller, down to a floor, and then cut with "…". Every output draws the lines and
 // the size decided here, so paper, preview and e-mail agree.
+#include "app/FigureText.h"
 #include "app/SharedLibrary.h"
 #include "platform/SurfaceFont.h"
 #include "templates/Template.h"
@@ -17,6 +18,9 @@ namespace {
 
 // Below this a text is no longer read on paper; it is cut instead.
 constexpr int kSmallestSize = 6;
+// Below this a figure is no longer read on paper: a field that draws one smaller (or cannot
+// show it whole) is named in the run's summary and the preview's message.
+constexpr int kSmallestFigureSize = 4;
 const QString kEllipsis = QStringLiteral("\u2026");
 
 int NumberOf(const platform::XmlNode& node, const char* attribute) {
@@ -66,9 +70,18 @@ qsizetype FurthestFitting(const Measure& m, const QString& text, const std::vect
 
 // The line cut into pieces each as wide as the field at most (a single character wider than
 // the field stands alone), in one pass over it.
-QStringList BreakLine(const Measure& m, const QString& line, double width) {
-  const std::vector<qsizetype> words = Boundaries(line, QTextBoundaryFinder::Line);
-  const std::vector<qsizetype> characters = Boundaries(line, QTextBoundaryFinder::Grapheme);
+QStringList BreakLine(const Measure& m, const QString& line, double width, bool figuresMayBreak = false) {
+  std::vector<qsizetype> words = Boundaries(line, QTextBoundaryFinder::Line);
+  std::vector<qsizetype> characters = Boundaries(line, QTextBoundaryFinder::Grapheme);
+  // No place inside a figure ends a line: a figure wider than the field stands whole on a line
+  // of its own, and the field is drawn smaller for it.
+  if (!figuresMayBreak) {
+    for (const FigureText::Span& f : FigureText::Spans(line)) {
+      const auto inside = [&f](qsizetype at) { return at > f.start && at < f.end; };
+      std::erase_if(words, inside);
+      std::erase_if(characters, inside);
+    }
+  }
   QStringList pieces;
   qsizetype start = 0;
   const auto skipBlanks = [&] {
@@ -90,7 +103,7 @@ QStringList BreakLine(const Measure& m, const QString& line, double width) {
 
 }  // namespace
 
-void Template::BreakWideLines(TemplateFieldElement& field) {
+void Template::BreakWideLines(TemplateFieldElement& field, bool figuresMayBreak) {
   const Measure m(field);
   QStringList lines;
   bool broke = false;
@@ -99,7 +112,7 @@ void Template::BreakWideLines(TemplateFieldElement& field) {
       lines << line;
       continue;
     }
-    lines << BreakLine(m, line, field.Width);
+    lines << BreakLine(m, line, field.Width, figuresMayBreak);
     broke = true;
   }
   if (broke) field.Value = lines.join(u'\n');
@@ -163,6 +176,30 @@ void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& fi
     const QStringList lines = field.Value.split(u'\n');
     return std::all_of(lines.begin(), lines.end(), [&](const QString& line) { return m.Width(line) <= field.Width; });
   };
+  // A row's field grows with its lines, but a figure in it wider than the field is drawn
+  // smaller until it fits whole, down to the smallest readable size; then it may break.
+  if (grows && !field.OneLine) {
+    const auto widestFigure = [&field] {
+      const Measure m(field);
+      double widest = 0;
+      for (const QString& line : field.Value.split(u'\n')) {
+        for (const FigureText::Span& f : FigureText::Spans(line))
+          widest = std::max(widest, m.Width(QStringView(line).mid(f.start, f.end - f.start)));
+      }
+      return widest;
+    };
+    while (widestFigure() > field.Width && field.FontSize > kSmallestFigureSize) {
+      --field.FontSize;
+      field.Value = value;
+      SplitIntoMultipleLines(field);
+    }
+    if (widestFigure() > field.Width) {
+      field.Value = value;
+      figuresMayBreak_ = true;
+      SplitIntoMultipleLines(field);
+      figuresMayBreak_ = false;
+    }
+  }
   if (fits()) return;
   while (field.FontSize > kSmallestSize && !grows) {
     --field.FontSize;
@@ -197,4 +234,27 @@ void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& fi
                                    [&](const MissingText& c) { return c.document == document && c.field == name; });
     if (!known) cutTexts_.push_back({document, name, QString()});
   }
+}
+
+void Template::NoteSmallFigure(const platform::XmlNode& node, const TemplateFieldElement& field, const QString& value) {
+  const std::vector<FigureText::Span> figures = FigureText::Spans(value);
+  if (figures.empty()) return;
+  const QStringList lines = field.Value.split(u'\n');
+  // The first figure not shown whole on one of the field's lines, or any when they are drawn
+  // below the smallest readable size.
+  QString missed;
+  for (const FigureText::Span& f : figures) {
+    const QString figure = value.mid(f.start, f.end - f.start);
+    const bool whole = std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(figure); });
+    if (!whole || field.FontSize < kSmallestFigureSize) {
+      missed = figure;
+      break;
+    }
+  }
+  if (missed.isEmpty()) return;
+  const QString document = DocumentName();
+  const QString name = node.GetAttribute(QStringLiteral("value"));
+  const bool known = std::any_of(smallFigures_.begin(), smallFigures_.end(),
+                                 [&](const MissingText& c) { return c.document == document && c.field == name; });
+  if (!known) smallFigures_.push_back({document, name, missed});
 }

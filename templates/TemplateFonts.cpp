@@ -43,5 +43,11 @@ QStringList Template::MissingTextLines() const {
     lines << (cut.document.isEmpty() ? QString() : cut.document + QStringLiteral(", ")) + QStringLiteral("field \"") +
                  cut.field + QStringLiteral("\": its text is longer than its room in the row, so it ends with \"\u2026\".");
   }
+  for (const MissingText& small : smallFigures_) {
+    lines << (small.document.isEmpty() ? QString() : small.document + QStringLiteral(", ")) +
+                 QStringLiteral("field \"") + small.field +
+                 QStringLiteral("\": its room is too small to show \"") + small.characters +
+                 QStringLiteral("\" whole at a readable size; make the field larger.");
+  }
   return lines;
 }

@@ -50,6 +50,7 @@ void Template::NewJob() {
   keptWords_.emplace();
   missingTexts_.clear();
   cutTexts_.clear();
+  smallFigures_.clear();
 }
 
 void Template::EndJob() {}

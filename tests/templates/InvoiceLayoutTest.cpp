@@ -218,7 +218,8 @@ TEST_F(InvoiceLayout, InvoiceOneWithoutSubheaderKeepsEverythingInsideTheContentA
 }
 
 // On every built-in invoice, a row after a description of several lines starts below that
-// description's last line: no word of one row is drawn over a word of another.
+// description's last line: no word of one row is drawn over a word of another; a figure beside
+// words is drawn whole on one line.
 TEST_F(InvoiceLayout, ARowAfterAWrappedDescriptionNeverOverlapsIt) {
   const QString description =
       "Replacement of the HVAC control system in the east wing, with commissioning, balancing and the "
@@ -227,8 +228,23 @@ TEST_F(InvoiceLayout, ARowAfterAWrappedDescriptionNeverOverlapsIt) {
     SCOPED_TRACE(path.toStdString());
     TestInvoiceTemplate t;
     ASSERT_TRUE(t.Load(path));
-    t.RenderPdf(MakeInvoice({description, "Second", description, description, "Fifth"}), Pdf());
+    t.RenderPdf(MakeInvoice({description, "Second", description, description, "Fifth",
+                             "Settled with USD 1,234.56 against INV-000 00002 and INV-2026-000123 on 2026-03-02 "
+                             "as agreed with the customer's accounts department"}),
+                Pdf());
+    int figures = 0;
     for (const auto& page : PdfWords(Pdf())) {
+      // A figure beside words is drawn whole on one line: its parts share a baseline.
+      for (size_t i = 0; i + 1 < page.size(); ++i) {
+        if (page[i].text == "INV-000" && page[i + 1].text == "00002") {
+          ++figures;
+          EXPECT_NEAR(page[i].box.bottom(), page[i + 1].box.bottom(), 0.5) << "INV-000 00002 on one line";
+        }
+        if (page[i].text.startsWith("1,234") || page[i].text.startsWith("INV-2026")) {
+          ++figures;
+          EXPECT_TRUE(page[i].text == "1,234.56" || page[i].text == "INV-2026-000123") << page[i].text.toStdString();
+        }
+      }
       for (size_t i = 0; i < page.size(); ++i) {
         for (size_t j = i + 1; j < page.size(); ++j) {
           // A word's ink inside its box: a hair of the boxes' edges may touch.
@@ -238,6 +254,7 @@ TEST_F(InvoiceLayout, ARowAfterAWrappedDescriptionNeverOverlapsIt) {
         }
       }
     }
+    EXPECT_EQ(figures, 3);
   }
 }
 

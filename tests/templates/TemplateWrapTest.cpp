@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -143,6 +144,64 @@ TEST(SplitIntoMultipleLines, AFigureIsNeverBrokenButDrawnSmaller) {
     } else {
       EXPECT_TRUE(field->Value.contains(u'\n')) << "a name wraps";
       EXPECT_EQ(field->FontSize, 10);
+    }
+  }
+}
+
+// A figure inside a row's text (an amount with a currency word, an invoice number, a date) is
+// kept whole on one line and the words around it break; one wider than the field is drawn
+// smaller until it fits. A field that cannot show its figure whole at a readable size (4 pt) is
+// named in the run's summary, however it is then drawn.
+TEST(SplitIntoMultipleLines, AFigureBesideWordsStaysWholeAndATooSmallFieldIsNamed) {
+  QTemporaryDir dir;
+  TestTemplate t;
+  ASSERT_TRUE(t.Load(WriteTemplate(dir, "t", "<invoicetemplate/>")));
+  platform::XmlDocument doc;
+  platform::XmlNode& entry = doc.AppendChild(doc.CreateElement("entry"));
+  const struct {
+    const char* value;
+    int width, fontSize;
+    const char* figure;  // kept whole on one line
+    bool named;
+  } cases[] = {
+      {"USD 1,234.56", 50, 10, "1,234.56", false},
+      {"1,234.56 kr", 45, 10, "1,234.56", false},
+      {"תשלום ₪ 1,234.56", 45, 10, "1,234.56", false},
+      {"Invoice INV-000 00002 settles it", 70, 10, "INV-000 00002", false},
+      {"Ref INV-2026-000123 paid", 60, 10, "INV-2026-000123", false},
+      {"Paid on 2026-03-02 in full", 40, 10, "2026-03-02", false},
+      {"USD 200,000,003.98", 30, 10, "200,000,003.98", false},  // drawn smaller, whole
+      {"Total $200,000,003.98", 5, 10, nullptr, true},          // no readable size shows it
+      {"$200,000,003.98", 40, 3, "$200,000,003.98", true},      // a 3-pt field
+  };
+  for (const auto& c : cases) {
+    const QString value = QString::fromUtf8(c.value);
+    SCOPED_TRACE(value.toStdString());
+    platform::XmlNode& node = entry.AppendChild(doc.CreateElement("field"));
+    node.SetAttribute("width", QString::number(c.width));
+    node.SetAttribute("height", "12");
+    node.SetAttribute("font", "helvetica");
+    node.SetAttribute("fontsize", QString::number(c.fontSize));
+    node.SetAttribute("value", value);
+    t.NewJob();
+    const auto field = t.GetField(node, true);
+    const QStringList lines = field->Value.split(u'\n');
+    if (c.figure) {
+      const QString figure = QString::fromUtf8(c.figure);
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(figure); }))
+          << field->Value.toStdString();
+      EXPECT_FALSE(field->Value.contains(QChar(0x00A0))) << "the blanks are the text's own";
+    }
+    if (!c.named) {
+      const QRawFont font = platform::SurfaceFont(field->Font, field->FontSize, false, false);
+      for (const QString& line : lines)
+        EXPECT_LE(platform::DesignUnits(font, line) * platform::PointsPerUnit(font), c.width + 0.5)
+            << line.toStdString();
+    }
+    const QStringList named = t.MissingTextLines();
+    EXPECT_EQ(named.size(), c.named ? 1 : 0) << named.join(u'|').toStdString();
+    if (c.named && !named.isEmpty()) {
+      EXPECT_TRUE(named[0].startsWith("field \"" + value + "\": its room is too small to show")) << named[0].toStdString();
     }
   }
 }
