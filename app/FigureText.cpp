@@ -6,8 +6,8 @@ namespace FigureText {
 
 namespace {
 
-// A no-break space that stands for a blank inside a figure while a text is wrapped: the
-// word joiner is not drawn, so the blank keeps its width.
+// What stands for a blank inside a figure while a text is wrapped: a no-break space is as wide
+// as the blank, and no line ends at it.
 constexpr QChar kJoinedBlank(0x00A0);
 
 }  // namespace
