@@ -1,6 +1,7 @@
 #include "app/FigureText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace FigureText {
 
@@ -19,6 +20,18 @@ bool IsFigure(const QString& text) {
     digit = digit || c.isDigit();
   }
   return digit;
+}
+
+bool IsDate(const QString& text) {
+  // Most cells are names: only a short text with a digit and a letter is looked at closer.
+  constexpr int kLongestDate = 24;
+  if (text.size() > kLongestDate) return false;
+  const bool digit = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+  const bool letter = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+  if (!digit || !letter) return false;
+  static const QRegularExpression date(QStringLiteral(
+      R"(^\s*(?:\d{1,4}\.?[ ./-]+\p{L}{2,12}\.?,?[ ./-]+\d{2,4}|\p{L}{2,12}\.? \d{1,2},? \d{2,4})\s*$)"));
+  return date.match(text).hasMatch();
 }
 
 std::vector<Span> Spans(const QString& text) {

@@ -9,6 +9,10 @@ namespace FigureText {
 
 bool IsFigure(const QString& text);
 
+// A date written with its month's name ("2 Mar 2026", "Mar 2, 2026", "2. März 2026"): read as
+// one whole like a figure, never shortened on screen.
+bool IsDate(const QString& text);
+
 // The figures inside a text, as [start, end) spans: a run of digits with what joins them
 // ("1,234.56", "2026-03-02", "12:30", "INV-2026-000123", "000 00002"), with a sign or currency
 // sign before it and a per cent sign after. A line may break around a figure, never inside one.

@@ -9,7 +9,7 @@
 
 namespace Elision {
 
-bool IsFigure(const QString& text) { return FigureText::IsFigure(text); }
+bool IsFigure(const QString& text) { return FigureText::IsFigure(text) || FigureText::IsDate(text); }
 
 QString Shorten(const QFontMetrics& fm, const QString& text, int room) {
   if (text.isEmpty() || fm.horizontalAdvance(text) <= room || IsFigure(text)) return text;

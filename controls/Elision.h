@@ -1,6 +1,6 @@
 #pragma once
 // Shortening a text to the room a control has: figures (amounts, dates, times: a digit and no
-// letter) are never shortened; names give way and end in "…".
+// letter; a date with its month's name too) are never shortened; names give way and end in "…".
 #include <QString>
 #include <QStringList>
 

@@ -50,8 +50,13 @@ TEST(Elision, ANameIsCutBetweenWholeCharactersAndMarkedAtItsLogicalEnd) {
     EXPECT_EQ(Elision::Shorten(fm, c.text, 10000), c.text) << "a text that fits is left whole";
   }
   // A figure is never cut: its room is made, or it is drawn smaller.
-  for (const QString figure : {"1,234,567.89", "-99,999,999.99", "12/31/2026", "12:45", "7.5%"}) {
+  for (const QString figure : {"1,234,567.89", "-99,999,999.99", "12/31/2026", "12:45", "7.5%", "2 Mar 2026",
+                               "Mar 2, 2026", "2. März 2026", "17-Dec-2026"}) {
     EXPECT_EQ(Elision::Shorten(fm, figure, 5), figure);
+  }
+  // A name with a number in it is no date: it gives way.
+  for (const QString name : {"Unit 4 Storage", "Suite 200, Tower Road 12"}) {
+    EXPECT_TRUE(Elision::Shorten(fm, name, 30).endsWith(QChar(0x2026))) << name.toStdString();
   }
 }
 
