@@ -109,12 +109,16 @@ std::optional<double> LiveRead(QLineEdit* field) {
   if (!binding) return std::nullopt;
   const QString symbol = binding->rules.currency ? CurrencySign() : QString();
   const NumberText::Typed read = NumberText::ReadTyped(field->text(), binding->rules, symbol);
+  if (read.value) {
+    ClearRefusal(field);
+    return read.value;
+  }
   QPalette palette = field->palette();
-  palette.setColor(QPalette::Text, read.value ? field->style()->standardPalette().color(QPalette::Text) : QColor(Qt::red));
+  palette.setColor(QPalette::Text, QColor(Qt::red));
   field->setPalette(palette);
-  field->setToolTip(read.value ? QString() : binding->fieldName + QStringLiteral(": \"") + Quoted(field->text()) +
-                                                 QStringLiteral("\" ") + read.problem + QStringLiteral("; it changes nothing"));
-  return read.value;
+  field->setToolTip(binding->fieldName + QStringLiteral(": \"") + Quoted(field->text()) + QStringLiteral("\" ") +
+                    read.problem + QStringLiteral("; it changes nothing"));
+  return std::nullopt;
 }
 
 void ClearRefusal(QLineEdit* field) {
