@@ -89,7 +89,7 @@ public:
   }
   int DrawPreview(const std::shared_ptr<Invoice>& invoice) {
     NewJob();
-    pages.clear();
+    pages = std::make_shared<PageSpool>();
     PageSetup = Letter();
     PreviewFlg = true;
     AddPreviewPage();

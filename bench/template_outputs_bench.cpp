@@ -2,7 +2,8 @@
 // 10,000 and 100,000 customers into preview pictures beside its bare query; 200 one-page
 // invoices to a PDF printer beside QPdfWriter drawing comparable pages; the e-mail output's
 // rendering and saving of one invoice's PDF (sending is measured by the mail benchmark); and
-// e-mail runs of 25-entry invoices beside the PDF engine drawing the same pages alone.
+// e-mail runs of 25-entry invoices beside the PDF engine drawing the same pages alone; and the
+// memory an invoice preview and an e-mail run take at sizes a hundred and a thousand times apart.
 #include "app/BuiltInTemplates.h"
 #include "app/GlobalVariables.h"
 #include "app/Prefs.h"
@@ -19,6 +20,7 @@
 #include "records/Invoice.h"
 #include "templates/outputs/EmailInvoiceTemplate.h"
 #include "templates/outputs/PaperInvoiceTemplate.h"
+#include "templates/outputs/PreviewInvoiceTemplate.h"
 #include "templates/outputs/PreviewReportTemplate.h"
 #include "bench/BenchTimes.h"
 
@@ -137,14 +139,13 @@ void BM_AccountsReceivablePreview(benchmark::State& state) {
     preview.Print();
     preview.EndReport();
     preview.EndJob();
-    pages = preview.GetPages().size();
-    bytes = 0;
-    for (const QImage& page : preview.GetPages()) bytes += page.sizeInBytes();
+    pages = size_t(preview.PageStore()->Count());
+    bytes = size_t(preview.PageStore()->BytesInMemory());
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["pages"] = pages;
-  state.counters["pictures_MB"] = bytes / 1048576.0;
+  state.counters["pictures_in_memory_MB"] = bytes / 1048576.0;
   state.counters["peak_rss_MB"] = usage.ru_maxrss / 1024.0;
   const Times measured{watch.WallMs(), watch.ProcessorMs()};
   ReportRatio(state, measured, Fastest(BareQuery, 5));
@@ -381,6 +382,55 @@ void BM_EmailInvoiceRun(benchmark::State& state) {
               }, 3));
 }
 BENCHMARK(BM_EmailInvoiceRun)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(50)->Arg(200);
+
+// The memory a preview of that many one-page invoices takes while it is open (its pages laid
+// out and kept for showing), and the memory an e-mail run of that many invoices takes with every
+// message queued: the growth of the resident set from before the run. Neither should grow with
+// the count: the preview keeps its pages on disk and each message reads its PDF as it goes out.
+void BM_InvoicePreviewMemory(benchmark::State& state) {
+  SetUpBusiness();
+  const int invoices = state.range(0);
+  double grown = 0, pages = 0;
+  for (auto _ : state) {
+    const double before = ResidentMB();
+    PreviewInvoiceTemplate preview;
+    preview.Load(Installed("Invoice", "com.orlam.invoice.1"));
+    preview.NewJob();
+    for (int i = 0; i < invoices; ++i) {
+      preview.NewInvoice(OnePageInvoice(9000 + i));
+      preview.Print();
+      preview.EndInvoice();
+    }
+    preview.EndJob();
+    benchmark::DoNotOptimize(preview.PageStore()->Page(invoices / 2));
+    grown = ResidentMB() - before;
+    pages = preview.PageStore()->Count();
+  }
+  state.counters["pages"] = pages;
+  state.counters["resident_growth_MB"] = grown;
+}
+BENCHMARK(BM_InvoicePreviewMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10)->Arg(1000)->Arg(10000);
+
+void BM_EmailRunMemory(benchmark::State& state) {
+  SetUpBusiness();
+  const int invoices = state.range(0);
+  double grown = 0;
+  for (auto _ : state) {
+    const double before = ResidentMB();
+    EmailInvoiceTemplate email;
+    email.Load(Installed("Invoice", "com.orlam.invoice.1"));
+    email.NewJob();
+    for (int i = 0; i < invoices; ++i) {
+      email.NewInvoice(OnePageInvoice(20000 + i, 25));
+      email.Print();
+      email.EndInvoice();
+    }
+    // Every message queued, none sent: the most the run holds.
+    grown = ResidentMB() - before;
+  }
+  state.counters["resident_growth_MB"] = grown;
+}
+BENCHMARK(BM_EmailRunMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10)->Arg(1000);
 
 }  // namespace
 

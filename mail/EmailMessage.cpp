@@ -105,7 +105,7 @@ bool EmailAttachment::LoadFromFile(const QString& path) {
   return true;
 }
 
-QByteArray EmailMessage::Source() const {
+std::optional<QByteArray> EmailMessage::Source(QString* problem) const {
   const QString domain = FromAddress.contains(QLatin1Char('@')) ? FromAddress.section(QLatin1Char('@'), -1)
                                                                  : QStringLiteral("localhost");
   QByteArray out;
@@ -134,7 +134,16 @@ QByteArray EmailMessage::Source() const {
     out += "Content-Type: " + OneLine(type).toLatin1() + "; " + NameParameter("name", attachment.Name) + CRLF;
     out += "Content-Transfer-Encoding: base64" + CRLF;
     out += "Content-Disposition: attachment; " + NameParameter("filename", attachment.Name) + CRLF + CRLF;
-    out += Base64Lines(attachment.Data);  // ends with the line end the boundary takes
+    QByteArray data = attachment.Data;
+    if (!attachment.Path.isEmpty()) {
+      QFile file(attachment.Path);
+      if (!file.open(QIODevice::ReadOnly)) {
+        if (problem) *problem = QStringLiteral("its attachment \"%1\" could not be read: %2").arg(attachment.Name, file.errorString());
+        return std::nullopt;
+      }
+      data = file.readAll();
+    }
+    out += Base64Lines(data);  // ends with the line end the boundary takes
   }
   return out + "--" + boundary + "--" + CRLF;
 }

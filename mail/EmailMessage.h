@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <QStringList>
 #include <utility>
 #include <vector>
@@ -17,6 +18,9 @@ public:
   QString Name;      // the file name the recipient sees
   QString MIMEType;  // "application/pdf" for ".pdf"
   QByteArray Data;   // carried Base64-encoded
+  // Instead of Data: a file read only as the message goes out, so a run of thousands of
+  // invoices holds one attachment in memory at a time.
+  QString Path;
 };
 
 class EmailMessage {
@@ -42,6 +46,7 @@ public:
   QString ToAddress() const { return Recipients.join(QStringLiteral(", ")); }
 
   // The whole message in MIME form: CRLF line ends, no line longer than 998 characters,
-  // 7-bit only (UTF-8 texts encoded), not yet dot-stuffed.
-  QByteArray Source() const;
+  // 7-bit only (UTF-8 texts encoded), not yet dot-stuffed. None when an attachment kept as a
+  // file cannot be read; problem then says which, in words for the run's summary.
+  std::optional<QByteArray> Source(QString* problem = nullptr) const;
 };

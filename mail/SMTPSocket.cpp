@@ -362,7 +362,7 @@ void SMTPSocket::HandleReply(int code, const QStringList& lines) {
       // the server answers: said before it goes, and it does not go unless that was recorded.
       if (current_->DeliveryWatch && !current_->DeliveryWatch(EmailMessage::DeliveryStep::Sending, {}))
         return Fail(NotRecorded, kNotRecordedReason);
-      const QByteArray data = DotStuffed(current_->Source()) + ".\r\n";
+      const QByteArray data = DotStuffed(std::exchange(source_, {})) + ".\r\n";
       dataTotal_ = dataLeft_ = data.size();
       step_ = Step::Body;
       socket_.write(data);
@@ -439,14 +439,26 @@ void SMTPSocket::StartNextMessage() {
     for (const QString& address : QStringList{current_->FromAddress} + envelopeRecipients_) {
       if (unsafe.isNull() && !IsSafeAddress(address)) unsafe = address;
     }
-    if (unsafe.isNull()) return SendCommand("MAIL FROM:<" + current_->FromAddress.toUtf8() + ">", Step::MailFrom);
+    int code = 553;
+    QString line, reason;
+    if (unsafe.isNull()) {
+      // Its attachments are read now, one message at a time, rather than held from the start.
+      std::optional<QByteArray> source = current_->Source(&reason);
+      if (source) {
+        source_ = std::move(*source);
+        return SendCommand("MAIL FROM:<" + current_->FromAddress.toUtf8() + ">", Step::MailFrom);
+      }
+      code = AttachmentUnreadable;
+      line = QStringLiteral("Unreadable attachment: ") + reason;
+    } else {
+      line = QStringLiteral("Invalid address: ") + unsafe;
+      reason = QStringLiteral("the address is not valid: ") + unsafe.simplified();
+    }
     // Never sent, so nothing to reset: the next message follows at once.
     const std::shared_ptr<EmailMessage> message = std::exchange(current_, nullptr);
-    const QString line = QStringLiteral("Invalid address: ") + unsafe;
-    const QString reason = QStringLiteral("the address is not valid: ") + unsafe.simplified();
-    Raise([this, line, message, reason] {
+    Raise([this, code, line, message, reason] {
       LastRefusalReason = reason;
-      ServerError(553, line, message);
+      ServerError(code, line, message);
       LastRefusalReason.clear();
     });
   }

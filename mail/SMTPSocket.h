@@ -34,6 +34,7 @@ public:
     InactivityTimeout = 110,   // the server stayed silent too long; the client disconnected
     ReplyTooLong = 111,        // a reply longer than a server may send; the client disconnected
     NotRecorded = 112,         // a message's delivery watch could not record a step: the sending stopped
+    AttachmentUnreadable = 113,  // a message's attachment file could not be read: that message is not sent
   };
   static inline const QString kNotRecordedReason =
       QStringLiteral("the sending stopped: the business's database could not record it");
@@ -128,6 +129,7 @@ private:
   QElapsedTimer sinceStop_;  // since the user cancelled
   bool greeted_ = false;   // the server's greeting has come: later failures happen while sending
   std::shared_ptr<EmailMessage> current_;
+  QByteArray source_;  // the current message's data, read as it starts
   QStringList envelopeRecipients_;
   qsizetype nextRecipient_ = 0;
   qint64 dataTotal_ = 0;

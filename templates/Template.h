@@ -7,6 +7,7 @@
 #include "platform/Object2D.h"
 #include "platform/XmlDocument.h"
 #include "templates/OrderedDictionary.h"
+#include "templates/PageSpool.h"
 #include "templates/TemplateSection.h"
 #include "templates/TemplateWords.h"
 
@@ -101,8 +102,10 @@ public:
   // The widgets UpdateProgress steps and labels; they may be closed meanwhile.
   virtual void SetStatusProgressBar(QProgressBar* bar);
   virtual void SetStatusLabelField(QLabel* label);
-  // The preview pictures of the job so far, in page order (the list itself).
-  virtual std::vector<QImage>& GetPages();
+  // The preview pictures of the job so far, in page order, read back: for a few pages.
+  std::vector<QImage> GetPages() const;
+  // The same pages as they are kept: a preview of many pages reads the one it shows.
+  std::shared_ptr<PageSpool> PageStore() const { return pages; }
 
 protected:
   // Refuses a new document when no font exists at all (noted in noFont_); true to go on.
@@ -261,7 +264,7 @@ protected:
   // The surface while PrintFlg is clear.
   std::shared_ptr<PDFGraphics> p;
   bool PrintFlg = false;
-  std::vector<QImage> pages;
+  std::shared_ptr<PageSpool> pages = std::make_shared<PageSpool>();
   bool PreviewFlg = false;
   // The job's progress widgets (see SetStatusProgressBar); either may be gone meanwhile.
   QPointer<QProgressBar> barStatus;

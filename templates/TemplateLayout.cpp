@@ -61,7 +61,7 @@ std::shared_ptr<platform::PrinterSetup> Template::GetPageSetup() const { return 
 void Template::SetPageSetup(std::shared_ptr<platform::PrinterSetup> setup) { PageSetup = std::move(setup); }
 void Template::SetStatusProgressBar(QProgressBar* bar) { barStatus = bar; }
 void Template::SetStatusLabelField(QLabel* label) { lblStatus = label; }
-std::vector<QImage>& Template::GetPages() { return pages; }
+std::vector<QImage> Template::GetPages() const { return pages->All(); }
 
 void Template::SetDefaults(QString& fontName, int& fontSize, bool& bold, bool& italic, bool& underline) {
   fontName = QStringLiteral("Arial");
@@ -148,10 +148,13 @@ bool Template::AddPreviewPage() {
         SharedLibrary::EndOfLine + QStringLiteral("Could not create the preview."));
     return false;
   }
-  // The previous page's painting ends before the list may move its pictures.
+  // The previous page's painting ends before it is put away.
   g.reset();
-  pages.push_back(std::move(picture));
-  g = std::make_shared<platform::Graphics>(pages.back());
+  if (!pages->Add(std::move(picture))) {
+    SharedLibrary::MyMsgBox(pages->Problem() + SharedLibrary::EndOfLine + QStringLiteral("Could not create the preview."));
+    return false;
+  }
+  g = std::make_shared<platform::Graphics>(pages->Current());
   if (PageSetup) g->Painter().translate(-PageSetup->PageLeft(), -PageSetup->PageTop());
   return true;
 }

@@ -70,8 +70,8 @@ void EmailInvoiceTemplate::EndInvoice() {
                             QStringLiteral("PDF is invalid and could not save invoice file to the local file system"));
     return NoteNotSent(QStringLiteral("its PDF file could not be made"));
   }
-  // The file lives until the run's mails are sent, so it is written without a sync, and the
-  // attachment takes the bytes just written instead of reading them back.
+  // The file lives until the run's mails are sent, so it is written without a sync; its
+  // message reads it back as it goes out, so a run holds one invoice's PDF at a time.
   QByteArray pdf;
   if (!p->SaveTemporaryPDF(file, pdf)) {
     SharedLibrary::MyMsgBox(QStringLiteral("An Error has occured") + EndOfLine +
@@ -96,7 +96,7 @@ void EmailInvoiceTemplate::EndInvoice() {
   if (to.compare(from, Qt::CaseInsensitive) == 0) subject = QStringLiteral("ERROR: ") + subject;
   const QString attachmentName = QStringLiteral("invoice ") + number + QStringLiteral(".pdf");
   const QString body = title + EndOfLine + QStringLiteral("Attached File: ") + attachmentName;
-  if (!AppendEmailMessage(from, to, subject, body, file, pdf, attachmentName))
+  if (!AppendEmailMessage(from, to, subject, body, file, attachmentName))
     NoteNotSent(QStringLiteral("no mail password was given"));
 }
 
@@ -105,7 +105,7 @@ void EmailInvoiceTemplate::NoteNotSent(const QString& reason) {
 }
 
 bool EmailInvoiceTemplate::AppendEmailMessage(const QString& from, const QString& to, const QString& subject,
-                                              const QString& body, const QString& file, const QByteArray& pdf,
+                                              const QString& body, const QString& file,
                                               const QString& attachmentName) {
   auto message = std::make_shared<EmailMessage>();
   message->FromAddress = from;
@@ -118,7 +118,7 @@ bool EmailInvoiceTemplate::AppendEmailMessage(const QString& from, const QString
   }
   if (QFileInfo::exists(file)) {
     EmailAttachment attachment;
-    attachment.Data = pdf;
+    attachment.Path = file;
     attachment.Name = attachmentName;
     attachment.MIMEType = QStringLiteral("application/pdf");
     message->Attachments.push_back(std::move(attachment));

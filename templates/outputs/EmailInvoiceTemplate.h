@@ -43,7 +43,7 @@ public:
 private:
   // False when the message was dropped (no password given).
   bool AppendEmailMessage(const QString& from, const QString& to, const QString& subject, const QString& body,
-                          const QString& file, const QByteArray& pdf, const QString& attachmentName);
+                          const QString& file, const QString& attachmentName);
   void NoteNotSent(const QString& reason);
   void SendEmails();
 

@@ -61,7 +61,8 @@ TEST_F(TemplateJob, NewJobKeepsPreviewPicturesAndDropsSurfaces) {
   EXPECT_FALSE(t.HasPdf());
   EXPECT_TRUE(t.Previewing());
   EXPECT_EQ(t.GetPages().size(), 3u);  // one page, then two
-  EXPECT_EQ(&t.GetPages(), &t.GetPages());
+  // Only the last page is a picture in memory; the others are read back from the spool.
+  EXPECT_EQ(t.PageStore()->BytesInMemory(), t.GetPages().back().sizeInBytes());
   EXPECT_EQ(t.CurrPage, 1);
   EXPECT_EQ(t.PagesNeeded, 0);
   EXPECT_EQ(t.CurrTop, 0);

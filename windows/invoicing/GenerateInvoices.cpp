@@ -27,7 +27,7 @@ GenerateInvoices::GenerateInvoices(Openers::Caller viewer) : MyWindow(true, 0) {
   ui.pageStatus->setCurrentIndex(0);
   SetDefaultButton(ui.btnAction);
   // The preview shows its pages in the page preview window: usable once that window exists.
-  ui.btnPreview->setEnabled(WindowFactory::IsRegistered(Openers::PagePreview));
+  ui.btnPreview->setEnabled(WindowFactory::IsRegistered(Openers::DrawnPagePreview));
 
   connect(ui.btnCancel, &QPushButton::clicked, this, &GenerateInvoices::btnCancel_Action);
   connect(ui.btnAction, &QPushButton::clicked, this, &GenerateInvoices::btnAction_Action);

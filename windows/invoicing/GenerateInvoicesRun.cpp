@@ -689,12 +689,14 @@ void GenerateInvoices::btnPreview_Action() {
 
   // Ending the job finishes the last picture.
   TemplatePreview->EndJob();
-  const std::vector<QImage>& pages = TemplatePreview->GetPages();
-  if (pages.empty()) {
+  const std::shared_ptr<PageSpool> pages = TemplatePreview->PageStore();
+  if (pages->Count() == 0) {
     SharedLibrary::MyMsgBox(QStringLiteral("No invoices were able to be created for preview"));
   } else {
+    // The preview reads back the page it shows; the pages stay on disk until it closes.
     const std::shared_ptr<platform::PrinterSetup> setup = TemplatePreview->GetPageSetup();
-    WindowFactory::OpenNamed(Openers::PagePreview, Openers::Caller(this), QList<QImage>(pages.begin(), pages.end()),
+    const Openers::PageDrawer drawer = [pages](int page) { return pages->Page(page - 1); };
+    WindowFactory::OpenNamed(Openers::DrawnPagePreview, Openers::Caller(this), pages->Count(), drawer,
                              setup ? setup->SetupString() : QString());
   }
   ReleaseRun();

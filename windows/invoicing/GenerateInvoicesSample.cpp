@@ -50,15 +50,15 @@ void GenerateInvoices::DrawTemplateSample() {
     DoKeyDownLogic = keyLogic;
   }
   TemplatePreview->EndJob();
-  const std::vector<QImage>& pages = TemplatePreview->GetPages();
-  if (!pages.empty()) {
+  // The thumbnail shows the first page.
+  if (const QImage first = TemplatePreview->PageStore()->Page(0); !first.isNull()) {
     // Each axis scaled on its own: the whole page fills the canvas.
     QImage picture(canvas->size(), QImage::Format_ARGB32);
     picture.fill(Qt::white);
     {
       QPainter painter(&picture);
       painter.setRenderHint(QPainter::SmoothPixmapTransform);
-      painter.drawImage(picture.rect(), pages.front());
+      painter.drawImage(picture.rect(), first);
     }
     FrameInGrey(picture);
     canvas->SetPicture(picture);

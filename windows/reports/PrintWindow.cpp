@@ -103,9 +103,9 @@ void PrintWindow::lstTemplates_Change() {
   PopulateParameters(ui.lstTemplates->Cell(row, 1));
   PrepareTemplate(QStringLiteral("sample"));
   if (!CreateReport(QStringLiteral("sample"), TheTemplate.get())) return;
-  const std::vector<QImage>& pages = TheTemplate->GetPages();
-  if (pages.empty() || pages.front().isNull()) return;
-  SetThumbnail(&pages.front());
+  const QImage first = TheTemplate->PageStore()->Page(0);
+  if (first.isNull()) return;
+  SetThumbnail(&first);
   // The thumbnail keeps its own picture; the rows and the page go until the next run.
   TheTemplate.reset();
 }

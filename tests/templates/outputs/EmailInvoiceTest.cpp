@@ -222,6 +222,41 @@ TEST_F(EmailInvoices, AFailedSendIsNotedPerInvoiceAndTheFilesStillGo) {
   EXPECT_TRUE(LeftInTempFolder().isEmpty());
 }
 
+// A run holds no invoice's PDF in memory while it waits to send: each message reads its file as
+// it goes out, so a file gone meanwhile loses that invoice alone, named in the outcomes.
+TEST_F(EmailInvoices, EachPdfIsReadFromItsFileAsItsMessageGoesOut) {
+  SmtpServer server;
+  UseServer(server);
+  EmailInvoiceTemplate email;
+  ASSERT_TRUE(email.Load(invoiceTemplate));
+  email.NewJob();
+  QByteArray kept;
+  for (int number : {1, 2, 3}) {
+    ASSERT_TRUE(email.NewInvoice(InvoiceFor(number, {})));
+    email.Print();
+    email.EndInvoice();
+    const QString file = GlobalVariables::TempPDFInvoices + QStringLiteral("/%1.tmp.pdf").arg(number);
+    ASSERT_TRUE(QFileInfo::exists(file));
+    if (number == 2) ASSERT_TRUE(QFile::remove(file));
+    if (number == 3) {
+      QFile pdf(file);
+      ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+      kept = pdf.readAll();
+    }
+  }
+  email.EndJob();
+  QStringList outcomes;
+  for (const auto& outcome : email.Outcomes()) outcomes << QString::number(outcome.invoiceID) + ": " + outcome.reason;
+  ASSERT_EQ(outcomes.size(), 3);
+  EXPECT_EQ(outcomes[0], "1: ");
+  EXPECT_TRUE(outcomes[1].startsWith("2: its attachment \"invoice 2.pdf\" could not be read")) << outcomes[1].toStdString();
+  EXPECT_EQ(outcomes[2], "3: ");
+  const QJsonArray stored = server.Messages();
+  ASSERT_EQ(stored.size(), 2);
+  EXPECT_EQ(Attachment(stored[1].toObject()), kept);
+  EXPECT_TRUE(LeftInTempFolder().isEmpty());
+}
+
 TEST_F(EmailInvoices, APasswordGivenUpDropsOnlyThatInvoice) {
   TrustTestCA();
   SmtpServer::Options starttls;

@@ -1,7 +1,7 @@
 #pragma once
 // The generation window over a business with a small invoice template that prints each
 // invoice's number, customer and entries; printing goes into a PDF file, the page setup
-// dialog confirms, and the page preview window is a recorder of the pages it is given.
+// dialog confirms, and the page preview window is a recorder of the pages it is given to draw.
 #include "tests/windows/invoicing/GenerateInvoicesFixture.h"
 
 #include "platform/PrintServices.h"
@@ -28,11 +28,12 @@ protected:
   void SetUp() override {
     GenerateInvoicesTest::SetUp();
     LastPreview() = {};
-    WindowFactory::Register(Openers::PagePreview,
-                            std::function<MyWindow*(Openers::Caller, QList<QImage>, QString)>(
-                                [](Openers::Caller, QList<QImage> pages, QString) -> MyWindow* {
+    WindowFactory::Register(Openers::DrawnPagePreview,
+                            std::function<MyWindow*(Openers::Caller, int, Openers::PageDrawer, QString)>(
+                                [](Openers::Caller, int count, Openers::PageDrawer drawer, QString) -> MyWindow* {
                                   ++LastPreview().opened;
-                                  LastPreview().pages = pages;
+                                  LastPreview().pages.clear();
+                                  for (int page = 1; page <= count; ++page) LastPreview().pages << drawer(page);
                                   return nullptr;
                                 }));
     printed = home.Path() + "/printed.pdf";

@@ -1,0 +1,66 @@
+#include "templates/PageSpool.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <cstring>
+#include <unistd.h>
+
+bool PageSpool::OpenFile() {
+  if (file_.isOpen()) return true;
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral("preview-XXXXXX")));
+  if (!QDir().mkpath(folder) || !temporary.open()) {
+    problem_ = QStringLiteral("The preview's pages could not be kept in \"%1\": %2").arg(folder, temporary.errorString());
+    return false;
+  }
+  // The file is made new, readable by this user only, and its name is removed at once: the
+  // pages (customers' names and amounts) leave nothing behind, even after a crash, and no
+  // other program can open them by name. The open handle keeps the data until it is closed.
+  ::unlink(QFile::encodeName(temporary.fileName()).constData());
+  if (!file_.open(::dup(temporary.handle()), QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+    problem_ = QStringLiteral("The preview's pages could not be kept: ") + file_.errorString();
+    return false;
+  }
+  return true;
+}
+
+bool PageSpool::Add(QImage picture) {
+  if (!current_.isNull()) {
+    if (!OpenFile()) return false;
+    // Level 1: a page is mostly paper, which compresses well at the fastest setting.
+    const QByteArray packed =
+        qCompress(reinterpret_cast<const uchar*>(current_.constBits()), current_.sizeInBytes(), 1);
+    const qint64 offset = file_.size();
+    if (!file_.seek(offset) || file_.write(packed) != packed.size()) {
+      problem_ = QStringLiteral("The preview's pages could not be kept (is the disk full?): ") + file_.errorString();
+      return false;
+    }
+    kept_.push_back({offset, packed.size(), current_.size(), current_.format(), current_.bytesPerLine()});
+  }
+  current_ = std::move(picture);
+  return true;
+}
+
+QImage PageSpool::Page(int index) const {
+  if (index < 0 || index >= Count()) return {};
+  if (index == int(kept_.size())) return current_;
+  const Kept& kept = kept_[size_t(index)];
+  QByteArray packed;
+  if (file_.seek(kept.offset)) packed = file_.read(kept.length);
+  const QByteArray bits = packed.size() == kept.length ? qUncompress(packed) : QByteArray();
+  if (bits.size() != kept.bytesPerLine * kept.size.height()) {
+    problem_ = QStringLiteral("Page %1 of the preview could not be read back: %2").arg(index + 1).arg(file_.errorString());
+    return {};
+  }
+  QImage picture(kept.size, kept.format);
+  if (picture.isNull() || picture.bytesPerLine() != kept.bytesPerLine) return {};
+  std::memcpy(picture.bits(), bits.constData(), size_t(bits.size()));
+  return picture;
+}
+
+std::vector<QImage> PageSpool::All() const {
+  std::vector<QImage> pages;
+  for (int i = 0; i < Count(); ++i) pages.push_back(Page(i));
+  return pages;
+}
