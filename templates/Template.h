@@ -187,9 +187,13 @@ protected:
   // read them millions of times.
   struct ElementBox {
     const platform::XmlNode* node;
-    int top, left, width;
+    int top, left, width, height;
     bool across;
   };
+  // The points a field's letters may rise from its box's bottom edge: up to the nearest element
+  // wholly above its box and across its width, or its section's top.
+  int RoomAbove(const platform::XmlNode& node, const TemplateFieldElement& field);
+  void KeepBelowTheElementAbove(const platform::XmlNode& node, TemplateFieldElement& field);
   const std::vector<ElementBox>& SectionBoxes(const platform::XmlNode& section);
   struct SectionBoxesRead {
     quint64 changes = 0;  // platform::XmlNode::Changes() when they were read

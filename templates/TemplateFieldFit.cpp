@@ -148,12 +148,40 @@ const std::vector<Template::ElementBox>& Template::SectionBoxes(const platform::
   for (const auto& child : section.Children()) {
     if (child->IsText()) continue;
     read.boxes.push_back({child.get(), NumberOf(*child, "top"), NumberOf(*child, "left"), NumberOf(*child, "width"),
-                          TemplateValues::Flag(child->GetAttribute(QStringLiteral("fullwidth")))});
+                          NumberOf(*child, "height"), TemplateValues::Flag(child->GetAttribute(QStringLiteral("fullwidth")))});
   }
   return read.boxes;
 }
 
+int Template::RoomAbove(const platform::XmlNode& node, const TemplateFieldElement& field) {
+  const platform::XmlNode* section = node.Parent();
+  const int top = NumberOf(node, "top");
+  const int left = NumberOf(node, "left");
+  const int right = left + static_cast<int>(field.Width);
+  int limit = 0;  // the section's top: above it lies the section before, or the paper's edge
+  if (section) {
+    for (const ElementBox& child : SectionBoxes(*section)) {
+      if (child.node == &node || child.top + child.height > top) continue;
+      if (!child.across && (child.left >= right || child.left + child.width <= left)) continue;
+      limit = std::max(limit, child.top + child.height);
+    }
+  }
+  return static_cast<int>(field.Height) + top - limit;
+}
+
+void Template::KeepBelowTheElementAbove(const platform::XmlNode& node, TemplateFieldElement& field) {
+  // The first line stands on the box's bottom edge and its letters rise by the font's ascent:
+  // a font taller than its box (the editor sets size and height apart) would draw them over
+  // the element above or off the top of the paper. It is drawn smaller instead; the lines
+  // split at the larger size still fit the width.
+  const auto ascent = [&field] { return Measure(field).font.ascent(); };
+  if (field.Value.isEmpty() || ascent() <= field.Height) return;
+  const int room = RoomAbove(node, field);
+  while (ascent() > room && field.FontSize > kSmallestSize) --field.FontSize;
+}
+
 void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& field, const QString& value) {
+  KeepBelowTheElementAbove(node, field);
   // One line within the width always has room: most fields end here, their section unread.
   if (!field.Value.contains(u'\n') && Measure(field).Width(field.Value) <= field.Width) return;
   const int room = FieldRoom(node, field);

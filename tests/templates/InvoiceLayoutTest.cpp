@@ -258,6 +258,41 @@ TEST_F(InvoiceLayout, ARowAfterAWrappedDescriptionNeverOverlapsIt) {
   }
 }
 
+// A font taller than its box (the editor sets them apart) is drawn smaller rather than over the
+// element above it or off the top of the paper: a 200-point "Q" in a 10-point header box below
+// the title, and 12-point descriptions in 10-point row boxes.
+TEST_F(InvoiceLayout, AFontTallerThanItsBoxStaysBelowTheElementAboveAndOnThePaper) {
+  const QByteArray tall = R"(<invoicetemplate width="576" height="756" topmargin="18" leftmargin="18" rightmargin="18" bottommargin="18">
+      <header left="0" width="576" height="120">
+      <field top="0" left="0" width="200" height="24" font="arial" fontsize="20" value="INVOICE"/>
+      <field top="0" left="300" width="270" height="14" font="arial" fontsize="12" value="Harbour Plumbing"/>
+      <field top="40" left="0" width="150" height="10" font="arial" fontsize="200" value="Q"/>
+      <field top="2" left="200" width="90" height="6" font="arial" fontsize="40" value="Top"/>
+      </header><body left="0" width="576"><entry left="0" width="576" height="12">
+      <field top="0" left="0" width="300" height="10" font="arial" fontsize="12" value="entdesc"/>
+      <field top="0" left="320" width="100" height="10" font="arial" fontsize="12" value="enttotal"/>
+      </entry></body></invoicetemplate>)";
+  TestInvoiceTemplate t;
+  ASSERT_TRUE(t.Load(WriteTemplate(dir_, "tall", tall)));
+  const QString wrapped = "Replacement of the HVAC control system in the east wing, with commissioning and balancing";
+  t.RenderPdf(MakeInvoice({wrapped, "Second", wrapped, "Fourth"}), Pdf());
+  const auto pages = PdfWords(Pdf());
+  ASSERT_FALSE(pages.empty());
+  QStringList seen;
+  for (const PdfWord& word : pages[0]) {
+    seen << word.text;
+    EXPECT_GE(word.box.top(), -0.5) << word.text.toStdString() << " rises off the top of the paper";
+  }
+  for (const char* text : {"INVOICE", "Q", "Top", "Second", "Fourth"}) EXPECT_TRUE(seen.contains(text)) << text;
+  for (size_t i = 0; i < pages[0].size(); ++i) {
+    for (size_t j = i + 1; j < pages[0].size(); ++j) {
+      const QRectF a = pages[0][i].box.adjusted(0.5, 0.5, -0.5, -0.5);
+      const QRectF b = pages[0][j].box.adjusted(0.5, 0.5, -0.5, -0.5);
+      EXPECT_FALSE(a.intersects(b)) << pages[0][i].text.toStdString() << " over " << pages[0][j].text.toStdString();
+    }
+  }
+}
+
 // A row is as high as its tallest field's lines at (height + 2) each, whatever ends the lines.
 TEST_F(InvoiceLayout, RowHeightCountsLinesOfEveryLineEnd) {
   const struct {
