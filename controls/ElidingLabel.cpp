@@ -24,9 +24,6 @@ QFont ElidingLabel::ShownFont() const {
 }
 
 QString ElidingLabel::ShownText() const {
-  if (Elision::IsFigure(text())) return text();
-  // A path keeps its tail (mode_ left or middle); everything else is shortened the one way.
-  if (mode_ != Qt::ElideRight) return fontMetrics().elidedText(text(), mode_, Room());
   return Elision::Shorten(fontMetrics(), text(), Room());
 }
 

@@ -10,8 +10,6 @@ class ElidingLabel : public QLabel {
 public:
   explicit ElidingLabel(QWidget* parent = nullptr);
 
-  // Where a name gives way: Qt::ElideRight keeps its start, Qt::ElideLeft its end.
-  void SetElideMode(Qt::TextElideMode mode) { mode_ = mode; update(); }
   // The text as drawn, and the font it is drawn in.
   QString ShownText() const;
   QFont ShownFont() const;
@@ -22,6 +20,4 @@ protected:
 
 private:
   int Room() const;
-
-  Qt::TextElideMode mode_ = Qt::ElideRight;
 };

@@ -104,6 +104,9 @@ public:
   void SetDefaultRowHeight(int height);
   // Where a cell's text is drawn, in the viewport; empty for an empty cell.
   QRect CellTextRect(int row, int column) const;
+  // The cell's text as it is drawn (shortened to its room), and the font it is drawn in.
+  QString CellShownText(int row, int column) const;
+  QFont CellShownFont(int row, int column) const;
   int EffectiveTextSize() const;
 
   // The lowest selected row, or -1; assigning selects that one row (-1 selects none).

@@ -80,6 +80,16 @@ QRect MyListbox::CellTextRect(int row, int column) const {
   return delegate_->TextRect(visualRect(index), index);
 }
 
+QString MyListbox::CellShownText(int row, int column) const {
+  const QModelIndex index = model_->index(row, column);
+  return index.isValid() ? delegate_->ShownText(visualRect(index), index) : QString();
+}
+
+QFont MyListbox::CellShownFont(int row, int column) const {
+  const QModelIndex index = model_->index(row, column);
+  return index.isValid() ? delegate_->CellFont(index, rowHeight(row)) : font();
+}
+
 void MyListbox::SetColumnWidths(const QString& text) {
   widthsText_ = text;
   ApplyColumnWidths();

@@ -27,7 +27,9 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -75,6 +77,48 @@ int LineWidth(const QFontMetrics& fm, const QString& text) {
 }
 
 QString Size(int width, int height) { return QStringLiteral("%1x%2").arg(width).arg(height); }
+
+// The columns a shortened text's mark and its other letters are drawn in, as a painter lays the
+// line out at a point (left to right, the letters' own directions within it): the mark drawn
+// red and the rest black. Empty ranges when nothing of that colour shows.
+struct DrawnColumns {
+  int markLeft = kUnbounded, markRight = -1, restLeft = kUnbounded, restRight = -1;
+};
+DrawnColumns ColumnsOfMark(const QString& shown, qsizetype mark, const QFont& font) {
+  QTextLayout layout(shown, font);
+  QTextOption option;
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  QTextCharFormat red;
+  red.setForeground(QColor(255, 0, 0));
+  QTextCharFormat black;
+  black.setForeground(QColor(0, 0, 0));
+  layout.setFormats({{0, int(mark), black}, {int(mark), 1, red}, {int(mark) + 1, int(shown.size() - mark - 1), black}});
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(kUnbounded);
+  layout.endLayout();
+  QImage picture(int(std::ceil(line.naturalTextWidth())) + 8, int(std::ceil(line.height())) + 4, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  {
+    QPainter painter(&picture);
+    layout.draw(&painter, QPointF(4, 2));
+  }
+  DrawnColumns columns;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.red() - c.green() > 96) {
+        columns.markLeft = std::min(columns.markLeft, x);
+        columns.markRight = std::max(columns.markRight, x);
+      } else if (c.red() < 128 && std::abs(c.red() - c.green()) < 32) {
+        columns.restLeft = std::min(columns.restLeft, x);
+        columns.restRight = std::max(columns.restRight, x);
+      }
+    }
+  }
+  return columns;
+}
 
 class Checker {
 public:
@@ -155,6 +199,36 @@ private:
         text);
   }
 
+  // A text shown shorter than itself: never a figure; cut after a whole character, its start
+  // kept, and marked "…" at its logical end, drawn at the right of a left-to-right text and at
+  // the left of a right-to-left one.
+  void Shortened(const QWidget* w, const QString& what, const QString& full, const QString& shown, const QFont& font) {
+    if (shown == full || full.isEmpty()) return;
+    const auto add = [&](const QString& fault) {
+      Add(QStringLiteral("shortened"), w, QStringLiteral("%1 \"%2\" shown as \"%3\": %4").arg(what, full, shown, fault), full);
+    };
+    if (Elision::IsFigure(full)) return add(QStringLiteral("a figure is never shortened"));
+    const QString mark = QStringLiteral("\u2026");
+    const qsizetype at = shown.lastIndexOf(mark);
+    if (at < 0 || !(shown.endsWith(mark) || shown.endsWith(mark + QChar(0x200F))))
+      return add(QStringLiteral("the cut is not marked at the text's end"));
+    const QString kept = shown.left(at);
+    if (!full.startsWith(kept)) return add(QStringLiteral("what is shown is not the text's start"));
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, full);
+    characters.setPosition(kept.size());
+    if (!characters.isAtBoundary()) return add(QStringLiteral("the cut falls inside a character"));
+    if (kept.isEmpty()) return;
+    const DrawnColumns drawn = ColumnsOfMark(shown, at, font);
+    if (drawn.markRight < 0 || drawn.restRight < 0) return;
+    const bool rightToLeft = full.isRightToLeft();
+    // Anti-aliased edges of neighbouring letters may share a column.
+    const bool atEnd = rightToLeft ? drawn.markRight <= drawn.restLeft + 1 : drawn.markLeft >= drawn.restRight - 1;
+    if (!atEnd)
+      add(QStringLiteral("the mark is drawn at %1..%2 among the letters at %3..%4, not at the %5 end")
+              .arg(drawn.markLeft).arg(drawn.markRight).arg(drawn.restLeft).arg(drawn.restRight)
+              .arg(rightToLeft ? QStringLiteral("left") : QStringLiteral("right")));
+  }
+
   void Text(QWidget* w) {
     if (auto* label = qobject_cast<QLabel*>(w)) return Label(label);
     if (auto* box = qobject_cast<QCheckBox*>(w)) return Indicator(box, QStyle::SE_CheckBoxContents);
@@ -197,6 +271,7 @@ private:
     // A label that elides draws its shown text; cut short, it must carry the whole in its tip.
     auto* eliding = qobject_cast<ElidingLabel*>(label);
     const QString text = eliding ? eliding->ShownText() : label->text();
+    if (eliding) Shortened(label, QStringLiteral("label"), label->text(), text, eliding->ShownFont());
     if (text.isEmpty() || !label->pixmap().isNull()) return;
     const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
     const QFontMetrics fm(eliding ? eliding->ShownFont() : label->font());
@@ -280,6 +355,7 @@ private:
       // item ("Name : 1,234.00") may shorten its name, never its figures.
       const QString shown = popup->ShownText(i);
       const QString closed = popup->ClosedText(i);
+      ShortenedPart(combo, combo->itemText(i).split(u'\t'), closed, fm);
       TooSmall(combo, QStringLiteral("item"), closed, {LineWidth(fm, closed), fm.height()}, {room.width(), combo->height()});
       if (!qobject_cast<const IDHolderPopup*>(combo) && closed != shown) {
         TooSmall(combo, QStringLiteral("item"), shown, {LineWidth(fm, shown), fm.height()}, {room.width(), combo->height()});
@@ -291,6 +367,21 @@ private:
       }
     }
     OpenMenu(combo);
+  }
+
+  // A closed menu's item gives way in one part (its name); the part is judged as a text.
+  void ShortenedPart(const QWidget* w, const QStringList& parts, const QString& closed, const QFontMetrics&) {
+    if (parts.join(u' ') == closed) return;
+    for (qsizetype p = 0; p < parts.size(); ++p) {
+      const QString before = parts.mid(0, p).join(u' ') + (p > 0 ? QStringLiteral(" ") : QString());
+      const QString after = (p + 1 < parts.size() ? QStringLiteral(" ") : QString()) + parts.mid(p + 1).join(u' ');
+      if (!closed.startsWith(before) || !closed.endsWith(after) || closed.size() < before.size() + after.size()) continue;
+      const QString shown = closed.mid(before.size(), closed.size() - before.size() - after.size());
+      if (shown == parts[p]) continue;
+      return Shortened(w, QStringLiteral("item part"), parts[p], shown, w->font());
+    }
+    Add(QStringLiteral("shortened"), w, QStringLiteral("item \"%1\" shown closed as \"%2\": no one part gave way").arg(parts.join(u' '), closed),
+        parts.join(u' '));
   }
 
   // The open menu's items, as its item delegate draws them in the width the menu opens at.
@@ -381,6 +472,7 @@ private:
         const int width = heading->sectionSize(column);
         if (heading->isSectionHidden(column) || width == 0) continue;
         const QString text = list->model()->headerData(column, Qt::Horizontal).toString();
+        Shortened(list, QStringLiteral("heading"), list->Heading(column), text, heading->font());
         if (text.trimmed().isEmpty()) {
           Add(QStringLiteral("text"), list, QStringLiteral("column %1 has a blank heading").arg(column), text);
           continue;
@@ -398,6 +490,8 @@ private:
       if (list->rowViewportPosition(row) >= list->viewport()->height()) break;
       for (int column = 0; column < list->ColumnCount(); ++column) {
         const QRect cell(list->columnViewportPosition(column), list->rowViewportPosition(row), list->columnWidth(column), list->rowHeight(row));
+        Shortened(list, QStringLiteral("cell %1,%2").arg(row).arg(column), list->Cell(row, column),
+                  list->CellShownText(row, column), list->CellShownFont(row, column));
         const QRect text = list->CellTextRect(row, column);
         if (text.isEmpty() || (text.left() >= cell.left() && text.right() <= cell.right())) continue;
         Add(QStringLiteral("text"), list,

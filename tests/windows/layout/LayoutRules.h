@@ -1,8 +1,10 @@
 #pragma once
 // What a user must be able to see in an open window, as rules over its widgets: every text
-// fits the rectangle it is drawn in, list columns lie in their list's viewport, sibling
-// controls do not overlap unless one holds the other, a disabled control draws unlike its
-// enabled self, and the window lies wholly on a 1280x800 screen, placed by its own code.
+// fits the rectangle it is drawn in; a text shown shorter (a label, a cell, a heading, a closed
+// menu's item) is cut after a whole character, marked at its logical end, and is never a
+// figure; list columns lie in their list's viewport; sibling controls do not overlap unless
+// one holds the other; a disabled control draws unlike its enabled self; and the window lies
+// wholly on a 1280x800 screen, placed by its own code.
 #include <QRect>
 #include <QString>
 #include <vector>
@@ -12,7 +14,7 @@ class QWidget;
 namespace layoutcheck {
 
 struct Finding {
-  QString rule;     // "text", "columns", "overlap", "disabled", "screen"
+  QString rule;     // "text", "shortened", "columns", "overlap", "disabled", "screen"
   QString control;  // object name (or class) path below the window
   QString detail;
   QString text;     // the text the finding is about, for the text rule

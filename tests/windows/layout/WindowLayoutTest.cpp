@@ -63,7 +63,8 @@ protected:
   }
 
   // A business at its extremes, as a user's books are: an unbroken name of 80 characters, a
-  // Chinese and a Hebrew one; 99,999,999.99 in every money field, rates and hours included, and
+  // Chinese and a Hebrew one, a project named in Hebrew with numbers and emoji, a discount
+  // named in emoji; 99,999,999.99 in every money field, rates and hours included, and
   // negative balances; a phone with "+"; six addresses, custom fields, and a customer with
   // 1,000 entries.
   void MakeRealistic() {
@@ -76,7 +77,8 @@ protected:
                    "UPDATE project SET project_name = 'Renovation of the east wing & the outpatient clinic, phase 2', "
                    "current_balance = 99999999.99, hours_estimated = 99999999.99, po_nbr = 'PO-2009-000123456' "
                    "WHERE project_id = %1;"
-                   "UPDATE project SET project_name = 'Brochure & annual report — design, print and distribution', "
+                   // Right-to-left words with numbers and emoji between them, cut wherever a column ends.
+                   "UPDATE project SET project_name = 'פרויקט 4711 עלון 2026 👩🏽‍💻👨🏿‍🔧👩🏻‍🔬🧑🏼‍🎨👩🏽‍💻👨🏿‍🔧 דוח שנתי — עיצוב, הדפסה והפצה', "
                    "current_balance = -99999999.99 WHERE project_id = %2;"
                    "UPDATE entry SET entry_desc = 'Replacement of the HVAC control system & commissioning of the east "
                    "wing', entry_total = 99999999.99, final_total = 99999999.99, hours = 99999999.99, "
@@ -99,7 +101,8 @@ protected:
            "(6, 'C1', 'Legal department', 'Counsel', 0, '4 High Street', '', '', '', '', '', '')");
     Sqlite("INSERT INTO discount(discount_id, customer_id, discount_desc, default_flg, active_flg, percentage, "
            "fixed_amount) VALUES (1, 'C1', 'LoyaltyDiscountForTheNorthwesternRegionalHospitalFacilitiesAndMaintenanceDept', "
-           "'Y', 'Y', 12.5, 0), (2, 'C1', 'הנחת לקוח ותיק מאוד מאוד ארוכה במיוחד לבדיקה', 'N', 'Y', 0, 99999999.99)");
+           "'Y', 'Y', 12.5, 0), (2, 'C1', 'הנחת לקוח ותיק מאוד מאוד ארוכה במיוחד לבדיקה', 'N', 'Y', 0, 99999999.99), "
+           "(3, 'C1', 'Team 👩🏽‍💻👨🏿‍🔧👩🏻‍🔬🧑🏼‍🎨👩🏽‍💻👨🏿‍🔧👩🏻‍🔬🧑🏼‍🎨👩🏽‍💻👨🏿‍🔧👩🏻‍🔬🧑🏼‍🎨👩🏽‍💻👨🏿‍🔧👩🏻‍🔬🧑🏼‍🎨 discount', 'N', 'Y', 5, 0)");
     Sqlite("INSERT INTO cust_custom_field(cust_custom_field_id, customer_id, field_name, field_value) VALUES"
            "(1, 'C1', 'Purchase order reference & cost centre', 'PO-2009-000123456 / CC 4711-EAST-WING'),"
            "(2, 'C1', 'VAT number', 'GB 123 4567 89'), (3, 'C1', 'Supplier number', 'SUP-000987654'),"
