@@ -6,6 +6,8 @@
 #include <cstring>
 #include <unistd.h>
 
+PageSpool::~PageSpool() { Settle(); }
+
 bool PageSpool::OpenFile() {
   if (file_.isOpen()) return true;
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
@@ -25,26 +27,44 @@ bool PageSpool::OpenFile() {
   return true;
 }
 
-bool PageSpool::Add(QImage picture) {
-  if (!current_.isNull()) {
-    if (!OpenFile()) return false;
-    // Level 1: a page is mostly paper, which compresses well at the fastest setting.
-    const QByteArray packed =
-        qCompress(reinterpret_cast<const uchar*>(current_.constBits()), current_.sizeInBytes(), 1);
-    const qint64 offset = file_.size();
-    if (!file_.seek(offset) || file_.write(packed) != packed.size()) {
-      problem_ = QStringLiteral("The preview's pages could not be kept (is the disk full?): ") + file_.errorString();
-      return false;
-    }
-    kept_.push_back({offset, packed.size(), current_.size(), current_.format(), current_.bytesPerLine()});
+bool PageSpool::Write(const QImage& page) {
+  // Level 1: a page is mostly paper, which compresses well at the fastest setting.
+  const QByteArray packed = qCompress(reinterpret_cast<const uchar*>(page.constBits()), page.sizeInBytes(), 1);
+  const qint64 offset = file_.size();
+  if (!file_.seek(offset) || file_.write(packed) != packed.size()) {
+    problem_ = QStringLiteral("The preview's pages could not be kept (is the disk full?): ") + file_.errorString();
+    return false;
   }
-  current_ = std::move(picture);
+  kept_.push_back({offset, packed.size(), page.size(), page.format(), page.bytesPerLine()});
   return true;
 }
 
+bool PageSpool::Settle() const {
+  if (writing_.valid() && !writing_.get()) failed_ = true;
+  return !failed_;
+}
+
+bool PageSpool::Add(QImage picture) {
+  if (!current_.isNull()) {
+    // One page is put away at a time, so at most two are held.
+    if (!Settle() || !OpenFile()) return false;
+    writingBytes_ = current_.sizeInBytes();
+    writing_ = std::async(std::launch::async, [this, page = std::move(current_)] { return Write(page); });
+  }
+  current_ = std::move(picture);
+  ++count_;
+  return true;
+}
+
+qint64 PageSpool::BytesInMemory() const {
+  const bool writing = writing_.valid() && writing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+  return (current_.isNull() ? 0 : current_.sizeInBytes()) + (writing ? writingBytes_ : 0);
+}
+
 QImage PageSpool::Page(int index) const {
-  if (index < 0 || index >= Count()) return {};
-  if (index == int(kept_.size())) return current_;
+  if (index < 0 || index >= count_) return {};
+  if (index == count_ - 1) return current_;
+  if (!Settle() || index >= int(kept_.size())) return {};
   const Kept& kept = kept_[size_t(index)];
   QByteArray packed;
   if (file_.seek(kept.offset)) packed = file_.read(kept.length);

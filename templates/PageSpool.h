@@ -1,31 +1,37 @@
 #pragma once
 // The preview pages of a job as they are laid out. The page being drawn is a picture in memory;
 // every page before it is kept compressed in a temporary file, so a job of thousands of pages
-// holds one picture, and a preview reads back only the page it shows.
+// holds at most two pictures (the page drawn, the one being put away), and a preview reads
+// back only the page it shows.
 #include <QFile>
 #include <QImage>
 #include <QString>
+#include <future>
 #include <vector>
 
 class PageSpool {
 public:
   PageSpool() = default;
+  ~PageSpool();
   PageSpool(const PageSpool&) = delete;
   PageSpool& operator=(const PageSpool&) = delete;
 
-  // Makes picture the page being drawn; the page before it goes to the file first. False when
-  // that page cannot be written (its text in Problem()); the new page is then not taken.
+  // Makes picture the page being drawn; the page before it is put away meanwhile, beside the
+  // layout. False when a page could not be put away (its text in Problem()); the new page is
+  // then not taken.
   bool Add(QImage picture);
   // The page being drawn; a null picture before the first Add.
   QImage& Current() { return current_; }
-  int Count() const { return int(kept_.size()) + (current_.isNull() ? 0 : 1); }
+  int Count() const { return count_; }
+  // Waits for the page being put away; false when it or one before could not be.
+  bool Settle() const;
   // The page at index (from 0): read back from the file, or the page being drawn. A null
   // picture when it cannot be read (its text in Problem()).
   QImage Page(int index) const;
   // Every page, read back: for the few pages of a sample.
   std::vector<QImage> All() const;
-  // The bytes of pictures held in memory (the page being drawn), for the memory checks.
-  qint64 BytesInMemory() const { return current_.isNull() ? 0 : current_.sizeInBytes(); }
+  // The bytes of pictures held in memory: the page drawn and the one being put away.
+  qint64 BytesInMemory() const;
   const QString& Problem() const { return problem_; }
 
 private:
@@ -37,9 +43,16 @@ private:
     qsizetype bytesPerLine;
   };
   bool OpenFile();
+  // On the writing thread: the page compressed and appended to the file.
+  bool Write(const QImage& page);
 
   QImage current_;
+  int count_ = 0;
+  // Touched by the writing thread only while writing_ is pending; read after Settle.
   std::vector<Kept> kept_;
   mutable QFile file_;
   mutable QString problem_;
+  mutable std::future<bool> writing_;
+  mutable bool failed_ = false;
+  qint64 writingBytes_ = 0;
 };

@@ -270,6 +270,7 @@ protected:
   bool PrintFlg = false;
   std::shared_ptr<PageSpool> pages = std::make_shared<PageSpool>();
   bool PreviewFlg = false;
+  bool pagesNotKeptSaid_ = false;
   // The job's progress widgets (see SetStatusProgressBar); either may be gone meanwhile.
   QPointer<QProgressBar> barStatus;
   QPointer<QLabel> lblStatus;
@@ -284,6 +285,10 @@ public:
   // origin placed so that (PageLeft, PageTop) is the picture's corner. False, after a message,
   // when the picture cannot be made.
   bool AddPreviewPage();
+  // Ends the painting of the last preview picture and waits for the pages being put away; a
+  // page that could not be kept is said (once a job).
+  void EndPreviewPages();
+  void SayPagesNotKept();
   // That page of the current document drawn alone into a picture like AddPreviewPage's, which
   // is not added to the job's pictures; a null picture when it cannot be made.
   QImage PagePicture(int page);

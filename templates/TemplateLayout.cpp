@@ -151,12 +151,23 @@ bool Template::AddPreviewPage() {
   // The previous page's painting ends before it is put away.
   g.reset();
   if (!pages->Add(std::move(picture))) {
-    SharedLibrary::MyMsgBox(pages->Problem() + SharedLibrary::EndOfLine + QStringLiteral("Could not create the preview."));
+    SayPagesNotKept();
     return false;
   }
   g = std::make_shared<platform::Graphics>(pages->Current());
   if (PageSetup) g->Painter().translate(-PageSetup->PageLeft(), -PageSetup->PageTop());
   return true;
+}
+
+void Template::SayPagesNotKept() {
+  if (pagesNotKeptSaid_) return;
+  pagesNotKeptSaid_ = true;
+  SharedLibrary::MyMsgBox(pages->Problem() + SharedLibrary::EndOfLine + QStringLiteral("Could not create the preview."));
+}
+
+void Template::EndPreviewPages() {
+  g.reset();
+  if (!pages->Settle()) SayPagesNotKept();
 }
 
 QImage Template::PagePicture(int page) {

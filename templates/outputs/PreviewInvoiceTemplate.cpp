@@ -11,4 +11,4 @@ bool PreviewInvoiceTemplate::NewInvoice(std::shared_ptr<Invoice> invoice) {
   return InvoiceTemplate::NewInvoice(std::move(invoice));
 }
 
-void PreviewInvoiceTemplate::EndJob() { g.reset(); }
+void PreviewInvoiceTemplate::EndJob() { EndPreviewPages(); }

@@ -11,4 +11,4 @@ bool PreviewReportTemplate::NewReport(std::unique_ptr<Record> rows) {
   return ReportTemplate::NewReport(std::move(rows));
 }
 
-void PreviewReportTemplate::EndJob() { g.reset(); }
+void PreviewReportTemplate::EndJob() { EndPreviewPages(); }

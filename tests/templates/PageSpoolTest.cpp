@@ -40,6 +40,7 @@ TEST(PageSpool, HoldsOnePictureWhateverTheCountAndGivesEveryPageBackAsDrawn) {
       QPainter(&spool.Current()).fillRect(0, 0, 5, 5, Qt::black);
     }
     EXPECT_EQ(spool.Count(), count);
+    EXPECT_TRUE(spool.Settle());
     EXPECT_EQ(spool.BytesInMemory(), NumberedPage(1).sizeInBytes());
     for (const int page : {1, count / 2, count - 1, count}) {
       QImage expected = NumberedPage(page);

@@ -62,7 +62,8 @@ TEST_F(TemplateJob, NewJobKeepsPreviewPicturesAndDropsSurfaces) {
   EXPECT_TRUE(t.Previewing());
   EXPECT_EQ(t.GetPages().size(), 3u);  // one page, then two
   // Only the last page is a picture in memory; the others are read back from the spool.
-  EXPECT_EQ(t.PageStore()->BytesInMemory(), t.GetPages().back().sizeInBytes());
+  const std::vector<QImage> pages = t.GetPages();
+  EXPECT_EQ(t.PageStore()->BytesInMemory(), pages.back().sizeInBytes());
   EXPECT_EQ(t.CurrPage, 1);
   EXPECT_EQ(t.PagesNeeded, 0);
   EXPECT_EQ(t.CurrTop, 0);
