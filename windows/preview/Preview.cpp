@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 
@@ -123,13 +122,12 @@ void Preview::Open() {
 
 void Preview::Close() {
   if (CallingWindow) CallingWindow->show();
-  // A report's maker holds its rows (over a hundred MB for a large business): they go now, and
-  // the heaps' free pages go back to the system on a thread of their own, as walking every
-  // heap takes a while.
-  drawer_ = {};
+  // A report's maker holds its rows (over a hundred MB for a large business): they are freed,
+  // and the heaps' free pages given back to the system, on a thread of their own, as both
+  // take a while that the window's thread would not answer in.
+  platform::FreeAsideGivingBack(std::exchange(drawer_, {}));
   pageCount_ = 0;
   shown_ = QImage();
-  QThreadPool::globalInstance()->start([] { platform::FreeGivingBack([] {}); });
 }
 
 const QImage* Preview::Page() const {

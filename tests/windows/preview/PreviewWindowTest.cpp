@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -344,4 +346,26 @@ TEST_F(PreviewWindow, DrawnPagesAreDrawnWhenShown) {
   w->btnNext_Action();
   EXPECT_EQ(drawn.last(), 500);
   EXPECT_EQ(w->lblPageCount()->text(), "500 of 500");
+}
+
+// Closing the preview frees what its pages' maker holds (a long report's rows, an invoice run's
+// pages) on a thread of the pool, not the window's: the window goes at once.
+TEST_F(PreviewWindow, ClosingFreesThePagesMakerBesideTheWindow) {
+  struct Held {
+    std::promise<std::thread::id> freedOn;
+    ~Held() { freedOn.set_value(std::this_thread::get_id()); }
+  };
+  auto held = std::make_shared<Held>();
+  std::future<std::thread::id> freed = held->freedOn.get_future();
+  Openers::PageDrawer drawer = [held](int page) { return Page(page); };
+  held.reset();
+  auto* w = qobject_cast<Preview*>(
+      WindowFactory::OpenNamed(Openers::DrawnPagePreview, Openers::Caller(), 3, drawer, QString()));
+  drawer = {};
+  ASSERT_NE(w, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(freed.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "held while open";
+  w->close();
+  ASSERT_EQ(freed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_NE(freed.get(), std::this_thread::get_id());
 }
