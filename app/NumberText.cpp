@@ -87,4 +87,13 @@ double ReadC(const QString& text, bool* ok) { return ReadWith(text, u'.', u',', 
 
 QString WriteC(double value) { return Plain(value); }
 
+bool IsPercentageRate(double percentage) { return percentage != 0; }
+
+QString RateText(double percentage, double flat) {
+  if (!IsPercentageRate(percentage)) return Write(flat);
+  const QString rate = Write(percentage) + QStringLiteral("%");
+  if (flat == 0) return rate;
+  return rate + (flat < 0 ? QStringLiteral(" - ") : QStringLiteral(" + ")) + Write(std::abs(flat));
+}
+
 }  // namespace NumberText

@@ -28,6 +28,12 @@ std::optional<double> ReadAmount(const QString& text, const QString& symbol = QS
 // that many decimals.
 QString Grouped(double value, int decimals, const QLocale& locale = QLocale());
 
+// A rate (a tax, a sales representative's commission) as what it bills: a percentage that is
+// not 0 is one, a negative one included ("-5%"); a flat amount beside it is shown too
+// ("7.5% + 2"); otherwise the flat amount ("2", "0").
+bool IsPercentageRate(double percentage);
+QString RateText(double percentage, double flat);
+
 double ReadC(const QString& text, bool* ok = nullptr);
 QString WriteC(double value);
 

@@ -41,10 +41,7 @@ QString RateText(const QString& name, double amount) {
   return name + QStringLiteral("\t:\t") + NumberText::Write(amount);
 }
 
-QString TaxRateText(const Tax& tax) {
-  if (tax.TaxPercentage > 0) return NumberText::Write(tax.TaxPercentage) + QStringLiteral("%");
-  return NumberText::Write(tax.TaxFlatRate);
-}
+QString TaxRateText(const Tax& tax) { return NumberText::RateText(tax.TaxPercentage, tax.TaxFlatRate); }
 
 }  // namespace
 

@@ -163,8 +163,7 @@ void CatalogueSetup::WriteCells(int row, const SetupValues& values) {
 
 QString CatalogueSetup::AmountText(const SetupValues& values) const {
   if (!rateKind_) return NumberText::Write(values.amount);
-  if (values.amount > 0) return NumberText::Write(values.amount) + QStringLiteral("%");
-  return NumberText::Write(values.flat);
+  return NumberText::RateText(values.amount, values.flat);
 }
 
 int CatalogueSetup::RowOf(int id) const {
@@ -190,7 +189,7 @@ void CatalogueSetup::SelectionChanged() {
   }
   nameField_->setText(found->name);
   if (rateKind_) {
-    const bool percentage = found->amount > 0;
+    const bool percentage = NumberText::IsPercentageRate(found->amount);
     amountField_->setText(NumberText::Write(percentage ? found->amount : found->flat));
     (percentage ? rdoPercentage_ : rdoFlatRate_)->SetValue(true);
   } else {

@@ -43,9 +43,10 @@ TEST_F(EntryWindowLists, NewEntryOffersActiveRecordsAndItsDefaultTaxes) {
   const double nameShare = w->lstTaxes()->columnWidth(0) /
                            double(w->lstTaxes()->columnWidth(0) + w->lstTaxes()->columnWidth(1));
   EXPECT_NEAR(nameShare, 0.6, 0.01);
-  // Percentage first; a tax without one shows its flat rate; the inactive default has no row.
+  // What each tax bills: its percentage, negative too, and a flat amount beside it; the inactive
+  // default has no row.
   EXPECT_EQ(TaxRows(w->lstTaxes()),
-            QStringList({"County|2| ", "Credit|1.5| ", "State|7.5%|x", "Zero|0| "}));
+            QStringList({"County|2| ", "Credit|-3% + 1.5| ", "State|7.5% + 2|x", "Zero|0| "}));
   EXPECT_EQ(w->lstTaxes()->GetID(2).IntegerValue(), 1);
   EXPECT_TRUE(w->Ent->TaxApplied(1));
   EXPECT_FALSE(w->Ent->TaxApplied(2));
@@ -79,7 +80,7 @@ TEST_F(EntryWindowLists, EditedEntryShowsItsOwnChoices) {
   EXPECT_EQ(w->popDiscount()->Text(), "Five off") << "inactive discounts are";
   ASSERT_NE(w->Ent->DiscountPtr, nullptr);
   EXPECT_EQ(w->Ent->DiscountPtr->FixedAmount, 5);
-  EXPECT_EQ(TaxRows(w->lstTaxes()), QStringList({"County|2|x", "Credit|1.5| ", "Retired|5%|x", "State|7.5%| ",
+  EXPECT_EQ(TaxRows(w->lstTaxes()), QStringList({"County|2|x", "Credit|-3% + 1.5| ", "Retired|5%|x", "State|7.5% + 2| ",
                                                  "Zero|0| "}));
   // Unticking the inactive tax removes it; its row stays to be ticked again.
   w->lstTaxes()->SetCellCheck(2, 0, false);
@@ -93,7 +94,7 @@ TEST_F(EntryWindowLists, EditedEntryShowsItsOwnChoices) {
   EXPECT_EQ(w->popHourlyRate()->ListIndex(), 0);
   EXPECT_EQ(w->popDiscount()->ListIndex(), 0);
   EXPECT_EQ(w->Ent->DiscountPtr, nullptr);
-  EXPECT_EQ(TaxRows(w->lstTaxes()), QStringList({"County|2| ", "Credit|1.5| ", "State|7.5%| ", "Zero|0| "}));
+  EXPECT_EQ(TaxRows(w->lstTaxes()), QStringList({"County|2| ", "Credit|-3% + 1.5| ", "State|7.5% + 2| ", "Zero|0| "}));
 }
 
 TEST_F(EntryWindowLists, StoredTimeLogsAndScheduleFillTheirPages) {

@@ -224,12 +224,12 @@ TEST_F(SetupWindows, ListsActiveRecordsAndTogglesTheInactiveOnesFromMemory) {
   TaxFixture();
   auto* w = Open<Taxes>("SetupTaxes");
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(Rows(w->List()), QStringList({"Alpha|3||Y", "County|1.5||y", "State|8.25%|X|Y", "Zero|0||Y"}));
+  EXPECT_EQ(Rows(w->List()), QStringList({"Alpha|3||Y", "County|-2% + 1.5||y", "State|8.25%|X|Y", "Zero|0||Y"}));
   EXPECT_EQ(w->List()->SelCount(), 0);
   Sqlite("DELETE FROM tax");  // the toggle must not read the database
   Click(w->HideInactiveBox());
   EXPECT_EQ(Rows(w->List()),
-            QStringList({"Alpha|3||Y", "County|1.5||y", "Old|5%||N", "State|8.25%|X|Y", "Zero|0||Y"}));
+            QStringList({"Alpha|3||Y", "County|-2% + 1.5||y", "Old|5%||N", "State|8.25%|X|Y", "Zero|0||Y"}));
   Click(w->HideInactiveBox());
   EXPECT_EQ(w->List()->RowCount(), 4);
   EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join('\n').toStdString();
@@ -245,7 +245,7 @@ TEST_F(SetupWindows, SelectingFillsTheFieldsAndNoSelectionEmptiesOnlySome) {
     bool percentage, isDefault, shipping, active;
   };
   for (const Case& c : std::vector<Case>{{2, "State", "8.25", true, true, true, true},
-                                         {1, "County", "1.5", false, false, false, true},
+                                         {1, "County", "-2", true, false, false, true},
                                          {3, "Zero", "0", false, false, false, true}}) {
     w->List()->SetListIndex(c.row);
     EXPECT_EQ(w->NameField()->text(), c.name);
@@ -388,7 +388,7 @@ TEST_F(SetupWindows, CreateStoresTheRateKindChosen) {
   int id = 100;
   for (const Case& c : std::vector<Case>{{false, "8.25", "8.25|0.0", "8.25%"},
                                          {true, "8.25", "0.0|8.25", "8.25"},
-                                         {false, "-2", "-2.0|0.0", "0"}}) {
+                                         {false, "-2", "-2.0|0.0", "-2%"}}) {
     ++id;
     for (CatalogueSetup* w : std::initializer_list<CatalogueSetup*>{taxes, reps}) {
       w->RateType(c.flat ? 1 : 0)->SetValue(true);
@@ -396,6 +396,10 @@ TEST_F(SetupWindows, CreateStoresTheRateKindChosen) {
       Type(w->AmountField(), c.amount);
       Click(w->CreateButton());
       EXPECT_EQ(w->List()->Cell(w->List()->RowCount() - 1, 1), c.cell);
+      // Selected again, it shows what was made: a negative percentage stays one.
+      w->List()->SetListIndex(w->List()->RowCount() - 1);
+      EXPECT_EQ(w->AmountField()->text(), c.amount);
+      EXPECT_TRUE(w->RateType(c.flat ? 1 : 0)->Value()) << c.amount.toStdString();
     }
     EXPECT_EQ(Sqlite(QString("SELECT tax_percentage,tax_flat_rate FROM tax WHERE tax_id=%1").arg(id)), c.stored);
     EXPECT_EQ(Sqlite(QString("SELECT commission_percent,commission_flat FROM sales_rep WHERE sales_rep_id=%1").arg(id)),
@@ -648,7 +652,8 @@ TEST_F(SetupWindows, ASaveThatFailsAtCloseIsReportedAndTheOthersAreStillSaved) {
   ASSERT_EQ(texts.size(), 2);
   EXPECT_TRUE(texts[0].startsWith("Tax not found in database."));
   EXPECT_EQ(texts[1], "Count not save changes to: Alpha");
-  EXPECT_EQ(Sqlite("SELECT tax_percentage, tax_flat_rate FROM tax WHERE tax_id=3"), "0.0|7.0") << "County is a flat rate";
+  EXPECT_EQ(Sqlite("SELECT tax_percentage, tax_flat_rate FROM tax WHERE tax_id=3"), "7.0|0.0")
+      << "County's -2 % bills: it is a percentage";
 }
 
 TEST_F(SetupWindows, EveryWayOfClosingSavesTheChanges) {
