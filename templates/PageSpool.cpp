@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <cstring>
+#include <system_error>
 #include <unistd.h>
 
 PageSpool::~PageSpool() { Settle(); }
@@ -49,7 +50,15 @@ bool PageSpool::Add(QImage picture) {
     // One page is put away at a time, so at most two are held.
     if (!Settle() || !OpenFile()) return false;
     writingBytes_ = current_.sizeInBytes();
-    writing_ = std::async(std::launch::async, [this, page = std::move(current_)] { return Write(page); });
+    try {
+      writing_ = std::async(std::launch::async, [this, page = current_] { return Write(page); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the page is put away here instead.
+      if (!Write(current_)) {
+        failed_ = true;
+        return false;
+      }
+    }
   }
   current_ = std::move(picture);
   ++count_;
