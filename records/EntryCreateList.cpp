@@ -169,16 +169,28 @@ bool Entry::CreateList(Entry* head, const std::shared_ptr<ConnectionController>&
       }
     }
     // The sums are read once the rows are there (the same figures as after the last Create),
-    // inside the last run: each balance on its own would commit the file.
-    runs.Open();
+    // in runs as the rows were: each balance on its own would commit the file, and a hundred
+    // thousand in one run would hold the window still for a second.
     Entry working;
-    for (const QString& customer : customers) ok = working.WriteBalance(controller, customer) && ok;
-    for (const auto& project : projects) {
-      working.Proj = project;
+    bool stopped = false;
+    for (const QString& customer : customers) {
+      if (!runs.Next()) {
+        stopped = true;
+        break;
+      }
+      ok = working.WriteBalance(controller, customer) && ok;
+    }
+    for (size_t i = 0; i < projects.size() && !stopped; ++i) {
+      if (!runs.Next()) {
+        stopped = true;
+        break;
+      }
+      working.Proj = projects[i];
       ok = working.SaveProject(
                controller, QStringLiteral("Could not update the project information such as balance and status")) &&
            ok;
     }
+    if (stopped) ok = false;  // stopped: no entry refused
     working.Proj.reset();
     conn.Close();
   }

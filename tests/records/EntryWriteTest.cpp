@@ -162,3 +162,39 @@ TEST_F(EntryWrite, AListOfTimeLogsStoresWhatEachLogsCreateStoresAndStopsWhereItS
 }
 
 }  // namespace
+
+namespace {
+
+// The balances written after a list of imported entries look at a stop between customers, as
+// the rows do: asked to stop as they begin, the list ends there, no entry refused and no balance
+// written (the import then keeps nothing); not asked, every balance follows its rows.
+TEST_F(EntryWrite, AStopWhileAListsBalancesAreWrittenEndsItThere) {
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop);
+    Sqlite("DELETE FROM entry; UPDATE customer SET current_balance = 0");
+    ListTail<Entry> entries;
+    for (int id : {101, 102, 103}) {
+      entries.Append(std::make_unique<Entry>());
+      Entry& entry = *entries.Last();
+      entry.EntryID = id;
+      entry.Importing = true;
+      entry.Cust = std::make_shared<Customer>();
+      entry.Cust->CustomerID = id == 102 ? QStringLiteral("C2") : QStringLiteral("C1");
+      entry.FinalTotal = id;
+    }
+    const std::unique_ptr<Entry> head = entries.Take();
+    // Asked once before each row and each row's links: the seventh ask is the first balance's.
+    int asked = 0;
+    platform::SetUserCancelledTest([&asked, stop] { return stop && ++asked > 6; });
+    Entry* refused = nullptr;
+    const bool stored = Entry::CreateList(head.get(), ctrl, &refused);
+    platform::SetUserCancelledTest({});
+    EXPECT_EQ(stored, !stop);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(Sqlite("SELECT group_concat(current_balance, ' ') FROM (SELECT current_balance FROM customer "
+                     "WHERE customer_id IN ('C1', 'C2') ORDER BY customer_id)"),
+              stop ? "0.0 0.0" : "204.0 102.0");
+  }
+}
+
+}  // namespace
