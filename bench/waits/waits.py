@@ -467,6 +467,38 @@ def import_quit_run(probe, build, home, after_ms, how, lines, shots):
     lines.setdefault(f"import {after_ms} {name}", []).append(result)
 
 
+def import_whole_run(probe, build, home, lines, shots):
+    """File > Import..., the installation found, Continue, and OK in the box that asks for
+    patience: timed to the chooser of businesses drawn and the application idle after it, with
+    the longest the window went unanswered on the way, the last steps included."""
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=3000)
+    probe.measure(f'click "{VIEWER}" {FILE_MENU[0]} {FILE_MENU[1]}', quiet=500)
+    probe.measure(f'click "{VIEWER}" {IMPORT_ITEM[0]} {IMPORT_ITEM[1]}', quiet=2000)
+    probe.measure(f'click "Import" {IMPORT_SOURCE[0]} {IMPORT_SOURCE[1]}', quiet=1000)
+    probe.measure(f'click "Import" {IMPORT_CONTINUE[0]} {IMPORT_CONTINUE[1]}', quiet=1000)
+    # The box that asks for patience, then each box the import shows on its way (the users'
+    # passwords): Return once the application is idle, until the chooser is drawn. The time
+    # counts the work after each Return, not the boxes waiting for it.
+    elapsed, unanswered, chooser = 0.0, 0.0, -1.0
+    for box in range(6):
+        result = probe.measure("key Return", quiet=5000, timeout=1800000)
+        unanswered = max(unanswered, result["unanswered_ms"])
+        print(f"  import box {box}: done {result['done_ms']:.0f} ms, unanswered {result['unanswered_ms']:.0f} ms, "
+              f"windows {result['first_drawn_ms']}", file=sys.stderr)
+        if shots:
+            probe.ask(f'shot "{shots}/import-whole-{box}.png"')
+        if "Multiple Businesses" in result["first_drawn_ms"]:
+            chooser = elapsed + result["first_drawn_ms"]["Multiple Businesses"]
+            elapsed += result["done_ms"]
+            break
+        elapsed += result["done_ms"]
+    result = {"chooser_ms": chooser, "done_ms": elapsed, "unanswered_ms": unanswered}
+    print(f"import whole: chooser at {chooser:.0f} ms, idle at {elapsed:.0f} ms, unanswered {unanswered:.0f} ms",
+          file=sys.stderr)
+    lines.setdefault("import whole", []).append(result)
+    quit_application(launch["pid"])
+
+
 def import_quit_phase(build, args):
     """An import of --import customers from the sibling product, ended by Ctrl+Q and by SIGTERM
     at moments into it."""
@@ -480,6 +512,7 @@ def import_quit_phase(build, args):
         lines = {}
         load_start = os.getloadavg()[0]
         moments = (2000, 8000, 20000)
+        businesses = f"{home}/data/Tabrix/Businesses"
         for run in range(args.runs):
             shots = ""
             if args.shots:
@@ -488,6 +521,10 @@ def import_quit_phase(build, args):
             for after_ms in moments:
                 for how in CANCELS[1:]:
                     import_quit_run(probe, build, home, after_ms, how, lines, shots)
+            before = set(os.listdir(businesses))
+            import_whole_run(probe, build, home, lines, shots)
+            for folder in set(os.listdir(businesses)) - before:
+                shutil.rmtree(f"{businesses}/{folder}", ignore_errors=True)
             print(f"import run {run + 1} of {args.runs} done", file=sys.stderr)
         probe.close()
         load = f"{load_start:.1f} → {os.getloadavg()[0]:.1f}"
@@ -501,6 +538,13 @@ def import_quit_phase(build, args):
                 table.append(f"| {name} {after_ms / 1000:.0f} s into an import → application gone ({left} businesses "
                              f"left behind) | {args.import_customers:,} | {fmt([r['ms'] for r in results])} | "
                              f"{max(r['unanswered_ms'] for r in results):,.0f} ms | — |  |  | {load} |")
+        whole = lines.get("import whole", [])
+        if whole:
+            table.append(f"| whole import → chooser drawn | {args.import_customers:,} | {fmt([r['chooser_ms'] for r in whole])} "
+                         f"| {max(r['unanswered_ms'] for r in whole):,.0f} ms | — |  |  | {load} |")
+            table.append(f"| whole import → idle after the chooser | {args.import_customers:,} | "
+                         f"{fmt([r['done_ms'] for r in whole])} | {max(r['unanswered_ms'] for r in whole):,.0f} ms | — |  |  "
+                         f"| {load} |")
         return table
     finally:
         server.terminate()
@@ -810,6 +854,9 @@ def report(size, lines, load):
     row("Accounts Receivable to the screen → every page made", [r["done_ms"] for r in shown],
         [r["unanswered_ms"] for r in shown], [],
         f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in shown):.0f} MB open, {max(kept):+.0f} MB after closing")
+    closed = lines["report preview closed"]
+    row("Accounts Receivable preview closed → the work behind it done", [r["done_ms"] for r in closed],
+        [r["unanswered_ms"] for r in closed], [])
     return rows
 
 
