@@ -13,15 +13,29 @@ bool IsFigure(const QString& text) { return FigureText::IsFigure(text) || Figure
 
 QString Shorten(const QFontMetrics& fm, const QString& text, int room) {
   if (text.isEmpty() || fm.horizontalAdvance(text) <= room || IsFigure(text)) return text;
-  // The mark stays with a right-to-left text's run, at its logical end (drawn at its left).
-  const QString mark = text.isRightToLeft() ? QStringLiteral("\u2026\u200F") : QStringLiteral("\u2026");
+  // The mark goes where the text is cut: after the kept part's last letter, in that letter's
+  // direction. After a right-to-left letter it joins that run (drawn at its left), also in a
+  // line that begins left to right ("Invoicing: מרכז…").
+  const QString leftToRight = QStringLiteral("\u2026");
+  const QString rightToLeft = QStringLiteral("\u2026\u200F");
+  const auto markAfter = [&](const QString& kept) {
+    for (qsizetype i = kept.size() - 1; i >= 0; --i) {
+      if (kept.at(i).isSurrogate()) continue;  // emoji have no direction of their own
+      const QChar::Direction d = kept.at(i).direction();
+      if (d == QChar::DirR || d == QChar::DirAL) return rightToLeft;
+      if (d == QChar::DirL) return leftToRight;
+    }
+    // No letter kept (digits, or nothing): the text's own direction.
+    return text.isRightToLeft() ? rightToLeft : leftToRight;
+  };
   std::vector<qsizetype> ends;  // the end of each whole character, in order
   QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
   for (qsizetype at = clusters.toNextBoundary(); at > 0; at = clusters.toNextBoundary()) ends.push_back(at);
   // The most whole characters that fit with the mark.
   qsizetype low = 0, high = qsizetype(ends.size());
   const auto with = [&](qsizetype count) {
-    return count == 0 ? mark : text.left(ends[count - 1]).trimmed() + mark;
+    const QString kept = count == 0 ? QString() : text.left(ends[count - 1]).trimmed();
+    return kept + markAfter(kept);
   };
   while (low < high) {
     const qsizetype mid = (low + high + 1) / 2;

@@ -11,8 +11,9 @@ namespace Elision {
 bool IsFigure(const QString& text);
 // The one way a text is shortened on screen: a figure is never cut (the caller makes room for
 // it, or draws it smaller); any other text is cut between whole characters (never inside an
-// emoji or between a letter and its accent) and marked "…" at its logical end: the right of a
-// left-to-right text, the left of a right-to-left one.
+// emoji or between a letter and its accent) and marked "…" at its logical end, beside the last
+// letter kept: at its right when that letter is left to right, at its left when it is right to
+// left, whichever way the line begins.
 QString Shorten(const QFontMetrics& fm, const QString& text, int room);
 
 // The parts joined by blanks in at most `room` pixels: the figures whole, the longest other

@@ -17,7 +17,7 @@ bool EndsOnAClusterBoundary(const QString& original, qsizetype length) {
   return clusters.isAtBoundary();
 }
 
-TEST(Elision, ANameIsCutBetweenWholeCharactersAndMarkedAtItsLogicalEnd) {
+TEST(Elision, ANameIsCutBetweenWholeCharactersAndMarkedAtItsLogicalEndBesideItsLastLetter) {
   QFont font(QStringLiteral("Liberation Sans"));
   font.setPixelSize(12);
   const QFontMetrics fm(font);
@@ -32,17 +32,29 @@ TEST(Elision, ANameIsCutBetweenWholeCharactersAndMarkedAtItsLogicalEnd) {
       {"accents", QString("Caf") + accent + " " + accent + accent + accent + accent + accent + accent + " Limited"},
       {"hebrew", QString::fromUtf8("מרכז השירותים הרפואיים האזורי לצפון הארץ")},
       {"hebrew with digits", QString::fromUtf8("2026 99-12 השירותים 4711 מרכז הרפואיים האזורי")},
+      {"a left-to-right line ending in hebrew", QString::fromUtf8("Invoicing: מרכז השירותים הרפואיים האזורי לצפון")},
+      {"hebrew ending in english", QString::fromUtf8("מרכז השירותים Northwestern Regional Hospital")},
+  };
+  // The direction of the last letter kept, else of the text.
+  const auto lastLetterRightToLeft = [](const QString& kept, const QString& text) {
+    for (qsizetype i = kept.size() - 1; i >= 0; --i) {
+      const QChar::Direction d = kept.at(i).direction();
+      if (kept.at(i).isSurrogate() || (d != QChar::DirL && d != QChar::DirR && d != QChar::DirAL)) continue;
+      return d != QChar::DirL;
+    }
+    return text.isRightToLeft();
   };
   for (const auto& c : cases) {
     for (int room = 20; room < fm.horizontalAdvance(c.text); room += 13) {
       SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(room) + " px");
       const QString shown = Elision::Shorten(fm, c.text, room);
       EXPECT_LE(fm.horizontalAdvance(shown), room);
-      const bool rightToLeft = c.text.isRightToLeft();
-      // The mark ends the logical text; a right-to-left text keeps it in its own run.
-      const QString mark = rightToLeft ? QStringLiteral("\u2026\u200F") : QStringLiteral("\u2026");
-      ASSERT_TRUE(shown.endsWith(mark)) << shown.toStdString();
-      const QString kept = shown.chopped(mark.size());
+      // The mark ends the logical text, in the run of the last letter kept: after a
+      // right-to-left one it carries a right-to-left mark to stay in that run, beside the cut.
+      ASSERT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+      const QString kept = shown.left(shown.lastIndexOf(QChar(0x2026)));
+      const QString mark = lastLetterRightToLeft(kept, c.text) ? QStringLiteral("\u2026\u200F") : QStringLiteral("\u2026");
+      EXPECT_EQ(shown, kept + mark);
       EXPECT_TRUE(c.text.startsWith(kept)) << "the start of the text, whole: " << kept.toStdString();
       EXPECT_TRUE(EndsOnAClusterBoundary(c.text, kept.size())) << "cut inside a character: " << kept.toStdString();
       EXPECT_FALSE(kept.contains(QChar(0xFFFD)));

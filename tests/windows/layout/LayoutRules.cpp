@@ -78,22 +78,27 @@ int LineWidth(const QFontMetrics& fm, const QString& text) {
 
 QString Size(int width, int height) { return QStringLiteral("%1x%2").arg(width).arg(height); }
 
-// The columns a shortened text's mark and its other letters are drawn in, as a painter lays the
-// line out at a point (left to right, the letters' own directions within it): the mark drawn
-// red and the rest black. Empty ranges when nothing of that colour shows.
+// Where a shortened text's mark is drawn beside what was kept, as a painter lays the line out at
+// a point (left to right, the letters' own directions within it): the mark red, the kept text's
+// tail (from its last letter on) blue, the rest black. The columns each colour's ink covers.
 struct DrawnColumns {
-  int markLeft = kUnbounded, markRight = -1, restLeft = kUnbounded, restRight = -1;
+  int markLeft = kUnbounded, markRight = -1, tailLeft = kUnbounded, tailRight = -1;
+  std::vector<bool> black;  // by column
 };
-DrawnColumns ColumnsOfMark(const QString& shown, qsizetype mark, const QFont& font) {
+DrawnColumns ColumnsOfMark(const QString& shown, qsizetype tail, qsizetype mark, const QFont& font) {
   QTextLayout layout(shown, font);
   QTextOption option;
   option.setTextDirection(Qt::LeftToRight);
   layout.setTextOption(option);
-  QTextCharFormat red;
-  red.setForeground(QColor(255, 0, 0));
-  QTextCharFormat black;
-  black.setForeground(QColor(0, 0, 0));
-  layout.setFormats({{0, int(mark), black}, {int(mark), 1, red}, {int(mark) + 1, int(shown.size() - mark - 1), black}});
+  const auto colour = [](QColor c) {
+    QTextCharFormat format;
+    format.setForeground(c);
+    return format;
+  };
+  layout.setFormats({{0, int(tail), colour(Qt::black)},
+                     {int(tail), int(mark - tail), colour(Qt::blue)},
+                     {int(mark), 1, colour(Qt::red)},
+                     {int(mark) + 1, int(shown.size() - mark - 1), colour(Qt::black)}});
   layout.beginLayout();
   QTextLine line = layout.createLine();
   line.setLineWidth(kUnbounded);
@@ -105,15 +110,18 @@ DrawnColumns ColumnsOfMark(const QString& shown, qsizetype mark, const QFont& fo
     layout.draw(&painter, QPointF(4, 2));
   }
   DrawnColumns columns;
+  columns.black.assign(size_t(picture.width()), false);
   for (int y = 0; y < picture.height(); ++y) {
     for (int x = 0; x < picture.width(); ++x) {
       const QColor c = picture.pixelColor(x, y);
-      if (c.red() - c.green() > 96) {
+      if (c.red() - std::max(c.green(), c.blue()) > 96) {
         columns.markLeft = std::min(columns.markLeft, x);
         columns.markRight = std::max(columns.markRight, x);
-      } else if (c.red() < 128 && std::abs(c.red() - c.green()) < 32) {
-        columns.restLeft = std::min(columns.restLeft, x);
-        columns.restRight = std::max(columns.restRight, x);
+      } else if (c.blue() - std::max(c.red(), c.green()) > 96) {
+        columns.tailLeft = std::min(columns.tailLeft, x);
+        columns.tailRight = std::max(columns.tailRight, x);
+      } else if (c.red() < 128 && c.green() < 128 && c.blue() < 128) {
+        columns.black[size_t(x)] = true;
       }
     }
   }
@@ -200,8 +208,8 @@ private:
   }
 
   // A text shown shorter than itself: never a figure; cut after a whole character, its start
-  // kept, and marked "…" at its logical end, drawn at the right of a left-to-right text and at
-  // the left of a right-to-left one.
+  // kept, and marked "…" at its logical end, drawn beside the last letters kept on the side
+  // they run to: their right when they are left to right, their left when right to left.
   void Shortened(const QWidget* w, const QString& what, const QString& full, const QString& shown, const QFont& font) {
     if (shown == full || full.isEmpty()) return;
     const auto add = [&](const QString& fault) {
@@ -218,15 +226,30 @@ private:
     characters.setPosition(kept.size());
     if (!characters.isAtBoundary()) return add(QStringLiteral("the cut falls inside a character"));
     if (kept.isEmpty()) return;
-    const DrawnColumns drawn = ColumnsOfMark(shown, at, font);
-    if (drawn.markRight < 0 || drawn.restRight < 0) return;
-    const bool rightToLeft = full.isRightToLeft();
-    // Anti-aliased edges of neighbouring letters may share a column.
-    const bool atEnd = rightToLeft ? drawn.markRight <= drawn.restLeft + 1 : drawn.markLeft >= drawn.restRight - 1;
-    if (!atEnd)
-      add(QStringLiteral("the mark is drawn at %1..%2 among the letters at %3..%4, not at the %5 end")
-              .arg(drawn.markLeft).arg(drawn.markRight).arg(drawn.restLeft).arg(drawn.restRight)
-              .arg(rightToLeft ? QStringLiteral("left") : QStringLiteral("right")));
+    // The kept text's tail: from its last letter (of either direction) to the cut.
+    qsizetype tail = 0;
+    bool rightToLeft = false;
+    for (qsizetype i = kept.size() - 1; i >= 0; --i) {
+      const QChar::Direction d = kept.at(i).direction();
+      if (kept.at(i).isSurrogate() || (d != QChar::DirL && d != QChar::DirR && d != QChar::DirAL)) continue;
+      tail = i;
+      rightToLeft = d != QChar::DirL;
+      break;
+    }
+    const DrawnColumns drawn = ColumnsOfMark(shown, tail, at, font);
+    if (drawn.markRight < 0 || drawn.tailRight < 0) return;
+    // Beside the tail on the side its letters run to, nothing drawn between (anti-aliased
+    // edges of neighbouring letters may share a column).
+    const int from = rightToLeft ? drawn.markRight + 1 : drawn.tailRight + 1;
+    const int to = rightToLeft ? drawn.tailLeft - 1 : drawn.markLeft - 1;
+    bool between = false;
+    for (int x = from + 1; x < to; ++x) between = between || drawn.black[size_t(x)];
+    const bool beside = rightToLeft ? drawn.markRight <= drawn.tailLeft + 1 : drawn.markLeft >= drawn.tailRight - 1;
+    if (!beside || between)
+      add(QStringLiteral("the mark is drawn at %1..%2, not at the %3 of the last letters kept (%4..%5)")
+              .arg(drawn.markLeft).arg(drawn.markRight)
+              .arg(rightToLeft ? QStringLiteral("left") : QStringLiteral("right"))
+              .arg(drawn.tailLeft).arg(drawn.tailRight));
   }
 
   void Text(QWidget* w) {

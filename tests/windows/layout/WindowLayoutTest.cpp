@@ -209,6 +209,14 @@ protected:
         {"EntryWindow", "new-checkmarks", [=] { WindowFactory::OpenNamed(EntryWindow, QString("NEW"), std::shared_ptr<Entry>(), QString("C3"), 0, viewer); }},
         {"PaymentRcvdWindow", "new", [=] { WindowFactory::OpenNamed(PaymentRcvdWindow, QString("NEW"), std::shared_ptr<Entry>(), QString("C2"), 0, viewer); }},
         {"GenerateInvoices", "run", [=] { WindowFactory::OpenNamed(Openers::GenerateInvoices, viewer); }},
+        {"GenerateInvoices", "status", [=, this] {
+           // The status as a run shows it, naming the customer it is at.
+           WindowFactory::OpenNamed(Openers::GenerateInvoices, viewer);
+           if (auto* w = Newest<::GenerateInvoices>()) {
+             w->pageStatus()->setCurrentIndex(1);
+             w->lblStatus()->setText(QStringLiteral("Invoicing: ") + Sqlite("SELECT customer_name FROM customer WHERE customer_id = 'C3'"));
+           }
+         }},
         {"GenerateInvoices", "moved", [=] {
            WindowFactory::OpenNamed(Openers::GenerateInvoices, viewer);
            if (auto* w = Newest<::GenerateInvoices>()) w->btnMoveAllRight()->click();
