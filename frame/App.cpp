@@ -294,20 +294,22 @@ void App::CreateNewViewer() {
     const QList<int> f = ViewerBase::RectFields(rect);
     rect = QStringLiteral("%1,%2,%3,%4").arg(f[0] + 20).arg(f[1] + 20).arg(f[2]).arg(f[3]);
   }
+  // A run that never reached its end (kill -9, a crash, a lost display) is settled before the
+  // viewer reads the books: what it recorded as not gone out is taken back out of them. The
+  // settling is lent the database beside the event loop; a viewer open meanwhile would wait
+  // for it to read its lists, unanswering, until it ended.
+  QString notice;
+  if (!platform::StopRequested() && !viewerOpen) InvoiceRunJournal::SettleUnfinishedRun(&notice);
   WindowFactory::OpenNamed(Openers::Viewer, rect);
-  // What the last run left unsettled or unseen (its deliveries, its summary) is dealt with once,
+  // What the last run left unsettled or unseen (its deliveries, its summary) is said once,
   // over the viewer.
-  QTimer::singleShot(0, this, [this] {
+  QTimer::singleShot(0, this, [this, notice] {
     if (platform::StopRequested()) return;
     // A second viewer opened while the boxes are up does not show them again.
     static bool showing = false;
     if (showing) return;
     const QScopedValueRollback<bool> shown(showing, true);
-    // A run that never reached its end (kill -9, a crash, a lost display) is settled first:
-    // what it recorded as not gone out is taken back out of the books, and the start says so.
-    QString notice;
-    const InvoiceRunJournal::Settling settling = InvoiceRunJournal::SettleUnfinishedRun(&notice);
-    if (settling == InvoiceRunJournal::Settling::Settled) RefreshViewers(QString());
+    // The start says what the settling did.
     if (!notice.isEmpty()) MyMsgBox(notice);
     if (platform::StopRequested()) return;
     ShowKeptMessages();
