@@ -366,6 +366,40 @@ def cancel_run(probe, build, database, home, moment, how, lines, shots):
         stop_smtp(smtp)
 
 
+def killed_run_start(probe, build, database, home, lines):
+    """A run killed (SIGKILL) once the server has taken four messages and holds the fifth, then
+    the next start: timed to the viewer and the start's message drawn, with the longest the
+    windows went unanswered while the run was settled."""
+    shutil.copy(database + ".unbilled", database)
+    if os.path.exists(f"{home}/received.json"):
+        os.remove(f"{home}/received.json")
+    smtp, port = start_smtp(home, "--mode", "stall", "--at", "5")
+    set_port(database, port)
+    try:
+        launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=3000)
+        probe.measure("key ctrl+g")
+        probe.measure(f'click "Generate Invoices" {MOVE_ALL[0]} {MOVE_ALL[1]}')
+        probe.measure(f'click "Generate Invoices" {GENERATE[0]} {GENERATE[1]}', quiet=100, timeout=1000)
+        for _ in range(18000):
+            if received(home) >= 4:
+                break
+            time.sleep(0.01)
+        time.sleep(0.3)
+        os.kill(launch["pid"], signal.SIGKILL)
+        time.sleep(1)
+    finally:
+        stop_smtp(smtp)
+    db = sqlite3.connect(database)
+    recorded = db.execute("SELECT count(*) FROM tabrix_run_invoice").fetchone()[0]
+    db.close()
+    result = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=3000)
+    result["recorded"] = recorded
+    print(f"start after a killed run ({recorded} invoices recorded): {result['done_ms']:.0f} ms, "
+          f"unanswered {result['unanswered_ms']:.0f} ms", file=sys.stderr)
+    lines.setdefault("start after a killed run", []).append(result)
+    quit_application(result["pid"])
+
+
 def cancel_phase(build, args):
     """Generate Invoices ended by Ctrl+".", Ctrl+Q and SIGTERM while it builds and while it
     delivers, in an e-mail run of --cancel customers."""
@@ -384,6 +418,7 @@ def cancel_phase(build, args):
             for moment in ("building", "delivering"):
                 for how in CANCELS:
                     cancel_run(probe, build, database, home, moment, how, lines, shots)
+            killed_run_start(probe, build, database, home, lines)
             print(f"cancel run {run + 1} of {args.runs} done", file=sys.stderr)
         probe.close()
         if args.check and (found := faults(lines)):
@@ -403,6 +438,12 @@ def cancel_phase(build, args):
                 table.append(f"| {name} while the run {when} → {end} ({held}) | {args.cancel:,} | "
                              f"{fmt([r['ms'] for r in results])} | "
                              f"{max(r['unanswered_ms'] for r in results):,.0f} ms | — |  |  | {load} |")
+        started = lines.get("start after a killed run", [])
+        if started:
+            table.append(f"| start after a run killed while it sends → viewer and message drawn "
+                         f"({max(r['recorded'] for r in started):,} invoices recorded) | {args.cancel:,} | "
+                         f"{fmt([r['done_ms'] for r in started])} | "
+                         f"{max(r['unanswered_ms'] for r in started):,.0f} ms | — |  |  | {load} |")
         return table
     finally:
         server.terminate()
