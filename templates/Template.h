@@ -193,6 +193,7 @@ protected:
   // The points a field's letters may rise from its box's bottom edge: up to the nearest element
   // wholly above its box and across its width, or its section's top.
   int RoomAbove(const platform::XmlNode& node, const TemplateFieldElement& field);
+  // A field whose letters rise above its box is drawn smaller until they stay within that room.
   void KeepBelowTheElementAbove(const platform::XmlNode& node, TemplateFieldElement& field);
   const std::vector<ElementBox>& SectionBoxes(const platform::XmlNode& section);
   struct SectionBoxesRead {

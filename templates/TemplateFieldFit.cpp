@@ -174,16 +174,19 @@ void Template::KeepBelowTheElementAbove(const platform::XmlNode& node, TemplateF
   // a font taller than its box (the editor sets size and height apart) would draw them over
   // the element above or off the top of the paper. It is drawn smaller instead; the lines
   // split at the larger size still fit the width.
-  const auto ascent = [&field] { return Measure(field).font.ascent(); };
-  if (field.Value.isEmpty() || ascent() <= field.Height) return;
   const int room = RoomAbove(node, field);
-  while (ascent() > room && field.FontSize > kSmallestSize) --field.FontSize;
+  while (Measure(field).font.ascent() > room && field.FontSize > kSmallestSize) --field.FontSize;
 }
 
 void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& field, const QString& value) {
-  KeepBelowTheElementAbove(node, field);
-  // One line within the width always has room: most fields end here, their section unread.
-  if (!field.Value.contains(u'\n') && Measure(field).Width(field.Value) <= field.Width) return;
+  {
+    // Most fields are one line within the width in a box as tall as their letters: they end
+    // here on one measure, their section unread.
+    const Measure m(field);
+    const bool rises = !field.Value.isEmpty() && m.font.ascent() > field.Height;
+    if (!rises && !field.Value.contains(u'\n') && m.Width(field.Value) <= field.Width) return;
+    if (rises) KeepBelowTheElementAbove(node, field);
+  }
   const int room = FieldRoom(node, field);
   const bool row = IsRow(node.Parent());
   // A row's field with nothing below it grows the row by all its lines; a row taller than a

@@ -378,7 +378,7 @@ private:
       // item ("Name : 1,234.00") may shorten its name, never its figures.
       const QString shown = popup->ShownText(i);
       const QString closed = popup->ClosedText(i);
-      ShortenedPart(combo, combo->itemText(i).split(u'\t'), closed, fm);
+      ShortenedPart(combo, combo->itemText(i).split(u'\t'), closed);
       TooSmall(combo, QStringLiteral("item"), closed, {LineWidth(fm, closed), fm.height()}, {room.width(), combo->height()});
       if (!qobject_cast<const IDHolderPopup*>(combo) && closed != shown) {
         TooSmall(combo, QStringLiteral("item"), shown, {LineWidth(fm, shown), fm.height()}, {room.width(), combo->height()});
@@ -393,7 +393,7 @@ private:
   }
 
   // A closed menu's item gives way in one part (its name); the part is judged as a text.
-  void ShortenedPart(const QWidget* w, const QStringList& parts, const QString& closed, const QFontMetrics&) {
+  void ShortenedPart(const QWidget* w, const QStringList& parts, const QString& closed) {
     if (parts.join(u' ') == closed) return;
     for (qsizetype p = 0; p < parts.size(); ++p) {
       const QString before = parts.mid(0, p).join(u' ') + (p > 0 ? QStringLiteral(" ") : QString());
