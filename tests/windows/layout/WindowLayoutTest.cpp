@@ -129,7 +129,9 @@ protected:
            "VALUES (1, 'Zoë Ångström-Łukasiewicz & Associates, Commercial Sales Agent', 'Y', 0, 99999999.99)");
     Sqlite("INSERT INTO tax(tax_id, tax_name, tax_shipping_flg, active_flg, default_flg, tax_percentage, "
            "tax_flat_rate) VALUES (1, 'State', 'Y', 'Y', 'Y', 7.5, 0), "
-           "(2, 'Provincial harmonised sales tax & municipal infrastructure levy', 'N', 'Y', 'N', 0, 99999999.99)");
+           "(2, 'Provincial harmonised sales tax & municipal infrastructure levy', 'N', 'Y', 'N', 0, 99999999.99), "
+           // A credit kept by another tool: a negative percentage with a flat amount beside it.
+           "(3, 'Credit', 'N', 'Y', 'N', -3, 99999999.99)");
   }
   void AddTimeLogs() {
     Sqlite(QString("INSERT INTO entry_time_log(entry_time_log_id, entry_id, start_date_time, end_date_time) VALUES"
