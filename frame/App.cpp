@@ -441,6 +441,19 @@ void App::ReportBackup(DatabaseCopy::Outcome outcome, const QString& database, c
   }
 }
 
+namespace {
+// A closing backup is a copy and a whole check of the business, seconds at a hundred thousand
+// customers: a window still on the screen (the import's, before the chooser opens) answers
+// meanwhile. The copy touches only files and a connection of its own.
+DatabaseCopy::Outcome CopyBesideEventLoop(const QString& database, const QString& backup,
+                                          const DatabaseCopy::GiveUp& giveUp) {
+  DatabaseCopy::Outcome outcome = DatabaseCopy::Outcome::Failed;
+  platform::RunBesideEventLoop(
+      [&] { outcome = DatabaseCopy::CopyDurably(database, backup, DatabaseCopy::Check::Full, giveUp); });
+  return outcome;
+}
+}  // namespace
+
 void App::ClosingChecks() {
   loginPending_ = false;
   if (GlobalVariables::BusinessDatabase.isEmpty()) return;
@@ -469,14 +482,14 @@ void App::ClosingChecks() {
   } else if (prefs.GetPreferenceBoolean(QStringLiteral("backup after")) &&
              !SharedLibrary::DatabaseCorrupt(database, controller)) {
     const QString after = database + DataFolders::AfterSuffix;
-    ReportBackup(DatabaseCopy::CopyDurably(database, after, DatabaseCopy::Check::Full, closingBudget), database, after);
+    ReportBackup(CopyBesideEventLoop(database, after, closingBudget), database, after);
   }
   const QString additional = prefs.GetPreferenceString(QStringLiteral("additional backup"));
   if (!additional.isEmpty() && !damageFound_ && !SharedLibrary::DatabaseCorrupt(database, controller)) {
     const QFileInfo target(additional);
     if (target.isAbsolute() && target.absoluteDir().exists()) {
-      ReportBackup(DatabaseCopy::CopyDurably(database, target.absoluteFilePath(), DatabaseCopy::Check::Full, closingBudget),
-                   database, target.absoluteFilePath());
+      ReportBackup(CopyBesideEventLoop(database, target.absoluteFilePath(), closingBudget), database,
+                   target.absoluteFilePath());
     } else {
       MyMsgBox(QStringLiteral("Could not create additional backup") + EndOfLine +
                QStringLiteral("Could not copy to location: ") + additional + EndOfLine +

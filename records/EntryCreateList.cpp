@@ -4,6 +4,7 @@
 
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
+#include "platform/EventLoop.h"
 #include "records/Customer.h"
 #include "records/Project.h"
 #include "records/TimedRuns.h"
@@ -19,15 +20,22 @@ namespace {
 // only a failure of the file itself can stop the store, and it stops it either way. Empty
 // when storing it so could change what is stored.
 std::vector<Entry*> NumberOrder(Entry* head, Connection& conn) {
+  // Two hundred thousand entries are walked and sorted beside the event loop: nothing the
+  // window's handlers reach holds the list being stored.
   std::vector<Entry*> order;
-  for (Entry* entry = head; entry; entry = entry->NextPtr.get()) {
-    if (!entry->Importing || !entry->Cust || entry->EntryID <= 0) return {};
-    order.push_back(entry);
-  }
+  platform::RunBesideEventLoop([&] {
+    for (Entry* entry = head; entry; entry = entry->NextPtr.get()) {
+      if (!entry->Importing || !entry->Cust || entry->EntryID <= 0) {
+        order.clear();
+        return;
+      }
+      order.push_back(entry);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) { return a->EntryID < b->EntryID; });
+    const auto sameNumber = [](const Entry* a, const Entry* b) { return a->EntryID == b->EntryID; };
+    if (std::adjacent_find(order.begin(), order.end(), sameNumber) != order.end()) order.clear();
+  });
   if (order.empty()) return {};
-  std::stable_sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) { return a->EntryID < b->EntryID; });
-  const auto sameNumber = [](const Entry* a, const Entry* b) { return a->EntryID == b->EntryID; };
-  if (std::adjacent_find(order.begin(), order.end(), sameNumber) != order.end()) return {};
   const bool taken =
       conn.QuerySingle(QStringLiteral("SELECT EXISTS (SELECT 1 FROM entry WHERE entry_id BETWEEN ? AND ?) OR "
                                       "EXISTS (SELECT 1 FROM tax_relation) OR "

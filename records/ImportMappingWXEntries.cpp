@@ -184,9 +184,17 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
     return;
   }
 
+  // A hundred thousand customers, their discounts and invoice links: the window breathes
+  // while they are looked up.
   EntryLookups look;
-  for (Customer* c = CustomerHeadPtr.get(); c; c = c->NextPtr.get()) InsertFirst(look.customers, Key(c->CustomerName), c);
-  for (Discount* d = DiscountHeadPtr.get(); d; d = d->NextPtr.get()) InsertFirst(look.discounts, Key(d->CustomerID), d);
+  for (Customer* c = CustomerHeadPtr.get(); c; c = c->NextPtr.get()) {
+    InsertFirst(look.customers, Key(c->CustomerName), c);
+    platform::YieldToEventLoop();
+  }
+  for (Discount* d = DiscountHeadPtr.get(); d; d = d->NextPtr.get()) {
+    InsertFirst(look.discounts, Key(d->CustomerID), d);
+    platform::YieldToEventLoop();
+  }
   look.hourRates = ByName(GetHourRates(), &HourRate::HourRateName);
   look.products = ByName(GetProducts(), &Product::ProductName);
   look.flatRates = ByName(GetFlatRates(), &FlatRate::FlatRateName);
@@ -197,12 +205,18 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
   for (EntryTimeLog* l = TimeLogHeadPtr.get(); l; l = l->NextPtr.get()) {
     look.lastTimeLogId = std::max(look.lastTimeLogId, l->EntryTimeLogID);
   }
-  for (const QString& link : EntryInvoiceRelation) look.links.insert(link);
+  for (const QString& link : EntryInvoiceRelation) {
+    look.links.insert(link);
+    platform::YieldToEventLoop();
+  }
 
   // A row without a usable number of its own (below 1, or one an earlier entry already has)
   // is numbered above every number of the table, so generated numbers never meet a row's own.
   qint64 highestOfTable = 0;
-  for (const SourceEntry& row : rows) highestOfTable = std::max(highestOfTable, columns->Number(row));
+  for (const SourceEntry& row : rows) {
+    highestOfTable = std::max(highestOfTable, columns->Number(row));
+    platform::YieldToEventLoop();
+  }
   qint64 lastGenerated = std::min<qint64>(highestOfTable, INT_MAX);
   QSet<int> usedIds;
 
@@ -387,8 +401,10 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
     platform::YieldToEventLoop();
   }
   EntryHeadPtr = entries.Take();
-  // The rows as read, as many as the business has entries: freed beside the window.
+  // The rows as read, as many as the business has entries, and the lookups over every
+  // customer and number: freed beside the window.
   platform::FreeAside(std::move(rows));
+  platform::FreeAside(std::make_pair(std::move(look), std::move(usedIds)));
 }
 
 void ImportMappingWX::ReadInvoices(Connection&) {
@@ -404,7 +420,10 @@ void ImportMappingWX::ReadInvoices(Connection&) {
     platform::YieldToEventLoop();
   }
   QHash<int, Entry*> entries;
-  for (Entry* e = EntryHeadPtr.get(); e; e = e->NextPtr.get()) InsertFirst(entries, e->EntryID, e);
+  for (Entry* e = EntryHeadPtr.get(); e; e = e->NextPtr.get()) {
+    InsertFirst(entries, e->EntryID, e);
+    platform::YieldToEventLoop();
+  }
   ListTail<Invoice> invoices;
   for (const int number : order) {
     auto invoice = std::make_unique<Invoice>();

@@ -8,8 +8,9 @@
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
+#include "platform/HeapRetention.h"
 #include "platform/MessageService.h"
-#include "platform/RecordSet.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/EntryChildRows.h"
@@ -18,6 +19,7 @@
 #include "records/ImportMappingWX.h"
 #include "records/ImportSourceCheck.h"
 #include "records/Invoice.h"
+#include "records/TimedRuns.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,7 @@
 #include <stdexcept>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 using SharedLibrary::EndOfLine;
 
@@ -157,7 +160,11 @@ QStringList ImportRun::ImportBusinesses(const QStringList& sourceFiles) {
 QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
   const QString name = BusinessName(sourceFile);
   const QString sourcePath = QFileInfo(sourceFile).absoluteFilePath();
-  if (!ImportSourceCheck::IsWexlorBusiness(sourceFile)) {
+  // The check reads every page of the file: a hundred thousand customers held the window a
+  // fifth of a second on a slow machine. It opens the file on a connection of its own.
+  bool isBusiness = false;
+  platform::RunBesideEventLoop([&] { isBusiness = ImportSourceCheck::IsWexlorBusiness(sourceFile); });
+  if (!isBusiness) {
     SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine + sourcePath +
                             QStringLiteral(" is not a Wexlor business database, or it is damaged."));
     return QString();
@@ -254,6 +261,9 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
         throw Refused{QStringLiteral("The import was stopped before it was complete, and nothing of it was kept.")};
       }
     };
+    // A step's last run of rows and the next step's first would otherwise hold the window
+    // for the two of them together.
+    platform::YieldToEventLoop();
     endIfStopped();
     if (progress_) progress_(name, ++stepNumber, title.mid(3));
     SharedLibrary::WriteDebug(QStringLiteral("BEGIN IMPORT : ") + name + title);
@@ -265,6 +275,7 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
       endIfStopped();
     }
     for (const Save& save : saves) {
+      platform::YieldToEventLoop();
       bool stored = false;
       QStringList shown;
       {
@@ -352,42 +363,51 @@ bool ImportRun::RunInvoiceCalculations(Connection& conn, const std::shared_ptr<C
   const CurrentBusinessIs current_business(controller);
   Entry working;
   std::shared_ptr<Customer> current;
-  conn.Query(QStringLiteral("SELECT invoice_id, customer_id FROM invoice"));
-  if (conn.Error()) {
+  // The invoices are read completely before any is saved. They and the entries' time logs,
+  // schedules and tax links (nothing here writes those: each table is read once for all the
+  // invoices instead of by a statement per entry) are read beside the event loop: a hundred
+  // thousand invoices held the window still while they were read.
+  std::vector<std::pair<int, QString>> invoices;
+  std::unique_ptr<EntryChildRows> childRows;
+  // As many as the business has invoices and invoiced entries: freed beside the window, once
+  // the run's records that refer to them are gone.
+  struct FreedAside {
+    std::vector<std::pair<int, QString>>& invoices;
+    std::unique_ptr<EntryChildRows>& childRows;
+    ~FreedAside() { platform::FreeAside(std::make_pair(std::move(invoices), std::move(childRows))); }
+  } freedAside{invoices, childRows};
+  int read = 0;
+  controller->RunBesideEventLoop([&] {
+    read = conn.QueryEach(QStringLiteral("SELECT invoice_id, customer_id FROM invoice"), {},
+                          [&](const platform::SelectRow& row) {
+                            invoices.emplace_back(row.Field(QStringLiteral("invoice_id")).IntegerValue(),
+                                                  row.Field(QStringLiteral("customer_id")).StringValue());
+                          });
+    if (read > 0) childRows = std::make_unique<EntryChildRows>(controller);
+  });
+  if (read < 0) {
     SharedLibrary::MyMsgBox(conn.GetErrorMessage());
     return false;
   }
-  if (!conn.HasResults()) return true;
-  // The rows are read completely before any invoice is saved.
-  const std::unique_ptr<platform::RecordSet> rows = std::move(conn.results);
-  // Nothing here writes the entries' time logs, schedules or tax links: each table is read
-  // once for all the invoices instead of by a statement per entry.
-  EntryChildRows childRows(controller);
-  // Runs of invoices are saved in one transaction of conn, each invoice's own operation
-  // nested inside: a commit per invoice would write and remove the journal for each. The
-  // rates and other records the run's entries refer to, the taxes and the customers'
-  // discounts are loaded once for the run.
-  constexpr int kRun = 200;
-  int inRun = 0;
+  if (invoices.empty()) return true;
+  // Runs of invoices are saved in one transaction of conn (see TimedRuns), each invoice's own
+  // operation nested inside: a commit per invoice would write and remove the journal for each.
+  // The rates and other records the run's entries refer to, the taxes and the customers'
+  // discounts are kept for the run: the window's handlers may change them between two runs.
+  TimedRuns runs(conn);
+  int supportRun = 0;
   std::optional<EntrySupport> records;
-  for (rows->MoveFirst(); !rows->AtEnd(); rows->MoveNext()) {
+  for (const auto& [invoiceId, customerId] : invoices) {
     // A quit or Ctrl+"." ends the step between two invoices; the caller throws the import away.
-    if (platform::UserCancelled()) {
+    if (!runs.Next()) {
       conn.Commit();
       return false;
     }
-    if (inRun == kRun) {
-      conn.Commit();
-      inRun = 0;
-      platform::YieldToEventLoop();
+    if (runs.RunsBegun() != supportRun) {
+      supportRun = runs.RunsBegun();
+      records.emplace(controller, childRows.get());
     }
-    if (inRun++ == 0) {
-      conn.Begin();
-      records.emplace(controller, &childRows);
-    }
-    const int invoiceId = rows->Field(QStringLiteral("invoice_id")).IntegerValue();
     std::unique_ptr<Entry> entries = working.GetAllByInvoice(invoiceId, controller, &*records);
-    const QString customerId = rows->Field(QStringLiteral("customer_id")).StringValue();
     if (!current || current->CustomerID.compare(customerId, Qt::CaseInsensitive) != 0) {
       current = std::make_shared<Customer>();
       if (!current->Load(customerId, controller, false)) {

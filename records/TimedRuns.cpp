@@ -22,4 +22,5 @@ void TimedRuns::Open() {
   conn_.Begin();
   run_.start();
   inRun_ = true;
+  ++begun_;
 }

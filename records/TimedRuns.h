@@ -21,10 +21,13 @@ public:
   [[nodiscard]] bool Next();
   // Before writes that must not each commit the file on their own: begins a run if none is.
   void Open();
+  // How many runs have begun: work that keeps what it read for one run only knows a new one.
+  int RunsBegun() const { return begun_; }
 
 private:
   static constexpr qint64 kRunMs = 50;
   Connection& conn_;
   QElapsedTimer run_;
   bool inRun_ = false;
+  int begun_ = 0;
 };
