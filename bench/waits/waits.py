@@ -453,7 +453,8 @@ def cancel_phase(build, args):
 
 def sibling_installation(home, customers):
     """An installation of the sibling product in ~/Applications, as the Import window's search
-    finds it, with one business of that many customers and two entries each."""
+    finds it, with one business of that many customers and two entries each, the first of them
+    invoiced (an invoice a customer)."""
     folder = f"{home}/home/Applications/Wexlor"
     os.makedirs(f"{folder}/Account Info/Bulk", exist_ok=True)
     open(f"{folder}/Wexlor", "w").close()
@@ -471,41 +472,154 @@ def sibling_installation(home, customers):
                (customers,))
     db.execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?) INSERT INTO entries "
                "SELECT '2008 01 05 09 00 00', x, 'Customer ' || ((x - 1) % ? + 1), '200', 'Misc', '', 0, '', 1.05, "
-               "'Worked example ' || x, 'alice', '' FROM n", (2 * customers, customers))
+               "'Worked example ' || x, 'alice', CASE WHEN x <= ? THEN (1000 + x) || '' ELSE '' END FROM n",
+               (2 * customers, customers, customers))
     db.commit()
     db.close()
 
 
-def import_quit_run(probe, build, home, after_ms, how, lines, shots):
-    """File > Import..., the installation found, Continue; after_ms into the import the quit
-    (Ctrl+Q or SIGTERM), timed to the application gone. The businesses folder afterwards holds
-    no half import."""
-    name, action, _ = how
-    businesses = f"{home}/data/Tabrix/Businesses"
-    before = sorted(os.listdir(businesses))
-    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=3000)
-    pid = launch["pid"]
+class ImportLog:
+    """The application's debug log (debug mode on), read as it grows: the import writes a line as
+    each step begins and ends, the text of each box it shows, and the chooser's opening."""
+
+    def __init__(self, home):
+        self.path = f"{home}/home/Tabrix Debug.txt"
+        self.offset = 0
+        self.rest = b""
+        self.steps = []  # [title, ended], in order
+        self.users_box = False
+        self.answered = False  # the users' box has had its Return
+        self.chooser = False
+
+    def read(self):
+        try:
+            with open(self.path, "rb") as log:
+                log.seek(self.offset)
+                data = self.rest + log.read()
+        except FileNotFoundError:
+            return self
+        self.offset += len(data) - len(self.rest)
+        *whole, self.rest = data.split(b"\n")
+        for line in (line.decode("utf-8", errors="replace") for line in whole):
+            if "BEGIN IMPORT : " in line:
+                self.steps.append([line.split(" : ")[-1].strip(), False])
+            elif "END   IMPORT : " in line and self.steps:
+                self.steps[-1][1] = True
+            elif line.endswith(": User Import"):
+                self.users_box = True
+            elif line.endswith("OPENING: Multiple Businesses") and self.steps:
+                self.chooser = True
+        return self
+
+    def where(self):
+        if self.chooser:
+            return "the chooser"
+        if not self.steps:
+            return "before the first step"
+        title, ended = self.steps[-1]
+        return f"after {title}" if ended else title
+
+
+def import_begun(probe, build, home):
+    """The application started in debug mode (its log tells the import's steps), File > Import...,
+    the installation found, Continue, and OK in the box that asks for patience."""
+    if os.path.exists(f"{home}/home/Tabrix Debug.txt"):
+        os.remove(f"{home}/home/Tabrix Debug.txt")
+    launch = probe.measure(f"spawn {confined(f'/usr/bin/env TABRIX_DEBUG=1 {build}/tabrix')}", quiet=3000)
+    probe.measure("key Return", quiet=3000)  # the box that says debug mode is on
     probe.measure(f'click "{VIEWER}" {FILE_MENU[0]} {FILE_MENU[1]}', quiet=500)
     probe.measure(f'click "{VIEWER}" {IMPORT_ITEM[0]} {IMPORT_ITEM[1]}', quiet=2000)
     probe.measure(f'click "Import" {IMPORT_SOURCE[0]} {IMPORT_SOURCE[1]}', quiet=1000)
-    if shots:
-        probe.ask(f'shot "{shots}/import-chosen.png"')
     probe.measure(f'click "Import" {IMPORT_CONTINUE[0]} {IMPORT_CONTINUE[1]}', quiet=1000)
-    # The box that asks for patience; its OK starts the import.
-    probe.measure("key Return", quiet=600000, timeout=after_ms)
+    probe.measure("key Return", quiet=600000, timeout=20)
+    return launch["pid"], ImportLog(home)
+
+
+def follow_import(probe, log, stop_when, seen=None, answer=True):
+    """Watches the import every 20 ms, answering the users' box with Return once the application
+    waits on it, until stop_when(log) is true. Notes in seen when each step was first seen begun
+    and ended, in ms since the import began (the patience box's OK)."""
+    began = time.monotonic()
+    while not stop_when(log.read()):
+        if time.monotonic() - began > 1800:
+            raise RuntimeError("the import did not end within 30 minutes")
+        if answer and log.users_box and not log.answered:
+            probe.measure("watch", quiet=300, timeout=5000)  # the box is drawn and waits
+            probe.measure("key Return", quiet=600000, timeout=20)
+            log.answered = True
+        else:
+            probe.measure("watch", quiet=600000, timeout=20)
+        if seen is not None:
+            now = (time.monotonic() - began) * 1000
+            for index, (title, ended) in enumerate(log.read().steps):
+                seen.setdefault((index, title, "begun"), now)
+                if ended:
+                    seen.setdefault((index, title, "ended"), now)
+            if log.chooser:
+                seen.setdefault((len(log.steps), "finish", "ended"), now)
+
+
+def import_moments(probe, build, home):
+    """One import followed to its end: each step's moment halfway through it, and the finish's
+    halfway between the last step's end and the chooser opened."""
+    pid, log = import_begun(probe, build, home)
+    seen = {}
+    follow_import(probe, log, lambda log: log.chooser, seen)
+    quit_application(pid)
+    begun = sorted((at, index, title) for (index, title, what), at in seen.items() if what == "begun")
+    last_end = max(at for (_, title, what), at in seen.items() if what == "ended" and title != "finish")
+    end = seen[(len(begun), "finish", "ended")]
+    moments = []
+    for i, (at, index, title) in enumerate(begun):
+        following = begun[i + 1][0] if i + 1 < len(begun) else last_end
+        moments.append((index, title, (following - at) / 2, following - at))
+    moments.append((len(begun), "finish", (end - last_end) / 2, end - last_end))
+    for index, title, half, length in moments:
+        print(f"  import step {index + 1} {title}: {length:.0f} ms", file=sys.stderr)
+    return moments
+
+
+# A step shorter than this is not aimed at: the harness sees the log every 20 ms or so, and the
+# quit would land in a step after it. Its length is shown in the table.
+AIMED = 100
+
+
+def import_quit_run(probe, build, home, moment, how, lines, shots):
+    """The import ended by the quit (Ctrl+Q or SIGTERM) halfway through one of its steps, timed
+    to the application gone. The businesses folder afterwards holds no half import."""
+    index, title, half, _ = moment
+    name, action, _ = how
+    businesses = f"{home}/data/Tabrix/Businesses"
+    before = sorted(os.listdir(businesses))
+    pid, log = import_begun(probe, build, home)
+    # The step begun (the finish: the last step ended), then half its length.
+    if title == "finish":
+        follow_import(probe, log, lambda log: log.chooser or (len(log.steps) >= index and log.steps[-1][1]))
+    else:
+        follow_import(probe, log, lambda log: log.chooser or len(log.steps) > index)
+    if title == "Users":
+        # The users' step waits on its box: the quit comes while the box is open.
+        follow_import(probe, log, lambda log: log.chooser or log.users_box, answer=False)
+        probe.measure("watch", quiet=300, timeout=5000)
+        landed = log.read().where() + (", its box open" if log.users_box and not log.answered else "")
+    else:
+        deadline = time.monotonic() + half / 1000
+        follow_import(probe, log, lambda log: time.monotonic() >= deadline)
+        landed = log.read().where()
     if shots:
-        probe.ask(f'shot "{shots}/import-{after_ms}-{action.split()[-1]}.png"')
+        probe.ask(f'shot "{shots}/import-{index + 1}-{action.split()[-1]}.png"')
     result = probe.measure(action, quiet=3000, timeout=60000)
     result["ms"] = result["exited_ms"]
+    result["landed"] = landed
     if result["exited_ms"] < 0:
         quit_application(pid)
     after = sorted(os.listdir(businesses))
     result["left"] = [f for f in after if f not in before]
     for folder in result["left"]:
         shutil.rmtree(f"{businesses}/{folder}", ignore_errors=True)
-    print(f"import, quit {after_ms} ms in, {name}: {result['ms']:.0f} ms, unanswered {result['unanswered_ms']:.0f} ms,"
-          f" left {result['left']}", file=sys.stderr)
-    lines.setdefault(f"import {after_ms} {name}", []).append(result)
+    print(f"import, quit halfway through {title} (landed in {landed}), {name}: {result['ms']:.0f} ms, unanswered "
+          f"{result['unanswered_ms']:.0f} ms, left {result['left']}", file=sys.stderr)
+    lines.setdefault(f"import {index} {name}", []).append(result)
 
 
 def import_whole_run(probe, build, home, lines, shots):
@@ -552,16 +666,22 @@ def import_quit_phase(build, args):
         probe = Probe(f"{build}/bench/waits_probe", env)
         lines = {}
         load_start = os.getloadavg()[0]
-        moments = (2000, 8000, 20000)
         businesses = f"{home}/data/Tabrix/Businesses"
+        # The moments are found by the import itself: each step it reports, halfway through.
+        moments = import_moments(probe, build, home)
+        for folder in os.listdir(businesses):
+            if folder != "Acme Trading":
+                shutil.rmtree(f"{businesses}/{folder}", ignore_errors=True)
         for run in range(args.runs):
             shots = ""
             if args.shots:
                 shots = os.path.abspath(f"{args.shots}/import/run-{run + 1}")
                 os.makedirs(shots, exist_ok=True)
-            for after_ms in moments:
+            for moment in moments:
+                if moment[3] < AIMED:
+                    continue
                 for how in CANCELS[1:]:
-                    import_quit_run(probe, build, home, after_ms, how, lines, shots)
+                    import_quit_run(probe, build, home, moment, how, lines, shots)
             before = set(os.listdir(businesses))
             import_whole_run(probe, build, home, lines, shots)
             for folder in set(os.listdir(businesses)) - before:
@@ -570,15 +690,21 @@ def import_quit_phase(build, args):
         probe.close()
         load = f"{load_start:.1f} → {os.getloadavg()[0]:.1f}"
         table = []
-        for after_ms in moments:
+        for index, title, half, length in moments:
             for name, _, _ in CANCELS[1:]:
-                results = lines.get(f"import {after_ms} {name}", [])
+                results = lines.get(f"import {index} {name}", [])
                 if not results:
+                    if length < AIMED and name == CANCELS[1][0]:
+                        table.append(f"| the import's step {index + 1}, {title}: {length:,.0f} ms, too short to aim "
+                                     f"a quit at | {args.import_customers:,} | | | | | | {load} |")
                     continue
                 left = sum(len(r["left"]) for r in results)
-                table.append(f"| {name} {after_ms / 1000:.0f} s into an import → application gone ({left} businesses "
-                             f"left behind) | {args.import_customers:,} | {fmt([r['ms'] for r in results])} | "
-                             f"{max(r['unanswered_ms'] for r in results):,.0f} ms | — |  |  | {load} |")
+                landed = ", ".join(sorted({r["landed"] for r in results}))
+                step = "its finish" if title == "finish" else f"step {index + 1}, {title}"
+                table.append(f"| {name} halfway through the import's {step} ({length:,.0f} ms; landed in {landed}) → "
+                             f"application gone ({left} businesses left behind) | {args.import_customers:,} | "
+                             f"{fmt([r['ms'] for r in results])} | {max(r['unanswered_ms'] for r in results):,.0f} ms "
+                             f"| — |  |  | {load} |")
         whole = lines.get("import whole", [])
         if whole:
             table.append(f"| whole import → chooser drawn | {args.import_customers:,} | {fmt([r['chooser_ms'] for r in whole])} "

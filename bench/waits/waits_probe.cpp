@@ -10,6 +10,7 @@
 //              click <title part> <x> <y>  left button at a place in the window of that title
 //              spawn <program> <args...>   start a program; its memory is read from then on
 //              signal <number>             send the signal to the spawned program
+//              watch                       send nothing: time what the program does meanwhile
 //      The result is drawn when no window has been damaged and the program has not been busy
 //      (30% of a core over 100 ms) for quiet_ms (a blinking text cursor does not count);
 //      drawn_ms is the last damage before that quiet, done_ms the later of it and the last
@@ -466,6 +467,8 @@ void Measure(std::istringstream& in) {
     int number = 0;
     in >> number;
     sent = Running() && kill(pid, number) == 0;
+  } else if (action != "watch") {  // "watch" sends nothing: it times what the program does meanwhile
+    sent = false;
   }
   if (!sent) {
     std::cout << "{\"error\": " << Json("could not send " + action) << "}" << std::endl;
