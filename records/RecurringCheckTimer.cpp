@@ -2,14 +2,20 @@
 
 #include "app/GlobalVariables.h"
 #include "app/SharedLibrary.h"
+#include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
 #include "records/Recurring.h"
 #include "records/RecurringEntryCopy.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 std::function<void(const QString& customerID)> RecurringCheckTimer::RefreshViewers;
+
+namespace {
+constexpr qint64 kGroupMs = 50;
+}
 
 RecurringCheckTimer::RecurringCheckTimer(QObject* parent) : QTimer(parent) {
   connect(this, &QTimer::timeout, this, [this] { Event_Action(); });
@@ -40,22 +46,51 @@ void RecurringCheckTimer::Event_Action() {
   std::unique_ptr<Recurring> due = Recurring().GetAllByDate(recurring_dates::Today());
   int counter = 0;
   QStringList customers;  // in the order they received entries
-  for (Recurring* schedule = due.get(); schedule; schedule = schedule->NextPtr.get()) {
+  // A copy committed on its own waits for the disk three times, each time more than once: on a
+  // slow machine the window stood still a tenth of a second for each. The copies are made in
+  // groups of about 50 ms, each group one transaction with each copy's own nested inside it
+  // (a copy that fails undoes only itself), beside the event loop with the business's
+  // database lent to them: the window answers, and a handler that needs the database waits
+  // no longer than a group. What a copy says shows once its group has ended.
+  Recurring* schedule = due.get();
+  while (schedule) {
     if (platform::UserCancelled()) {
       SharedLibrary::WriteDebug(QStringLiteral("The recurring check was stopped; the rest waits for the next one"));
       break;
     }
-    ++counter;
-    // A schedule that could not be served is reported once per business opening; it stays
-    // as it was, so the next opening catches it up.
-    if (!reported_.contains(schedule->EntryID)) {
-      QString customerID;
-      if (recurring_copy::CopyOccurrence(*schedule, customerID) == recurring_copy::Outcome::Copied) {
-        if (!customers.contains(customerID)) customers << customerID;
-      } else {
-        reported_.insert(schedule->EntryID);
+    ConnectionController::RunBesideEventLoop(controller, [&] {
+      Connection group(QStringLiteral("RecurringCheckTimer.Group"), controller);
+      group.Begin();
+      Recurring* const first = schedule;
+      QElapsedTimer elapsed;
+      elapsed.start();
+      do {
+        ++counter;
+        // A schedule that could not be served is reported once per business opening; it
+        // stays as it was, so the next opening catches it up.
+        if (!reported_.contains(schedule->EntryID)) {
+          QString customerID;
+          if (recurring_copy::CopyOccurrence(*schedule, customerID) == recurring_copy::Outcome::Copied) {
+            if (!customers.contains(customerID)) customers << customerID;
+          } else {
+            reported_.insert(schedule->EntryID);
+          }
+        }
+        schedule = schedule->NextPtr.get();
+        // Ctrl+Q and a quit signal are seen here too; Ctrl+"." once the group has ended.
+      } while (schedule && !elapsed.hasExpired(kGroupMs) && !platform::UserCancelled());
+      group.Commit();
+      if (group.Error()) {
+        // Nothing of the group was stored and no schedule moved on: said once, and the next
+        // opening makes them.
+        const QString reason = group.GetErrorMessage();
+        group.RollBack();
+        SharedLibrary::MyMsgBox(QStringLiteral("Could not create the recurring entries") + SharedLibrary::EndOfLine +
+                                reason);
+        for (Recurring* r = first; r != schedule; r = r->NextPtr.get()) reported_.insert(r->EntryID);
       }
-    }
+      group.Close();
+    });
     platform::YieldToEventLoop();
   }
   if (counter == 0) return;

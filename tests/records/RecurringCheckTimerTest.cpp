@@ -1,4 +1,6 @@
 #include "platform/EventLoop.h"
+#include "app/GlobalVariables.h"
+#include "db/Connection.h"
 #include "app/DateText.h"
 #include "records/EntryTimeLog.h"
 #include "records/Recurring.h"
@@ -193,7 +195,19 @@ TEST_F(RecurringCheck, AStopEndsTheCheckBetweenCopiesAndTheNextCatchesUp) {
   Schedule(templateID, "2009 03 31 00 00 00", "9999 12 30 00 00 00");
   Schedule(second, "2009 03 31 00 00 00", "9999 12 30 00 00 00");
   const auto copies = [this] { return Copies().isEmpty() ? 0 : Copies().count(';') + 1; };
-  platform::SetUserCancelledTest([&] { return copies() >= 1; });
+  // The copies of a group reach the file together: the request comes once the business, as
+  // the check itself sees it, holds the first copy.
+  bool asking = false;
+  platform::SetUserCancelledTest([&] {
+    if (asking) return false;  // the count's own statement asks too
+    asking = true;
+    Connection conn(QStringLiteral("test"), GlobalVariables::ConnController);
+    const bool made = conn.QuerySingle(QStringLiteral("SELECT count(*) FROM entry WHERE entry_id NOT IN "
+                                                      "(SELECT entry_id FROM recurring)"))
+                          .IntegerValue() >= 1;
+    asking = false;
+    return made;
+  });
   timer.Event_Action();
   platform::SetUserCancelledTest(nullptr);
   EXPECT_EQ(copies(), 1) << "stopped after the first copy";
