@@ -668,7 +668,7 @@ def import_quit_phase(build, args):
         load_start = os.getloadavg()[0]
         businesses = f"{home}/data/Tabrix/Businesses"
         # The moments are found by the import itself: each step it reports, halfway through.
-        moments = import_moments(probe, build, home)
+        moments = import_moments(probe, build, home) if args.import_moments else []
         for folder in os.listdir(businesses):
             if folder != "Acme Trading":
                 shutil.rmtree(f"{businesses}/{folder}", ignore_errors=True)
@@ -700,9 +700,10 @@ def import_quit_phase(build, args):
                     continue
                 left = sum(len(r["left"]) for r in results)
                 landed = ", ".join(sorted({r["landed"] for r in results}))
-                step = "its finish" if title == "finish" else f"step {index + 1}, {title}"
+                step = "finish" if title == "finish" else f"step {index + 1}, {title}"
                 table.append(f"| {name} halfway through the import's {step} ({length:,.0f} ms; landed in {landed}) → "
-                             f"application gone ({left} businesses left behind) | {args.import_customers:,} | "
+                             f"application gone ({left} {'business' if left == 1 else 'businesses'} left behind) | "
+                             f"{args.import_customers:,} | "
                              f"{fmt([r['ms'] for r in results])} | {max(r['unanswered_ms'] for r in results):,.0f} ms "
                              f"| — |  |  | {load} |")
         whole = lines.get("import whole", [])
@@ -713,6 +714,52 @@ def import_quit_phase(build, args):
                          f"{fmt([r['done_ms'] for r in whole])} | {max(r['unanswered_ms'] for r in whole):,.0f} ms | — |  |  "
                          f"| {load} |")
         return table
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def recurring_phase(build, args):
+    """The recurring check with a schedule due today for each customer's first entry: the
+    application started and watched for two minutes, its check coming with the timer's first
+    tick a minute after the business opened; then the entries it made are counted."""
+    home, env = new_home()
+    server = start_xvfb(env)
+    try:
+        subprocess.run([f"{build}/bench/make_business", f"{home}/data/Tabrix", "Acme Trading", str(args.recurring)],
+                       check=True, env=env)
+        database = f"{home}/data/Tabrix/Businesses/Acme Trading/Business Database"
+        db = sqlite3.connect(database)
+        db.execute("DELETE FROM recurring")
+        db.execute("INSERT INTO recurring (entry_id, start_date, next_entry_date, end_date, recur_every_n_days) "
+                   "SELECT MIN(entry_id), '2020 01 01 00 00 00', strftime('%Y %m %d 00 00 00', 'now'), "
+                   "'9999 12 30 00 00 00', 30 FROM entry GROUP BY customer_id")
+        db.commit()
+        db.close()
+        shutil.copy(database, f"{home}/recurring.db")
+        probe = Probe(f"{build}/bench/waits_probe", env)
+        results = []
+        load_start = os.getloadavg()[0]
+        for run in range(args.runs):
+            shutil.copy(f"{home}/recurring.db", database)
+            with sqlite3.connect(database) as db:
+                due = db.execute("SELECT count(*) FROM recurring").fetchone()[0]
+                before = db.execute("SELECT count(*) FROM entry").fetchone()[0]
+            launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=3000)
+            watched = probe.measure("watch", quiet=600000, timeout=120000)
+            quit_application(launch["pid"])
+            with sqlite3.connect(database) as db:
+                made = db.execute("SELECT count(*) FROM entry").fetchone()[0] - before
+            results.append({"due": due, "made": made, "unanswered_ms": watched["unanswered_ms"]})
+            print(f"recurring check: {made} of {due} made, unanswered {watched['unanswered_ms']:.0f} ms",
+                  file=sys.stderr)
+        probe.close()
+        load = f"{load_start:.1f} → {os.getloadavg()[0]:.1f}"
+        made = ", ".join(f"{r['made']:,}" for r in results)
+        return [f"| recurring check, {results[0]['due']:,} schedules due → entries made in the two minutes watched "
+                f"({made}) | {args.recurring:,} | — | {max(r['unanswered_ms'] for r in results):,.0f} ms | — |  |  "
+                f"| {load} |"]
     finally:
         server.terminate()
         server.wait()
@@ -893,6 +940,32 @@ def export_run(probe, build, database, home, lines, shots):
     os.remove(f"{home}/dump.sql")
 
 
+def export_quit_run(probe, build, home, how, lines, shots):
+    """File > Export... as export_run times it, ended 2 s after the Return by Ctrl+Q (typed into
+    the Export window, which has the focus) or SIGTERM: timed to the application gone. No
+    export file may be left, whole or part."""
+    name, action, _ = how
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=5000)
+    probe.measure(f'click "{VIEWER}" {FILE_MENU[0]} {FILE_MENU[1]}', quiet=500)
+    probe.measure(f'click "{VIEWER}" {EXPORT_ITEM[0]} {EXPORT_ITEM[1]}', quiet=1000)
+    probe.measure(f'click "Export" {EXPORT_BUTTON[0]} {EXPORT_BUTTON[1]}', quiet=1000)
+    probe.measure("key Return", quiet=600000, timeout=2000)
+    if shots:
+        probe.ask(f'shot "{shots}/16-export-quit-{action.split()[-1]}.png"')
+    result = probe.measure(action, quiet=3000, timeout=60000)
+    result["ms"] = result["exited_ms"]
+    if result["exited_ms"] < 0:
+        quit_application(launch["pid"])
+    written = [os.path.join(folder, file) for folder, _, files in os.walk(f"{home}/home") for file in files
+               if "Export" in file]
+    result["left"] = len(written)
+    for f in written:
+        os.remove(f)
+    print(f"export, quit 2 s in, {name}: {result['ms']:.0f} ms, unanswered {result['unanswered_ms']:.0f} ms, "
+          f"{len(written)} files left", file=sys.stderr)
+    lines.setdefault(f"export quit {name}", []).append(result)
+
+
 TOTAL_RECEIVED = """SELECT customer.customer_id AS custnbr, customer.customer_name AS custname,
     SUM(payment_rcvd_amt) AS fldCurTotalRcvd FROM customer, entry
     WHERE customer.customer_id = entry.customer_id AND entry.payment_rcvd_flg = 'Y'
@@ -1003,6 +1076,12 @@ def report(size, lines, load):
         row(f"File > Export, tab-delimited → window closed, file written ({size_mb:,.1f} MB)",
             [r["done_ms"] for r in exported], [r["unanswered_ms"] for r in exported],
             [b["ms"] for b in lines["bare export"]])
+        for name, _, _ in CANCELS[1:]:
+            ended = lines.get(f"export quit {name}", [])
+            if ended:
+                left = sum(r["left"] for r in ended)
+                row(f"{name} 2 s into File > Export → application gone ({left} export files left)",
+                    [r["ms"] for r in ended], [r["unanswered_ms"] for r in ended], [])
     if "received chosen" in lines:
         payments = lines["payments"][0]["payments"]
         chosen = lines["received chosen"]
@@ -1137,6 +1216,10 @@ def main():
     parser.add_argument("--received", type=int, default=1, help="time the Total Received report at each size (0: no)")
     parser.add_argument("--import", dest="import_customers", type=int, default=0,
                         help="customers of the imported business ended by a quit (0: none)")
+    parser.add_argument("--import-moments", dest="import_moments", type=int, default=1,
+                        help="quit the import halfway through each of its steps (0: time the whole import only)")
+    parser.add_argument("--recurring", type=int, default=0,
+                        help="customers of the recurring check's business, a schedule due for each (0: none)")
     parser.add_argument("--slow", action="store_true",
                         help="a machine a third as fast: the application and its references confined to one "
                              "processor with two busy loops beside them")
@@ -1191,6 +1274,8 @@ def run_phases(args, build):
                 for run in range(args.runs):
                     shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
                     export_run(probe, build, database, home, lines, shots)
+                    for how in CANCELS[1:]:
+                        export_quit_run(probe, build, home, how, lines, shots)
                     print(f"{size:,} customers: export {run + 1} of {args.runs} done", file=sys.stderr)
             if args.received:
                 lines["payments"] = [{"payments": paying_business(database)}]
@@ -1216,6 +1301,8 @@ def run_phases(args, build):
         table += cancel_phase(build, args)
     if args.import_customers:
         table += import_quit_phase(build, args)
+    if args.recurring:
+        table += recurring_phase(build, args)
     if CONFINED:
         print(f"slowed: the application and its references on processor {CONFINED[-1]} with two busy loops")
     print(f"{len(os.sched_getaffinity(0))} processors available to the process")
