@@ -81,15 +81,11 @@ void RecurringCheckTimer::Event_Action() {
       } while (schedule && !elapsed.hasExpired(kGroupMs) && !platform::UserCancelled());
       group.Commit();
       if (group.Error()) {
-        // Nothing of the group was stored and no schedule moved on: said once, and the next
-        // opening makes them.
-        const QString reason = group.GetErrorMessage();
+        // The controller has said why. Nothing of the group was stored and no schedule moved
+        // on: the next opening makes them.
         group.RollBack();
-        SharedLibrary::MyMsgBox(QStringLiteral("Could not create the recurring entries") + SharedLibrary::EndOfLine +
-                                reason);
         for (Recurring* r = first; r != schedule; r = r->NextPtr.get()) reported_.insert(r->EntryID);
       }
-      group.Close();
     });
     platform::YieldToEventLoop();
   }

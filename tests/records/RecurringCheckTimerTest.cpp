@@ -8,7 +8,9 @@
 #include "tests/records/ProjectEntryFixture.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QDeadlineTimer>
+#include <sqlite3.h>
 
 namespace {
 
@@ -156,6 +158,33 @@ TEST_F(RecurringCheck, AFailedCopyLeavesTheScheduleAndStoresNothing) {
 
   // Once the database takes writes again, the next opening makes the same occurrence.
   Sqlite("drop trigger break_entry_time_log");
+  RecurringCheckTimer reopened;
+  reopened.Event_Action();
+  EXPECT_EQ(Copies(), "2009 03 24|Weekly cleaning|80.0|1,2|2");
+  EXPECT_EQ(NextDates(), "2009 03 31 00 00 00");
+}
+
+// The copies of a check are committed together: a commit the file refuses (another program
+// reads it past the wait for it) stores none of them and moves no schedule on. It is said, not
+// again at the next tick, and the next opening makes the same entries.
+TEST_F(RecurringCheck, ACommitTheFileRefusesStoresNothingAndIsSaidOnce) {
+  Schedule(templateID, "2009 03 24 00 00 00", "9999 12 30 00 00 00");
+  const QString before = Sqlite("select * from recurring");
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM entry;", nullptr, nullptr, nullptr), SQLITE_OK);
+  timer.Event_Action();
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+  const QStringList said = messages->Texts();
+  ASSERT_FALSE(said.isEmpty());
+  EXPECT_TRUE(said[0].startsWith("Database Error: Could not save the changes to the database") &&
+              said[0].contains("database is locked"))
+      << said.join("\n--\n").toStdString();
+  EXPECT_EQ(Sqlite("select * from recurring"), before);
+  EXPECT_EQ(Copies(), "");
+  timer.Event_Action();
+  EXPECT_EQ(messages->Texts(), said) << "said once";
   RecurringCheckTimer reopened;
   reopened.Event_Action();
   EXPECT_EQ(Copies(), "2009 03 24|Weekly cleaning|80.0|1,2|2");
