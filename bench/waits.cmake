@@ -21,5 +21,5 @@ if(TARGET waits_probe AND TARGET waits_bare AND TARGET make_business AND TARGET 
    AND TABRIX_TESTS)
   add_test(NAME WaitsHarness.DrivesTheRealWindows
            COMMAND ${WAITS_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/waits/waits.py --build ${CMAKE_BINARY_DIR} --sizes 300
-                   --runs 1 --mail 20 --preview 200 --cancel 60 --move 2000 --check)
+                   --runs 1 --mail 20 --preview 200 --cancel 60 --move 2000 --import 300 --check)
 endif()

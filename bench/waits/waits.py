@@ -1274,8 +1274,11 @@ def run_phases(args, build):
                 for run in range(args.runs):
                     shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
                     export_run(probe, build, database, home, lines, shots)
-                    for how in CANCELS[1:]:
-                        export_quit_run(probe, build, home, how, lines, shots)
+                    # A quit 2 s in, while the export still writes: at a size whose export is
+                    # over by then it would end an idle application.
+                    if lines["export"][-1]["done_ms"] > 4000:
+                        for how in CANCELS[1:]:
+                            export_quit_run(probe, build, home, how, lines, shots)
                     print(f"{size:,} customers: export {run + 1} of {args.runs} done", file=sys.stderr)
             if args.received:
                 lines["payments"] = [{"payments": paying_business(database)}]
