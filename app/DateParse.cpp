@@ -12,18 +12,35 @@ std::optional<platform::Date> Midnight(const QDate& d) {
   return platform::Date::FromQDateTime(QDateTime(d, QTime(0, 0)));
 }
 
+// A year written with two digits: Qt reads it as 19xx, which is never what a person typing
+// "1/15/26" means. It is the year ending in those digits within 50 years of today.
+std::optional<platform::Date> TwoDigitYear(const QDate& read) {
+  if (!read.isValid()) return std::nullopt;
+  const int digits = read.year() % 100;
+  const int thisYear = platform::Date::Now().Year();
+  int year = thisYear - thisYear % 100 + digits;
+  if (year > thisYear + 50) year -= 100;
+  if (year <= thisYear - 50) year += 100;
+  return Midnight(QDate(year, read.month(), read.day()));
+}
+
+bool HasTwoDigitYear(const QString& format) {
+  static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+  return format.contains(twoDigitYear);
+}
+
 // The numeric forms people type besides the locale's own: the year first ("2026-10-16",
 // "2026/10/16"), or last with day and month in the locale's order and, when that gives no
 // date, in the other ("10/16/2026" in a day-first locale: there is no 16th month).
-QStringList NumericFormats(bool dayFirst) {
+QStringList NumericFormats(bool dayFirst, const QString& year) {
   QStringList formats;
   for (const QString& separator : {QStringLiteral("-"), QStringLiteral("/"), QStringLiteral(".")}) {
-    formats << QStringLiteral("yyyy") + separator + QStringLiteral("M") + separator + QStringLiteral("d");
+    if (year.size() == 4) formats << year + separator + QStringLiteral("M") + separator + QStringLiteral("d");
   }
   for (bool day : {dayFirst, !dayFirst}) {
     for (const QString& separator : {QStringLiteral("/"), QStringLiteral("-"), QStringLiteral(".")}) {
       formats << (day ? QStringLiteral("d") + separator + QStringLiteral("M") : QStringLiteral("M") + separator + QStringLiteral("d")) +
-                     separator + QStringLiteral("yyyy");
+                     separator + year;
     }
   }
   return formats;
@@ -47,11 +64,15 @@ std::optional<platform::Date> TryParseDate(const QString& text) {
   QString wideFormat = shortFormat;
   wideFormat.replace(twoDigitYear, QStringLiteral("yyyy"));
   for (const QString& format : {wideFormat, shortFormat, locale.dateFormat(QLocale::LongFormat)}) {
-    if (auto date = Midnight(locale.toDate(typed, format))) return date;
+    const QDate read = locale.toDate(typed, format);
+    if (auto date = HasTwoDigitYear(format) ? TwoDigitYear(read) : Midnight(read)) return date;
   }
   const bool dayFirst = shortFormat.indexOf(u'd') < shortFormat.indexOf(u'M');
-  for (const QString& format : NumericFormats(dayFirst)) {
+  for (const QString& format : NumericFormats(dayFirst, QStringLiteral("yyyy"))) {
     if (auto date = Midnight(QLocale::c().toDate(typed, format))) return date;
+  }
+  for (const QString& format : NumericFormats(dayFirst, QStringLiteral("yy"))) {
+    if (auto date = TwoDigitYear(QLocale::c().toDate(typed, format))) return date;
   }
   // Month names in the user's language, then in English.
   for (const QLocale& names : {locale, QLocale::c()}) {

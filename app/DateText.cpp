@@ -152,6 +152,27 @@ bool ParseTime(const QString& text, std::optional<platform::Date>& date) {
   return !(d.Hour() == 0 && d.Minute() == 0 && d.Second() == 0);
 }
 
+std::optional<QTime> ReadTimeOfDay(const QString& text) {
+  // Hour, then minutes and seconds of two digits each after ":" or "."; then an optional
+  // marker, "a", "am", "a.m." and the like.
+  static const QRegularExpression form(QStringLiteral(
+      "^\\s*([0-9]{1,2})(?:([:.])([0-9]{2})(?:\\2([0-9]{2}))?)?\\s*(?:([ap])\\.?(?:m\\.?)?)?\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = form.match(text);
+  if (!match.hasMatch()) return std::nullopt;
+  int hour = match.captured(1).toInt();
+  const int minute = match.capturedLength(3) > 0 ? match.captured(3).toInt() : 0;
+  const int second = match.capturedLength(4) > 0 ? match.captured(4).toInt() : 0;
+  const QString marker = match.captured(5).toLower();
+  if (!marker.isEmpty()) {
+    if (hour < 1 || hour > 12) return std::nullopt;
+    if (marker == u"a" && hour == 12) hour = 0;
+    if (marker == u"p" && hour < 12) hour += 12;
+  }
+  if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  return QTime(hour, minute, second);
+}
+
 QString SecondsToHHMM(double seconds) {
   if (!std::isfinite(seconds)) seconds = 0;
   double hours = std::floor(seconds / 3600);

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QTime>
 #include <optional>
 
 namespace SharedLibrary {
@@ -31,6 +32,12 @@ platform::Date ParseDate(const QString& text);
 // Sets the time of day of the date (today when it holds none) from a typed time such as
 // "9:30", "9.30p" or "15:00"; false when the result is exactly midnight.
 bool ParseTime(const QString& text, std::optional<platform::Date>& date);
+// A time of day as a person types it into a list that shows a 24-hour clock: "13:30", "9",
+// "9.45", "7:05:30", or on the 12-hour clock with its marker ("1:30 pm", "9a"). Without a
+// marker the hour is read as written, never guessed from the time of day. None for anything
+// else: an hour beyond 23 (12 with a marker), minutes or seconds beyond 59 or not of two
+// digits ("1,5"), a sign, other characters.
+std::optional<QTime> ReadTimeOfDay(const QString& text);
 // Hours and minutes of a number of seconds, rounded to the nearest minute: "01:30".
 QString SecondsToHHMM(double seconds);
 

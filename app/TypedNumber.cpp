@@ -95,6 +95,17 @@ FieldRules Points() {
   return r;
 }
 
+FieldRules LateFee() {
+  FieldRules r;
+  r.kind = QStringLiteral("number");
+  r.lowest = 0;
+  r.highest = 99.99;
+  r.decimals = 2;
+  r.percentSign = true;
+  r.example = QStringLiteral("1.5");
+  return r;
+}
+
 FieldRules Inches() {
   FieldRules r;
   r.kind = QStringLiteral("number");

@@ -29,6 +29,7 @@ FieldRules Hours();      // +-99,999.99 hours, or "h:mm"
 FieldRules Minutes();    // +-5,999,999 minutes, any fraction
 FieldRules Quantity();   // +-9,999,999.99
 FieldRules Percent();    // +-1,000 per cent
+FieldRules LateFee();    // 0 to 99.99 per cent, two decimals, "%" allowed
 FieldRules WholeNumber(int highest, int lowest = 0);  // lowest to highest, digits only
 FieldRules Inches();     // +-1,000 inches
 FieldRules Points();     // +-9,999 points, two decimals (an element's place and size)

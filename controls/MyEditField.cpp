@@ -115,6 +115,7 @@ bool MyEditField::_EditSelectAll_Action() {
 }
 
 bool MyEditField::_EditUndo_Action() {
+  if (isReadOnly()) return false;
   const QString kept = text();
   setText(OriginalText);
   OriginalText = kept;

@@ -55,7 +55,8 @@ void MyEditFieldMultiline::Event_EnableMenuItems() {
 }
 
 bool MyEditFieldMultiline::Event_KeyDown(const QString& key) {
-  if (!key.isEmpty() && key.at(0).unicode() == 13) {
+  // A text that is only read takes no line break: Return goes on to the window's default button.
+  if (!key.isEmpty() && key.at(0).unicode() == 13 && !isReadOnly()) {
     // The line ending of this platform goes in at the selection, replacing it.
     const int start = SelStart();
     const QString text = toPlainText();
@@ -72,6 +73,7 @@ bool MyEditFieldMultiline::_EditSelectAll_Action() {
 }
 
 bool MyEditFieldMultiline::_EditUndo_Action() {
+  if (isReadOnly()) return false;
   const QString kept = toPlainText();
   setPlainText(OriginalText);
   OriginalText = kept;

@@ -1,5 +1,7 @@
 #include "records/EntryTimeLog.h"
 
+#include <cmath>
+
 #include "app/DateText.h"
 #include "app/SharedLibrary.h"
 #include "db/SequenceController.h"
@@ -161,4 +163,11 @@ bool EntryTimeLog::FKDelete(int entryID) {
     if (!Delete(id)) return false;
   }
   return true;
+}
+
+double EntryTimeLog::Seconds(const platform::Date& start, const platform::Date& end) {
+  double seconds = double(end.TotalSeconds() - start.TotalSeconds());
+  constexpr double kDay = 24 * 60 * 60;
+  if (seconds < 0) seconds += kDay * std::ceil(-seconds / kDay);
+  return seconds;
 }

@@ -38,6 +38,10 @@ public:
   bool FKDelete(int entryID);
   // Sets the fields from a row of a select of entry_time_log; the edit flags are cleared.
   void ReadRow(const platform::SelectRow& row);
+  // The seconds worked between a start and an end that are both set. An end before its start
+  // is work past midnight (a log stored by another tool or an older copy), never a negative
+  // length nor the distance back.
+  static double Seconds(const platform::Date& start, const platform::Date& end);
 
   std::unique_ptr<EntryTimeLog> NextPtr;
   int EntryTimeLogID = 0;

@@ -2,6 +2,7 @@
 // entries.
 #include "records/EntryCents.h"
 #include "records/Project.h"
+#include "records/EntryTimeLog.h"
 
 #include "app/DateText.h"
 #include "app/SharedLibrary.h"
@@ -151,7 +152,7 @@ QString Project::HoursOf(platform::RecordSet& rows) {
     const platform::Date start = SharedLibrary::TextToDate(rows.Field(QStringLiteral("start_date_time")).StringValue());
     // An interval whose timer still runs has no end yet and counts nothing.
     if (end.TotalSeconds() > 0 && start.TotalSeconds() > 0) {
-      total += static_cast<double>(end.TotalSeconds() - start.TotalSeconds());
+      total += EntryTimeLog::Seconds(start, end);
     }
   }
   return SharedLibrary::SecondsToHHMM(total);

@@ -119,6 +119,23 @@ TEST(DateText, ParseTime) {
   EXPECT_EQ(Fields(*far), "2024 01 31 08 00 00");
 }
 
+// A time typed into a list that shows a 24-hour clock: read as written, or none.
+TEST(DateText, ReadTimeOfDay) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"12:45", "12:45:00"}, {"9", "09:00:00"},      {"09:05", "09:05:00"},   {"9.45", "09:45:00"},
+      {"23:59:59", "23:59:59"}, {"0:00", "00:00:00"}, {" 7:30 ", "07:30:00"}, {"1:30 pm", "13:30:00"},
+      {"12a", "00:00:00"},   {"12:15 PM", "12:15:00"}, {"9A.M.", "09:00:00"}, {"11.15a", "11:15:00"},
+      {"-1:00", ""},         {"25:00", ""},           {"24:00", ""},          {"12:60", ""},
+      {"1,5", ""},           {"9:5", ""},             {"abc", ""},            {"", ""},
+      {"１２", ""},          {"13pm", ""},            {"0am", ""},            {"1e3", ""},
+      {"9:30:5", ""},        {"9:30.15", ""},
+  };
+  for (const auto& [typed, expected] : cases) {
+    const std::optional<QTime> read = SharedLibrary::ReadTimeOfDay(typed);
+    EXPECT_EQ(read ? read->toString("HH:mm:ss") : QString(), expected) << typed.toStdString();
+  }
+}
+
 TEST(DateText, SecondsToHHMM) {
   const std::vector<std::pair<double, QString>> cases = {
       {0, "00:00"},      {29, "00:00"},     {30, "00:01"},      {89, "00:01"},       {90, "00:02"},

@@ -2,6 +2,7 @@
 #include "app/DateText.h"
 #include "app/NumberText.h"
 #include "app/TypedNumber.h"
+#include "tests/support/TestSupport.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -110,7 +111,16 @@ TEST(DateParse, TellsDatesFromOtherText) {
       {kGerman, "2007-03-05", "2007 03 05 00 00 00"},
       {kGerman, "5.13.2007", "2007 05 13 00 00 00"},  // no 13th month: month first
       {kGerman, "13.13.2007", ""},
+      // A two-digit year is the one within 50 years of today (2026 here), never 19xx in silence.
+      {QLocale(QLocale::English, QLocale::UnitedStates), "1/15/26", "2026 01 15 00 00 00"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "12/31/99", "1999 12 31 00 00 00"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "1/15/70", "2070 01 15 00 00 00"},
+      {kGerman, "15.01.26", "2026 01 15 00 00 00"},
+      {QLocale::c(), "1/15/26", "2026 01 15 00 00 00"},
+      {QLocale::c(), "2026-1-15", "2026 01 15 00 00 00"},
+      {QLocale::c(), "31/02/2026", ""},
   };
+  testsupport::ScopedClock clock(QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
   for (const Case& c : cases) {
     QLocale::setDefault(c.locale);
     const auto date = SharedLibrary::TryParseDate(c.text);

@@ -70,7 +70,8 @@ EntryWindow::EntryWindow(const QString& mode, std::shared_ptr<Entry> entry, cons
   // character behind the user's back ("1,5" would become "15").
   ui->txtRecurMonth->SetLimitText(2);
   ui->txtRecurDays->SetLimitText(3);
-  BindNumber(ui->txtRecurMonth, QStringLiteral("Day of Month"), NumberText::WholeNumber(99));
+  // A day of the month is 1 to 31; empty is no such rule.
+  BindNumber(ui->txtRecurMonth, QStringLiteral("Day of Month"), NumberText::WholeNumber(31));
   BindNumber(ui->txtRecurDays, QStringLiteral("Every X Days"), NumberText::WholeNumber(999));
   BindNumber(ui->txtFlatRateAmt, QStringLiteral("Flat Rate Amount"), NumberText::Money());
   BindNumber(ui->txtShippingCharge, QStringLiteral("Shipping"), NumberText::Money());

@@ -61,7 +61,8 @@ public:
   // Totals the entry's complete time logs into the hours and minutes fields.
   void SumTimeLogInfo();
   // Checks the cells of a time-log row and takes them into its log.
-  void CheckTimeLogRow(int row);
+  // False when the row was refused (its date or a time unreadable): nothing of it was taken.
+  bool CheckTimeLogRow(int row);
   // A new schedule built from the recurrence controls for the entry; never none.
   std::shared_ptr<Recurring> CreateRecurring();
 

@@ -71,18 +71,27 @@ bool EntryWindow::CheckRecurDates() {
     DateEditField* field;
     const char* name;
   };
-  for (const Field& f : {Field{ui->txtRecurStartDate, "Recurrence start date"},
-                         Field{ui->chkForever->isChecked() ? nullptr : ui->txtRecurEndDate, "Recurrence end date"}}) {
-    if (!f.field || f.field->text().trimmed().isEmpty() || SharedLibrary::TryParseDate(f.field->text())) continue;
-    SharedLibrary::MyMsgBox(QLatin1String(f.name) + QStringLiteral(" entered is invalid, please enter a valid date"));
-    for (QWidget* w = f.field; w; w = w->parentWidget()) {
+  const auto refuse = [this](QWidget* field, const QString& message) {
+    SharedLibrary::MyMsgBox(message);
+    for (QWidget* w = field; w; w = w->parentWidget()) {
       if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
         if (const int page = tabs->indexOf(w); page >= 0) tabs->setCurrentIndex(page);
       }
     }
-    f.field->setFocus();
-    f.field->selectAll();
+    field->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
     return false;
+  };
+  for (const Field& f : {Field{ui->txtRecurStartDate, "Recurrence start date"},
+                         Field{ui->chkForever->isChecked() ? nullptr : ui->txtRecurEndDate, "Recurrence end date"}}) {
+    if (!f.field || f.field->text().trimmed().isEmpty() || SharedLibrary::TryParseDate(f.field->text())) continue;
+    return refuse(f.field, QLatin1String(f.name) + QStringLiteral(" entered is invalid, please enter a valid date"));
+  }
+  // An empty end date is no date: the schedule would end today without a word.
+  if (!ui->chkForever->isChecked() && ui->txtRecurEndDate->text().trimmed().isEmpty()) {
+    return refuse(ui->txtRecurEndDate, QStringLiteral("Recurrence end date is empty") + SharedLibrary::EndOfLine +
+                                           QStringLiteral("Type the last date the entry recurs on, or tick Forever; "
+                                                          "nothing was stored."));
   }
   return true;
 }
@@ -114,7 +123,20 @@ void EntryWindow::ShowRecurrence() {
 
 bool EntryWindow::RecurrenceNumbersRead() {
   if (!ui->chkRecurring->isChecked()) return true;
-  return TypedNumber(ui->txtRecurMonth) && TypedNumber(ui->txtRecurDays);
+  const std::optional<double> dayOfMonth = TypedNumber(ui->txtRecurMonth);
+  if (!dayOfMonth) return false;
+  const std::optional<double> everyDays = TypedNumber(ui->txtRecurDays);
+  if (!everyDays) return false;
+  // A schedule without a rule has no next date: it would never make an entry, and the check
+  // would fail on it every minute.
+  if (*dayOfMonth < 1 && *everyDays < 1 && ui->popRecurWeek->ListIndex() < 1) {
+    SharedLibrary::MyMsgBox(QStringLiteral("The recurring entry has no day to recur on") + SharedLibrary::EndOfLine +
+                            QStringLiteral("Type a Day of Month, choose a day of the week or type Every X Days; "
+                                           "nothing was stored."));
+    ui->txtRecurMonth->setFocus();
+    return false;
+  }
+  return true;
 }
 
 // A new schedule from the page, never none. Empty dates count as today (the save refuses

@@ -58,7 +58,10 @@ void EntryWindow::btnAction_Action() {
 
   // The row being edited is checked first, before any field of the entry is read.
   ui->lstTimeLog->CommitEdit();
-  if (ui->lstTimeLog->RowCount() > 0 && ui->lstTimeLog->ListIndex() >= 0) CheckTimeLogRow(ui->lstTimeLog->ListIndex());
+  // A row refused keeps what was typed, and so does the window: nothing is stored.
+  if (ui->lstTimeLog->RowCount() > 0 && ui->lstTimeLog->ListIndex() >= 0 &&
+      !CheckTimeLogRow(ui->lstTimeLog->ListIndex()))
+    return;
   // The totals of what the window shows now, not of the last tick: a tick may not have run
   // since the latest keystroke.
   ComputeTotals(true);

@@ -46,28 +46,23 @@ void WriteRow(IDHolderListBox* list, int row, const EntryTimeLog& log) {
 
 enum class TimeCell { Empty, Read, Failed };
 
-// Reads a time cell onto the row's date. The exact short form the list writes is read first:
-// it keeps midnight, and in a 24-hour form a morning time checked after noon, as shown (the
-// free-form reading would take both for other times). Anything else goes to ParseTime.
+// Reads a time cell onto the row's date. The exact short form the list writes is read first,
+// then a time as people type it on the 24-hour clock the list shows (ReadTimeOfDay): what is
+// neither is refused, never guessed.
 TimeCell ReadTimeCell(const QString& text, const platform::Date& day, platform::Date& time) {
   time = platform::Date();
-  if (text.isEmpty()) return TimeCell::Empty;
-  const QTime exact = QLocale().toTime(text, QLocale::ShortFormat);
-  if (exact.isValid()) {
-    time = platform::Date(day.Year(), day.Month(), day.Day(), exact.hour(), exact.minute(), exact.second());
-    return TimeCell::Read;
-  }
-  std::optional<platform::Date> parsed = platform::Date(day.Year(), day.Month(), day.Day());
-  const bool ok = SharedLibrary::ParseTime(text, parsed);
-  time = *parsed;
-  return ok ? TimeCell::Read : TimeCell::Failed;
+  if (text.trimmed().isEmpty()) return TimeCell::Empty;
+  QTime read = QLocale().toTime(text, QLocale::ShortFormat);
+  if (!read.isValid()) read = SharedLibrary::ReadTimeOfDay(text).value_or(QTime());
+  if (!read.isValid()) return TimeCell::Failed;
+  time = platform::Date(day.Year(), day.Month(), day.Day(), read.hour(), read.minute(), read.second());
+  return TimeCell::Read;
 }
 
-// The current hour and minute on the date-time's own day; its seconds stay.
-void UseCurrentTime(platform::Date& time) {
-  const platform::Date now = platform::Date::Now();
-  time.SetHour(now.Hour());
-  time.SetMinute(now.Minute());
+QString TimeRefused(const QString& which, const QString& typed) {
+  return QStringLiteral("Invalid %1 Time Entered").arg(which) + SharedLibrary::EndOfLine + u'"' + typed +
+         QStringLiteral("\" is not a time of day. Type it on the 24-hour clock, such as 13:30, or with am or pm; "
+                        "nothing was changed.");
 }
 
 const QString kCurrentTimeUsed = QStringLiteral("Current time used instead");
@@ -138,10 +133,10 @@ void EntryWindow::lstTimeLog_Change() {
   CheckTimeLogRow(list->PrevListIndex);
 }
 
-void EntryWindow::CheckTimeLogRow(int row) {
-  if (DeletingTimeLog || !Ent) return;
+bool EntryWindow::CheckTimeLogRow(int row) {
+  if (DeletingTimeLog || !Ent) return true;
   IDHolderListBox* list = ui->lstTimeLog;
-  if (row < 0 || row >= list->RowCount()) return;
+  if (row < 0 || row >= list->RowCount()) return true;
   Busy busy(*this);
   QPointer<EntryWindow> self(this);
   const int id = int(list->GetID(row).IntegerValue());
@@ -149,31 +144,39 @@ void EntryWindow::CheckTimeLogRow(int row) {
   const std::optional<platform::Date> day = SharedLibrary::TryParseDate(list->Cell(row, 0));
   if (!day) {
     SharedLibrary::MyMsgBox(QStringLiteral("Invalid Date entered. Please correct and try again"));
-    return;
+    return false;
   }
-  // The messages wait for the user; the window and its list may have changed meanwhile.
+  // A time that cannot be read is refused as the date is: the log and the typed cells stay as
+  // they are, so nothing typed is replaced by a guess.
   const QString startText = list->Cell(row, 1);
   const QString endText = list->Cell(row, 2);
   platform::Date start;
   if (ReadTimeCell(startText, *day, start) == TimeCell::Failed) {
-    SharedLibrary::MyMsgBox(QStringLiteral("Invalid Start Time Entered") + SharedLibrary::EndOfLine + kCurrentTimeUsed);
-    UseCurrentTime(start);
+    SharedLibrary::MyMsgBox(TimeRefused(QStringLiteral("Start"), startText));
+    return false;
   }
   platform::Date end;
   if (ReadTimeCell(endText, *day, end) == TimeCell::Failed) {
-    SharedLibrary::MyMsgBox(QStringLiteral("Invalid End Time Entered") + SharedLibrary::EndOfLine + kCurrentTimeUsed);
-    UseCurrentTime(end);
+    SharedLibrary::MyMsgBox(TimeRefused(QStringLiteral("End"), endText));
+    return false;
   }
-  if (start.TotalSeconds() > 0 && end.TotalSeconds() > 0 && end < start) {
-    SharedLibrary::MyMsgBox(QStringLiteral("Start time cannot be greater then ending time") +
-                            SharedLibrary::EndOfLine + kCurrentTimeUsed);
-    UseCurrentTime(end);
-  }
-  if (!self) return;
-
   bool gone = false;
+  EntryTimeLog* found = FindTimeLog(id, gone);
+  if (gone) return false;
+  // An end before the start is work past midnight: the end is on the next day. Said once, when
+  // the log first runs that way.
+  if (start.TotalSeconds() > 0 && end.TotalSeconds() > 0 && end < start) {
+    end.SetDay(end.Day() + 1);
+    if (!found || !found->EndDateTime || found->EndDateTime->TotalSeconds() != end.TotalSeconds()) {
+      SharedLibrary::MyMsgBox(QStringLiteral("The end time is before the start time") + SharedLibrary::EndOfLine +
+                              QStringLiteral("The time is counted as running past midnight, to ") +
+                              SharedLibrary::ShortTimeText(QTime(end.Hour(), end.Minute(), end.Second())) +
+                              QStringLiteral(" on ") + ShortDate(end) + QStringLiteral("."));
+    }
+  }
+  if (!self) return false;
   EntryTimeLog* log = FindTimeLog(id, gone);
-  if (gone) return;
+  if (gone) return false;
   if (log) {
     log->StartDateTime = start;
     log->EndDateTime = end;
@@ -187,9 +190,10 @@ void EntryWindow::CheckTimeLogRow(int row) {
     }
   } else {
     SharedLibrary::MyMsgBox(QStringLiteral("Could not locate record to modify"));
-    if (!self) return;
+    if (!self) return false;
   }
   SumTimeLogInfo();
+  return true;
 }
 
 // "t" fills in the current date (first column) or time; every other key is typed.
@@ -271,7 +275,7 @@ void EntryWindow::SumTimeLogInfo() {
     if (!self) return;
     any = true;
     if (log->Deleted || !IsSet(log->StartDateTime) || !IsSet(log->EndDateTime)) continue;
-    total += std::abs(double(log->EndDateTime->TotalSeconds() - log->StartDateTime->TotalSeconds()));
+    total += EntryTimeLog::Seconds(*log->StartDateTime, *log->EndDateTime);
   }
   if (any && total > 0) {
     ui->txtHours->setEnabled(false);

@@ -8,6 +8,7 @@
 #include "app/FieldCipherText.h"
 #include "app/FileHelpers.h"
 #include "app/GlobalVariables.h"
+#include "app/NumberText.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "db/SequenceController.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QScreen>
 
 namespace {
@@ -40,15 +40,13 @@ Prefs& Pref() { return *SharedLibrary::Pref; }
 // The stored port is replaced only by a text that is exactly how its own number would be
 // written ("587", "-5"); "0587", "587 ", "25.0" or "" leave the stored port as it was.
 
-// A late fee is a percentage from 0 to 99.99 with at most two decimals; empty is no fee.
-bool IsLateFeeText(const QString& typed) {
-  const QString text = typed.trimmed();
-  if (text.isEmpty()) return true;
-  // Digits with the locale's decimal separator only: "1,5" where "," groups is not 15.
-  const QRegularExpression percentage(QStringLiteral("^\\d{0,2}(") +
-                                      QRegularExpression::escape(QLocale().decimalPoint()) +
-                                      QStringLiteral("\\d{0,2})?$"));
-  return text != QLocale().decimalPoint() && percentage.match(text).hasMatch();
+// The late fee is stored in the C form its readers take ("1.5"), shown and typed in the
+// user's own ("1,5" in German); empty is no fee.
+QString LateFeeShown(const QString& stored) {
+  if (stored.trimmed().isEmpty()) return QString();
+  bool ok = false;
+  const double fee = NumberText::ReadC(stored.trimmed(), &ok);
+  return ok ? NumberText::Write(fee) : stored;
 }
 
 }  // namespace
@@ -73,6 +71,7 @@ Preferences::Preferences() : MyWindow(true, kMovableModal), ui(std::make_unique<
   ui->txtCompanyRegNum->SetLimitText(20);
   ui->txtInvoiceNumber->SetLimitText(9);
   // Read whole or refused: a leading number of "1e3" or "2.9" is not what was typed.
+  BindNumber(ui->txtLateFee, QStringLiteral("Late Fee"), NumberText::LateFee());
   BindNumber(ui->txtDueDays, QStringLiteral("Due Time"), NumberText::WholeNumber(99));
   BindNumber(ui->txtInvoiceNumber, QStringLiteral("Invoice Number"), NumberText::WholeNumber(999999999));
   BindNumber(ui->txtPort, QStringLiteral("Port"), NumberText::WholeNumber(65535, 1), true);
@@ -137,7 +136,7 @@ void Preferences::Open() {
   text(ui->txtFax, "fax");
   text(ui->txtWebPage, "web page");
   text(ui->txtEmail, "email");
-  text(ui->txtLateFee, "late fee");
+  ui->txtLateFee->setText(LateFeeShown(pref.GetPreferenceString(QStringLiteral("late fee"))));
   text(ui->txtDueDays, "due days");
   text(ui->txtCurrency, "currency");
   text(ui->txtVATNumber, "vat number");
@@ -177,18 +176,10 @@ void Preferences::btnSave_Action() {
   if (!dueDays) return;
   const std::optional<double> port = TypedNumber(ui->txtPort);
   if (!port) return;
-  // Refused before anything is written: the invoices' late-fee sentence and the fee use it.
-  if (!IsLateFeeText(ui->txtLateFee->text())) {
-    SharedLibrary::MyMsgBox(QStringLiteral("Late Fee: \"") + ui->txtLateFee->text() +
-                            QStringLiteral("\" is not a percentage") + SharedLibrary::EndOfLine +
-                            QStringLiteral("Type a percentage from 0 to 99.99, such as 1.5; nothing was saved."));
-    for (QWidget* w = ui->txtLateFee; w; w = w->parentWidget()) {
-      if (const int tab = ui->tabPreferences->indexOf(w); tab >= 0) ui->tabPreferences->setCurrentIndex(tab);
-    }
-    ui->txtLateFee->setFocus();
-    ui->txtLateFee->selectAll();
-    return;
-  }
+  // The invoices' late-fee sentence and the fee charged read it: the percentage typed, in the
+  // user's locale, or refused before anything is written.
+  const std::optional<double> lateFee = TypedNumber(ui->txtLateFee);
+  if (!lateFee) return;
   Prefs& pref = Pref();
   const auto text = [&pref](MyEditField* field, const char* key) { pref.UpdatePreference(key, field->text()); };
   const auto flag = [&pref](QCheckBox* box, const char* key) { pref.UpdatePreference(key, box->isChecked()); };
@@ -199,7 +190,8 @@ void Preferences::btnSave_Action() {
   text(ui->txtFax, "fax");
   text(ui->txtWebPage, "web page");
   text(ui->txtEmail, "email");
-  text(ui->txtLateFee, "late fee");
+  pref.UpdatePreference(QStringLiteral("late fee"),
+                        ui->txtLateFee->text().trimmed().isEmpty() ? QString() : NumberText::WriteC(*lateFee));
   // An empty field stays empty; a number is stored as it is written.
   pref.UpdatePreference(QStringLiteral("due days"), ui->txtDueDays->text().trimmed().isEmpty()
                                                         ? QString()
@@ -229,8 +221,12 @@ void Preferences::btnSave_Action() {
   SaveColumnHeadings(ui->lstEntryColumns, QStringLiteral("entry column "));
   SaveColumnHeadings(ui->lstProjectColumns, QStringLiteral("project column "));
 
-  if (App* app = App::Instance()) app->RefreshViewers(QString());
   pref.UpdatePreference(QStringLiteral("first time open"), false);
+  // Saved means in the business file now, not at the business's close: a program that ends
+  // any other way keeps what was saved. When the file refuses, the message says so and the
+  // window stays for another try.
+  if (!pref.SavePreferences()) return;
+  if (App* app = App::Instance()) app->RefreshViewers(QString());
   close();
 }
 

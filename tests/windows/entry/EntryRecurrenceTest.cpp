@@ -101,6 +101,7 @@ TEST_F(EntryRecurrence, ATypedRecurrenceDateIsKeptReadOrRefused) {
     ASSERT_TRUE(w);
     w->chkRecurring()->SetValue(true);
     w->chkForever()->SetValue(true);
+    w->txtRecurDays()->setText("7");
     w->txtRecurStartDate()->setText(c.typed);
     LoseFocus(w->txtRecurStartDate());
     EXPECT_EQ(w->txtRecurStartDate()->text(), c.typed);
@@ -207,11 +208,20 @@ TEST_F(EntryRecurrence, SavingWritesTheScheduleThePageShows) {
        "7|2026 03 01 00 00 00|9999 12 30 00 00 00|2026 04 08 00 00 00|0|20|3|"},
       {"week changed", true, [](EntryWindow* w) { w->popRecurWeek()->SetListIndex(2); },
        "7|2026 03 01 00 00 00|9999 12 30 00 00 00|2026 04 06 00 00 00|2|20|0|"},
-      {"forever unticked without an end date: ends today", true, [](EntryWindow* w) { w->chkForever()->SetValue(false); },
-       "7|2026 03 01 00 00 00|2026 04 05 00 00 00|2026 04 20 00 00 00|0|20|0|"},
+      {"forever unticked, an end date typed", true,
+       [](EntryWindow* w) {
+         w->chkForever()->SetValue(false);
+         w->txtRecurEndDate()->setText(Day(2026, 12, 31));
+       },
+       "7|2026 03 01 00 00 00|2026 12 31 00 00 00|2026 04 20 00 00 00|0|20|0|"},
       {"unticked: deleted", true, [](EntryWindow* w) { w->chkRecurring()->SetValue(false); }, ""},
-      {"ticked on a stored entry without one: created", false, [](EntryWindow* w) { w->chkRecurring()->SetValue(true); },
-       "7|2026 04 05 00 00 00|2026 04 05 00 00 00||0|0|0|"},
+      {"ticked on a stored entry without one: created", false,
+       [](EntryWindow* w) {
+         w->chkRecurring()->SetValue(true);
+         w->chkForever()->SetValue(true);
+         w->popRecurWeek()->SetListIndex(1);
+       },
+       "7|2026 04 05 00 00 00|9999 12 30 00 00 00|2026 04 12 00 00 00|1|0|0|"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,6 +232,50 @@ TEST_F(EntryRecurrence, SavingWritesTheScheduleThePageShows) {
     c.edit(w);
     Save(w);
     EXPECT_EQ(ScheduleRow(), c.row);
+  }
+}
+
+// A schedule is stored only when it can make entries and end when the user said: a day of the
+// month beyond 31, no rule at all and an empty end date are refused with the field shown, the
+// window open and nothing stored.
+TEST_F(EntryRecurrence, AScheduleThatCouldNotRecurOrWouldEndTodayIsRefused) {
+  const QString nl = SharedLibrary::EndOfLine + SharedLibrary::EndOfLine;
+  struct Case {
+    const char* name;
+    std::function<void(EntryWindow*)> edit;
+    QString message;
+  };
+  const Case cases[] = {
+      {"day of month 45", [](EntryWindow* w) { w->txtRecurMonth()->setText("45"); }, "Day of Month: \"45\""},
+      {"day of month 1,5", [](EntryWindow* w) { w->txtRecurMonth()->setText("1,5"); }, "Day of Month: \"1,5\""},
+      {"no rule", [](EntryWindow* w) { w->txtRecurMonth()->clear(); },
+       "The recurring entry has no day to recur on" + nl +
+           "Type a Day of Month, choose a day of the week or type Every X Days; nothing was stored."},
+      {"empty end date",
+       [](EntryWindow* w) {
+         w->chkForever()->SetValue(false);
+         w->txtRecurEndDate()->clear();
+       },
+       "Recurrence end date is empty" + nl + "Type the last date the entry recurs on, or tick Forever; nothing was stored."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sqlite("DELETE FROM recurring");
+    messages->shown.clear();
+    QPointer<EntryWindow> w = OpenEdit(7);
+    ASSERT_TRUE(w);
+    w->chkRecurring()->SetValue(true);
+    w->chkForever()->SetValue(true);
+    w->txtRecurMonth()->setText("20");
+    c.edit(w);
+    w->btnAction()->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(w.isNull());
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_TRUE(messages->Texts().value(0).startsWith(c.message)) << messages->Texts().value(0).toStdString();
+    EXPECT_EQ(Sqlite("SELECT count(*) FROM recurring"), "0");
+    w->close();
+    QApplication::processEvents();
   }
 }
 

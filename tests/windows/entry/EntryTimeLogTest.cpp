@@ -143,7 +143,8 @@ TEST_F(EntryTimeLogs, OpeningTotalsTheCompleteLogs) {
        {{1, "2026 03 05 09 00 00", "2026 03 05 10 30 00"}, {2, "2026 03 05 13 00 00", "2026 03 05 13 45 00"}},
        {"02:15", "2", "15", "disabled"}},
       {"59 min 30 s carries into the hour", {{1, "2026 03 05 09 00 00", "2026 03 05 09 59 30"}}, {"01:00", "1", "0", "disabled"}},
-      {"end before start counts its length", {{1, "2026 03 05 10 00 00", "2026 03 05 09 15 00"}}, {"00:45", "0", "45", "disabled"}},
+      // Stored by another tool: work past midnight, never the distance back.
+      {"end before start runs past midnight", {{1, "2026 03 05 10 00 00", "2026 03 05 09 15 00"}}, {"23:15", "23", "15", "disabled"}},
       {"equal times count nothing", {{1, "2026 03 05 09 00 00", "2026 03 05 09 00 00"}}, {"00:00", "3", "30", "enabled"}},
       {"a running log counts nothing",
        {{1, "2026 03 05 09 00 00", ""}, {2, "2026 03 05 11 00 00", "2026 03 05 11 20 00"}},
@@ -175,7 +176,10 @@ struct CheckCase {
 TEST_F(EntryTimeLogs, LeavingARowChecksItsCells) {
   // Two-line messages show with an empty line between the lines.
   const QString nl = SharedLibrary::EndOfLine + SharedLibrary::EndOfLine;
-  const QString used = nl + "Current time used instead";
+  const auto pastMidnight = [&](int h, int m) {
+    return "The end time is before the start time" + nl + "The time is counted as running past midnight, to " +
+           Time(h, m) + " on " + Day(2026, 3, 6) + ".";
+  };
   const CheckCase cases[] = {
       {"unedited: marked changed, nothing moves", -1, "", {}, "2026-03-05 09:00:00", "2026-03-05 10:30:00",
        {Day(2026, 3, 5), Time(9, 0), Time(10, 30)}},
@@ -185,13 +189,12 @@ TEST_F(EntryTimeLogs, LeavingARowChecksItsCells) {
        {Day(2026, 3, 5), Time(9, 0), Time(11, 15)}},
       {"another date moves both times", 0, Day(2026, 3, 2), {}, "2026-03-02 09:00:00", "2026-03-02 10:30:00",
        {Day(2026, 3, 2), Time(9, 0), Time(10, 30)}},
-      {"unreadable start: now, then after the end", 1, "abc",
-       {"Invalid Start Time Entered" + used, "Start time cannot be greater then ending time" + used},
-       "2026-03-05 14:00:00", "2026-03-05 14:00:00", {Day(2026, 3, 5), Time(14, 0), Time(14, 0)}},
-      {"end read as midnight", 2, "12am", {"Invalid End Time Entered" + used}, "2026-03-05 09:00:00",
-       "2026-03-05 14:00:00", {Day(2026, 3, 5), Time(9, 0), Time(14, 0)}},
-      {"end before start", 2, Time(8, 0), {"Start time cannot be greater then ending time" + used},
-       "2026-03-05 09:00:00", "2026-03-05 14:00:00", {Day(2026, 3, 5), Time(9, 0), Time(14, 0)}},
+      {"24-hour time read as written, whatever the hour now", 2, "12:45", {}, "2026-03-05 09:00:00",
+       "2026-03-05 12:45:00", {Day(2026, 3, 5), Time(9, 0), Time(12, 45)}},
+      {"end at midnight runs to the next day", 2, "12am", {pastMidnight(0, 0)}, "2026-03-05 09:00:00",
+       "2026-03-06 00:00:00", {Day(2026, 3, 5), Time(9, 0), Time(0, 0)}},
+      {"end before start runs past midnight", 2, Time(8, 0), {pastMidnight(8, 0)}, "2026-03-05 09:00:00",
+       "2026-03-06 08:00:00", {Day(2026, 3, 5), Time(9, 0), Time(8, 0)}},
       {"cleared start", 1, "", {}, "unset", "2026-03-05 10:30:00", {Day(2026, 3, 5), "", Time(10, 30)}},
       {"cleared end", 2, "", {}, "2026-03-05 09:00:00", "unset", {Day(2026, 3, 5), Time(9, 0), ""}},
   };
@@ -237,6 +240,90 @@ TEST_F(EntryTimeLogs, AnInvalidDateIsReportedEachTimeAndChangesNothing) {
   EXPECT_FALSE(log->Changed);
   EXPECT_EQ(Stamp(log->EndDateTime), "2026-03-05 10:30:00");
   EXPECT_EQ(Row(w, 0), QStringList({"", Time(9, 0), Time(11, 0)}));
+}
+
+// A time that cannot be read is refused with the text quoted: the log, its cells and the books
+// keep what they held, and a save stops there with the window open.
+TEST_F(EntryTimeLogs, AnUnreadableTimeIsRefusedAndNothingIsStored) {
+  const QString nl = SharedLibrary::EndOfLine + SharedLibrary::EndOfLine;
+  struct Refused {
+    int column;
+    const char* typed;
+  };
+  const Refused cases[] = {{1, "abc"},  {1, "-1:00"}, {2, "25:00"}, {2, "1,5"}, {2, "12:60"},
+                           {1, "１２"}, {2, "13pm"},  {1, "9:5"},   {2, "1e3"}};
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Sqlite("DELETE FROM entry_time_log");
+    Logs({{1, "2026 03 05 09 00 00", "2026 03 05 10 30 00"}, {2, "2026 03 06 08 00 00", "2026 03 06 08 30 00"}});
+    messages->shown.clear();
+    QPointer<EntryWindow> w = OpenEdit(7);
+    ASSERT_TRUE(w);
+    const QString typed = QString::fromUtf8(c.typed);
+    w->lstTimeLog()->SetListIndex(0);
+    Type(w, 0, c.column, typed);
+    w->lstTimeLog()->CommitEdit();
+    w->lstTimeLog()->SetListIndex(1);
+    const QString which = c.column == 1 ? "Start" : "End";
+    EXPECT_EQ(messages->Texts(),
+              QStringList({"Invalid " + which + " Time Entered" + nl + "\"" + typed +
+                           "\" is not a time of day. Type it on the 24-hour clock, such as 13:30, or with am or pm; "
+                           "nothing was changed."}));
+    EXPECT_FALSE(LogOf(w, 1)->Changed);
+    EXPECT_EQ(Stamp(LogOf(w, 1)->StartDateTime), "2026-03-05 09:00:00");
+    EXPECT_EQ(Stamp(LogOf(w, 1)->EndDateTime), "2026-03-05 10:30:00");
+    EXPECT_EQ(w->lstTimeLog()->Cell(0, c.column), typed);
+
+    // Back on the row and saved: refused again, nothing stored, the window stays.
+    w->lstTimeLog()->SetListIndex(0);
+    messages->shown.clear();
+    w->btnAction()->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(Sqlite("SELECT start_date_time, end_date_time FROM entry_time_log WHERE entry_time_log_id = 1"),
+              "2026 03 05 09 00 00|2026 03 05 10 30 00");
+    EXPECT_EQ(Sqlite("SELECT hours FROM entry WHERE entry_id = 7"), "3.5");
+    w->close();
+    QApplication::processEvents();
+  }
+}
+
+// Typed as a person in the United States types them, at 8 in the morning: 9:00 to 12:45 is
+// three hours and three quarters, 23:00 to 1:40 runs past midnight; what the save stores
+// bills those hours.
+TEST_F(EntryTimeLogs, TypedTimesBillWhatWasWorked) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  clock->Set(QDateTime(QDate(2026, 3, 5), QTime(8, 0), Qt::UTC));
+  struct Worked {
+    const char *start, *end;
+    const char* storedEnd;
+    const char* hours;
+  };
+  const Worked cases[] = {{"9:00", "12:45", "2026 03 05 12 45 00", "3.75"},
+                          {"23:00", "1:40", "2026 03 06 01 40 00", "2.66666666666667"},
+                          {"9:00 AM", "12:45 PM", "2026 03 05 12 45 00", "3.75"},
+                          {"23:00", "22:00", "2026 03 06 22 00 00", "23.0"}};
+  for (const Worked& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " to " + c.end);
+    Sqlite("DELETE FROM entry_time_log");
+    Logs({{1, "2026 03 05 10 00 00", "2026 03 05 11 00 00"}});
+    QPointer<EntryWindow> w = OpenEdit(7);
+    ASSERT_TRUE(w);
+    w->lstTimeLog()->SetListIndex(0);
+    Type(w, 0, 1, c.start);
+    w->lstTimeLog()->CommitEdit();
+    Type(w, 0, 2, c.end);
+    w->lstTimeLog()->CommitEdit();
+    w->btnAction()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(Sqlite("SELECT end_date_time FROM entry_time_log WHERE entry_time_log_id = 1"), c.storedEnd);
+    EXPECT_EQ(Sqlite("SELECT hours FROM entry WHERE entry_id = 7"), c.hours);
+    if (w) w->close();
+    QApplication::processEvents();
+    messages->shown.clear();
+  }
 }
 
 // With a 12-hour form, a row that shows midnight or a morning time keeps them when it is left

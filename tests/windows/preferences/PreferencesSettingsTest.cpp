@@ -1,6 +1,7 @@
 #include "tests/windows/preferences/PreferencesFixture.h"
 
 #include "app/FieldCipherText.h"
+#include "app/NumberText.h"
 
 #include <QApplication>
 #include <QDir>
@@ -141,39 +142,56 @@ TEST_F(PreferencesTest, ThePortIsAWholeNumberStoredAsWrittenOrRefused) {
   }
 }
 
-// The late fee takes a percentage with two decimals up to 99.99, typed key by key; anything
-// else is refused with a message before any setting is written.
+// The late fee takes a percentage with two decimals up to 99.99 in the user's locale, typed key
+// by key; it is stored in the form the fee is read by, so the fee charged is the one typed.
+// Anything else is refused with a message before any setting is written.
 TEST_F(PreferencesTest, TheLateFeeTakesAPercentageWithTwoDecimals) {
   struct Case {
+    QLocale locale;
     const char* typed;
-    bool saved;
+    const char* stored;  // nullptr: refused
   };
-  const Case cases[] = {{"1.5", true},   {"99.99", true}, {"0", true},     {"12.25", true}, {"", true},
-                        {"1.", true},    {"abc", false},  {"1.555", false}, {"-1", false},  {"1,5", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
+  const QLocale c = QLocale::c();
+  const QLocale german(QLocale::German, QLocale::Germany);
+  const Case cases[] = {{c, "1.5", "1.5"},       {c, "99.99", "99.99"}, {c, "0", "0"},      {c, "12.25", "12.25"},
+                        {c, "", ""},             {c, "1.", "1"},        {c, "2 %", "2"},    {c, "abc", nullptr},
+                        {c, "1.555", nullptr},   {c, "-1", nullptr},    {c, "1,5", nullptr}, {c, "1e3", nullptr},
+                        {german, "1,5", "1.5"},  {german, "1.5", nullptr}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.locale.name().toStdString() + " " + k.typed);
+    QLocale::setDefault(k.locale);
     messages->shown.clear();
     Pref().UpdatePreference("late fee", "0");
     Pref().UpdatePreference("phone", "old");
     QPointer<Preferences> w = OpenWindow();
     w->txtPhone()->setText("555-0100");
     w->txtLateFee()->clear();
-    QTest::keyClicks(w->txtLateFee(), QString::fromUtf8(c.typed));
-    EXPECT_EQ(w->txtLateFee()->text(), QString::fromUtf8(c.typed)) << "every character typed is kept";
+    QTest::keyClicks(w->txtLateFee(), QString::fromUtf8(k.typed));
+    EXPECT_EQ(w->txtLateFee()->text(), QString::fromUtf8(k.typed)) << "every character typed is kept";
     Click(w->btnSave());
-    if (c.saved) {
+    if (k.stored) {
       EXPECT_FALSE(w);
-      EXPECT_EQ(Pref().GetPreferenceString("late fee"), QString::fromUtf8(c.typed));
+      EXPECT_EQ(Pref().GetPreferenceString("late fee"), k.stored);
+      EXPECT_EQ(Sqlite("SELECT preference_value FROM preference WHERE preference_name = 'late fee'"), QString(k.stored))
+          << "saved means in the business file, not only at its close";
       EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+      // Opened again, the field shows the fee as the user writes it.
+      if (*k.stored) {
+        QPointer<Preferences> again = OpenWindow();
+        EXPECT_EQ(again->txtLateFee()->text(), NumberText::Write(NumberText::ReadC(k.stored)));
+        again->close();
+      }
     } else {
       ASSERT_TRUE(w);
-      EXPECT_EQ(messages->Texts().value(0).section('\n', 0, 0), QString("Late Fee: \"%1\" is not a percentage").arg(c.typed));
+      EXPECT_TRUE(messages->Texts().value(0).startsWith(QString("Late Fee: \"%1\" ").arg(QString::fromUtf8(k.typed))))
+          << messages->Texts().value(0).toStdString();
       EXPECT_EQ(Pref().GetPreferenceString("late fee"), "0");
       EXPECT_EQ(Pref().GetPreferenceString("phone"), "old") << "nothing is written";
       EXPECT_EQ(w->tabPreferences()->currentIndex(), 1);
       w->close();
     }
   }
+  QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(PreferencesTest, ThePasswordIsKeptEncipheredOnlyWhenSavePasswordIsTicked) {

@@ -7,6 +7,7 @@
 #include "windows/welcome/EULAWindow.h"
 #include "windows/welcome/FirstTimeWelcome.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QScrollBar>
@@ -194,6 +195,42 @@ TEST_F(FirstRun, TheAgreementOpensAtItsFirstLineAndAnyWayOfClosingItChangesNothi
     EXPECT_TRUE(Open<EULAWindow>().isEmpty());
     EXPECT_EQ(FirstTimeOpen(), "TRUE");
     EXPECT_FALSE(GlobalVariables::BusinessDatabase.isEmpty());  // the business is still open
+  }
+}
+
+// The agreement is read, never edited: every editing key typed into it, with all of it
+// selected, leaves it whole, and Return accepts.
+TEST_F(FirstRun, TheAgreementIgnoresEditingKeys) {
+  QApplication::clipboard()->setText("pasted");
+  struct Key {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Key keys[] = {{"backspace", Qt::Key_Backspace, {}}, {"delete", Qt::Key_Delete, {}},
+                      {"a letter", Qt::Key_X, {}},          {"cut", Qt::Key_X, Qt::ControlModifier},
+                      {"paste", Qt::Key_V, Qt::ControlModifier}, {"undo", Qt::Key_Z, Qt::ControlModifier},
+                      {"enter", Qt::Key_Enter, {}},         {"tab", Qt::Key_Tab, {}},
+                      {"return", Qt::Key_Return, {}}};
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.name);
+    WindowFactory::OpenNamed(Openers::Agreement);
+    Settle();
+    ASSERT_EQ(Open<EULAWindow>().size(), 1);
+    QPointer<EULAWindow> w = Open<EULAWindow>()[0];
+    const QString agreement = EULAWindow::AgreementText();
+    w->txtEULA()->setFocus();
+    QTest::keyClick(w->txtEULA(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w->txtEULA(), k.key, k.modifiers);
+    Settle();
+    if (k.key == Qt::Key_Return || k.key == Qt::Key_Enter) {
+      EXPECT_TRUE(Open<EULAWindow>().isEmpty()) << "Return accepts";
+    } else {
+      ASSERT_TRUE(w);
+      EXPECT_EQ(w->txtEULA()->toPlainText(), agreement);
+      w->close();
+      Settle();
+    }
   }
 }
 
