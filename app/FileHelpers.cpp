@@ -81,9 +81,12 @@ bool CopyFile(const QString& source, const QString& target) {
 
 void ReportCopyFailure(const QString& source, const QString& target) {
   // Shown directly: this message is not written to the debug log.
+  // A name the copy would not touch is named, so the user knows what to move away.
+  const QString special = DatabaseCopy::SpecialNameBeside(target);
   platform::MessageService::Current().ShowMessage(
       QStringLiteral("From Copy Failed") + EndOfLine + QStringLiteral("From:") + QFileInfo(source).absoluteFilePath() +
-      EndOfLine + QStringLiteral("To:") + QFileInfo(target).absoluteFilePath());
+      EndOfLine + QStringLiteral("To:") + QFileInfo(target).absoluteFilePath() +
+      (special.isEmpty() ? QString() : EndOfLine + special + QStringLiteral(", not a file of this program's: it was left as it is")));
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "db/DatabaseCopy.h"
 
+#include "platform/RegularFiles.h"
+
 #include "db/SchemaTables.h"
 #include "platform/EventLoop.h"
 
@@ -27,6 +29,8 @@
 namespace DatabaseCopy {
 
 namespace {
+
+constexpr const char* kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
 
 // A file descriptor closed when it goes.
 class Descriptor {
@@ -128,6 +132,7 @@ Checked DatabaseWhole(const QByteArray& file, Check check, const GiveUp& giveUp 
   struct stat info {};
   if (::stat(file.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return Checked::Damaged;
   sqlite3* db = nullptr;
+  platform::GuardDatabaseFiles();
   const int opened = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
   const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close_v2);
   if (opened != SQLITE_OK) return Checked::Damaged;
@@ -168,6 +173,17 @@ Checked DatabaseWhole(const QByteArray& file, Check check, const GiveUp& giveUp 
 
 bool WhenStopRequested() { return platform::StopRequested(); }
 
+QString SpecialNameBeside(const QString& target) {
+  const QString part = QFileInfo(target).absolutePath() + "/." + QFileInfo(target).fileName() + ".part";
+  for (const QString& file : {target, part}) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+      const QString name = file + QLatin1String(suffix);
+      if (const QString kind = platform::SpecialKind(name); !kind.isEmpty()) return name + QStringLiteral(" is ") + kind;
+    }
+  }
+  return QString();
+}
+
 bool IsWhole(const QString& file, Check check) {
   // A quit does not wait for a whole check; a check it ended says "not known to be whole".
   return DatabaseWhole(QFile::encodeName(file), check, check == Check::Full ? GiveUp(WhenStopRequested) : GiveUp()) ==
@@ -180,6 +196,10 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check, G
   const QByteArray to = QFile::encodeName(target);
   const QByteArray part = QFile::encodeName(QFileInfo(target).absolutePath() + "/." + QFileInfo(target).fileName() +
                                             ".part");
+  // Nothing under the names the copy writes or leaves beside it is waited on or written
+  // through: a FIFO, a device, a directory or a link there refuses the copy (SpecialNameBeside
+  // says which).
+  if (!SpecialNameBeside(target).isEmpty()) return Outcome::Failed;
   Descriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
   if (in.get() < 0 || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return Outcome::Failed;
@@ -197,6 +217,12 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check, G
     return gaveUp ? Outcome::Stopped : Outcome::Failed;
   }
   SourceRead();
+  // A journal left beside the part or the backup by a writer that was killed belongs to neither
+  // copy: opened later, it would roll the new copy back into another one.
+  for (const char* suffix : kJournalSuffixes) {
+    ::unlink((part + suffix).constData());
+    ::unlink((to + suffix).constData());
+  }
   // The copy is checked, not the file in use: it is what would replace the backup.
   if (const Checked checked = DatabaseWhole(part, check, giveUp); checked != Checked::Whole) {
     ::unlink(part.constData());

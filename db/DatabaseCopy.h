@@ -35,6 +35,10 @@ bool WhenStopRequested();
 // and while the check reads. Unless Copied, target is as it was: a backup is never replaced by
 // a damaged copy or one whose check did not end.
 Outcome CopyDurably(const QString& source, const QString& target, Check check = Check::Full, GiveUp giveUp = {});
+// The first name the copy to target would write or leave beside it (target, its temporary part,
+// and the journals of both) that is not a regular file, with what it is ("… is a FIFO"); empty
+// when there is none. Such a copy is refused (Failed), never waited on or written through.
+QString SpecialNameBeside(const QString& target);
 // Whether the database in file passes the check now (opened read-only); a whole check gives up
 // when the application is asked to end.
 bool IsWhole(const QString& file, Check check = Check::Full);

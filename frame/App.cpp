@@ -32,6 +32,7 @@
 #include "frame/WindowList.h"
 #include "frame/QuitRequests.h"
 #include "platform/PrivateFiles.h"
+#include "platform/RegularFiles.h"
 
 #include <cstdio>
 
@@ -206,10 +207,33 @@ void App::CheckForValidFiles(const QString& folder) {
   GlobalVariables::BusinessDatabase = file;
 }
 
+namespace {
+// The names the engine and the invoice run open beside a business's file.
+QString SpecialNameBesideBusiness(const QString& database) {
+  for (const QString& name : {database, database + QStringLiteral("-journal"), database + QStringLiteral("-wal"),
+                              database + QStringLiteral("-shm"), InvoiceRunJournal::LockFilePath()}) {
+    if (const QString kind = platform::SpecialKind(name); !kind.isEmpty()) return name + QStringLiteral(" is ") + kind;
+  }
+  return QString();
+}
+}  // namespace
+
 void App::OpeningChecks() {
   CheckForValidFiles(GlobalVariables::BusinessFolder);
   GlobalVariables::ConnController = std::make_shared<ConnectionController>(GlobalVariables::BusinessDatabase);
   damageFound_ = damageReported_ = false;
+  // A name beside the business that is not a regular file (a FIFO, a device, a directory, a
+  // link) would hold the opening forever or pass for damage: it is named, left as it is, and
+  // nothing of the business is opened.
+  if (const QString special = SpecialNameBesideBusiness(GlobalVariables::BusinessDatabase); !special.isEmpty()) {
+    MyMsgBox(QStringLiteral("The business cannot be opened: a name beside its file is not a file of this program's:") +
+             EndOfLine + special + EndOfLine +
+             QStringLiteral("Move it away and open the business again. The program must now quit"));
+    GlobalVariables::ConnController->Close();
+    GlobalVariables::BusinessDatabase.clear();
+    QTimer::singleShot(0, this, [this] { Quit(); });
+    return;
+  }
   // A file the engine cannot read would fail every step below with a box of its own: one
   // message names the good copy instead, and nothing of the business is opened or backed up.
   bool unreadable = false;
@@ -474,6 +498,9 @@ void App::ClosingChecks() {
   };
   if (openingDamage_ && openingDamage_->load()) damageFound_ = true;
   openingDamage_.reset();
+  // The settings go into the file before it is copied: a backup is the whole business as it
+  // was, its settings too.
+  prefs.SavePreferences();
   if (damageFound_) {
     if (!damageReported_) {
       damageReported_ = true;
@@ -487,6 +514,8 @@ void App::ClosingChecks() {
   const QString additional = prefs.GetPreferenceString(QStringLiteral("additional backup"));
   if (!additional.isEmpty() && !damageFound_ && !SharedLibrary::DatabaseCorrupt(database, controller)) {
     const QFileInfo target(additional);
+    // A FIFO, a device, a directory or a link under the name is never written through or
+    // replaced: the copy refuses it and the message names it.
     if (target.isAbsolute() && target.absoluteDir().exists()) {
       ReportBackup(CopyBesideEventLoop(database, target.absoluteFilePath(), closingBudget), database,
                    target.absoluteFilePath());
@@ -497,6 +526,7 @@ void App::ClosingChecks() {
       prefs.UpdatePreference(QStringLiteral("additional backup"), QString());
     }
   }
+  // What the closing changed of the settings (a location cleared) is kept too.
   prefs.SavePreferences();
   const QString pdfs = GlobalVariables::TempPDFInvoices;
   const QFileInfo pdfInfo(pdfs);

@@ -1,10 +1,13 @@
 #include "platform/FileLock.h"
 
+#include "platform/RegularFiles.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -15,9 +18,18 @@ FileLock::Outcome FileLock::TryLock(const QString& path) {
   Unlock();
   failure_.clear();
   // O_NOFOLLOW: a link planted under the name never makes the lock create or open another file.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // O_NONBLOCK: a FIFO under the name is never waited on; only a regular file is a lock of ours.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) {
-    failure_ = QString::fromLocal8Bit(std::strerror(errno));
+    const int error = errno;
+    const QString kind = SpecialKind(path);
+    failure_ = kind.isEmpty() ? QString::fromLocal8Bit(std::strerror(error)) : path + QStringLiteral(" is ") + kind;
+    return Outcome::Failed;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    failure_ = path + QStringLiteral(" is ") + SpecialKind(path);
     return Outcome::Failed;
   }
   // flock belongs to the open file description: a second open of the file in this process is

@@ -1,5 +1,7 @@
 #include "platform/SQLiteDatabase.h"
 
+#include "platform/RegularFiles.h"
+
 #include "platform/Cents.h"
 #include "platform/PrivateFiles.h"
 
@@ -172,6 +174,11 @@ struct SQLiteDatabase::Impl {
   void SetErrorFromDb() {
     SetError(db ? Text(sqlite3_errmsg(db)) : QStringLiteral("The database is not open"));
     errorCode = db ? sqlite3_errcode(db) & 0xff : 0;
+    // A name beside the file that the guard would not open is said by its name.
+    if (const QString special = TakeRefusedDatabaseFile(); !special.isEmpty()) {
+      SetError(special + QStringLiteral(", not a file of this program's: it was left as it is"));
+      errorCode = SQLITE_CANTOPEN;
+    }
   }
 
   bool ApplyColumnNaming() {
@@ -437,6 +444,8 @@ bool SQLiteDatabase::Connect() {
     d.CloseHandle(std::exchange(d.parked, nullptr));
   }
   const int flags = (d.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  GuardDatabaseFiles();
+  TakeRefusedDatabaseFile();
   const QByteArray path = QFile::encodeName(d.file);
   if (sqlite3_open_v2(path.constData(), &d.db, flags, nullptr) != SQLITE_OK) {
     d.SetErrorFromDb();

@@ -207,29 +207,77 @@ TEST_F(DatabaseCopyTest, AQuitSignalEndsTheCheckAndTheUncheckedCopyReplacesNothi
   EXPECT_FALSE(checkedWhole) << "stopped after " << stoppedAfter << " ms of a check that takes " << wholeCheck << " ms";
 }
 
-// A link planted beside the business, under the name of the copy in the making or of the backup
-// itself, is never followed: the file it points to outside the folder is untouched, and the
-// backup is a file of its own.
-TEST_F(DatabaseCopyTest, APlantedLinkIsNeverWrittenThrough) {
+// A name the copy writes or leaves beside the backup (the backup itself, the copy in the
+// making, the journals of both) that holds a FIFO, a directory or a link is refused: the copy
+// never waits on it, writes through it or replaces it, the backup stays as it was, and the
+// refusal names it.
+TEST_F(DatabaseCopyTest, ASpecialFileBesideTheBackupIsRefusedAndLeftAsItIs) {
   QTemporaryDir elsewhere;
   const QString outside = elsewhere.filePath("not the books");
   const QString before = file + ".before";
   const QString part = QFileInfo(before).absolutePath() + "/." + QFileInfo(before).fileName() + ".part";
-  for (const QString& planted : {part, before}) {
-    SCOPED_TRACE(planted.toStdString());
-    QFile::remove(planted);
-    {
-      QFile target(outside);
-      ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      target.write("42 bytes that are nobody's business at all");
+  const QByteArray outsideBytes("42 bytes that are nobody's business at all");
+  enum class Kind { Fifo, Directory, Link };
+  for (const QString& planted : {before, part, before + "-journal", part + "-journal", before + "-wal"}) {
+    for (const Kind kind : {Kind::Fifo, Kind::Directory, Kind::Link}) {
+      const char* kindName = kind == Kind::Fifo ? "a FIFO" : kind == Kind::Directory ? "a directory" : "a link";
+      SCOPED_TRACE(planted.toStdString() + " holding " + kindName);
+      {
+        QFile target(outside);
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        target.write(outsideBytes);
+      }
+      const QByteArray name = QFile::encodeName(planted);
+      if (kind == Kind::Fifo) ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+      if (kind == Kind::Directory) ASSERT_TRUE(QDir().mkdir(planted));
+      if (kind == Kind::Link) ASSERT_TRUE(QFile::link(outside, planted));
+
+      EXPECT_EQ(DatabaseCopy::SpecialNameBeside(before), planted + " is " + kindName);
+      EXPECT_EQ(DatabaseCopy::CopyDurably(file, before), DatabaseCopy::Outcome::Failed);
+      EXPECT_EQ(Bytes(outside), outsideBytes);
+      struct stat info {};
+      ASSERT_EQ(::lstat(name.constData(), &info), 0) << "left as it is";
+      EXPECT_EQ(S_ISFIFO(info.st_mode), kind == Kind::Fifo);
+      EXPECT_EQ(S_ISDIR(info.st_mode), kind == Kind::Directory);
+      EXPECT_EQ(S_ISLNK(info.st_mode), kind == Kind::Link);
+      if (planted != before) EXPECT_FALSE(QFileInfo::exists(before));
+      ::unlink(name.constData());
+      ::rmdir(name.constData());
     }
-    ASSERT_TRUE(QFile::link(outside, planted));
-    EXPECT_EQ(DatabaseCopy::CopyDurably(file, before), DatabaseCopy::Outcome::Copied);
-    EXPECT_EQ(Bytes(outside), QByteArray("42 bytes that are nobody's business at all"));
-    EXPECT_FALSE(QFileInfo(before).isSymLink());
-    EXPECT_TRUE(Bytes(before) == Bytes(file));
-    EXPECT_FALSE(QFileInfo::exists(part) || QFileInfo(part).isSymLink());
   }
+  EXPECT_EQ(DatabaseCopy::SpecialNameBeside(before), "");
+  EXPECT_EQ(DatabaseCopy::CopyDurably(file, before), DatabaseCopy::Outcome::Copied);
+  EXPECT_TRUE(Bytes(before) == Bytes(file));
+}
+
+// A journal a killed writer left beside the backup belongs to the copy it replaces: it goes
+// with it, so the new backup opened read-write is what was copied, not rolled back into the
+// old one.
+TEST_F(DatabaseCopyTest, AJournalLeftBesideTheBackupGoesWithTheCopyItReplaced) {
+  Sqlite("INSERT INTO status (status_id, status_name) VALUES (1, 'as copied')");
+  const QString before = file + ".before";
+  ASSERT_EQ(DatabaseCopy::CopyDurably(file, before), DatabaseCopy::Outcome::Copied);
+  // A hot journal of the old backup: a writer killed inside its transaction, after some of its
+  // pages reached the file.
+  testsupport::RunTool("python3", {"-c",
+                                   "import sqlite3, os, sys\n"
+                                   "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                   "c.execute('PRAGMA cache_size=1')\n"
+                                   "c.execute('BEGIN')\n"
+                                   "c.execute(\"UPDATE status SET status_name = 'half written'\")\n"
+                                   "c.execute('CREATE TABLE filler(x)')\n"
+                                   "c.execute('INSERT INTO filler SELECT randomblob(2000) FROM sqlite_master, "
+                                   "(SELECT 1 UNION SELECT 2 UNION SELECT 3 UNION SELECT 4)')\n"
+                                   "os._exit(0)\n",
+                                   before});
+  ASSERT_TRUE(QFileInfo::exists(before + "-journal"));
+  Sqlite("UPDATE status SET status_name = 'changed since' WHERE status_id = 1");
+  ASSERT_EQ(DatabaseCopy::CopyDurably(file, before), DatabaseCopy::Outcome::Copied);
+  EXPECT_FALSE(QFileInfo::exists(before + "-journal"));
+  EXPECT_EQ(testsupport::RunTool("sqlite3", {before, "UPDATE status SET status_id = status_id; "
+                                                     "SELECT status_name FROM status WHERE status_id = 1"})
+                .trimmed(),
+            "changed since");
 }
 
 }  // namespace

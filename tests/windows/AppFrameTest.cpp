@@ -20,7 +20,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "tests/windows/NoFirstRun.h"
@@ -292,6 +295,73 @@ TEST_F(AppFrame, DamageNamesTheNewestGoodCopyAndAnIndexOutOfStepReplacesNoBackup
     TearDown();
     QDir(Businesses()).removeRecursively();
   }
+}
+
+// A name beside the business that is not a regular file (a FIFO a start would wait on for ever,
+// a directory that would pass for damage, a link) is named at the opening; nothing of the
+// business is opened, the name is left as it is, and once it is gone the business opens whole.
+TEST_F(AppFrame, ASpecialFileBesideTheBusinessIsNamedAndTheBusinessIsNotOpened) {
+  ASSERT_TRUE(Open());
+  QuitThroughMenu();
+  TearDown();
+  const QString database = Businesses() + "/Your Business Name/Business Database";
+  Sqlite(database, "UPDATE preference SET preference_value = 'Kept Books' WHERE preference_name = 'business name'");
+  const QString lock = Businesses() + "/Your Business Name/.invoice run lock";
+  for (const QString& planted : {database + "-journal", lock}) {
+    for (const char* kind : {"a FIFO", "a directory", "a link"}) {
+      SCOPED_TRACE(planted.toStdString() + " holding " + kind);
+      const QByteArray name = QFile::encodeName(planted);
+      QFile::remove(planted);
+      if (std::string(kind) == "a FIFO") ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+      if (std::string(kind) == "a directory") ASSERT_TRUE(QDir().mkdir(planted));
+      if (std::string(kind) == "a link") ASSERT_TRUE(QFile::link(database + ".after", planted));
+      messages->shown.clear();
+      Open();
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+      ASSERT_EQ(messages->Texts().size(), 1) << messages->Texts().join("|").toStdString();
+      EXPECT_TRUE(messages->Texts()[0].startsWith(
+          "The business cannot be opened: a name beside its file is not a file of this program's:"));
+      EXPECT_TRUE(messages->Texts()[0].contains(QFileInfo(planted).absoluteFilePath() + " is " + kind))
+          << messages->Texts()[0].toStdString();
+      EXPECT_EQ(qobject_cast<Viewer*>(WindowList::Front()), nullptr);
+      EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
+      struct stat info {};
+      EXPECT_EQ(::lstat(name.constData(), &info), 0) << "left as it is";
+      TearDown();
+      ::unlink(name.constData());
+      ::rmdir(name.constData());
+    }
+  }
+  ASSERT_TRUE(Open());
+  DatabaseCopy::WaitForAll();
+  EXPECT_EQ(SharedLibrary::Pref->GetPreferenceString("business name"), "Kept Books");
+  QuitThroughMenu();
+}
+
+// The backups are the business as it was, its settings included: the closing copy is made after
+// the settings are in the file. A backup target that is not a regular file is refused by name
+// and left as it is.
+TEST_F(AppFrame, TheClosingBackupHoldsTheSettingsAndNeverWritesThroughASpecialTarget) {
+  QTemporaryDir elsewhere;
+  const QString fifo = elsewhere.filePath("a pipe");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ASSERT_TRUE(Open());
+  SharedLibrary::Pref->UpdatePreference("business name", "Settled Books");
+  SharedLibrary::Pref->UpdatePreference("currency", "€");
+  SharedLibrary::Pref->UpdatePreference("backup after", true);
+  SharedLibrary::Pref->UpdatePreference("additional backup", fifo);
+  messages->shown.clear();
+  QuitThroughMenu();
+  const QString database = Businesses() + "/Settled Books/Business Database";
+  ASSERT_TRUE(QFileInfo::exists(database + ".after"));
+  EXPECT_EQ(Sqlite(database + ".after", "SELECT preference_value FROM preference WHERE preference_name IN "
+                                        "('business name', 'currency') ORDER BY preference_name"),
+            "Settled Books\n€");
+  ASSERT_EQ(messages->Texts().size(), 1) << messages->Texts().join("|").toStdString();
+  EXPECT_TRUE(messages->Texts()[0].contains(fifo + " is a FIFO")) << messages->Texts()[0].toStdString();
+  struct stat info {};
+  ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 // A run's summary that a quit kept from being shown is shown once, over the next viewer.

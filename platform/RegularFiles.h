@@ -1,0 +1,24 @@
+#pragma once
+// The files beside a business (its journal, the copies' temporary names, a backup's target)
+// are taken only when they are regular files: a FIFO there would hold the program forever, a
+// device or a link would send the books somewhere else, a directory would pass for damage.
+// Every database file and journal the engine opens goes through a guard that refuses such a
+// name instead of opening it, and says which it was.
+#include <QString>
+
+namespace platform {
+
+// What stands under the name when it is not a regular file of its own: "a FIFO", "a
+// directory", "a link", "a device", "a socket"; empty when nothing is there or a regular file.
+// The name itself is looked at, never what a link points to.
+QString SpecialKind(const QString& path);
+
+// Puts the guard in front of the database engine's file opening (once; every later open of
+// any database goes through it).
+void GuardDatabaseFiles();
+
+// The name the guard last refused on this thread, with what it was ("…/Business
+// Database-journal is a FIFO"), and forgets it; empty when it refused none since.
+QString TakeRefusedDatabaseFile();
+
+}  // namespace platform
