@@ -234,6 +234,30 @@ void App::OpeningChecks() {
     QTimer::singleShot(0, this, [this] { Quit(); });
     return;
   }
+  // One copy writes a business at a time: another that has it open keeps it, and this copy
+  // touches nothing of it.
+  QString heldElsewhere;
+  switch (InvoiceRunJournal::HoldBusiness(GlobalVariables::BusinessDatabase, &heldElsewhere)) {
+    case InvoiceRunJournal::Hold::Held: break;
+    case InvoiceRunJournal::Hold::HeldElsewhere: {
+      GlobalVariables::ConnController->Close();
+      GlobalVariables::BusinessDatabase.clear();
+      const QString head = heldElsewhere.section(EndOfLine, 0, 0);
+      const QString rest = heldElsewhere.section(EndOfLine, 1);
+      const bool choose = platform::MessageService::Current().AskQuestion(
+          head, rest, QStringLiteral("Choose Another Business"), QStringLiteral("Quit"));
+      QTimer::singleShot(0, this, [this, choose] {
+        if (!choose || !WindowFactory::OpenNamed(QStringLiteral("MultipleBusinesses:OPEN"))) Quit();
+      });
+      return;
+    }
+    case InvoiceRunJournal::Hold::Failed:
+      MyMsgBox(heldElsewhere + EndOfLine + QStringLiteral("The program must now quit"));
+      GlobalVariables::ConnController->Close();
+      GlobalVariables::BusinessDatabase.clear();
+      QTimer::singleShot(0, this, [this] { Quit(); });
+      return;
+  }
   // A file the engine cannot read would fail every step below with a box of its own: one
   // message names the good copy instead, and nothing of the business is opened or backed up.
   bool unreadable = false;
@@ -480,7 +504,10 @@ DatabaseCopy::Outcome CopyBesideEventLoop(const QString& database, const QString
 
 void App::ClosingChecks() {
   loginPending_ = false;
-  if (GlobalVariables::BusinessDatabase.isEmpty()) return;
+  if (GlobalVariables::BusinessDatabase.isEmpty()) {
+    InvoiceRunJournal::LetBusinessGo();
+    return;
+  }
   const QString database = GlobalVariables::BusinessDatabase;
   auto& prefs = *SharedLibrary::Pref;
   const auto& controller = GlobalVariables::ConnController;
@@ -538,6 +565,8 @@ void App::ClosingChecks() {
   CleanupFolderName();
   GlobalVariables::BusinessDatabase.clear();
   GlobalVariables::tmrRecurringCheck.reset();
+  // Written no more by this copy: another may open it now.
+  InvoiceRunJournal::LetBusinessGo();
 }
 
 namespace {

@@ -198,6 +198,10 @@ bool ForgetRecordKeeping(Connection& conn, const QString& kind, const QString& m
 
 std::atomic<int> locksHere{0};
 
+// The lock held for the open business, and its file.
+platform::FileLock businessLock;
+QString businessLockPath;
+
 }  // namespace
 
 // ---- The run ----
@@ -508,6 +512,17 @@ bool RunLock::Acquire(QString* failure) {
     return false;
   }
   auto impl = std::make_unique<Impl>();
+  // The business open here holds the file already: a run of this copy takes it within, one at
+  // a time, as a second lock of the file in one process is refused.
+  if (businessLock.Held() && businessLockPath == path) {
+    if (locksHere.load() > 0) {
+      *failure = kRunningElsewhere;
+      return false;
+    }
+    impl_ = impl.release();
+    ++locksHere;
+    return true;
+  }
   switch (impl->file.TryLock(path)) {
     case platform::FileLock::Outcome::Locked:
       impl_ = impl.release();
@@ -535,7 +550,35 @@ bool RunUnderwayHere() { return locksHere.load() > 0; }
 QString LockFilePath() {
   const std::shared_ptr<ConnectionController> controller = GlobalVariables::ConnController;
   if (!controller || controller->DatabaseFile().isEmpty()) return {};
-  return QFileInfo(controller->DatabaseFile()).absoluteDir().filePath(QStringLiteral(".invoice run lock"));
+  return LockFileOf(controller->DatabaseFile());
+}
+
+QString LockFileOf(const QString& database) {
+  return QFileInfo(database).absoluteDir().filePath(QStringLiteral(".invoice run lock"));
+}
+
+const QString kOpenElsewhere = QStringLiteral("This business is open in another copy of Tabrix:");
+
+Hold HoldBusiness(const QString& database, QString* failure) {
+  LetBusinessGo();
+  const QString path = LockFileOf(database);
+  switch (businessLock.TryLock(path)) {
+    case platform::FileLock::Outcome::Locked: businessLockPath = path; return Hold::Held;
+    case platform::FileLock::Outcome::HeldElsewhere:
+      *failure = kOpenElsewhere + SharedLibrary::EndOfLine + QFileInfo(database).absolutePath() + SharedLibrary::EndOfLine +
+                 QStringLiteral("A business is kept by one copy at a time, so that nothing one writes is lost to the "
+                                "other. Close it there, or choose another business.");
+      return Hold::HeldElsewhere;
+    case platform::FileLock::Outcome::Failed: break;
+  }
+  *failure = QStringLiteral("The business could not take its lock, so it was not opened:") + SharedLibrary::EndOfLine +
+             businessLock.Failure();
+  return Hold::Failed;
+}
+
+void LetBusinessGo() {
+  businessLock.Unlock();
+  businessLockPath.clear();
 }
 
 }  // namespace InvoiceRunJournal

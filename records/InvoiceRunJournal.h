@@ -132,5 +132,17 @@ private:
 bool RunUnderwayHere();
 // The lock's file beside the business's database; empty without an open business.
 QString LockFilePath();
+QString LockFileOf(const QString& database);
+
+// ---- Who has the business ----
+
+// A business is written by one copy of the program at a time: the copy that opens it holds the
+// run's lock from the opening to the close, and a run of that copy takes it within. A copy that
+// ends however it ends (kill -9 too) lets it go.
+enum class Hold { Held, HeldElsewhere, Failed };
+// failure: the words to show when it is not Held.
+Hold HoldBusiness(const QString& database, QString* failure);
+void LetBusinessGo();
+extern const QString kOpenElsewhere;
 
 }  // namespace InvoiceRunJournal

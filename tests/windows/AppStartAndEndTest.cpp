@@ -173,6 +173,50 @@ TEST_F(AppStartAndEnd, ASignalDuringAStartUpBoxQuitsOnceTheBoxIsClosed) {
   SharedLibrary::TestMode = false;
 }
 
+// One copy writes a business at a time. While the real program has the business open, a second
+// copy is told so, is offered another business or to quit, and writes nothing of it; once the
+// first has died (kill -9), the business opens in the second.
+TEST_F(AppStartAndEnd, ABusinessOpenInAnotherCopyIsNotOpenedAgain) {
+  const QString database = MakeBusiness();
+  QProcess program;
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  program.start(TABRIX_BINARY, {});
+  ASSERT_TRUE(program.waitForStarted());
+  // The other copy has the business once its opening backup is under way.
+  QFile::remove(database + ".before");
+  QElapsedTimer waited;
+  waited.start();
+  while (!QFileInfo::exists(database + ".before") && waited.elapsed() < 30000) QThread::msleep(50);
+  ASSERT_TRUE(QFileInfo::exists(database + ".before"));
+
+  for (const bool choose : {false, true}) {
+    SCOPED_TRACE(choose ? "another business chosen" : "quit");
+    messages->shown.clear();
+    messages->answers = {choose};
+    App::Instance()->Event_Open();
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    ASSERT_FALSE(messages->shown.empty());
+    const auto& asked = messages->shown.front();
+    EXPECT_TRUE(asked.question);
+    EXPECT_EQ(asked.text, InvoiceRunJournal::kOpenElsewhere);
+    EXPECT_TRUE(asked.explanation.startsWith(QFileInfo(database).absolutePath())) << asked.explanation.toStdString();
+    EXPECT_EQ(asked.actionCaption, "Choose Another Business");
+    EXPECT_EQ(asked.cancelCaption, "Quit");
+    EXPECT_FALSE(ViewerOpen());
+    EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
+    TearDown();
+  }
+
+  ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+  ASSERT_TRUE(program.waitForFinished(10000));
+  messages->shown.clear();
+  App::Instance()->Event_Open();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(ViewerOpen()) << messages->Texts().join("|").toStdString();
+  MainMenu::Instance().FindItem("FileQuit")->trigger();
+  QCoreApplication::processEvents();
+}
+
 // The real program, started with a new business, is asked to stop by a signal: it quits as the
 // menu command does, with the settings stored and the closing backup made.
 TEST_F(AppStartAndEnd, ASignalQuitsThroughTheClosingOfTheBusiness) {
