@@ -12,6 +12,7 @@
 #include "templates/Template.h"
 #include "windows/templateeditor/InchesText.h"
 
+#include <QLineEdit>
 #include <QMetaObject>
 #include <cmath>
 
@@ -106,7 +107,23 @@ void TemplateEditorWindow::lstSectionSettings_CellTextChange(int row, int column
   // The value as the cell's edit began: text the inch rules refuse puts it back, so the "1"
   // read on the way to "1,5" does not stay.
   const int before = sectionCellBefore_.try_emplace({row, column}, value).first->second;
-  const std::optional<int> points = InchesText::ToPoints(list->CellEditText(row, column));
+  // The cell's editor is read as the page's and the elements' fields are: by the inch rules
+  // (a width or a height is never below 0), and what they refuse is shown so, in red with the
+  // reason as its tip, while the section keeps its value.
+  std::optional<int> points;
+  auto* editor = qobject_cast<QLineEdit*>(list->indexWidget(list->Model().index(row, column)));
+  if (editor && !editor->text().trimmed().isEmpty()) {
+    if (!BindingOf(editor)) {
+      NumberText::FieldRules rules = NumberText::Inches();
+      if (column >= 2) rules.lowest = 0;
+      const char* const names[] = {"Left", "Width", "Height"};
+      BindNumber(editor, QLatin1String(names[column - 1]), rules);
+    }
+    if (const std::optional<double> inches = LiveRead(editor)) points = platform::ToInteger(std::round(*inches * 72));
+  } else if (!editor) {
+    points = InchesText::ToPoints(list->Cell(row, column));
+    if (points && column >= 2 && *points < 0) points.reset();
+  }
   if (value == points.value_or(before)) return;
   value = points.value_or(before);
   if (TheTemplate->SectionAttributes.HasKey(QStringLiteral("Body"))) {

@@ -161,6 +161,30 @@ TEST_F(TemplateSettingsTest, SectionCellsStoreThePointsAndRecomputeTheBody) {
   EXPECT_EQ(list->CellType(1, 3), ListModel::TypeNormal);
 }
 
+// A section's cell refuses what the inch rules cannot read exactly, as the element and page
+// fields do: the text stays, in red with the reason as its tip, and the section keeps its
+// value; a negative width or height is refused too. Once editing ends the cell shows the value.
+TEST_F(TemplateSettingsTest, SectionCellsRefuseWhatTheyCannotReadOutLoud) {
+  MyListbox* list = editor->lstSectionSettings();
+  for (const char* typed : {"1,5", "abc", "99999999999", "-5", "1e3"}) {
+    SCOPED_TRACE(typed);
+    list->SetListIndex(0);
+    list->EditCell(0, 3);
+    auto* cellEditor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(cellEditor);
+    cellEditor->selectAll();
+    QTest::keyClicks(cellEditor, typed);
+    EXPECT_EQ(Section("Header", &TemplateSection::height), 72);
+    EXPECT_TRUE(cellEditor->toolTip().startsWith(QString("Height: \"%1\" ").arg(typed))) << cellEditor->toolTip().toStdString();
+    EXPECT_EQ(cellEditor->palette().color(QPalette::Text), QColor(Qt::red));
+    list->CommitEdit();
+    Settle();
+    EXPECT_EQ(list->Cell(0, 3), QStringLiteral("1.00"));
+  }
+  EditCell(0, 3, "2");
+  EXPECT_EQ(Section("Header", &TemplateSection::height), 144);
+}
+
 namespace {
 // Letter paper with margins left 18, top 18, right `right`, bottom 36.
 QString LetterSetup(double right) {
