@@ -1,6 +1,6 @@
 #include "controls/ElidingLabel.h"
 
-#include "controls/Elision.h"
+#include "frame/Elision.h"
 
 #include <QHelpEvent>
 #include <QPainter>

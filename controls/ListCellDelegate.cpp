@@ -1,6 +1,6 @@
 #include "controls/ListCellDelegate.h"
 
-#include "controls/Elision.h"
+#include "frame/Elision.h"
 
 #include "controls/KeyText.h"
 #include "controls/ListCellLayout.h"

@@ -1,6 +1,6 @@
 #include "controls/MyListbox.h"
 
-#include "controls/Elision.h"
+#include "frame/Elision.h"
 
 #include "app/SharedLibrary.h"
 #include "controls/EditMenuHook.h"

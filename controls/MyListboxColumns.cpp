@@ -1,5 +1,5 @@
 // The list's column types, check-box and editable cells, widths text and its smaller options.
-#include "controls/Elision.h"
+#include "frame/Elision.h"
 #include "controls/ListCellDelegate.h"
 #include "controls/ListColumnWidths.h"
 #include "controls/MyListbox.h"

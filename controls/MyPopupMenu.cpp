@@ -1,6 +1,6 @@
 #include "controls/MyPopupMenu.h"
 
-#include "controls/Elision.h"
+#include "frame/Elision.h"
 
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>

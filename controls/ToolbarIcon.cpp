@@ -1,6 +1,6 @@
 #include "controls/ToolbarIcon.h"
 
-#include "controls/Elision.h"
+#include "frame/Elision.h"
 
 #include "controls/ControlFont.h"
 

@@ -1,5 +1,7 @@
 #include "frame/MainMenu.h"
 
+#include "frame/Elision.h"
+
 #include "platform/EventLoop.h"
 
 #include "frame/MyWindow.h"
@@ -13,6 +15,9 @@ using Kind = MainMenu::Kind;
 using Item = MainMenu::Item;
 
 // A menu takes a single "&" as a mnemonic mark; doubled, it shows one "&".
+// The widest a window's name is shown in the Windows menu, in pixels.
+constexpr int kWindowItemRoom = 400;
+
 QString AsShown(const QString& caption) { return QString(caption).replace(u'&', QStringLiteral("&&")); }
 
 Item Sep(const char* name) { return {QString::fromUtf8(name), QStringLiteral("-"), QString(), true, Kind::Plain}; }
@@ -221,7 +226,9 @@ void MainMenu::RebuildWindowList() {
     if (item->index == 0) action->setChecked(true);
     MyWindow* window = WindowList::Window(item->index);
     action->setVisible(window != nullptr);
-    if (window) action->setText(AsShown(window->Title()));
+    // A window named after a long name (a 192-character customer) is shortened by the one rule,
+    // so the menu stays a menu and not the screen's width.
+    if (window) action->setText(AsShown(Elision::Shorten(windows.menu->fontMetrics(), window->Title(), kWindowItemRoom)));
     action->setEnabled(true);
   }
 }

@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <cstring>
+#include <filesystem>
 #include <system_error>
 #include <unistd.h>
 
@@ -13,8 +14,13 @@ bool PageSpool::OpenFile() {
   if (file_.isOpen()) return true;
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
   QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral("preview-XXXXXX")));
-  if (!QDir().mkpath(folder) || !temporary.open()) {
-    problem_ = QStringLiteral("The preview's pages could not be kept in \"%1\": %2").arg(folder, temporary.errorString());
+  // The system's own reason ("Not a directory"): a folder that could not be made has no file
+  // error to give.
+  std::error_code made;
+  std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), made);
+  if (made || !temporary.open()) {
+    const QString reason = made ? QString::fromLocal8Bit(made.message()) : temporary.errorString();
+    problem_ = QStringLiteral("The preview's pages could not be kept in \"%1\": %2").arg(folder, reason);
     return false;
   }
   // The file is made new, readable by this user only, and its name is removed at once: the

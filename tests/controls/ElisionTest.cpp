@@ -1,6 +1,6 @@
 // The one way a text is shortened on screen, judged on real faces: whole characters, the mark at
 // the text's logical end, figures never cut.
-#include "controls/Elision.h"
+#include "frame/Elision.h"
 
 #include <QApplication>
 #include <QFont>

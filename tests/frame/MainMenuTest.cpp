@@ -196,6 +196,24 @@ TEST(MainMenu, WindowListFollowsTheOpenWindows) {
   menu.EnableMenus();
   EXPECT_EQ(shown(), QStringList{"One"});
   EXPECT_EQ(menu.WindowListItems().size(), 3u);  // the set never shrinks
+
+  // A window named after a very long customer: its item is shortened with "…", and the menu
+  // stays far narrower than a screen.
+  const QString longName = QString("Customer ") + QString("Abcdefghij ").repeated(17) + "End";
+  windows.push_back(new Probe(longName));
+  windows.back()->show();
+  WindowList::BringToFront(windows.back());
+  menu.EnableMenus();
+  ASSERT_EQ(shown().size(), 2);
+  const QString item = shown()[0];
+  EXPECT_TRUE(item.startsWith("Customer Abcdefghij")) << item.toStdString();
+  EXPECT_TRUE(item.endsWith(QChar(0x2026))) << item.toStdString();
+  QMenu* windowsMenu = menu.WindowListItems()[0]->associatedObjects().isEmpty()
+                           ? nullptr
+                           : qobject_cast<QMenu*>(menu.WindowListItems()[0]->associatedObjects().front());
+  ASSERT_TRUE(windowsMenu);
+  EXPECT_LE(windowsMenu->fontMetrics().horizontalAdvance(item), 400);
+  windows.back()->close();
   windows[0]->close();
   QApplication::processEvents();
 }

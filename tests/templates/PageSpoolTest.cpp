@@ -65,6 +65,7 @@ TEST(PageSpool, ASpoolThatCannotBeWrittenSaysWhereAndKeepsWhatItHas) {
   ASSERT_TRUE(spool.Add(NumberedPage(1)));  // the first page is only held
   EXPECT_FALSE(spool.Add(NumberedPage(2)));
   EXPECT_TRUE(spool.Problem().contains(cache)) << spool.Problem().toStdString();
+  EXPECT_TRUE(spool.Problem().endsWith(": Not a directory")) << "the real reason: " << spool.Problem().toStdString();
   EXPECT_EQ(spool.Count(), 1);
   EXPECT_TRUE(spool.Page(0) == NumberedPage(1));
 }

@@ -1,7 +1,7 @@
 #include "tests/windows/layout/LayoutRules.h"
 
 #include "controls/ElidingLabel.h"
-#include "controls/Elision.h"
+#include "frame/Elision.h"
 #include "controls/IDHolderPopup.h"
 #include "controls/MyListbox.h"
 #include "controls/MyPopupMenu.h"

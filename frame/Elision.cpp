@@ -1,4 +1,4 @@
-#include "controls/Elision.h"
+#include "frame/Elision.h"
 
 #include "app/FigureText.h"
 
