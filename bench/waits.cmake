@@ -21,5 +21,8 @@ if(TARGET waits_probe AND TARGET waits_bare AND TARGET make_business AND TARGET 
    AND TABRIX_TESTS)
   add_test(NAME WaitsHarness.DrivesTheRealWindows
            COMMAND ${WAITS_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/waits/waits.py --build ${CMAKE_BINARY_DIR} --sizes 300
-                   --runs 1 --mail 20 --preview 200 --cancel 60 --move 2000 --import 300 --check)
+                   --runs 1 --mail 20 --preview 200 --cancel 60 --move 2000 --import 300 --import-moments 0 --check)
+  # Its quiet periods (each launch waits for the window to settle) add up to minutes, longer on
+  # a small machine beside other tests: it has a limit of its own above the suite's.
+  set_tests_properties(WaitsHarness.DrivesTheRealWindows PROPERTIES TIMEOUT 1200)
 endif()

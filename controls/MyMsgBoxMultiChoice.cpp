@@ -1,12 +1,16 @@
 #include "controls/MyMsgBoxMultiChoice.h"
 
 #include "app/Pictures.h"
+#include "app/SharedLibrary.h"
+#include "frame/Elision.h"
 #include "platform/ModalRunner.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -65,12 +69,36 @@ MyMsgBoxMultiChoice::MyMsgBoxMultiChoice(std::shared_ptr<MyMsgBoxActionHandler> 
     buttons_[i]->show();
     buttons_[i]->setText(ActionHandler->GetButtonCaption(i + 1));
   }
-  label_->setText(ActionHandler->GetMessage());
-  if (!showApplyToAll) {
-    applyToAll_->hide();
-    setFixedSize(kWidth, kHeight - 20);
-  }
+  if (!showApplyToAll) applyToAll_->hide();
+  ShowMessage(ActionHandler->GetMessage(), showApplyToAll ? kHeight : kHeight - 20);
   ApplyToAll = false;
+}
+
+void MyMsgBoxMultiChoice::ShowMessage(const QString& message, int baseHeight) {
+  const QFontMetrics fm(label_->font());
+  const int room = label_->width() - Elision::kSlack;
+  QStringList lines = message.split(SharedLibrary::EndOfLine);
+  for (QString& line : lines) {
+    if (fm.horizontalAdvance(line) <= room) continue;
+    QStringList clauses = line.split(QStringLiteral(", "));
+    for (qsizetype i = 0; i + 1 < clauses.size(); ++i) clauses[i] += u',';
+    line = Elision::FitParts(fm, clauses, room);
+    if (fm.horizontalAdvance(line) > room) line = Elision::Shorten(fm, line, room);
+  }
+  // Every line is as wide as the label at most: none wraps, none is cut through its letters.
+  label_->setWordWrap(false);
+  label_->setText(lines.join(SharedLibrary::EndOfLine));
+  // The box grows by the lines beyond the label's room, so the last line (the question) and
+  // the buttons below it are always on the screen.
+  const QScreen* screen = this->screen();
+  const int most = screen ? std::max(0, screen->availableGeometry().height() - baseHeight - 40) : 0;
+  const int extra = std::clamp(int(fm.lineSpacing() * lines.size()) - label_->height(), 0, most);
+  if (extra > 0) {
+    label_->resize(label_->width(), label_->height() + extra);
+    for (QPushButton* button : buttons_) button->move(button->x(), button->y() + extra);
+    applyToAll_->move(applyToAll_->x(), applyToAll_->y() + extra);
+  }
+  setFixedSize(kWidth, baseHeight + extra);
 }
 
 void MyMsgBoxMultiChoice::ShowModal() {

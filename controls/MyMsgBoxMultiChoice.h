@@ -33,6 +33,9 @@ public:
 
 private:
   void btnAction_Action(int index);
+  // Each line of the message whole in the label's width, its longest clause giving way with
+  // "…" (an amount stays whole), and the box as tall as its lines need.
+  void ShowMessage(const QString& message, int baseHeight);
 
   std::array<QPushButton*, 4> buttons_{};
   QLabel* label_ = nullptr;

@@ -110,4 +110,30 @@ TEST(MyMsgBoxMultiChoice, WithoutCheckBoxOrHandler) {
   EXPECT_TRUE(empty.GetReturnValue().IsNull());
 }
 
+// The import's question about an item with a long name, or a name of six lines: every line
+// stands whole within the label (the name gives way with "…", the amount stays), the question is
+// shown, and nothing lies over the buttons.
+TEST(MyMsgBoxMultiChoice, ALongItemKeepsItsAmountAndTheQuestionInTheBox) {
+  const QString question = "What category would you like this under in Tabrix?";
+  const QString longName = QString("Quarterly consulting retainer ").repeated(3).left(80);
+  const QString sixLines = "Line one\nLine two\nLine three\nLine four\nLine five\nLine six";
+  for (const QString& item : {longName, QString(80, u'W'), sixLines}) {
+    SCOPED_TRACE(item.toStdString());
+    auto handler = Handler(4);
+    handler->SetMessage("Frequent Item Found:\n    Item = " + item + ", Amount = 1234567.5\n" + question);
+    MyMsgBoxMultiChoice box(handler, true);
+    QLabel* label = box.lblMessage();
+    const QFontMetrics fm(label->font());
+    const QStringList lines = label->text().split('\n');
+    for (const QString& line : lines) EXPECT_LE(fm.horizontalAdvance(line), label->width()) << line.toStdString();
+    EXPECT_TRUE(label->text().contains("Amount = 1234567.5")) << label->text().toStdString();
+    EXPECT_EQ(lines.last(), question);
+    if (!item.contains('\n')) EXPECT_TRUE(label->text().contains(QChar(0x2026))) << "the name gives way with a mark";
+    EXPECT_GE(label->height(), fm.lineSpacing() * int(lines.size()));
+    for (int i = 0; i < 4; ++i) EXPECT_GE(box.btnAction(i)->y(), label->geometry().bottom()) << i;
+    EXPECT_LE(box.chkApplyToAll()->geometry().bottom(), box.height());
+    EXPECT_GE(box.chkApplyToAll()->y(), box.btnAction(0)->geometry().bottom());
+  }
+}
+
 }  // namespace
