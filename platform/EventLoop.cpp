@@ -1,6 +1,7 @@
 #include "platform/EventLoop.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
@@ -15,6 +16,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -51,19 +54,45 @@ protected:
     if (QApplication::activeModalWidget() != modal_.data()) return false;
     // The menus stay usable for Quit (the menu bar offers nothing else meanwhile).
     if (ToMenus(receiver, event)) return false;
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
       const auto* key = static_cast<QKeyEvent*>(event);
       const bool commandPeriod = key->key() == Qt::Key_Period && key->modifiers().testFlag(Qt::ControlModifier);
-      if (commandPeriod || (escapeCancels_ && key->key() == Qt::Key_Escape)) cancelled = true;
-      // Quit is never held back with the rest: the work ends and the application quits.
-      if (key->key() == Qt::Key_Q && key->modifiers().testFlag(Qt::ControlModifier)) {
+      const bool quit = key->key() == Qt::Key_Q && key->modifiers().testFlag(Qt::ControlModifier);
+      const bool cancel = commandPeriod || quit || (escapeCancels_ && key->key() == Qt::Key_Escape);
+      if (event->type() == QEvent::KeyPress && cancel) {
         cancelled = true;
-        RequestQuit();
+        // Quit is never held back with the rest: the work ends and the application quits.
+        if (quit) RequestQuit();
       }
+      // Any other key is kept and typed once the work has ended, as typed ahead: nothing the
+      // user types while the window waits is lost.
+      if (!cancel) held.push_back({QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone())});
     }
     // Held back: no shortcut fires either.
     event->accept();
     return true;
+  }
+
+public:
+  // Keys typed while the work ran, with where they were going.
+  struct Held {
+    QPointer<QObject> receiver;
+    std::unique_ptr<QEvent> event;
+  };
+  std::vector<Held> held;
+
+  // The keys go where they were typed, in their order, once no watcher holds the input: a
+  // window is typed into only while it still has the focus; a key for a window that closed or
+  // lost it meanwhile is dropped, as it would have been.
+  static void TypeHeldKeys(std::vector<Held>& keys) {
+    for (Held& key : keys) {
+      QObject* receiver = key.receiver.data();
+      if (!receiver) continue;
+      if (auto* window = qobject_cast<QWindow*>(receiver); window && window != QGuiApplication::focusWindow()) continue;
+      if (auto* widget = qobject_cast<QWidget*>(receiver); widget && !widget->isVisible()) continue;
+      QCoreApplication::postEvent(receiver, key.event.release());
+    }
+    keys.clear();
   }
 
 private:
@@ -131,6 +160,14 @@ CancelWatcher::CancelWatcher(bool escapeCancels) : filter_(new Filter(escapeCanc
 
 CancelWatcher::~CancelWatcher() {
   std::erase(Watchers(), this);
+  // Work still under way outside this one holds the keys on; the last watcher types them.
+  if (!Watchers().empty()) {
+    auto& outer = Watchers().back()->filter_->held;
+    std::move(filter_->held.begin(), filter_->held.end(), std::back_inserter(outer));
+    filter_->held.clear();
+  } else {
+    Filter::TypeHeldKeys(filter_->held);
+  }
   delete filter_;  // leaves the application's filters with it
 }
 

@@ -140,6 +140,42 @@ TEST(MyEditField, SelectAllAndLeavingTheField) {
   EXPECT_TRUE(selectAll->isEnabled()) << "offered again once the work is over";
 }
 
+// Keys typed into a window while long work holds its input back are typed once the work has
+// ended, in their order, nested work included; Ctrl+"." cancels and is not typed; keys for a
+// field gone meanwhile are dropped.
+TEST(MyEditField, KeysTypedWhileWorkRunsAreTypedWhenItEnds) {
+  Host host;
+  MyEditField field(host.get());
+  field.setGeometry(10, 10, 200, 22);
+  host.ShowAndFocus(&field);
+  {
+    const platform::CancelWatcher outer;
+    QTest::keyClicks(&field, "12");
+    {
+      const platform::CancelWatcher inner;
+      QTest::keyClicks(&field, ",5");
+      QTest::keyClick(&field, Qt::Key_Period, Qt::ControlModifier);
+      EXPECT_TRUE(inner.Cancelled());
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(field.text(), "") << "held while the outer work runs";
+    QTest::keyClicks(&field, " h");
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(field.text(), "12,5 h");
+
+  auto* gone = new MyEditField(host.get());
+  gone->setGeometry(10, 40, 200, 22);
+  gone->show();
+  {
+    const platform::CancelWatcher work;
+    QTest::keyClicks(gone, "lost");
+    delete gone;
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(field.text(), "12,5 h");
+}
+
 // A figure wider than its field is drawn smaller until it is seen whole, typed or set by code;
 // other text keeps the field's font and scrolls; a wider field gives the figure its font back.
 TEST(MyEditField, AFigureWiderThanTheFieldIsDrawnSmaller) {
