@@ -15,6 +15,9 @@
 #include <thread>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -217,10 +220,16 @@ TEST_F(DatabaseCopyTest, ASpecialFileBesideTheBackupIsRefusedAndLeftAsItIs) {
   const QString before = file + ".before";
   const QString part = QFileInfo(before).absolutePath() + "/." + QFileInfo(before).fileName() + ".part";
   const QByteArray outsideBytes("42 bytes that are nobody's business at all");
-  enum class Kind { Fifo, Directory, Link };
+  enum class Kind { Fifo, Directory, Link, Device };
+  // A device node (the null device's numbers) can be made only by the superuser.
+  std::vector<Kind> kinds = {Kind::Fifo, Kind::Directory, Kind::Link};
+  if (::geteuid() == 0) kinds.push_back(Kind::Device);
   for (const QString& planted : {before, part, before + "-journal", part + "-journal", before + "-wal"}) {
-    for (const Kind kind : {Kind::Fifo, Kind::Directory, Kind::Link}) {
-      const char* kindName = kind == Kind::Fifo ? "a FIFO" : kind == Kind::Directory ? "a directory" : "a link";
+    for (const Kind kind : kinds) {
+      const char* kindName = kind == Kind::Fifo        ? "a FIFO"
+                             : kind == Kind::Directory ? "a directory"
+                             : kind == Kind::Link      ? "a link"
+                                                       : "a device";
       SCOPED_TRACE(planted.toStdString() + " holding " + kindName);
       {
         QFile target(outside);
@@ -231,6 +240,7 @@ TEST_F(DatabaseCopyTest, ASpecialFileBesideTheBackupIsRefusedAndLeftAsItIs) {
       if (kind == Kind::Fifo) ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
       if (kind == Kind::Directory) ASSERT_TRUE(QDir().mkdir(planted));
       if (kind == Kind::Link) ASSERT_TRUE(QFile::link(outside, planted));
+      if (kind == Kind::Device) ASSERT_EQ(::mknod(name.constData(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
 
       EXPECT_EQ(DatabaseCopy::SpecialNameBeside(before), planted + " is " + kindName);
       EXPECT_EQ(DatabaseCopy::CopyDurably(file, before), DatabaseCopy::Outcome::Failed);
@@ -240,6 +250,7 @@ TEST_F(DatabaseCopyTest, ASpecialFileBesideTheBackupIsRefusedAndLeftAsItIs) {
       EXPECT_EQ(S_ISFIFO(info.st_mode), kind == Kind::Fifo);
       EXPECT_EQ(S_ISDIR(info.st_mode), kind == Kind::Directory);
       EXPECT_EQ(S_ISLNK(info.st_mode), kind == Kind::Link);
+      EXPECT_EQ(S_ISCHR(info.st_mode), kind == Kind::Device);
       if (planted != before) EXPECT_FALSE(QFileInfo::exists(before));
       ::unlink(name.constData());
       ::rmdir(name.constData());
