@@ -34,9 +34,11 @@ bool YieldsBlocked();
 
 // Lets the user cancel long work with Ctrl+"." (and Escape when asked). Qt keeps user input
 // out of a yield that excludes it, so no key would be seen: while a watcher lives, the yield
-// processes all events and an application event filter swallows the user's input to the
-// program's windows (a dialog opened meanwhile still gets its own), recording Ctrl+"." (and
-// Escape) as the request to cancel.
+// processes all events and an application event filter holds the user's input to the
+// program's windows back (a dialog opened meanwhile still gets its own), recording Ctrl+"."
+// (and Escape) as the request to cancel. The other keys are typed where they were going once
+// the last watcher ends (typed ahead); the mouse's clicks are dropped, as they would land on
+// whatever the window shows by then.
 class CancelWatcher {
 public:
   explicit CancelWatcher(bool escapeCancels = false);
