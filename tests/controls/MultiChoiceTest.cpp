@@ -128,7 +128,9 @@ TEST(MyMsgBoxMultiChoice, ALongItemKeepsItsAmountAndTheQuestionInTheBox) {
     for (const QString& line : lines) EXPECT_LE(fm.horizontalAdvance(line), label->width()) << line.toStdString();
     EXPECT_TRUE(label->text().contains("Amount = 1234567.5")) << label->text().toStdString();
     EXPECT_EQ(lines.last(), question);
-    if (!item.contains('\n')) EXPECT_TRUE(label->text().contains(QChar(0x2026))) << "the name gives way with a mark";
+    if (!item.contains('\n')) {
+      EXPECT_TRUE(label->text().contains(QChar(0x2026))) << "the name gives way with a mark";
+    }
     EXPECT_GE(label->height(), fm.lineSpacing() * int(lines.size()));
     for (int i = 0; i < 4; ++i) EXPECT_GE(box.btnAction(i)->y(), label->geometry().bottom()) << i;
     EXPECT_LE(box.chkApplyToAll()->geometry().bottom(), box.height());

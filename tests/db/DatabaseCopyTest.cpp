@@ -237,10 +237,18 @@ TEST_F(DatabaseCopyTest, ASpecialFileBesideTheBackupIsRefusedAndLeftAsItIs) {
         target.write(outsideBytes);
       }
       const QByteArray name = QFile::encodeName(planted);
-      if (kind == Kind::Fifo) ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
-      if (kind == Kind::Directory) ASSERT_TRUE(QDir().mkdir(planted));
-      if (kind == Kind::Link) ASSERT_TRUE(QFile::link(outside, planted));
-      if (kind == Kind::Device) ASSERT_EQ(::mknod(name.constData(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
+      if (kind == Kind::Fifo) {
+        ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+      }
+      if (kind == Kind::Directory) {
+        ASSERT_TRUE(QDir().mkdir(planted));
+      }
+      if (kind == Kind::Link) {
+        ASSERT_TRUE(QFile::link(outside, planted));
+      }
+      if (kind == Kind::Device) {
+        ASSERT_EQ(::mknod(name.constData(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
+      }
 
       EXPECT_EQ(DatabaseCopy::SpecialNameBeside(before), planted + " is " + kindName);
       EXPECT_EQ(DatabaseCopy::CopyDurably(file, before), DatabaseCopy::Outcome::Failed);
@@ -251,7 +259,9 @@ TEST_F(DatabaseCopyTest, ASpecialFileBesideTheBackupIsRefusedAndLeftAsItIs) {
       EXPECT_EQ(S_ISDIR(info.st_mode), kind == Kind::Directory);
       EXPECT_EQ(S_ISLNK(info.st_mode), kind == Kind::Link);
       EXPECT_EQ(S_ISCHR(info.st_mode), kind == Kind::Device);
-      if (planted != before) EXPECT_FALSE(QFileInfo::exists(before));
+      if (planted != before) {
+        EXPECT_FALSE(QFileInfo::exists(before));
+      }
       ::unlink(name.constData());
       ::rmdir(name.constData());
     }

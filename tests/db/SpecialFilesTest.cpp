@@ -30,9 +30,15 @@ TEST_F(SpecialFiles, ANameBesideTheDatabaseThatIsNoRegularFileIsRefusedAndNamed)
       const QString kindName = kind == Kind::Fifo ? "a FIFO" : kind == Kind::Directory ? "a directory" : "a link";
       SCOPED_TRACE((planted + " holding " + kindName).toStdString());
       const QByteArray name = QFile::encodeName(planted);
-      if (kind == Kind::Fifo) ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
-      if (kind == Kind::Directory) ASSERT_TRUE(QDir().mkdir(planted));
-      if (kind == Kind::Link) ASSERT_TRUE(QFile::link(outside, planted));
+      if (kind == Kind::Fifo) {
+        ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+      }
+      if (kind == Kind::Directory) {
+        ASSERT_TRUE(QDir().mkdir(planted));
+      }
+      if (kind == Kind::Link) {
+        ASSERT_TRUE(QFile::link(outside, planted));
+      }
 
       // A controller of its own: the file is opened afresh, as at a business's opening.
       auto controller = std::make_shared<ConnectionController>(file);
@@ -46,7 +52,9 @@ TEST_F(SpecialFiles, ANameBesideTheDatabaseThatIsNoRegularFileIsRefusedAndNamed)
       }
       controller->Close();
       // The journal alone is refused; the wal name is never opened by a database kept in DELETE mode.
-      if (planted.endsWith("-journal")) EXPECT_TRUE(failure.contains(planted + " is " + kindName)) << failure.toStdString();
+      if (planted.endsWith("-journal")) {
+        EXPECT_TRUE(failure.contains(planted + " is " + kindName)) << failure.toStdString();
+      }
       struct stat info {};
       ASSERT_EQ(::lstat(name.constData(), &info), 0) << "left as it is";
       EXPECT_EQ(S_ISFIFO(info.st_mode), kind == Kind::Fifo);
@@ -58,7 +66,9 @@ TEST_F(SpecialFiles, ANameBesideTheDatabaseThatIsNoRegularFileIsRefusedAndNamed)
       ::unlink(name.constData());
       ::rmdir(name.constData());
       // Read from outside once the name is free (the engine itself would wait on a FIFO there).
-      if (planted.endsWith("-journal")) EXPECT_EQ(Sqlite("SELECT status_name FROM status WHERE status_id = 1"), "kept");
+      if (planted.endsWith("-journal")) {
+        EXPECT_EQ(Sqlite("SELECT status_name FROM status WHERE status_id = 1"), "kept");
+      }
       Sqlite("UPDATE status SET status_name = 'kept' WHERE status_id = 1");
     }
   }

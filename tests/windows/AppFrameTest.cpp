@@ -286,7 +286,9 @@ TEST_F(AppFrame, DamageNamesTheNewestGoodCopyAndAnIndexOutOfStepReplacesNoBackup
     QuitThroughMenu();
     EXPECT_EQ(Bytes(database + ".after"), goodAfter) << "the closing backup replaced nothing";
     EXPECT_EQ(Bytes(database + ".before"), before);
-    if (indexDamage) EXPECT_EQ(before, oldBefore) << "the opening backup replaced nothing";
+    if (indexDamage) {
+      EXPECT_EQ(before, oldBefore) << "the opening backup replaced nothing";
+    }
     ASSERT_EQ(messages->Texts().size(), 1) << messages->Texts().join("|").toStdString();
     const QString text = messages->Texts()[0];
     EXPECT_TRUE(text.startsWith("The business file is damaged, so no backup was made of it:")) << text.toStdString();
@@ -312,9 +314,15 @@ TEST_F(AppFrame, ASpecialFileBesideTheBusinessIsNamedAndTheBusinessIsNotOpened) 
       SCOPED_TRACE(planted.toStdString() + " holding " + kind);
       const QByteArray name = QFile::encodeName(planted);
       QFile::remove(planted);
-      if (std::string(kind) == "a FIFO") ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
-      if (std::string(kind) == "a directory") ASSERT_TRUE(QDir().mkdir(planted));
-      if (std::string(kind) == "a link") ASSERT_TRUE(QFile::link(database + ".after", planted));
+      if (std::string(kind) == "a FIFO") {
+        ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+      }
+      if (std::string(kind) == "a directory") {
+        ASSERT_TRUE(QDir().mkdir(planted));
+      }
+      if (std::string(kind) == "a link") {
+        ASSERT_TRUE(QFile::link(database + ".after", planted));
+      }
       messages->shown.clear();
       Open();
       for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();

@@ -65,8 +65,6 @@ QString TimeRefused(const QString& which, const QString& typed) {
                         "nothing was changed.");
 }
 
-const QString kCurrentTimeUsed = QStringLiteral("Current time used instead");
-
 }  // namespace
 
 void EntryWindow::lstTimeLog_Open() {
