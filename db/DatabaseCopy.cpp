@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <future>
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <utility>
 #include <sys/stat.h>
@@ -171,7 +172,13 @@ Checked DatabaseWhole(const QByteArray& file, Check check, const GiveUp& giveUp 
 
 }  // namespace
 
-bool WhenStopRequested() { return platform::StopRequested(); }
+namespace {
+std::atomic<bool> givingUp{false};
+}  // namespace
+
+bool WhenStopRequested() { return platform::StopRequested() || givingUp.load(); }
+
+void GiveUpRunningCopies(bool giveUp) { givingUp.store(giveUp); }
 
 QString SpecialNameBeside(const QString& target) {
   const QString part = QFileInfo(target).absolutePath() + "/." + QFileInfo(target).fileName() + ".part";

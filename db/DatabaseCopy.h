@@ -28,6 +28,9 @@ using GiveUp = std::function<bool()>;
 // Gives up as soon as the application is asked to end (a quit signal, Ctrl+Q): for copies
 // nobody waits for.
 bool WhenStopRequested();
+// Ctrl+Q, once every window has closed: the copies nobody waits for give up as at a quit
+// signal, so the quit never waits for a check of seconds (the older backups stay).
+void GiveUpRunningCopies(bool giveUp);
 
 // The copy itself, on the calling thread: a new temporary file beside target (a link or file
 // found under its name is removed, never followed), the bytes, a sync, the database's own check

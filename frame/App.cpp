@@ -514,7 +514,11 @@ void App::ClosingChecks() {
   // Each backup is checked before it replaces the one before it (DatabaseCopy). Damage the
   // opening backup's whole check found (an index that lost a row, which the closing check of
   // pages cannot see) keeps every good copy as it is.
+  // A quit (Ctrl+Q, the last window closed) does not wait for the opening copy's check: it
+  // gives up, and the older backups stay as they were.
+  if (quitting_) DatabaseCopy::GiveUpRunningCopies(true);
   DatabaseCopy::WaitForEnd(database);
+  DatabaseCopy::GiveUpRunningCopies(false);
   // The closing copies are checked whole before they replace anything. A quit does not wait for
   // that past its share of the seconds it may take: the older good copies then stay.
   QElapsedTimer closing;

@@ -165,6 +165,30 @@ TEST_F(DatabaseCopyTest, ADamagedDatabaseNeverReplacesTheBackup) {
   EXPECT_TRUE(Bytes(before) == good);
 }
 
+// Ctrl+Q, once the windows have closed, ends a running copy (the opening backup's) as a quit
+// signal does: the quit waits only for it to give up, and the older backup stays.
+TEST_F(DatabaseCopyTest, CtrlQEndsARunningCopyAsAQuitSignalDoes) {
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+         "INSERT INTO status (status_id, status_name) SELECT i, printf('%0300d', i) FROM n");
+  const QString before = file + ".before";
+  ASSERT_EQ(DatabaseCopy::CopyDurably(file, before), DatabaseCopy::Outcome::Copied);
+  const QByteArray good = Bytes(before);
+  Sqlite("DELETE FROM status WHERE status_id > 100");
+  std::optional<DatabaseCopy::Outcome> copied;
+  const auto slowly = [](const QString& from, const QString& to) {
+    QThread::msleep(300);
+    return DatabaseCopy::CopyDurably(from, to, DatabaseCopy::Check::Full, DatabaseCopy::WhenStopRequested);
+  };
+  DatabaseCopy::Start(file, before, [&](DatabaseCopy::Outcome outcome) { copied = outcome; }, slowly);
+  DatabaseCopy::GiveUpRunningCopies(true);
+  EXPECT_TRUE(DatabaseCopy::WhenStopRequested());
+  DatabaseCopy::WaitForEnd(file);
+  DatabaseCopy::GiveUpRunningCopies(false);
+  EXPECT_FALSE(DatabaseCopy::WhenStopRequested());
+  EXPECT_EQ(Finish(copied), std::optional(DatabaseCopy::Outcome::Stopped));
+  EXPECT_TRUE(Bytes(before) == good) << "the older backup stays";
+}
+
 // A quit signal ends the whole check of a copy (the opening backup's) as it reads: the quit does
 // not wait for it, and the copy that was not checked replaces nothing.
 TEST_F(DatabaseCopyTest, AQuitSignalEndsTheCheckAndTheUncheckedCopyReplacesNothing) {
