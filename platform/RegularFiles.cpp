@@ -22,6 +22,12 @@ QString KindOf(const struct stat& info) {
 
 thread_local QString refused;
 
+std::mutex watchMutex;
+std::function<void(const QString&)>& Watch() {
+  static std::function<void(const QString&)> watch;
+  return watch;
+}
+
 sqlite3_vfs* underlying = nullptr;
 sqlite3_vfs guard{};
 
@@ -30,6 +36,10 @@ sqlite3_vfs guard{};
 // message.
 int GuardedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
   if (name) {
+    {
+      const std::lock_guard lock(watchMutex);
+      if (Watch()) Watch()(QFile::decodeName(name));
+    }
     struct stat info {};
     if (::lstat(name, &info) == 0) {
       if (const QString kind = KindOf(info); !kind.isEmpty()) {
@@ -42,8 +52,19 @@ int GuardedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fla
   return underlying->xOpen(underlying, name, file, flags, outFlags);
 }
 
+// Nor is such a name removed: a journal name holding a FIFO stays as it was found.
+int Delete(sqlite3_vfs*, const char* name, int syncDir) {
+  struct stat info {};
+  if (name && ::lstat(name, &info) == 0) {
+    if (const QString kind = KindOf(info); !kind.isEmpty()) {
+      refused = QFile::decodeName(name) + QStringLiteral(" is ") + kind;
+      return SQLITE_IOERR_DELETE;
+    }
+  }
+  return underlying->xDelete(underlying, name, syncDir);
+}
+
 // Every other call goes to the engine's own file system as it is.
-int Delete(sqlite3_vfs*, const char* name, int syncDir) { return underlying->xDelete(underlying, name, syncDir); }
 int Access(sqlite3_vfs*, const char* name, int flags, int* out) { return underlying->xAccess(underlying, name, flags, out); }
 int FullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
   return underlying->xFullPathname(underlying, name, size, out);
@@ -90,6 +111,11 @@ void GuardDatabaseFiles() {
     guard.xCurrentTimeInt64 = CurrentTimeInt64;
     sqlite3_vfs_register(&guard, 1);
   });
+}
+
+void WatchDatabaseOpens(std::function<void(const QString&)> seen) {
+  const std::lock_guard lock(watchMutex);
+  Watch() = std::move(seen);
 }
 
 QString TakeRefusedDatabaseFile() { return std::exchange(refused, QString()); }

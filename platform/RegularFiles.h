@@ -5,6 +5,7 @@
 // Every database file and journal the engine opens goes through a guard that refuses such a
 // name instead of opening it, and says which it was.
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -16,6 +17,10 @@ QString SpecialKind(const QString& path);
 // Puts the guard in front of the database engine's file opening (once; every later open of
 // any database goes through it).
 void GuardDatabaseFiles();
+
+// Every name the engine is asked to open is told to seen (from any thread) while it is set:
+// a test finds the names beside a business from what the program really opens.
+void WatchDatabaseOpens(std::function<void(const QString&)> seen);
 
 // The name the guard last refused on this thread, with what it was ("…/Business
 // Database-journal is a FIFO"), and forgets it; empty when it refused none since.

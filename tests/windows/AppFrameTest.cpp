@@ -4,6 +4,7 @@
 #include "app/SharedLibrary.h"
 #include "platform/Failures.h"
 #include "platform/RandomSource.h"
+#include "platform/RegularFiles.h"
 #include "records/RecurringCheckTimer.h"
 #include "tests/support/TestSupport.h"
 #include "frame/App.h"
@@ -20,7 +21,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+#include <mutex>
 #include <QTimer>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -344,6 +347,66 @@ TEST_F(AppFrame, ASpecialFileBesideTheBusinessIsNamedAndTheBusinessIsNotOpened) 
   DatabaseCopy::WaitForAll();
   EXPECT_EQ(SharedLibrary::Pref->GetPreferenceString("business name"), "Kept Books");
   QuitThroughMenu();
+}
+
+// The names beside a business are found from what the program really opens through the
+// database engine over an opening, a backup and a quit (not from a list), with the run's lock;
+// a FIFO planted at each of them is named by a message, never waited on, and left as it is.
+TEST_F(AppFrame, AFifoAtEveryNameTheProgramOpensBesideTheBusinessIsNamed) {
+  std::mutex mutex;
+  QSet<QString> opened;
+  platform::WatchDatabaseOpens([&](const QString& name) {
+    const std::lock_guard lock(mutex);
+    opened.insert(name);
+  });
+  ASSERT_TRUE(Open());
+  DatabaseCopy::WaitForAll();
+  QuitThroughMenu();
+  TearDown();
+  ASSERT_TRUE(Open());  // the second opening writes into a file that exists
+  DatabaseCopy::WaitForAll();
+  QuitThroughMenu();
+  TearDown();
+  platform::WatchDatabaseOpens({});
+  const QString folder = Businesses() + "/Your Business Name";
+  QStringList names = {".invoice run lock"};
+  for (const QString& name : opened) {
+    if (QFileInfo(name).absolutePath().startsWith(Businesses() + "/")) names << QFileInfo(name).fileName();
+  }
+  names.removeDuplicates();
+  names.sort();
+  for (const char* expected : {"Business Database", "Business Database-journal", ".Business Database.before.part",
+                               ".Business Database.after.part"}) {
+    EXPECT_TRUE(names.contains(expected)) << expected << " not among " << names.join(", ").toStdString();
+  }
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    const QString planted = folder + "/" + name;
+    const QByteArray path = QFile::encodeName(planted);
+    // The business's own file waits aside while a FIFO takes its name.
+    const QString aside = folder + "/../kept aside";
+    if (QFileInfo::exists(planted)) {
+      ASSERT_TRUE(QFile::rename(planted, aside));
+    }
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    messages->shown.clear();
+    Open();
+    DatabaseCopy::WaitForAll();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    if (!GlobalVariables::BusinessDatabase.isEmpty()) QuitThroughMenu();
+    DatabaseCopy::WaitForAll();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    const QString said = messages->Texts().join("|");
+    EXPECT_TRUE(said.contains(planted + " is a FIFO")) << said.toStdString();
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "left as it is";
+    TearDown();
+    ::unlink(path.constData());
+    if (QFileInfo::exists(aside)) {
+      ASSERT_TRUE(QFile::rename(aside, planted));
+    }
+  }
 }
 
 // The backups are the business as it was, its settings included: the closing copy is made after
