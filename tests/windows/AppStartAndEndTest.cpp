@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <csignal>
 #include <functional>
@@ -175,46 +176,68 @@ TEST_F(AppStartAndEnd, ASignalDuringAStartUpBoxQuitsOnceTheBoxIsClosed) {
 
 // One copy writes a business at a time. While the real program has the business open, a second
 // copy is told so, is offered another business or to quit, and writes nothing of it; once the
-// first has died (kill -9), the business opens in the second.
+// first has died (kill -9), the business opens in the second. The other copy runs as a plain
+// process and, where the system lets the test make them, in a pid and mount namespace of its
+// own, where its process number means nothing here: the lock is on the file.
 TEST_F(AppStartAndEnd, ABusinessOpenInAnotherCopyIsNotOpenedAgain) {
   const QString database = MakeBusiness();
-  QProcess program;
-  program.setProcessChannelMode(QProcess::ForwardedChannels);
-  program.start(TABRIX_BINARY, {});
-  ASSERT_TRUE(program.waitForStarted());
-  // The other copy has the business once its opening backup is under way.
-  QFile::remove(database + ".before");
-  QElapsedTimer waited;
-  waited.start();
-  while (!QFileInfo::exists(database + ".before") && waited.elapsed() < 30000) QThread::msleep(50);
-  ASSERT_TRUE(QFileInfo::exists(database + ".before"));
+  const QString unshare = QStandardPaths::findExecutable("unshare");
+  std::vector<QStringList> ways = {{TABRIX_BINARY}};
+  if (!unshare.isEmpty() && QProcess::execute(unshare, {"--pid", "--mount", "--fork", "true"}) == 0) {
+    ways.push_back({unshare, "--pid", "--mount", "--fork", "--kill-child=SIGKILL", TABRIX_BINARY});
+  }
+  for (const QStringList& way : ways) {
+    SCOPED_TRACE(way.join(' ').toStdString());
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    // The other copy has the business once its opening backup is under way.
+    QFile::remove(database + ".before");
+    program.start(way.front(), way.mid(1));
+    ASSERT_TRUE(program.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(database + ".before") && waited.elapsed() < 30000) QThread::msleep(50);
+    ASSERT_TRUE(QFileInfo::exists(database + ".before"));
 
-  for (const bool choose : {false, true}) {
-    SCOPED_TRACE(choose ? "another business chosen" : "quit");
+    for (const bool choose : {false, true}) {
+      SCOPED_TRACE(choose ? "another business chosen" : "quit");
+      messages->shown.clear();
+      messages->answers = {choose};
+      App::Instance()->Event_Open();
+      for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+      ASSERT_FALSE(messages->shown.empty());
+      const auto& asked = messages->shown.front();
+      EXPECT_TRUE(asked.question);
+      EXPECT_EQ(asked.text, InvoiceRunJournal::kOpenElsewhere);
+      EXPECT_TRUE(asked.explanation.startsWith(QFileInfo(database).absolutePath())) << asked.explanation.toStdString();
+      EXPECT_EQ(asked.actionCaption, "Choose Another Business");
+      EXPECT_EQ(asked.cancelCaption, "Quit");
+      EXPECT_FALSE(ViewerOpen());
+      EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
+      TearDown();
+    }
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    ASSERT_TRUE(program.waitForFinished(10000));
     messages->shown.clear();
-    messages->answers = {choose};
-    App::Instance()->Event_Open();
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-    ASSERT_FALSE(messages->shown.empty());
-    const auto& asked = messages->shown.front();
-    EXPECT_TRUE(asked.question);
-    EXPECT_EQ(asked.text, InvoiceRunJournal::kOpenElsewhere);
-    EXPECT_TRUE(asked.explanation.startsWith(QFileInfo(database).absolutePath())) << asked.explanation.toStdString();
-    EXPECT_EQ(asked.actionCaption, "Choose Another Business");
-    EXPECT_EQ(asked.cancelCaption, "Quit");
-    EXPECT_FALSE(ViewerOpen());
-    EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
+    // The killed copy's lock goes with its process (in a namespace, with the namespace).
+    waited.restart();
+    bool opened = false;
+    while (!opened && waited.elapsed() < 10000) {
+      messages->shown.clear();
+      App::Instance()->Event_Open();
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+      opened = ViewerOpen();
+      if (!opened) {
+        TearDown();
+        QThread::msleep(100);
+      }
+    }
+    EXPECT_TRUE(opened) << messages->Texts().join("|").toStdString();
+    MainMenu::Instance().FindItem("FileQuit")->trigger();
+    QCoreApplication::processEvents();
     TearDown();
   }
-
-  ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
-  ASSERT_TRUE(program.waitForFinished(10000));
-  messages->shown.clear();
-  App::Instance()->Event_Open();
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  EXPECT_TRUE(ViewerOpen()) << messages->Texts().join("|").toStdString();
-  MainMenu::Instance().FindItem("FileQuit")->trigger();
-  QCoreApplication::processEvents();
 }
 
 // The real program, started with a new business, is asked to stop by a signal: it quits as the
