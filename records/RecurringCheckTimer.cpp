@@ -58,6 +58,7 @@ void RecurringCheckTimer::Event_Action() {
       SharedLibrary::WriteDebug(QStringLiteral("The recurring check was stopped; the rest waits for the next one"));
       break;
     }
+    QString unsaid;  // a refused commit that the group's close will not report
     ConnectionController::RunBesideEventLoop(controller, [&] {
       Connection group(QStringLiteral("RecurringCheckTimer.Group"), controller);
       group.Begin();
@@ -81,12 +82,20 @@ void RecurringCheckTimer::Event_Action() {
       } while (schedule && !elapsed.hasExpired(kGroupMs) && !platform::UserCancelled());
       group.Commit();
       if (group.Error()) {
-        // The controller has said why. Nothing of the group was stored and no schedule moved
-        // on: the next opening makes them.
+        // Nothing of the group was stored and no schedule moved on: the next opening makes
+        // them. A roll-back the file refuses too (a lock) is said by the group's close; when
+        // the engine took the whole group back by itself (an I/O error, a full disk), there
+        // is nothing left to roll back and the close has nothing to say: it is said here.
+        const QString reason = group.GetErrorMessage();
         group.RollBack();
+        if (!group.Error()) unsaid = reason;
         for (Recurring* r = first; r != schedule; r = r->NextPtr.get()) reported_.insert(r->EntryID);
       }
     });
+    if (!unsaid.isEmpty()) {
+      SharedLibrary::MyMsgBox(QStringLiteral("Database Error: Could not save the changes to the database") +
+                              SharedLibrary::EndOfLine + unsaid);
+    }
     platform::YieldToEventLoop();
   }
   if (counter == 0) return;

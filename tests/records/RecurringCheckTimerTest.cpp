@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QDeadlineTimer>
 #include <sqlite3.h>
+#include <atomic>
 
 namespace {
 
@@ -189,6 +190,105 @@ TEST_F(RecurringCheck, ACommitTheFileRefusesStoresNothingAndIsSaidOnce) {
   reopened.Event_Action();
   EXPECT_EQ(Copies(), "2009 03 24|Weekly cleaning|80.0|1,2|2");
   EXPECT_EQ(NextDates(), "2009 03 31 00 00 00");
+}
+
+// A disk that fails as the check's group is committed (an I/O error, a full disk) makes the
+// engine take the whole transaction back by itself: that refusal is said too, once, with the
+// engine's reason, and the next opening makes the same entries. The failure comes from a file
+// layer beneath the engine that fails the journal's sync while it is armed.
+namespace failing_sync {
+std::atomic<bool> armed{false};
+sqlite3_vfs* below = nullptr;
+sqlite3_vfs vfs{};
+struct File {
+  sqlite3_file base;
+  const sqlite3_io_methods* belowMethods;
+  bool journal;
+  // The file of the layer below follows.
+  sqlite3_file* Below() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+};
+File* Of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
+sqlite3_io_methods methods{};
+int Close(sqlite3_file* f) { return Of(f)->belowMethods->xClose(Of(f)->Below()); }
+int Read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Of(f)->belowMethods->xRead(Of(f)->Below(), b, n, o); }
+int Write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+  return Of(f)->belowMethods->xWrite(Of(f)->Below(), b, n, o);
+}
+int Truncate(sqlite3_file* f, sqlite3_int64 n) { return Of(f)->belowMethods->xTruncate(Of(f)->Below(), n); }
+int Sync(sqlite3_file* f, int flags) {
+  if (armed && Of(f)->journal) return SQLITE_IOERR_FSYNC;
+  return Of(f)->belowMethods->xSync(Of(f)->Below(), flags);
+}
+int FileSize(sqlite3_file* f, sqlite3_int64* n) { return Of(f)->belowMethods->xFileSize(Of(f)->Below(), n); }
+int Lock(sqlite3_file* f, int l) { return Of(f)->belowMethods->xLock(Of(f)->Below(), l); }
+int Unlock(sqlite3_file* f, int l) { return Of(f)->belowMethods->xUnlock(Of(f)->Below(), l); }
+int CheckReserved(sqlite3_file* f, int* r) { return Of(f)->belowMethods->xCheckReservedLock(Of(f)->Below(), r); }
+int Control(sqlite3_file* f, int op, void* a) { return Of(f)->belowMethods->xFileControl(Of(f)->Below(), op, a); }
+int SectorSize(sqlite3_file* f) { return Of(f)->belowMethods->xSectorSize(Of(f)->Below()); }
+int Characteristics(sqlite3_file* f) { return Of(f)->belowMethods->xDeviceCharacteristics(Of(f)->Below()); }
+int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
+  File* file = Of(f);
+  const int rc = below->xOpen(below, name, file->Below(), flags, out);
+  if (rc != SQLITE_OK || !file->Below()->pMethods) {
+    f->pMethods = nullptr;
+    return rc;
+  }
+  file->belowMethods = file->Below()->pMethods;
+  file->journal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
+  f->pMethods = &methods;
+  return rc;
+}
+void Install() {
+  if (below) return;
+  below = sqlite3_vfs_find(nullptr);
+  vfs = *below;
+  vfs.iVersion = 2;
+  vfs.szOsFile = int(sizeof(File)) + below->szOsFile;
+  vfs.zName = "failing-sync";
+  vfs.pNext = nullptr;
+  vfs.xOpen = Open;
+  methods.iVersion = 1;
+  methods.xClose = Close;
+  methods.xRead = Read;
+  methods.xWrite = Write;
+  methods.xTruncate = Truncate;
+  methods.xSync = Sync;
+  methods.xFileSize = FileSize;
+  methods.xLock = Lock;
+  methods.xUnlock = Unlock;
+  methods.xCheckReservedLock = CheckReserved;
+  methods.xFileControl = Control;
+  methods.xSectorSize = SectorSize;
+  methods.xDeviceCharacteristics = Characteristics;
+  sqlite3_vfs_register(&vfs, 1);
+}
+}  // namespace failing_sync
+
+TEST_F(RecurringCheck, ACommitTheEngineTakesBackIsSaidOnce) {
+  failing_sync::Install();
+  Schedule(templateID, "2009 03 24 00 00 00", "9999 12 30 00 00 00");
+  const QString before = Sqlite("select * from recurring");
+  // A controller of its own opens the file through the failing layer.
+  const std::shared_ptr<ConnectionController> opened = GlobalVariables::ConnController;
+  GlobalVariables::ConnController = std::make_shared<ConnectionController>(file);
+  failing_sync::armed = true;
+  timer.Event_Action();
+  failing_sync::armed = false;
+  const QStringList said = messages->Texts();
+  ASSERT_EQ(said.size(), 1) << said.join("\n--\n").toStdString();
+  EXPECT_TRUE(said[0].startsWith("Database Error: Could not save the changes to the database") &&
+              said[0].contains("disk I/O error"))
+      << said[0].toStdString();
+  EXPECT_EQ(Sqlite("select * from recurring"), before);
+  EXPECT_EQ(Copies(), "");
+  timer.Event_Action();
+  EXPECT_EQ(messages->Texts(), said) << "said once";
+  RecurringCheckTimer reopened;
+  reopened.Event_Action();
+  EXPECT_EQ(Copies(), "2009 03 24|Weekly cleaning|80.0|1,2|2");
+  EXPECT_EQ(NextDates(), "2009 03 31 00 00 00");
+  GlobalVariables::ConnController->Close();
+  GlobalVariables::ConnController = opened;
 }
 
 TEST_F(RecurringCheck, AFailedScheduleSaveStoresNoCopy) {
