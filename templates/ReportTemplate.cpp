@@ -256,10 +256,11 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
 QString ReportTemplate::ConvertByFieldType(const QString& prefix, const platform::Variant& value) {
   if (SameText(prefix, "fldInt")) return QString::number(value.IntegerValue());
   if (SameText(prefix, "fldCur")) {
-    // "##,###,##0.00" with the user's grouping and decimal characters.
+    // "##,###,##0.00" with the user's grouping and decimal characters, to the cent by the one
+    // rule the column's total adds (2.675 stored by another tool prints 2.68, as it counts).
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(value.DoubleValue(), 'f', 2);
+    return locale.toString(SharedLibrary::RoundToCent(value.DoubleValue()), 'f', 2);
   }
   if (SameText(prefix, "fldDec")) return NumberText::Write(value.DoubleValue());
   return value.StringValue();

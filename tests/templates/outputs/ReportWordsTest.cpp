@@ -71,6 +71,31 @@ TEST_F(ReportWords, AMoneyTotalIsTheSumOfThePrintedLines) {
   EXPECT_EQ(report->ReplaceFieldData("SUM(fldDecRate)"), "1111.635625") << "other columns add what they hold";
 }
 
+// On the paper, every money line of a report and its total agree: balances another tool stored
+// between two cents (2.675 and 1.005, held just below the half) print as they count, so the
+// printed lines add up to the printed total.
+TEST_F(ReportWords, ThePrintedMoneyLinesAddUpToThePrintedTotal) {
+  const QByteArray xml = R"xml(<reporttemplate width="576" height="720" topmargin="18" bottommargin="54" leftmargin="18" rightmargin="18">
+<body><entry width="576" height="18"><field value="custname" top="6" left="126" width="216" height="10" font="arial" fontsize="10"/>
+<field value="fldCurBalance" top="6" left="342" width="90" height="10" font="arial" fontsize="10" align="right"/></entry></body>
+<summary height="30"><field value="TOTAL SUM(fldCurBalance)" top="6" left="126" width="306" height="12" font="arial" fontsize="10" align="right"/></summary>
+</reporttemplate>)xml";
+  auto report = Report(xml);
+  const QString path = dir.filePath("totals.pdf");
+  ASSERT_TRUE(report->RenderPdf(Rows({{"custname=Ann", "fldCurBalance=2.675"},
+                                      {"custname=Bob", "fldCurBalance=1.005"},
+                                      {"custname=Cy", "fldCurBalance=100001334.485"}}),
+                                path));
+  const QString text = testsupport::RunTool("pdftotext", {"-layout", path, "-"});
+  static const QRegularExpression figure(QStringLiteral("(-?[0-9][0-9,]*\\.[0-9]{2})"));
+  std::vector<double> printed;
+  for (auto it = figure.globalMatch(text); it.hasNext();) printed.push_back(it.next().captured(1).remove(u',').toDouble());
+  ASSERT_EQ(printed.size(), 4u) << text.toStdString();
+  EXPECT_EQ(QString::number(printed[0], 'f', 2), "2.68");
+  EXPECT_EQ(QString::number(printed[1], 'f', 2), "1.01");
+  EXPECT_NEAR(printed[0] + printed[1] + printed[2], printed[3], 0.001) << text.toStdString();
+}
+
 TEST_F(ReportWords, AReportWithoutRowsTotalsNothing) {
   auto report = Report(ReportXml("SELECT 1"));
   EXPECT_TRUE(report->NewReport(nullptr));
