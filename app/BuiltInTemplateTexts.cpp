@@ -385,7 +385,7 @@ const std::vector<TemplateText>& Texts() {
 
 	<summary left="0" width="576" height="36">
 		<line top="1" left="342" width="100" height="1" color="0,0,0" thickness="1" type="solid" fullwidth="N" fullheight="N"/>
-		<field value="TOTAL:  " top="6" left="170" width="216" height="10" color="90,0,0" font="arial" fontsize="10" bold="Y" italic="N" underline="N" oneline="N" align="right"/>
+		<field value="TOTAL:  " top="6" left="126" width="216" height="10" color="90,0,0" font="arial" fontsize="10" bold="Y" italic="N" underline="N" oneline="N" align="right"/>
 		<field value="$SUM(fldCurTotalRcvd)" top="6" left="342" width="100" height="10" color="0,0,0" font="arial" fontsize="10" bold="N" italic="N" underline="N" oneline="N" align="right"/>
 	</summary>
 
@@ -455,7 +455,7 @@ const std::vector<TemplateText>& Texts() {
 
 	<summary left="0" width="576" height="36">
 		<line top="1" left="342" width="100" height="1" color="0,0,0" thickness="1" type="solid" fullwidth="N" fullheight="N"/>
-		<field value="TOTAL:  " top="6" left="170" width="216" height="10" color="90,0,0" font="arial" fontsize="10" bold="Y" italic="N" underline="N" oneline="N" align="right"/>
+		<field value="TOTAL:  " top="6" left="126" width="216" height="10" color="90,0,0" font="arial" fontsize="10" bold="Y" italic="N" underline="N" oneline="N" align="right"/>
 		<field value="$SUM(fldCurTotalRcvd)" top="6" left="342" width="100" height="10" color="0,0,0" font="arial" fontsize="10" bold="N" italic="N" underline="N" oneline="N" align="right"/>
 	</summary>
 

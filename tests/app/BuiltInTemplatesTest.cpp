@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRectF>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -186,6 +188,45 @@ TEST_F(Templates, ContentOfEachTemplate) {
     return b.mid(b.indexOf("\t<header"));
   };
   EXPECT_EQ(sections(td), sections(tr));
+}
+
+// A total never shares its room with its label: in every built-in report, no field of the
+// summary reaches into the box of the total beside it, so a long or negative total is never
+// printed over "TOTAL:" (nor its sign under it).
+TEST_F(Templates, ATotalNeverSharesItsRoomWithItsLabel) {
+  GlobalVariables::TabrixDataFolder = data;
+  BuiltInTemplates::InstallTemplates();
+  for (const QString& f : kFiles) {
+    if (f.startsWith("Invoice")) continue;
+    SCOPED_TRACE(f.toStdString());
+    QFile file(data + "/Templates/" + f + "/template.xml");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    struct Box {
+      QString value;
+      QRectF rect;
+    };
+    std::vector<Box> summary;
+    bool inSummary = false;
+    while (!xml.atEnd()) {
+      xml.readNext();
+      if (xml.isStartElement() && xml.name() == u"summary") inSummary = true;
+      if (xml.isEndElement() && xml.name() == u"summary") inSummary = false;
+      if (inSummary && xml.isStartElement() && xml.name() == u"field") {
+        const auto a = xml.attributes();
+        summary.push_back({a.value("value").toString(),
+                           QRectF(a.value("left").toDouble(), a.value("top").toDouble(), a.value("width").toDouble(),
+                                  a.value("height").toDouble())});
+      }
+    }
+    for (const Box& total : summary) {
+      if (!total.value.contains("SUM(")) continue;
+      for (const Box& other : summary) {
+        if (&other == &total) continue;
+        EXPECT_FALSE(other.rect.intersects(total.rect)) << other.value.toStdString() << " over " << total.value.toStdString();
+      }
+    }
+  }
 }
 
 TEST_F(Templates, ExistingTemplatesItemMeansNothingIsWritten) {
