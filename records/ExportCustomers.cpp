@@ -66,11 +66,13 @@ const QString& ProjectEntries() {
   return sql;
 }
 // A project-billed customer's entries that lie in none of its projects (kept before the switch
-// to projects, imported, or moved out of a project): the file holds them too.
+// to projects, imported, or moved out of a project): the file holds them too. An entry of no
+// project may hold NULL there, which NOT IN never matches: it is asked for by name.
 const QString& EntriesOutsideProjects() {
   static const QString sql =
-      QStringLiteral("SELECT entry_date, %1 FROM entry WHERE entry.customer_id = ? AND entry.project_id NOT IN "
-                     "(SELECT project_id FROM project WHERE project.customer_id = entry.customer_id) ORDER BY entry_date")
+      QStringLiteral("SELECT entry_date, %1 FROM entry WHERE entry.customer_id = ? AND (entry.project_id IS NULL OR "
+                     "entry.project_id NOT IN (SELECT project_id FROM project WHERE project.customer_id = "
+                     "entry.customer_id)) ORDER BY entry_date")
           .arg(SelectList(EntryColumns()));
   return sql;
 }

@@ -211,12 +211,13 @@ TEST_F(ExportTest, XmlHoldsEveryCustomerWithItsAddressesFieldsProjectsAndEntries
 
 // Every entry of the business is in both files once, whatever its customer bills by: a
 // project-billed customer's entries in none of its projects (kept before the switch, imported
-// from the sibling product, or in a project since deleted) follow its projects.
+// from the sibling product with no project at all, or in a project since deleted) follow its
+// projects.
 TEST_F(ExportTest, BothFilesHoldEveryEntryOfTheBusiness) {
   Sqlite("INSERT INTO entry(entry_id, customer_id, project_id, entry_date, entry_desc, entry_total, final_total, "
          "quantity, payment_rcvd_flg, paid_flg) VALUES "
          "(901, 'B2', 0, '2025 12 01 00 00 00', 'Before projects', 165, 165, 1, 'N', 'N'), "
-         "(902, 'B2', 0, '2025 12 02 00 00 00', 'Imported', 42.5, 42.5, 1, 'N', 'N'), "
+         "(902, 'B2', NULL, '2025 12 02 00 00 00', 'Imported', 42.5, 42.5, 1, 'N', 'N'), "
          "(903, 'B2', 4711, '2025 12 03 00 00 00', 'Its project deleted', 85, 85, 1, 'N', 'N'), "
          "(904, 'B2', 0, '2025 12 04 00 00 00', 'Payment', -207.5, -207.5, 1, 'Y', 'N')");
   const int entries = Sqlite("SELECT COUNT(*) FROM entry WHERE customer_id IN (SELECT customer_id FROM customer)").toInt();
