@@ -121,6 +121,15 @@ bool SMTPHandler::SendMail() {
   return GetErrorID() < 1;
 }
 
+bool SMTPHandler::Answered(const std::shared_ptr<EmailMessage>& message) const {
+  return WithSocket([&message](const auto& socket) {
+    if (std::find(socket.SentMessages.begin(), socket.SentMessages.end(), message) != socket.SentMessages.end())
+      return true;
+    return std::any_of(socket.RefusedMessages.begin(), socket.RefusedMessages.end(),
+                       [&message](const auto& refused) { return refused.first == message; });
+  });
+}
+
 QString SMTPHandler::NotSentReason(const std::shared_ptr<EmailMessage>& message) const {
   return WithSocket([this, &message](const auto& socket) -> QString {
     if (std::find(socket.SentMessages.begin(), socket.SentMessages.end(), message) != socket.SentMessages.end())

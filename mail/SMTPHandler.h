@@ -36,6 +36,9 @@ public:
   // Why the message did not go out, in words the user can act on; empty when the server
   // accepted it.
   QString NotSentReason(const std::shared_ptr<EmailMessage>& message) const;
+  // True when the server gave its word on the message: it took it or refused that message alone.
+  // A message not answered was under way when the sending stopped, or never started.
+  bool Answered(const std::shared_ptr<EmailMessage>& message) const;
 
 private:
   // Runs the operation on whichever socket the handler was made with.

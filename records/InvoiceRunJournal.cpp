@@ -52,7 +52,7 @@ const char* const kTables[] = {
     "CREATE TABLE IF NOT EXISTS tabrix_run_invoice (invoice_id INTEGER PRIMARY KEY, way TEXT NOT NULL, "
     "payment_entry_id INTEGER NOT NULL DEFAULT 0, project_id INTEGER NOT NULL DEFAULT 0, "
     "status_before TEXT NOT NULL DEFAULT '', customer_name TEXT NOT NULL DEFAULT '', state TEXT NOT NULL, "
-    "reason TEXT NOT NULL DEFAULT '')",
+    "reason TEXT NOT NULL DEFAULT '', identity TEXT NOT NULL DEFAULT '')",
     "CREATE TABLE IF NOT EXISTS tabrix_run_note (note_id INTEGER PRIMARY KEY, text TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS tabrix_unshown_message (message_id INTEGER PRIMARY KEY, kind TEXT NOT NULL, "
     "text TEXT NOT NULL)",
@@ -78,6 +78,7 @@ QString StateText(State state) {
     case State::Sending: return QStringLiteral("SENDING");
     case State::Delivered: return QStringLiteral("DELIVERED");
     case State::NotSent: return QStringLiteral("NOT SENT");
+    case State::Unknown:
     case State::ToGo: break;
   }
   return QStringLiteral("TO GO");
@@ -86,9 +87,15 @@ State StateOf(const QString& text) {
   if (text == QLatin1String("SENDING")) return State::Sending;
   if (text == QLatin1String("DELIVERED")) return State::Delivered;
   if (text == QLatin1String("NOT SENT")) return State::NotSent;
-  // Anything else is not known to have gone anywhere.
-  return State::ToGo;
+  if (text == QLatin1String("TO GO")) return State::ToGo;
+  // Not written by the program: nothing is known of where that invoice went.
+  return State::Unknown;
 }
+
+// What identifies an invoice in the books: its customer, date and total, as one text.
+const QString kIdentityOf = QStringLiteral(
+    "(SELECT quote(customer_id) || ',' || quote(print_date) || ',' || quote(total_final) FROM invoice WHERE "
+    "invoice_id = ?)");
 
 bool MakeTables(Connection& conn, QString* failure) {
   for (const char* sql : kTables) {
@@ -97,6 +104,17 @@ bool MakeTables(Connection& conn, QString* failure) {
       *failure = conn.GetErrorMessage();
       return false;
     }
+  }
+  // A record table made before invoices carried their identity gains the column.
+  const qint64 has = conn.QuerySingle(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('tabrix_run_invoice') "
+                                                     "WHERE name = 'identity'"))
+                         .Int64Value();
+  if (!conn.Error() && has == 0) {
+    conn.Execute(QStringLiteral("ALTER TABLE tabrix_run_invoice ADD COLUMN identity TEXT NOT NULL DEFAULT ''"));
+  }
+  if (conn.Error()) {
+    *failure = conn.GetErrorMessage();
+    return false;
   }
   return true;
 }
@@ -145,7 +163,9 @@ bool InOneTransaction(const QString& name, const std::function<bool(Connection&,
 std::vector<Pending> ReadRecord(Connection& conn, bool* failed) {
   std::vector<Pending> invoices;
   conn.Query(QStringLiteral("SELECT invoice_id, way, payment_entry_id, project_id, status_before, customer_name, state, "
-                            "reason FROM tabrix_run_invoice ORDER BY invoice_id"));
+                            "reason, identity, (SELECT quote(customer_id) || ',' || quote(print_date) || ',' || "
+                            "quote(total_final) FROM invoice WHERE invoice.invoice_id = tabrix_run_invoice.invoice_id) "
+                            "AS books FROM tabrix_run_invoice ORDER BY invoice_id"));
   *failed = !conn.Controller() || conn.Error();
   if (*failed || !conn.results) return invoices;
   platform::RecordSet& rows = *conn.results;
@@ -159,6 +179,9 @@ std::vector<Pending> ReadRecord(Connection& conn, bool* failed) {
     p.customer = rows.Field(QStringLiteral("customer_name")).StringValue();
     p.state = StateOf(rows.Field(QStringLiteral("state")).StringValue());
     p.reason = rows.Field(QStringLiteral("reason")).StringValue();
+    p.identity = rows.Field(QStringLiteral("identity")).StringValue();
+    // Not the invoice the run stored (or none at all): the row is not acted on.
+    if (p.identity.isEmpty() || p.identity != rows.Field(QStringLiteral("books")).StringValue()) p.identity.clear();
     invoices.push_back(std::move(p));
   }
   conn.results.reset();
@@ -209,10 +232,14 @@ QString businessLockPath;
 bool Record(Connection& conn, const std::vector<Pending>& invoices, QString* failure) {
   if (!MakeTables(conn, failure)) return false;
   for (const Pending& p : invoices) {
+    // Recorded after the invoice is stored in the same transaction: what identifies it is read
+    // from the books.
     conn.Execute(QStringLiteral("INSERT INTO tabrix_run_invoice(invoice_id, way, payment_entry_id, project_id, "
-                                "status_before, customer_name, state) VALUES(?, ?, ?, ?, ?, ?, ?)"),
+                                "status_before, customer_name, state, identity) VALUES(?, ?, ?, ?, ?, ?, ?, "
+                                "coalesce(") +
+                     kIdentityOf + QStringLiteral(", ''))"),
                  {p.invoiceID, WayText(p.way), p.paymentEntryID, p.projectID, p.statusBefore, p.customer,
-                  StateText(State::ToGo)});
+                  StateText(State::ToGo), p.invoiceID});
     if (conn.Error()) {
       *failure = QStringLiteral("Invoice ") + QString::number(p.invoiceID) +
                  QStringLiteral(" could not be recorded as still to go: ") + conn.GetErrorMessage();
@@ -277,10 +304,12 @@ QString NamedTakenBack(const Pending& invoice) {
          (invoice.paymentEntryID > 0 ? QStringLiteral(" (its card payment with it)") : QString());
 }
 
-QString NotSentLine(const Pending& invoice) {
-  const QString how = invoice.way == Way::Email ? QStringLiteral(": not e-mailed, ") : QStringLiteral(": not printed, ");
-  return Named(invoice.invoiceID, invoice.customer) + how + invoice.reason;
+QString NotSentReason(const Pending& invoice) {
+  return (invoice.way == Way::Email ? QStringLiteral(": not e-mailed, ") : QStringLiteral(": not printed, ")) +
+         invoice.reason;
 }
+
+QString NotSentLine(const Pending& invoice) { return Named(invoice.invoiceID, invoice.customer) + NotSentReason(invoice); }
 
 QString Text(const Outcome& outcome) {
   // What may have gone out and what did not come first: a long list of taken-back invoices
@@ -315,7 +344,9 @@ bool Settle(const std::vector<Pending>& takeBack, const QString& summary, QStrin
       failure);
 }
 
-bool TakeBack(const Pending& invoice, QString* failure) {
+bool TakeBack(const Pending& invoice, QString* failure, bool* done, bool* paymentRemoved) {
+  if (done) *done = false;
+  if (paymentRemoved) *paymentRemoved = false;
   const QString number = QString::number(invoice.invoiceID);
   RecordOperation step(QStringLiteral("InvoiceRunJournal.TakeBack"));
   // The invoice as the books hold it: already gone (taken back before), nothing to undo.
@@ -348,6 +379,7 @@ bool TakeBack(const Pending& invoice, QString* failure) {
       *failure = QStringLiteral("The card payment entry of invoice ") + number + QStringLiteral(" could not be removed");
       return false;
     }
+    if (paymentRemoved) *paymentRemoved = own > 0;
   }
   if (!Invoice().Delete(invoice.invoiceID)) {
     *failure = QStringLiteral("Invoice ") + number + QStringLiteral(" could not be removed");
@@ -368,6 +400,7 @@ bool TakeBack(const Pending& invoice, QString* failure) {
       return false;
     }
   }
+  if (done) *done = true;
   return true;
 }
 
@@ -415,6 +448,8 @@ Settling SettleUnfinishedRun(QString* notice, const RunLock* held) {
   const bool settled = InOneTransaction(
       QStringLiteral("InvoiceRunJournal.SettleUnfinishedRun"),
       [&](Connection& conn, QString* failure) {
+        // A record from before invoices carried their identity gains the column (empty: not acted on).
+        if (!MakeTables(conn, failure)) return false;
         bool failed = false;
         const std::vector<Pending> recorded = ReadRecord(conn, &failed);
         const QStringList notes = failed ? QStringList() : ReadNotes(conn, &failed);
@@ -430,10 +465,29 @@ Settling SettleUnfinishedRun(QString* notice, const RunLock* held) {
           switch (p.state) {
             case State::Delivered: break;
             case State::Sending: outcome.mayHaveGoneOut << Named(p.invoiceID, p.customer); break;
-            case State::NotSent: outcome.notSent << NotSentLine(p); break;
-            case State::ToGo:
-              if (!TakeBack(p, failure)) return false;
-              outcome.takenBack << NamedTakenBack(p);
+            // Refused after its data went: it did not go out, so it is taken back with its reason.
+            case State::NotSent:
+            case State::ToGo: {
+              // Only the invoice the run stored, as it stored it: a row that names another (an
+              // older one, one changed since) touches nothing, and says so.
+              if (p.identity.isEmpty()) {
+                outcome.notes << Named(p.invoiceID, p.customer) +
+                                     QStringLiteral(": left as it is; it is not the invoice the run stored");
+                break;
+              }
+              bool done = false;
+              bool paymentRemoved = false;
+              if (!TakeBack(p, failure, &done, &paymentRemoved)) return false;
+              if (!done) break;
+              Pending said = p;
+              if (!paymentRemoved) said.paymentEntryID = 0;
+              outcome.takenBack << NamedTakenBack(said) + (p.state == State::NotSent ? NotSentReason(p) : QString());
+              break;
+            }
+            case State::Unknown:
+              outcome.notes << Named(p.invoiceID, p.customer) +
+                                   QStringLiteral(": left as it is; the run's record holds a state the program never "
+                                                  "writes");
               break;
           }
         }

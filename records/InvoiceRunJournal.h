@@ -18,7 +18,8 @@ class Connection;
 namespace InvoiceRunJournal {
 
 enum class Way { Paper, Email, Card };
-enum class State { ToGo, Sending, Delivered, NotSent };
+// Unknown: a state the program never writes (the row was not written by it).
+enum class State { ToGo, Sending, Delivered, NotSent, Unknown };
 
 struct Pending {
   int invoiceID = 0;
@@ -29,6 +30,8 @@ struct Pending {
   QString customer;        // the customer's name, for the messages
   State state = State::ToGo;
   QString reason;  // why it did not go out (NotSent)
+  // What identifies the invoice the run stored (customer, date, total), as the record holds it.
+  QString identity;
 };
 
 // ---- The run ----
@@ -61,6 +64,8 @@ QString Text(const Outcome& outcome);
 QString Named(int invoiceID, const QString& customer);
 QString NamedTakenBack(const Pending& invoice);
 QString NotSentLine(const Pending& invoice);
+// That line without the name: how it did not go out, and why.
+QString NotSentReason(const Pending& invoice);
 extern const QString kMayHaveGoneOutHead;
 extern const QString kNotSentHead;
 extern const QString kCancelledHead;
@@ -79,8 +84,9 @@ extern const QString kQuitBeforeSettled;
 // payment entry, the invoice with its entry links, and its project's status before the run. What
 // is touched is checked with the books, whatever the record says: only the invoice's own card
 // payment (a payment of its customer linked to it), only its own project when the run left it
-// INVOICED, only back to a status a project can have. False with the reason.
-bool TakeBack(const Pending& invoice, QString* failure);
+// INVOICED, only back to a status a project can have. False with the reason. done says whether
+// there was an invoice to take back, paymentRemoved whether its card payment went with it.
+bool TakeBack(const Pending& invoice, QString* failure, bool* done = nullptr, bool* paymentRemoved = nullptr);
 
 // ---- A run that did not end ----
 

@@ -144,6 +144,24 @@ bool EmailInvoiceTemplate::AppendEmailMessage(const QString& from, const QString
 
 void EmailInvoiceTemplate::EndJob() { SendEmails(); }
 
+QString EmailInvoiceTemplate::NeverSentReason(int stoppedAt) {
+  return QStringLiteral("never sent: the run stopped at invoice ") + QString::number(stoppedAt);
+}
+
+void EmailInvoiceTemplate::AbortJob(const QString& reason) {
+  for (const auto& [message, index] : queued_) outcomes_[index].reason = reason;
+  TheSMTPHandler.reset();
+  queued_.clear();
+  DeleteFilesMade();
+}
+
+void EmailInvoiceTemplate::DeleteFilesMade() {
+  for (const QString& file : TempFilesCreated) {
+    if (QFileInfo::exists(file)) QFile::remove(file);
+    platform::YieldToEventLoop();
+  }
+}
+
 void EmailInvoiceTemplate::SendEmails() {
   SharedLibrary::WriteDebug(QStringLiteral("Sending emails..."));
   // The failures are the run's to report, once, per customer; the numbers stay in the log.
@@ -153,8 +171,20 @@ void EmailInvoiceTemplate::SendEmails() {
                               TheSMTPHandler->GetErrorMessage());
   }
   if (TheSMTPHandler) {
+    // The sending's own failure is the reason of the invoice under way when it stopped; the
+    // invoices after it were never tried, and say so rather than borrow its reason.
+    int stoppedAt = 0;
     for (const auto& [message, index] : queued_) {
-      outcomes_[index].reason = TheSMTPHandler->NotSentReason(message);
+      QString reason = TheSMTPHandler->NotSentReason(message);
+      const int invoiceID = outcomes_[index].invoiceID;
+      if (!reason.isEmpty() && reason != SMTPHandler::kCancelledReason && !TheSMTPHandler->Answered(message)) {
+        if (stoppedAt == 0) {
+          stoppedAt = invoiceID;
+        } else if (invoiceID != stoppedAt) {
+          reason = NeverSentReason(stoppedAt);
+        }
+      }
+      outcomes_[index].reason = reason;
       platform::YieldToEventLoop();
     }
   }
@@ -166,8 +196,5 @@ void EmailInvoiceTemplate::SendEmails() {
     platform::YieldToEventLoop();
   }
   SharedLibrary::WriteDebug(QStringLiteral("Finished sending email"));
-  for (const QString& file : TempFilesCreated) {
-    if (QFileInfo::exists(file)) QFile::remove(file);
-    platform::YieldToEventLoop();
-  }
+  DeleteFilesMade();
 }

@@ -23,6 +23,8 @@ public:
 
   // Sends the queued messages, then deletes every file made during the run.
   void EndJob() override;
+  // Sends nothing: every queued copy is noted as not sent for reason, and the files are deleted.
+  void AbortJob(const QString& reason);
   // Starts the copy on a new PDF whose drawing origin is the template's top-left margin corner.
   bool NewInvoice(std::shared_ptr<Invoice> invoice) override;
   // Saves the copy's PDF and queues its message.
@@ -35,6 +37,8 @@ public:
     QString reason;
   };
   const std::vector<Outcome>& Outcomes() const { return outcomes_; }
+  // The reason of a copy the sending never reached, having stopped at that invoice.
+  static QString NeverSentReason(int stoppedAt);
   // Told as each queued copy's data starts to go out, as the server accepts it, and as it
   // refuses it after its data, with its invoice's number; false stops the sending (see
   // EmailMessage::DeliveryWatch).
@@ -46,6 +50,7 @@ private:
                           const QString& file, const QString& attachmentName);
   void NoteNotSent(const QString& reason);
   void SendEmails();
+  void DeleteFilesMade();
 
   // The PDF of every message built, in order (also of one dropped at the password prompt).
   QStringList TempFilesCreated;

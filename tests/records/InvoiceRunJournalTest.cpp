@@ -77,6 +77,44 @@ TEST_F(RunJournal, ATakeBackTouchesOnlyWhatTheBooksSayIsTheInvoicesOwn) {
   }
 }
 
+// The next start acts only on rows that name the invoice the run stored, as it stored it, in a
+// state the program writes; every other row is left as it is and named, and the words claim only
+// what was done.
+TEST_F(RunJournal, OnlyTheInvoicesTheRunStoredAreTakenBack) {
+  Sqlite("INSERT INTO customer(customer_id, customer_name, current_balance, active_flg) VALUES('A', 'Ann', 0, 'Y');"
+         "INSERT INTO invoice(invoice_id, customer_id, print_date, total_final) VALUES(1, 'A', '2026 01 05 00 00 00', 10), "
+         "(2, 'A', '2026 01 05 00 00 00', 20), (3, 'A', '2026 01 05 00 00 00', 30), (4, 'A', '2026 01 05 00 00 00', 40), "
+         "(5, 'A', '2026 01 05 00 00 00', 50);");
+  Record({{1, Way::Email, 0, 0, "", "Ann"}, {2, Way::Email, 0, 0, "", "Ann"}, {3, Way::Card, 77, 0, "", "Ann"},
+          {4, Way::Paper, 0, 0, "", "Ann"}, {5, Way::Paper, 0, 0, "", "Ann"}, {6, Way::Paper, 0, 0, "", "Nobody"}});
+  // 1: another invoice under the same number now (taken back and billed again by hand);
+  // 2: a state the program never writes; 3: a card payment the books do not link to it;
+  // 4: "delivered" in another hand; 5: as the run left it; 6: no invoice of that number.
+  Sqlite("UPDATE invoice SET total_final = 11 WHERE invoice_id = 1;"
+         "UPDATE tabrix_run_invoice SET state = 'abc' WHERE invoice_id = 2;"
+         "UPDATE tabrix_run_invoice SET state = 'delivered' WHERE invoice_id = 4;");
+  QString notice;
+  ASSERT_EQ(InvoiceRunJournal::SettleUnfinishedRun(&notice), Settling::Settled) << notice.toStdString();
+  EXPECT_EQ(Q("SELECT group_concat(invoice_id) FROM invoice"), "1,2,4") << "3 and 5 taken back, the rest untouched";
+  const std::vector<InvoiceRunJournal::Message> kept = InvoiceRunJournal::UnshownMessages();
+  ASSERT_EQ(kept.size(), 1u);
+  const QString& said = kept[0].text;
+  EXPECT_TRUE(said.contains(InvoiceRunJournal::kEndedHead + "\nInvoice 3 for Ann\nInvoice 5 for Ann\n"))
+      << said.toStdString();
+  EXPECT_FALSE(said.contains("card payment")) << "no payment of its went with it";
+  for (const char* named : {"Invoice 1 for Ann", "Invoice 6 for Nobody"}) {
+    EXPECT_TRUE(said.contains(QString(named) + ": left as it is; it is not the invoice the run stored"))
+        << said.toStdString();
+  }
+  for (const int id : {2, 4}) {
+    EXPECT_TRUE(said.contains(QString("Invoice %1 for Ann: left as it is; the run's record holds a state the program "
+                                      "never writes")
+                                  .arg(id)))
+        << said.toStdString();
+  }
+  EXPECT_FALSE(InvoiceRunJournal::Unsettled());
+}
+
 // What a start says is kept until closed; a run's summary comes back with what happened to it.
 TEST_F(RunJournal, MessagesStayUntilClosedInTheOrderKept) {
   EXPECT_TRUE(InvoiceRunJournal::UnshownMessages().empty()) << "a business no run touched has none, and gets no table";

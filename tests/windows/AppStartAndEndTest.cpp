@@ -315,11 +315,12 @@ TEST_F(AppStartAndEnd, TheStartAfterAnUnfinishedRunTakesBackWhatDidNotGoOut) {
                    "CREATE TABLE tabrix_run_invoice (invoice_id INTEGER PRIMARY KEY, way TEXT NOT NULL, "
                    "payment_entry_id INTEGER NOT NULL DEFAULT 0, project_id INTEGER NOT NULL DEFAULT 0, "
                    "status_before TEXT NOT NULL DEFAULT '', customer_name TEXT NOT NULL DEFAULT '', state TEXT NOT NULL, "
-                   "reason TEXT NOT NULL DEFAULT '');"
+                   "reason TEXT NOT NULL DEFAULT '', identity TEXT NOT NULL DEFAULT '');"
                    "CREATE TABLE tabrix_run_note (note_id INTEGER PRIMARY KEY, text TEXT NOT NULL);"
                    "CREATE TABLE tabrix_unshown_message (message_id INTEGER PRIMARY KEY, kind TEXT NOT NULL, text TEXT NOT NULL);"
-                   "INSERT INTO tabrix_run_invoice(invoice_id, way, customer_name, state) VALUES "
-                   "(7, 'EMAIL', 'Ann', 'DELIVERED'), (8, 'EMAIL', 'Ann', 'TO GO');");
+                   "INSERT INTO tabrix_run_invoice(invoice_id, way, customer_name, state, identity) "
+                   "SELECT invoice_id, 'EMAIL', 'Ann', CASE invoice_id WHEN 7 THEN 'DELIVERED' ELSE 'TO GO' END, "
+                   "quote(customer_id) || ',' || quote(print_date) || ',' || quote(total_final) FROM invoice;");
   // The start takes 8 back and keeps its message until the user closes it; the signal closes it.
   runProgram([&] {
     // Asked beside the running program, which may hold the file a moment: a locked answer is no answer.

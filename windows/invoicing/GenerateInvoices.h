@@ -199,8 +199,8 @@ private:
   // The print dialog of the paper job, before anything is stored; false when cancelled.
   bool OpenPaperJob();
   // Renders what the run owes after storing, stopping at Ctrl+"."; each invoice that did not
-  // go out becomes a line of the summary, or, when a cancel kept it back, one to withdraw.
-  void DeliverInvoices(int* printed, QStringList* undelivered, std::vector<std::shared_ptr<Invoice>>* cancelled);
+  // go out is one to withdraw, with its reason unless a cancel kept it back.
+  void DeliverInvoices(int* printed, std::vector<std::shared_ptr<Invoice>>* withdraw);
   // One run at a time on a business, and none while an earlier one is unsettled (that one is
   // settled first, and says so): false, after saying why, when the run may not start.
   bool TakeRunLock();
@@ -216,8 +216,9 @@ private:
                 const std::function<void()>& abort);
   // Why a step of the delivery could not be recorded; empty while every one was.
   QString recordFailure_;
-  // The stored invoices that did not go out and stay in the books, with why.
-  std::vector<std::pair<int, QString>> notSent_;
+  // Why each stored invoice that did not go out is taken back, by invoice: every one that did not
+  // go out is, whatever stopped it; one a cancel kept back needs no reason of its own.
+  std::map<int, QString> takeBackReasons_;
   std::shared_ptr<Invoice> InvoiceNumbered(int invoiceID) const;
   // What the store records beside the invoices: each one the run must still deliver.
   std::vector<InvoiceRunJournal::Pending> DeliveriesToRecord() const;
@@ -229,7 +230,7 @@ private:
   Entry* PaymentOf(const std::shared_ptr<Invoice>& invoice) const;
   // The run's end: what did not go out is taken back, the record forgotten and the summary kept
   // in one transaction, then the summary is shown until the user closes it.
-  void SettleRun(int printed, int emailed, const QStringList& undelivered, const QStringList& undrawn,
+  void SettleRun(int printed, int emailed, const QStringList& undrawn,
                  const std::vector<std::shared_ptr<Invoice>>& withdraw, const QStringList& partial,
                  const QStringList& mayHaveGoneOut);
   // Each stored project's status before the run made it INVOICED, by project.

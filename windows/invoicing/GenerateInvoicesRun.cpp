@@ -33,6 +33,8 @@
 
 namespace {
 
+const QString kCardReportReason = QStringLiteral("the credit card report could not be made");
+
 bool SameText(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // While a run or preview works, the window refuses to close and Escape or Ctrl+"." do not
@@ -218,7 +220,7 @@ void GenerateInvoices::btnAction_Action() {
     deliveries_.clear();
     notBilled_.clear();
     mailStates_.clear();
-    notSent_.clear();
+    takeBackReasons_.clear();
     recordFailure_.clear();
 
     const MyListbox* rows = ui.lstCustomersToPrint;
@@ -296,10 +298,9 @@ void GenerateInvoices::btnAction_Action() {
     }
 
     int printed = 0;
-    QStringList undelivered;
-    // What a cancel kept from going out: taken back out of the books after the run.
+    // What did not go out, whatever kept it: taken back out of the books after the run.
     std::vector<std::shared_ptr<Invoice>> withdraw;
-    DeliverInvoices(&printed, &undelivered, &withdraw);
+    DeliverInvoices(&printed, &withdraw);
     // Characters no face could draw went out as boxes: the summary names them.
     QStringList undrawn;
     for (const Template* output : {static_cast<const Template*>(TemplatePaper.get()),
@@ -348,7 +349,10 @@ void GenerateInvoices::btnAction_Action() {
         // Not handed over: nothing of the job went out.
         if (reportInPaperJob) cardReport = false;
         for (int id : paperRendered_) {
-          if (const std::shared_ptr<Invoice> invoice = InvoiceNumbered(id)) withdraw.push_back(invoice);
+          if (const std::shared_ptr<Invoice> invoice = InvoiceNumbered(id)) {
+            withdraw.push_back(invoice);
+            takeBackReasons_.emplace(id, QStringLiteral("not printed, the run stopped delivering"));
+          }
         }
         printed = 0;
       }
@@ -363,7 +367,9 @@ void GenerateInvoices::btnAction_Action() {
     }
     if (!cardReport) {
       for (const std::shared_ptr<Invoice>& invoice : NewInvoices) {
-        if (PaymentOf(invoice)) withdraw.push_back(invoice);
+        if (!PaymentOf(invoice)) continue;
+        withdraw.push_back(invoice);
+        takeBackReasons_.emplace(invoice->InvoiceID, kCardReportReason);
       }
     }
 
@@ -371,15 +377,20 @@ void GenerateInvoices::btnAction_Action() {
     QStringList partial;
     QStringList mayHaveGoneOut;
     if (TemplateEmail) {
-      TemplateEmail->EndJob();
+      // A step of the paper job or the card report that the books refused stopped the run:
+      // nothing more goes out, so the e-mails are not sent and are taken back below.
+      if (recordFailure_.isEmpty()) {
+        TemplateEmail->EndJob();
+      } else {
+        TemplateEmail->AbortJob(SMTPSocket::kNotRecordedReason);
+      }
       // An invoice went out when one of its copies did; one none of whose copies went is
-      // listed once, or withdrawn when it was the cancel that kept them back.
+      // withdrawn, with the reason of its first copy.
       struct Copies {
         QString customer;
         int total = 0;
         int sent = 0;
         QString reason;
-        bool withdrawn = false;
       };
       std::map<int, Copies> copies;
       std::vector<int> order;
@@ -391,11 +402,8 @@ void GenerateInvoices::btnAction_Action() {
         ++c.total;
         if (outcome.reason.isEmpty()) {
           ++c.sent;
-        } else {
-          if (c.reason.isEmpty()) c.reason = outcome.reason;
-          // Kept back by the cancel, or by a step the books could not record: it never left.
-          c.withdrawn = c.withdrawn || outcome.reason == SMTPHandler::kCancelledReason ||
-                        outcome.reason == SMTPSocket::kNotRecordedReason;
+        } else if (c.reason.isEmpty()) {
+          c.reason = outcome.reason;
         }
       }
       for (int number : order) {
@@ -411,17 +419,19 @@ void GenerateInvoices::btnAction_Action() {
         } else if (MailState(number) == InvoiceRunJournal::State::Sending) {
           // Its data went and no answer came: nobody can know, so it stays, named as such.
           mayHaveGoneOut << name;
-        } else if (c.withdrawn) {
-          if (const std::shared_ptr<Invoice> invoice = InvoiceNumbered(number)) withdraw.push_back(invoice);
-        } else {
-          undelivered << name + QStringLiteral(": not e-mailed, ") + c.reason;
-          notSent_.push_back({number, c.reason});
+        } else if (const std::shared_ptr<Invoice> invoice = InvoiceNumbered(number)) {
+          // It never left, whatever kept it: the server's refusal, a dropped or silent
+          // connection, the cancel, or a step the books could not record.
+          withdraw.push_back(invoice);
+          if (c.reason != SMTPHandler::kCancelledReason) {
+            takeBackReasons_.emplace(number, QStringLiteral("not e-mailed, ") + c.reason);
+          }
         }
       }
       TemplateEmail.reset();
     }
     deliveries_.clear();
-    SettleRun(printed, emailed, undelivered, undrawn, withdraw, partial, mayHaveGoneOut);
+    SettleRun(printed, emailed, undrawn, withdraw, partial, mayHaveGoneOut);
     withdraw.clear();
     ReleaseRun();
 
@@ -456,35 +466,31 @@ bool GenerateInvoices::OpenPaperJob() {
   return true;
 }
 
-void GenerateInvoices::DeliverInvoices(int* printed, QStringList* undelivered,
-                                       std::vector<std::shared_ptr<Invoice>>* cancelledOnes) {
+void GenerateInvoices::DeliverInvoices(int* printed, std::vector<std::shared_ptr<Invoice>>* withdraw) {
   QPointer<GenerateInvoices> alive(this);
   bool cancelled = false;
   // By index: a yield may let a handler touch the list.
   for (std::size_t i = 0; i < deliveries_.size(); ++i) {
     const Delivery delivery = deliveries_[i];
     const bool paper = delivery.output == TemplatePaper.get();
-    const QString line = QStringLiteral("Invoice ") + QString::number(delivery.invoice->InvoiceID) +
-                         QStringLiteral(" for ") + (delivery.invoice->Cust ? delivery.invoice->Cust->CustomerName : QString()) +
-                         (paper ? QStringLiteral(": not printed, ") : QStringLiteral(": not e-mailed, "));
+    const QString how = paper ? QStringLiteral("not printed, ") : QStringLiteral("not e-mailed, ");
     // Ctrl+"." stops before the next invoice (an e-mail one also within its drawing); what it
     // kept back is withdrawn after the run, as if never made.
     cancelled = cancelled || platform::UserCancelled();
     if (cancelled) {
-      cancelledOnes->push_back(delivery.invoice);
+      withdraw->push_back(delivery.invoice);
       continue;
     }
     const int rendered = RenderInvoice(delivery.invoice, delivery.output);
     if (!alive) return;
     if (rendered == kRenderCancelled) {
       cancelled = true;
-      cancelledOnes->push_back(delivery.invoice);
-    } else if (rendered == kRenderNoFont) {
-      *undelivered << line + QStringLiteral("no font on this computer can draw its text");
-      notSent_.emplace_back(delivery.invoice->InvoiceID, QStringLiteral("no font on this computer can draw its text"));
-    } else if (rendered < 0) {
-      *undelivered << line + QStringLiteral("the invoice template refused it");
-      notSent_.emplace_back(delivery.invoice->InvoiceID, QStringLiteral("the invoice template refused it"));
+      withdraw->push_back(delivery.invoice);
+    } else if (rendered == kRenderNoFont || rendered < 0) {
+      withdraw->push_back(delivery.invoice);
+      takeBackReasons_.emplace(delivery.invoice->InvoiceID,
+                               how + (rendered == kRenderNoFont ? QStringLiteral("no font on this computer can draw its text")
+                                                                : QStringLiteral("the invoice template refused it")));
     } else if (paper && rendered > 0) {
       ++*printed;
       paperRendered_.push_back(delivery.invoice->InvoiceID);
@@ -575,7 +581,7 @@ bool GenerateInvoices::HandOver(const std::vector<int>& invoiceIDs, const std::f
   return true;
 }
 
-void GenerateInvoices::SettleRun(int printed, int emailed, const QStringList& undelivered, const QStringList& undrawn,
+void GenerateInvoices::SettleRun(int printed, int emailed, const QStringList& undrawn,
                                  const std::vector<std::shared_ptr<Invoice>>& withdraw, const QStringList& partial,
                                  const QStringList& mayHaveGoneOut) {
   using namespace InvoiceRunJournal;
@@ -585,11 +591,17 @@ void GenerateInvoices::SettleRun(int printed, int emailed, const QStringList& un
                  QString::number(emailed) + QStringLiteral(".");
   outcome.mayHaveGoneOut = mayHaveGoneOut;
   outcome.partial = partial;
-  outcome.notSent = undelivered;
-  // Why they were taken back: the cancel, a step the books could not record, or the card report.
-  outcome.takenBackHead = platform::UserCancelled()     ? kCancelledHead
-                          : !recordFailure_.isEmpty() ? kEndedHead
-                                                      : kCardReportHead;
+  // Why they were taken back: the cancel, the card report alone, or each its own reason.
+  const bool onlyCardReport =
+      !withdraw.empty() && std::all_of(withdraw.begin(), withdraw.end(), [this](const std::shared_ptr<Invoice>& invoice) {
+        const auto reason = takeBackReasons_.find(invoice->InvoiceID);
+        return reason != takeBackReasons_.end() && reason->second == kCardReportReason;
+      });
+  outcome.takenBackHead = platform::UserCancelled() ? kCancelledHead : onlyCardReport ? kCardReportHead : kEndedHead;
+  const auto reasonOf = [this, onlyCardReport](int invoiceID) {
+    const auto reason = takeBackReasons_.find(invoiceID);
+    return reason == takeBackReasons_.end() || onlyCardReport ? QString() : reason->second;
+  };
   outcome.notes = notBilled_ + undrawn;
   if (!recordFailure_.isEmpty()) {
     outcome.notes << QStringLiteral("The run stopped delivering: the business's database could not record a step "
@@ -600,13 +612,16 @@ void GenerateInvoices::SettleRun(int printed, int emailed, const QStringList& un
   if (RegenInvoice) {
     // A regenerated invoice was stored before this run: it stays, to be sent again.
     for (const std::shared_ptr<Invoice>& invoice : withdraw) {
-      outcome.notSent << QStringLiteral("Invoice ") + QString::number(invoice->InvoiceID) +
-                             QStringLiteral(": not sent, the run was cancelled");
+      const QString reason = reasonOf(invoice->InvoiceID);
+      outcome.notSent << QStringLiteral("Invoice ") + QString::number(invoice->InvoiceID) + QStringLiteral(": ") +
+                             (reason.isEmpty() ? QStringLiteral("not sent, the run was cancelled") : reason);
     }
   } else {
     for (const std::shared_ptr<Invoice>& invoice : withdraw) {
       takeBack.push_back(PendingOf(invoice));
-      outcome.takenBack << NamedTakenBack(takeBack.back());
+      takeBack.back().reason = reasonOf(invoice->InvoiceID);
+      outcome.takenBack << NamedTakenBack(takeBack.back()) +
+                               (takeBack.back().reason.isEmpty() ? QString() : QStringLiteral(": ") + takeBack.back().reason);
     }
   }
   const bool anything = !outcome.mayHaveGoneOut.isEmpty() || !outcome.partial.isEmpty() ||
@@ -618,15 +633,8 @@ void GenerateInvoices::SettleRun(int printed, int emailed, const QStringList& un
     if (!takeBack.empty()) UpdateProgress(QStringLiteral("Taking back what did not go out..."));
     // What the summary says beside the invoices taken back is kept with the record first: a stop
     // while settling leaves the next start the same words to say.
-    std::vector<Pending> stays;
-    for (const auto& [invoiceID, reason] : notSent_) {
-      Pending pending;
-      pending.invoiceID = invoiceID;
-      pending.reason = reason;
-      stays.push_back(std::move(pending));
-    }
     QString why;
-    KeepOutcome(stays, outcome.partial + outcome.notes, &why);
+    KeepOutcome({}, outcome.partial + outcome.notes, &why);
     if (Settle(takeBack, summary, &why, &messageID)) {
       kept = !summary.isEmpty();
       for (const std::shared_ptr<Invoice>& invoice : withdraw) {

@@ -90,7 +90,8 @@ TEST_F(GenerateDelivery, EveryEndingOfTheSendingAgreesWithTheBooksAndTheSummary)
     QStringList received;  // the customers whose mail arrived
     QStringList lines;     // the summary's lines after its first; "#2" stands for E2's invoice number
   };
-  const QString header = "These invoices are stored but did not go out; regenerate them to send them again:";
+  // Whatever kept an invoice from going out, it is taken back out of the books with its own reason.
+  const QString header = InvoiceRunJournal::kEndedHead;
   const std::vector<Case> cases = {
       {"one recipient refused", {"plain", "", "", "e2@customer.example"}, false, {"E1", "E3"},
        {"Invoice #2 for E2: not e-mailed, the server refused e2@customer.example: 550 5.1.1 No such user"}},
@@ -102,14 +103,14 @@ TEST_F(GenerateDelivery, EveryEndingOfTheSendingAgreesWithTheBooksAndTheSummary)
         "rejected"}},
       {"dropped during the second message", {"close-data", "", "", "", "", 2}, false, {"E1"},
        {"Invoice #2 for E2: not e-mailed, the connection was dropped while sending",
-        "Invoice #3 for E3: not e-mailed, the connection was dropped while sending"}},
+        "Invoice #3 for E3: not e-mailed, never sent: the run stopped at invoice #2"}},
       {"stalled at the second message", {"stall", "", "", "", "", 2}, false, {"E1"},
        {"Invoice #2 for E2: not e-mailed, the server did not reply for 0.5 seconds",
-        "Invoice #3 for E3: not e-mailed, the server did not reply for 0.5 seconds"}},
+        "Invoice #3 for E3: not e-mailed, never sent: the run stopped at invoice #2"}},
       {"connection refused", {}, true, {},
        {"Invoice #1 for E1: not e-mailed, could not connect to 127.0.0.1:PORT: connection refused",
-        "Invoice #2 for E2: not e-mailed, could not connect to 127.0.0.1:PORT: connection refused",
-        "Invoice #3 for E3: not e-mailed, could not connect to 127.0.0.1:PORT: connection refused"}},
+        "Invoice #2 for E2: not e-mailed, never sent: the run stopped at invoice #1",
+        "Invoice #3 for E3: not e-mailed, never sent: the run stopped at invoice #1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,12 +127,14 @@ TEST_F(GenerateDelivery, EveryEndingOfTheSendingAgreesWithTheBooksAndTheSummary)
     Press(w->btnAction());
     EXPECT_TRUE(w.isNull() || !w->isVisible());
 
-    // Every invoice of the run is stored, whatever became of its mail.
+    // The books hold what went out, and nothing else.
     EXPECT_EQ(Q(QString("SELECT group_concat(customer_id) FROM (SELECT customer_id FROM invoice WHERE invoice_id >= %1 "
                         "ORDER BY invoice_id)")
                     .arg(first)),
-              "E1,E2,E3");
-    EXPECT_EQ(Q(QString("SELECT COUNT(*) FROM entry_invoice WHERE invoice_id >= %1").arg(first)), "3");
+              c.received.join(','));
+    EXPECT_EQ(Q(QString("SELECT COUNT(*) FROM entry_invoice WHERE invoice_id >= %1").arg(first)),
+              QString::number(c.received.size()));
+    EXPECT_FALSE(InvoiceRunJournal::Unsettled());
     // What arrived carries the numbers stored for those customers.
     QList<int> expectedNumbers;
     for (const QString& customer : c.received) expectedNumbers << first + customer.mid(1).toInt() - 1;
@@ -438,6 +441,52 @@ TEST_F(GenerateDelivery, AStepTheBooksCannotRecordStopsTheSendingAtOnce) {
   EXPECT_TRUE(shown[0].contains("The run stopped delivering: the business's database could not record a step of it:\n"))
       << shown[0].toStdString();
   EXPECT_TRUE(shown[0].contains("database or disk is full")) << shown[0].toStdString();
+}
+
+// The books refuse a step of the paper job (its "sending" or its "delivered" commit): the run
+// stops there, and the e-mails due after it do not go out; they are taken back with the reason.
+TEST_F(GenerateDelivery, AStepOfThePaperJobTheBooksRefuseStopsTheEmailsAfterIt) {
+  struct Case {
+    const char* state;  // the commit the books refuse
+    bool paperWent;     // the job was handed over before it
+  };
+  mailtest::SmtpServer server;
+  UseMailServer(server);
+  AddMailCustomers(3);
+  AddCustomer("Paper One", "P1", 10, "CREDITDEBIT", "Y", "PAPER");
+  AddEntry(900, "P1", "2026 01 02", 10);
+  // The run's tables, as an earlier run leaves them.
+  qint64 id = 0;
+  ASSERT_TRUE(InvoiceRunJournal::KeepMessage("earlier", &id));
+  ASSERT_TRUE(InvoiceRunJournal::ForgetMessage(id, nullptr));
+  // The first case takes everything back, so the second bills the same entries.
+  for (const Case& c : {Case{"SENDING", false}, Case{"DELIVERED", true}}) {
+    SCOPED_TRACE(c.state);
+    messages->shown.clear();
+    Sqlite(QString("CREATE TRIGGER full BEFORE UPDATE ON tabrix_run_invoice WHEN new.state = '%1' AND "
+                   "old.invoice_id IN (SELECT invoice_id FROM invoice WHERE customer_id = 'P1') BEGIN "
+                   "SELECT RAISE(ABORT, 'disk I/O error'); END;")
+               .arg(c.state));
+    QPointer<GenerateInvoices> w = Open();
+    AddRow(w, "P1", "PAPER");
+    for (const char* customer : {"E1", "E2", "E3"}) AddRow(w, customer, "EMAIL");
+    Press(w->btnAction());
+
+    EXPECT_EQ(server.Messages().size(), 0) << "no e-mail went after the refused step";
+    EXPECT_EQ(PrintedPages() > 0, c.paperWent);
+    EXPECT_EQ(Q("SELECT group_concat(customer_id) FROM invoice"), c.paperWent ? "P1" : QString())
+        << "the books hold what went out";
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 1) << shown.join("\n---\n").toStdString();
+    EXPECT_TRUE(shown[0].contains(InvoiceRunJournal::kEndedHead)) << shown[0].toStdString();
+    for (const char* customer : {"E1", "E2", "E3"}) EXPECT_TRUE(shown[0].contains(customer)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("The run stopped delivering: the business's database could not record a step of "
+                                  "it:\n"))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("disk I/O error")) << shown[0].toStdString();
+    EXPECT_FALSE(InvoiceRunJournal::Unsettled());
+    Sqlite("DROP TRIGGER full");
+  }
 }
 
 // A run finds the record of an earlier one that never ended: that one's books are settled

@@ -383,7 +383,7 @@ TEST_F(GenerateRun, UnusableTemplatesLeaveTheirPassOut) {
 }  // namespace
 
 // On a computer where fontconfig finds no font at all (run under a configuration without
-// fonts): the invoices are stored, none is printed or sent, and the summary says why.
+// fonts): none is printed or sent, so none stays in the books, and the summary says why.
 TEST_F(GenerateRun, WithoutAnyFontNothingIsPrintedOrSentAndTheSummarySaysWhy) {
   if (!platform::NoUsableFont()) GTEST_SKIP() << "fonts are installed; this case runs under a configuration without";
   mailtest::SmtpServer server;
@@ -401,8 +401,10 @@ TEST_F(GenerateRun, WithoutAnyFontNothingIsPrintedOrSentAndTheSummarySaysWhy) {
 
   EXPECT_FALSE(QFile::exists(printed)) << "no page went to the printer";
   EXPECT_EQ(server.Messages().size(), 0);
-  EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "2");
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "0");
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM entry_invoice"), "0");
   const QString joined = Shown().join("\n---\n");
+  EXPECT_TRUE(joined.contains(InvoiceRunJournal::kEndedHead)) << joined.toStdString();
   EXPECT_TRUE(joined.contains("Invoices printed: 0, e-mailed: 0.")) << joined.toStdString();
   EXPECT_TRUE(joined.contains(": not printed, no font on this computer can draw its text")) << joined.toStdString();
   EXPECT_TRUE(joined.contains(": not e-mailed, no font on this computer can draw its text")) << joined.toStdString();
