@@ -217,7 +217,8 @@ TEST_F(EmailInvoices, AFailedSendIsNotedPerInvoiceAndTheFilesStillGo) {
   for (const auto& outcome : email.Outcomes())
     outcomes << QString::number(outcome.invoiceID) + " " + outcome.customerName + ": " + outcome.reason;
   EXPECT_EQ(outcomes, (QStringList{"1 Acme Ltd: ", "2 Acme Ltd: the connection was dropped while sending",
-                                   "3 Acme Ltd: the connection was dropped while sending"}));
+                                   "3 Acme Ltd: never sent: the run stopped at invoice 2"}))
+      << "the invoice under way has the sending's reason, the one after it its own";
   EXPECT_EQ(server.Messages().size(), 1);
   EXPECT_TRUE(LeftInTempFolder().isEmpty());
 }
