@@ -17,6 +17,8 @@ std::shared_ptr<platform::PrinterSetup> JobPageSetup(std::shared_ptr<platform::P
   if (!stored.isEmpty() && setup->SetSetupString(stored)) return setup;
   if (askUser && platform::PageSetupService::Current().ShowPageSetup(*setup) && SharedLibrary::Pref) {
     SharedLibrary::Pref->UpdatePreference(key, setup->SetupString());
+    // A confirmed page setup is saved at once, not at the business's close.
+    SharedLibrary::Pref->SavePreferences();
   }
   return setup;
 }

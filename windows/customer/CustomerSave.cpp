@@ -131,6 +131,8 @@ void CustomerWindow::btnAction_Action() {
   const int entryMode = ui->popEntryMode->ListIndex();
   if (SharedLibrary::Pref && (entryMode == 0 || entryMode == 1)) {
     SharedLibrary::Pref->UpdatePreference(QStringLiteral("entry mode last used"), QString::number(entryMode));
+    // Saved with the customer: a program that ends any other way than its close keeps it.
+    SharedLibrary::Pref->SavePreferences();
   }
   close();
 }

@@ -97,5 +97,7 @@ void GenerateInvoices::Close() {
   // Of the customer choice only the filter outlives the window.
   if (SharedLibrary::Pref) {
     SharedLibrary::Pref->UpdatePreference(QStringLiteral("gi customer filter"), ui.popShowCustomers->ListIndex());
+    // The options typed meanwhile (dates, the message) are saved as the window closes.
+    SharedLibrary::Pref->SavePreferences();
   }
 }

@@ -48,6 +48,7 @@ public:
     if (stored.isEmpty() || !setup_.SetSetupString(stored)) {
       if (platform::PageSetupService::Current().ShowPageSetup(setup_) && SharedLibrary::Pref) {
         SharedLibrary::Pref->UpdatePreference(setupSetting, setup_.SetupString());
+        SharedLibrary::Pref->SavePreferences();
       }
     }
     surface_ = platform::PrintService::Current().OpenPrinter(setup_);

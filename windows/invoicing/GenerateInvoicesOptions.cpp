@@ -16,7 +16,11 @@ void GenerateInvoices::StoreText(const char* setting, const QString& text) {
 }
 
 void GenerateInvoices::StoreFlag(const char* setting, bool on) {
-  if (SharedLibrary::Pref) SharedLibrary::Pref->UpdatePreference(QString::fromLatin1(setting), on);
+  if (!SharedLibrary::Pref) return;
+  // A click is the user's choice made: saved at once. Typed texts are saved when the run starts
+  // or the window closes, not at every key.
+  SharedLibrary::Pref->UpdatePreference(QString::fromLatin1(setting), on);
+  SharedLibrary::Pref->SavePreferences();
 }
 
 void GenerateInvoices::ConnectOptionControls() {
@@ -86,6 +90,7 @@ void GenerateInvoices::ApplyAfterPrintingEnabling(int index) {
 
 void GenerateInvoices::rdoAfterPrinting_Action(int index) {
   StoreText("gi after invoicing print", rdoAfterPrinting(index)->text());
+  if (SharedLibrary::Pref) SharedLibrary::Pref->SavePreferences();
   ApplyAfterPrintingEnabling(index);
 }
 
@@ -95,7 +100,10 @@ void GenerateInvoices::btnPageSetup_Action() {
                                              : QString();
   // A text that does not read back leaves the default settings, as an empty one does.
   if (!stored.isEmpty()) setup.SetSetupString(stored);
-  if (platform::PageSetupService::Current().ShowPageSetup(setup)) StoreText("invoice page setup", setup.SetupString());
+  if (platform::PageSetupService::Current().ShowPageSetup(setup)) {
+    StoreText("invoice page setup", setup.SetupString());
+    if (SharedLibrary::Pref) SharedLibrary::Pref->SavePreferences();
+  }
 }
 
 // The envelope and label page setups are chosen ahead of the run: the dialog starts from the
@@ -106,6 +114,7 @@ static void ChangeStoredPageSetup(const QString& setting) {
   if (!stored.isEmpty()) setup.SetSetupString(stored);
   if (platform::PageSetupService::Current().ShowPageSetup(setup) && SharedLibrary::Pref) {
     SharedLibrary::Pref->UpdatePreference(setting, setup.SetupString());
+    SharedLibrary::Pref->SavePreferences();
   }
 }
 

@@ -197,6 +197,8 @@ void GenerateInvoices::ReleaseRun() {
 
 void GenerateInvoices::btnAction_Action() {
   if (running_ || !PreformChecks()) return;
+  // The options the run goes by are saved as it starts, typed ones included.
+  if (SharedLibrary::Pref) SharedLibrary::Pref->SavePreferences();
   // A regeneration stores nothing and records nothing; a run holds the business's run lock
   // until its books are settled.
   if (!RegenInvoice && !TakeRunLock()) return;

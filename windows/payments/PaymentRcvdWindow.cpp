@@ -148,6 +148,8 @@ void PaymentRcvdWindow::btnAction_Action() {
     if (!recorded && RowStored(Ent->EntryID)) storedID_ = Ent->EntryID;
   }
   if (!recorded) return;
+  // The description offered next time is saved with the payment.
+  SharedLibrary::Pref->SavePreferences();
 
   if (App* app = App::Instance()) app->RefreshViewers(Ent->Cust ? Ent->Cust->CustomerID : QString());
   if (auto* viewer = qobject_cast<ViewerBase*>(CallingViewer.data())) viewer->SetEntryToSelect(Ent->EntryID);

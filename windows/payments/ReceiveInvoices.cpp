@@ -82,6 +82,7 @@ void ReceiveInvoices::Open() { ui.txtInvoiceNumber->setFocus(); }
 
 void ReceiveInvoices::chkConfirmLateFees_Action(bool checked) {
   SharedLibrary::Pref->UpdatePreference(QStringLiteral("confirm late fees"), checked);
+  SharedLibrary::Pref->SavePreferences();
 }
 
 void ReceiveInvoices::txtInvoiceNumber_TextChange() {

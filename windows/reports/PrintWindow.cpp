@@ -147,6 +147,7 @@ void PrintWindow::btnPageSetup_Action() {
   if (!stored.isEmpty()) setup.SetSetupString(stored);
   if (platform::PageSetupService::Current().ShowPageSetup(setup) && SharedLibrary::Pref) {
     SharedLibrary::Pref->UpdatePreference(kPageSetupSetting, setup.SetupString());
+    SharedLibrary::Pref->SavePreferences();
   }
 }
 

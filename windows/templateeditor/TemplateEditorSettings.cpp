@@ -62,6 +62,8 @@ void TemplateEditorWindow::btnGetPrinterDefaults_Action() {
   if (stored.isEmpty() || !setup.SetSetupString(stored)) {
     if (!platform::PageSetupService::Current().ShowPageSetup(setup)) return;
     pref.UpdatePreference(key, setup.SetupString());
+    // A confirmed page setup is saved at once, not at the business's close.
+    pref.SavePreferences();
     if (pref.GetPreferenceString(key).isEmpty()) return;
   }
 
