@@ -27,7 +27,8 @@ namespace {
 // is such a figure, which then stays on one line.
 bool FitFigure(TemplateFieldElement& field) {
   constexpr int kLongestFigure = 40;
-  if (field.Value.size() > kLongestFigure || field.Value.contains(u'\n') || !FigureText::IsFigure(field.Value))
+  if (field.Value.size() > kLongestFigure || field.Value.contains(u'\n') ||
+      !(FigureText::IsFigure(field.Value) || FigureText::IsDate(field.Value)))
     return false;
   const auto width = [&field] {
     const QRawFont font = platform::SurfaceFont(field.Font, field.FontSize, field.Bold, field.Italic);

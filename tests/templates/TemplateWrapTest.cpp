@@ -125,6 +125,7 @@ TEST(SplitIntoMultipleLines, AFigureIsNeverBrokenButDrawnSmaller) {
   } cases[] = {
       {"$-99,999,999.99", 60, true}, {"$199,999,999.98", 70, true}, {"110,000,000.00", 50, true},
       {"12/31/2026", 30, true},      {"15.5%", 20, true},           {"Harbour Plumbing Services", 60, false},
+      {"1 Jan 2026", 30, true},      {"18 Dec 2026", 25, true},     {"Dec 18, 2026", 25, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -170,6 +171,7 @@ TEST(SplitIntoMultipleLines, AFigureBesideWordsStaysWholeAndATooSmallFieldIsName
       {"Invoice INV-000 00002 settles it", 70, 10, "INV-000 00002", false},
       {"Ref INV-2026-000123 paid", 60, 10, "INV-2026-000123", false},
       {"Paid on 2026-03-02 in full", 40, 10, "2026-03-02", false},
+      {"Due 18 Dec 2026 at the latest", 50, 10, "18 Dec 2026", false},
       {"USD 200,000,003.98", 30, 10, "200,000,003.98", false},  // drawn smaller, whole
       {"Total $200,000,003.98", 5, 10, nullptr, true},          // no readable size shows it
       {"$200,000,003.98", 40, 3, "$200,000,003.98", true},      // a 3-pt field

@@ -763,11 +763,16 @@ TEST_F(GenerateDelivery, DISABLED_ChildRunUntilEnded) {
     }
   });
   watch.start();
+  // What the user is shown, told the parent as the box opens: a later commit may be the one the
+  // process is killed at, after the user closed it.
+  messages->whileShown = [this] {
+    std::printf("SHOWN %s\n", Shown().constLast().toUtf8().toBase64().constData());
+    std::fflush(stdout);
+  };
   countingCommits = true;
   Press(w->btnAction());
   countingCommits = false;
-  // What the user was shown and closed, for the parent to judge with the rest.
-  for (const QString& text : Shown()) std::printf("SHOWN %s\n", text.toUtf8().toBase64().constData());
+  messages->whileShown = nullptr;
   std::printf("DONE %d\n", commitsSeen.load());
   std::fflush(stdout);
   // The parent reads the files this process leaves: nothing is cleaned up.
@@ -866,8 +871,9 @@ void JudgeBooks(const RunScenario& scenario, const EndedRun& run) {
   for (const QString& text : said) {
     const QStringList lines = text.split('\n');
     const int at = lines.indexOf(InvoiceRunJournal::kMayHaveGoneOutHead);
+    // A summary shown as a kill came is kept and said again at the next start: one name once.
     for (int i = at + 1; at >= 0 && i < lines.size() && lines[i].startsWith("Invoice "); ++i) {
-      maybe << lines[i].section(' ', 1, 1);
+      if (!maybe.contains(lines[i].section(' ', 1, 1))) maybe << lines[i].section(' ', 1, 1);
     }
   }
   const auto named = [&](const QString& number) {
