@@ -198,6 +198,20 @@ TEST_F(AppStartAndEnd, ABusinessOpenInAnotherCopyIsNotOpenedAgain) {
     waited.start();
     while (!QFileInfo::exists(database + ".before") && waited.elapsed() < 30000) QThread::msleep(50);
     ASSERT_TRUE(QFileInfo::exists(database + ".before"));
+    // A message kept for the next start (a run's summary never closed): only the copy that
+    // holds the books shows it, and once.
+    const QString kept = QStringLiteral("Kept for the copy that holds the books");
+    testsupport::RunTool("sqlite3", {"-cmd", ".timeout 10000", database,
+                                     "CREATE TABLE IF NOT EXISTS tabrix_run_invoice (invoice_id INTEGER PRIMARY KEY, "
+                                     "way TEXT NOT NULL, payment_entry_id INTEGER NOT NULL DEFAULT 0, project_id "
+                                     "INTEGER NOT NULL DEFAULT 0, status_before TEXT NOT NULL DEFAULT '', "
+                                     "customer_name TEXT NOT NULL DEFAULT '', state TEXT NOT NULL, reason TEXT NOT NULL "
+                                     "DEFAULT '', identity TEXT NOT NULL DEFAULT '');"
+                                     "CREATE TABLE IF NOT EXISTS tabrix_run_note (note_id INTEGER PRIMARY KEY, text "
+                                     "TEXT NOT NULL);"
+                                     "CREATE TABLE IF NOT EXISTS tabrix_unshown_message (message_id INTEGER PRIMARY "
+                                     "KEY, kind TEXT NOT NULL, text TEXT NOT NULL); INSERT INTO "
+                                     "tabrix_unshown_message(kind, text) VALUES('NOTICE', '" + kept + "')"});
 
     for (const bool choose : {false, true}) {
       SCOPED_TRACE(choose ? "another business chosen" : "quit");
@@ -212,6 +226,7 @@ TEST_F(AppStartAndEnd, ABusinessOpenInAnotherCopyIsNotOpenedAgain) {
       EXPECT_TRUE(asked.explanation.startsWith(QFileInfo(database).absolutePath())) << asked.explanation.toStdString();
       EXPECT_EQ(asked.actionCaption, "Choose Another Business");
       EXPECT_EQ(asked.cancelCaption, "Quit");
+      EXPECT_FALSE(messages->Texts().join('|').contains(kept)) << "the copy refused the books shows nothing of them";
       EXPECT_FALSE(ViewerOpen());
       EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
       TearDown();
@@ -234,6 +249,7 @@ TEST_F(AppStartAndEnd, ABusinessOpenInAnotherCopyIsNotOpenedAgain) {
       }
     }
     EXPECT_TRUE(opened) << messages->Texts().join("|").toStdString();
+    EXPECT_EQ(messages->Texts().filter(kept).size(), 1) << messages->Texts().join("|").toStdString();
     MainMenu::Instance().FindItem("FileQuit")->trigger();
     QCoreApplication::processEvents();
     TearDown();
