@@ -654,4 +654,15 @@ QString Describe(const std::vector<Finding>& findings) {
   return lines.join(u'\n');
 }
 
+const std::vector<Allowance>& KnownAllowances() {
+  static const std::vector<Allowance> allowed = {
+      {"TemplateEditorWindow",
+       "TemplateEditorWindow/ExamplesTabPanel/tabPageProperties/grpSectionSettings/lstSectionSettings", "text", " ",
+       "the section names' column is headed by a single blank, as its layout says"},
+      {"InvoiceLookup", "InvoiceLookup/lstEntries", "text", " ",
+       "before a search the entry list has its one opening column, headed by a blank"},
+  };
+  return allowed;
+}
+
 }  // namespace layoutcheck

@@ -41,4 +41,7 @@ std::vector<Finding> NotAllowed(const QWidget* window, const std::vector<Finding
 
 QString Describe(const std::vector<Finding>& findings);
 
+// What the program's windows draw clipped or overlapping on purpose.
+const std::vector<Allowance>& KnownAllowances();
+
 }  // namespace layoutcheck

@@ -27,17 +27,9 @@
 #include <set>
 
 using namespace viewertest;
-using layoutcheck::Allowance;
 
 namespace {
 
-// What a window draws clipped or overlapping on purpose.
-const std::vector<Allowance> kAllowed = {
-    {"TemplateEditorWindow", "TemplateEditorWindow/ExamplesTabPanel/tabPageProperties/grpSectionSettings/lstSectionSettings",
-     "text", " ", "the section names' column is headed by a single blank, as its layout says"},
-    {"InvoiceLookup", "InvoiceLookup/lstEntries", "text", " ",
-     "before a search the entry list has its one opening column, headed by a blank"},
-};
 
 struct Opening {
   QString window;  // the factory's name
@@ -287,7 +279,7 @@ protected:
     window->grab().save(dir + u'/' + PictureName(o, page));
     std::vector<layoutcheck::Finding> findings;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    for (const auto& finding : layoutcheck::NotAllowed(window, layoutcheck::Check(window, screen), kAllowed)) {
+    for (const auto& finding : layoutcheck::NotAllowed(window, layoutcheck::Check(window, screen), layoutcheck::KnownAllowances())) {
       if (reported.insert(finding.rule + u'|' + finding.control + u'|' + finding.detail).second) findings.push_back(finding);
     }
     if (findings.empty()) return {};

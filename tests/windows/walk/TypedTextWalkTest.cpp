@@ -5,6 +5,7 @@
 // business file is then read back: each text is either read as meant (a cell the text changed
 // holds a reading of it) or refused with a message, the typed text kept and nothing stored. A
 // field that changes the books any other way fails, whatever it is bound to.
+#include "tests/windows/layout/LayoutRules.h"
 #include "tests/windows/viewer/ViewerFixture.h"
 
 #include "app/FieldCipherText.h"
@@ -14,6 +15,8 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -314,12 +317,13 @@ protected:
     for (QAction* top : v->menuBar()->actions()) {
       if (top->menu()) collect(top->menu(), top->text().remove(u'&'));
     }
-    static const QStringList ends = {"Quit", "Log Out", "Switch Business", "Close Window", "Minimize", "Print",
-                                     "Page Setup", "Clear", "Cut", "Paste", "Undo", "Copy", "Select All"};
+    static const QStringList ends = {"Quit", "Log Out", "Switch Business", "Close Window", "Minimize",
+                                     "Clear", "Cut", "Paste", "Undo", "Copy", "Select All"};
     for (const auto& [name, action] : items) {
       if (std::any_of(ends.begin(), ends.end(), [&](const QString& e) { return name.endsWith(u' ' + e) || name.contains(u' ' + e + u'.'); }))
         continue;
-      if (name.startsWith(QStringLiteral("Windows"))) continue;
+      // The Windows menu's own items stay; the items that bring a window to the front do not open one.
+      if (name.startsWith(QStringLiteral("Windows")) && action->isCheckable()) continue;
       QPointer<QAction> a(action);
       // With each customer chosen: some items act on the customer in front.
       for (const char* customer : {"C1", "C2", "C3"}) {
@@ -361,6 +365,7 @@ protected:
     }
     // One step further: each button of a window reached that opens another.
     const std::vector<Way> first = ways;
+    int tried = 0;
     for (const Way& parent : first) {
       Reset();
       QWidget* w = Open(parent);
@@ -373,6 +378,7 @@ protected:
         const QList<QAbstractButton*> now = again->findChildren<QAbstractButton*>();
         if (i >= now.size() || !Explores(now[i]) || !now[i]->isEnabled() || !now[i]->isVisibleTo(again)) continue;
         const QString text = now[i]->text();
+        ++tried;
         tryWay({parent.name + QStringLiteral(", then button ") + text, [this, parent, i] {
                   QWidget* w = Open(parent);
                   if (!w) return;
@@ -382,6 +388,7 @@ protected:
       }
     }
     Reset();
+    std::printf("Buttons tried one step further: %d\n", tried);
     return ways;
   }
 
@@ -460,6 +467,7 @@ TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
   const std::vector<Way> ways = Walk();
   QStringList census;
   QStringList failures;
+  QStringList layout;
   int fieldsTyped = 0;
   int probesTyped = 0;
   for (const Way& way : ways) {
@@ -470,6 +478,13 @@ TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
       continue;
     }
     const QString key = Key(window);
+    // Judged as it opens: every text whole or shortened by the one rule, nothing over anything,
+    // the window on the screen.
+    QTest::qWait(120);
+    Settle();
+    const auto findings = layoutcheck::NotAllowed(window, layoutcheck::Check(window, QGuiApplication::primaryScreen()->geometry()),
+                                                  layoutcheck::KnownAllowances());
+    if (!findings.empty()) layout << key + QStringLiteral(" via ") + way.name + u'\n' + layoutcheck::Describe(findings);
     const int fieldCount = static_cast<int>(Fields(window).size());
     // What confirming without typing stores: the text's own changes are measured against it.
     QAbstractButton* confirm = Confirm(window);
@@ -531,6 +546,7 @@ TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
   EXPECT_GT(static_cast<int>(ways.size()), 10) << "the walk reaches the windows a person opens";
   EXPECT_GT(fieldsTyped, 20);
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " findings:\n" << failures.join(u'\n').toStdString();
+  EXPECT_TRUE(layout.isEmpty()) << layout.join(u'\n').toStdString();
 }
 
 }  // namespace
