@@ -1,5 +1,6 @@
 #include "windows/invoicing/GenerateInvoices.h"
 
+#include "app/GlobalVariables.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "records/Entry.h"
@@ -97,7 +98,8 @@ void GenerateInvoices::Close() {
   // Of the customer choice only the filter outlives the window.
   if (SharedLibrary::Pref) {
     SharedLibrary::Pref->UpdatePreference(QStringLiteral("gi customer filter"), ui.popShowCustomers->ListIndex());
-    // The options typed meanwhile (dates, the message) are saved as the window closes.
-    SharedLibrary::Pref->SavePreferences();
+    // The options typed meanwhile (dates, the message) are saved as the window closes, while
+    // the business is open (its own close saves them otherwise).
+    if (GlobalVariables::ConnController) SharedLibrary::Pref->SavePreferences();
   }
 }
