@@ -14,15 +14,29 @@ if(TARGET tabrix_records)
   target_link_libraries(waits_bare PRIVATE tabrix_records SQLite::SQLite3 Qt6::Widgets)
 endif()
 # The harness itself, on a small business: every wait must draw, every window open and the
-# pings be answered, so that a change of the windows that leaves its clicks astray is seen.
+# pings be answered, so that a change of the windows that leaves its clicks astray is seen. Its
+# phases are independent (each its own home and X server) and mostly wait for quiet screens, so
+# each is a test of its own that runs beside the others.
 find_program(WAITS_PYTHON python3)
 find_program(WAITS_XVFB Xvfb)
 if(TARGET waits_probe AND TARGET waits_bare AND TARGET make_business AND TARGET tabrix AND WAITS_PYTHON AND WAITS_XVFB
    AND TABRIX_TESTS)
-  add_test(NAME WaitsHarness.DrivesTheRealWindows
-           COMMAND ${WAITS_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/waits/waits.py --build ${CMAKE_BINARY_DIR} --sizes 300
-                   --runs 1 --mail 20 --preview 200 --cancel 60 --move 2000 --import 300 --import-moments 0 --check)
-  # Its quiet periods (each launch waits for the window to settle) add up to minutes, longer on
-  # a small machine beside other tests: it has a limit of its own above the suite's.
-  set_tests_properties(WaitsHarness.DrivesTheRealWindows PROPERTIES TIMEOUT 1200)
+  # "--sizes=" and "--preview=" give the empty value: an empty argument would be dropped.
+  set(WAITS_NONE --sizes= --mail 0 --preview= --cancel 0 --move 0 --import 0)
+  set(WAITS_PHASES
+      "Viewer|--sizes=300,--move,2000"
+      "MailAndPreview|--mail,20,--preview=200"
+      "Cancels|--cancel,60"
+      "Import|--import,300,--import-moments,0")
+  foreach(phase IN LISTS WAITS_PHASES)
+    string(REPLACE "|" ";" parts "${phase}")
+    string(REPLACE "," ";" parts "${parts}")
+    list(POP_FRONT parts name)
+    add_test(NAME WaitsHarness.${name}
+             COMMAND ${WAITS_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/waits/waits.py --build ${CMAKE_BINARY_DIR} --runs 1
+                     ${WAITS_NONE} ${parts} --check)
+    # Its quiet periods (each launch waits for the window to settle) add up, longer on a small
+    # machine beside other tests: each phase has a limit of its own above the suite's.
+    set_tests_properties(WaitsHarness.${name} PROPERTIES TIMEOUT 900)
+  endforeach()
 endif()
