@@ -36,7 +36,8 @@ if(TARGET waits_probe AND TARGET waits_bare AND TARGET make_business AND TARGET 
              COMMAND ${WAITS_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/waits/waits.py --build ${CMAKE_BINARY_DIR} --runs 1
                      ${WAITS_NONE} ${parts} --check)
     # Its quiet periods (each launch waits for the window to settle) add up, longer on a small
-    # machine beside other tests: each phase has a limit of its own above the suite's.
-    set_tests_properties(WaitsHarness.${name} PROPERTIES TIMEOUT 900)
+    # machine beside other tests: each phase has a limit of its own above the suite's, and
+    # starts early so that it runs beside the short tests.
+    set_tests_properties(WaitsHarness.${name} PROPERTIES TIMEOUT 900 COST 5000)
   endforeach()
 endif()
