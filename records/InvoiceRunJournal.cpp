@@ -92,10 +92,13 @@ State StateOf(const QString& text) {
   return State::Unknown;
 }
 
-// What identifies an invoice in the books: its customer, date and total, as one text.
-const QString kIdentityOf = QStringLiteral(
-    "(SELECT quote(customer_id) || ',' || quote(print_date) || ',' || quote(total_final) FROM invoice WHERE "
-    "invoice_id = ?)");
+// What identifies an invoice in the books: its customer, date and total, as one text; the
+// invoice named by the SQL expression given.
+QString IdentityOf(const QString& invoiceID) {
+  return QStringLiteral("(SELECT quote(customer_id) || ',' || quote(print_date) || ',' || quote(total_final) FROM "
+                        "invoice WHERE invoice.invoice_id = %1)")
+      .arg(invoiceID);
+}
 
 bool MakeTables(Connection& conn, QString* failure) {
   for (const char* sql : kTables) {
@@ -163,9 +166,8 @@ bool InOneTransaction(const QString& name, const std::function<bool(Connection&,
 std::vector<Pending> ReadRecord(Connection& conn, bool* failed) {
   std::vector<Pending> invoices;
   conn.Query(QStringLiteral("SELECT invoice_id, way, payment_entry_id, project_id, status_before, customer_name, state, "
-                            "reason, identity, (SELECT quote(customer_id) || ',' || quote(print_date) || ',' || "
-                            "quote(total_final) FROM invoice WHERE invoice.invoice_id = tabrix_run_invoice.invoice_id) "
-                            "AS books FROM tabrix_run_invoice ORDER BY invoice_id"));
+                            "reason, identity, %1 AS books FROM tabrix_run_invoice ORDER BY invoice_id")
+                 .arg(IdentityOf(QStringLiteral("tabrix_run_invoice.invoice_id"))));
   *failed = !conn.Controller() || conn.Error();
   if (*failed || !conn.results) return invoices;
   platform::RecordSet& rows = *conn.results;
@@ -237,7 +239,7 @@ bool Record(Connection& conn, const std::vector<Pending>& invoices, QString* fai
     conn.Execute(QStringLiteral("INSERT INTO tabrix_run_invoice(invoice_id, way, payment_entry_id, project_id, "
                                 "status_before, customer_name, state, identity) VALUES(?, ?, ?, ?, ?, ?, ?, "
                                 "coalesce(") +
-                     kIdentityOf + QStringLiteral(", ''))"),
+                     IdentityOf(QStringLiteral("?")) + QStringLiteral(", ''))"),
                  {p.invoiceID, WayText(p.way), p.paymentEntryID, p.projectID, p.statusBefore, p.customer,
                   StateText(State::ToGo), p.invoiceID});
     if (conn.Error()) {
