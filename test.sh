@@ -8,7 +8,10 @@ cd "$(dirname "$0")"
 ./tools/check-typed-numbers.sh
 
 build=${TABRIX_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABRIX_TESTS=ON -UTABRIX_FOLDERS
+# No debug information: every test program links all the layers, and with it the build
+# fills some 10 GB, more than a CI machine's disk may have free. -O2 as in the app's build.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DTABRIX_TESTS=ON -UTABRIX_FOLDERS
 # Ninja builds in parallel by itself; CMAKE_BUILD_PARALLEL_LEVEL, when set, bounds it.
 cmake --build "$build"
 

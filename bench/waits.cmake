@@ -23,10 +23,14 @@ if(TARGET waits_probe AND TARGET waits_bare AND TARGET make_business AND TARGET 
    AND TABRIX_TESTS)
   # "--sizes=" and "--preview=" give the empty value: an empty argument would be dropped.
   set(WAITS_NONE --sizes= --mail 0 --preview= --cancel 0 --move 0 --import 0)
+  # Each ends within a minute on two cores beside other tests: the runs ended while they build
+  # and while they deliver are two tests, and so are the viewer's waits and the move.
   set(WAITS_PHASES
-      "Viewer|--sizes=300,--move,2000"
+      "Viewer|--sizes=300"
+      "Move|--sizes=300,--viewer,0,--move,2000,--export,0,--received,0"
       "MailAndPreview|--mail,20,--preview=200"
-      "Cancels|--cancel,60"
+      "CancelsBuilding|--cancel,60,--cancel-moments=building"
+      "CancelsDelivering|--cancel,60,--cancel-moments=delivering"
       "Import|--import,300,--import-moments,0")
   foreach(phase IN LISTS WAITS_PHASES)
     string(REPLACE "|" ";" parts "${phase}")

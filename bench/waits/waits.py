@@ -415,10 +415,13 @@ def cancel_phase(build, args):
             if args.shots:
                 shots = os.path.abspath(f"{args.shots}/cancel/run-{run + 1}")
                 os.makedirs(shots, exist_ok=True)
+            moments = args.cancel_moments.split(",")
             for moment in ("building", "delivering"):
-                for how in CANCELS:
-                    cancel_run(probe, build, database, home, moment, how, lines, shots)
-            killed_run_start(probe, build, database, home, lines)
+                if moment in moments:
+                    for how in CANCELS:
+                        cancel_run(probe, build, database, home, moment, how, lines, shots)
+            if "delivering" in moments:
+                killed_run_start(probe, build, database, home, lines)
             print(f"cancel run {run + 1} of {args.runs} done", file=sys.stderr)
         probe.close()
         if args.check and (found := faults(lines)):
@@ -1033,35 +1036,36 @@ def report(size, lines, load):
         rows.append(f"| {wait} | {size:,} | {fmt(app)} | {answered} | "
                     f"{fmt(bare_values) if bare_values else '—'} | {ratio} | {memory} | {load} |")
 
-    launch = lines["launch"]
-    # Pinged from its first window on (see waits_probe.cpp).
-    row("launch → viewer drawn", [r["drawn_ms"] for r in launch], [r["unanswered_ms"] for r in launch],
-        [b["drawn_ms"] for b in lines["bare launch"]], f"{max(r['rss_after_mb'] for r in launch):.0f} MB")
-    search = lines["search"]
-    row('search "a" → first rows drawn', [r["ink_ms"] for r in search], [r["unanswered_ms"] for r in search], [])
-    row('search "a" → whole list read', [r["done_ms"] for r in search], [r["unanswered_ms"] for r in search],
-        [b["ms"] for b in lines["bare search"]],
-        f"peak {max(r['rss_peak_mb'] for r in search):.0f} MB")
-    kept = [c["rss_after_mb"] - s["rss_before_mb"] for s, c in zip(search, lines["clear"])]
-    rows.append(f"| memory after the search is cleared | {size:,} | {min(kept):+.0f} / {statistics.median(kept):+.0f} / "
-                f"{max(kept):+.0f} MB kept | | | | before {statistics.median(r['rss_before_mb'] for r in search):.0f} MB | {load} |")
-    sort = lines["sort"]
-    row("Rank heading click → list drawn in order", [r["drawn_ms"] for r in sort], [r["unanswered_ms"] for r in sort], [])
-    by_result = lines["sort result"]
-    # Its reference sorts the same texts ignoring case, read beforehand: the sort alone.
-    row("Result heading click → list drawn in order", [r["drawn_ms"] for r in by_result],
-        [r["unanswered_ms"] for r in by_result], [b["ms"] for b in lines["bare sort result"]])
-    generate = lines["generate"]
-    row("Generate Invoices opening", [r["drawn_ms"] for r in generate], [r["unanswered_ms"] for r in generate],
-        [b["ms"] for b in lines["bare generate"]], f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in generate):.0f} MB")
-    moved = lines["move all"]
-    row('"move all >"', [r["drawn_ms"] for r in moved], [r["unanswered_ms"] for r in moved], [])
-    rep = lines["report"]
-    row("Report window open with its thumbnail", [r["drawn_ms"] for r in rep], [r["unanswered_ms"] for r in rep],
-        [b["ms"] for b in lines["bare report"]], f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in rep):.0f} MB")
-    found = lines["find"]
-    row('Find Invoice, Customer ID "C" → invoices listed', [r["done_ms"] for r in found],
-        [r["unanswered_ms"] for r in found], [b["ms"] for b in lines["bare find"]])
+    if "launch" in lines:  # the viewer's own waits, unless only the move was asked for
+        launch = lines["launch"]
+        # Pinged from its first window on (see waits_probe.cpp).
+        row("launch → viewer drawn", [r["drawn_ms"] for r in launch], [r["unanswered_ms"] for r in launch],
+            [b["drawn_ms"] for b in lines["bare launch"]], f"{max(r['rss_after_mb'] for r in launch):.0f} MB")
+        search = lines["search"]
+        row('search "a" → first rows drawn', [r["ink_ms"] for r in search], [r["unanswered_ms"] for r in search], [])
+        row('search "a" → whole list read', [r["done_ms"] for r in search], [r["unanswered_ms"] for r in search],
+            [b["ms"] for b in lines["bare search"]],
+            f"peak {max(r['rss_peak_mb'] for r in search):.0f} MB")
+        kept = [c["rss_after_mb"] - s["rss_before_mb"] for s, c in zip(search, lines["clear"])]
+        rows.append(f"| memory after the search is cleared | {size:,} | {min(kept):+.0f} / {statistics.median(kept):+.0f} / "
+                    f"{max(kept):+.0f} MB kept | | | | before {statistics.median(r['rss_before_mb'] for r in search):.0f} MB | {load} |")
+        sort = lines["sort"]
+        row("Rank heading click → list drawn in order", [r["drawn_ms"] for r in sort], [r["unanswered_ms"] for r in sort], [])
+        by_result = lines["sort result"]
+        # Its reference sorts the same texts ignoring case, read beforehand: the sort alone.
+        row("Result heading click → list drawn in order", [r["drawn_ms"] for r in by_result],
+            [r["unanswered_ms"] for r in by_result], [b["ms"] for b in lines["bare sort result"]])
+        generate = lines["generate"]
+        row("Generate Invoices opening", [r["drawn_ms"] for r in generate], [r["unanswered_ms"] for r in generate],
+            [b["ms"] for b in lines["bare generate"]], f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in generate):.0f} MB")
+        moved = lines["move all"]
+        row('"move all >"', [r["drawn_ms"] for r in moved], [r["unanswered_ms"] for r in moved], [])
+        rep = lines["report"]
+        row("Report window open with its thumbnail", [r["drawn_ms"] for r in rep], [r["unanswered_ms"] for r in rep],
+            [b["ms"] for b in lines["bare report"]], f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in rep):.0f} MB")
+        found = lines["find"]
+        row('Find Invoice, Customer ID "C" → invoices listed', [r["done_ms"] for r in found],
+            [r["unanswered_ms"] for r in found], [b["ms"] for b in lines["bare find"]])
     if "move" in lines:
         entries = lines["moved entries"][0]["entries"]
         chosen = lines["project chosen"]
@@ -1092,17 +1096,18 @@ def report(size, lines, load):
             [r["unanswered_ms"] for r in shown], [b["ms"] for b in lines["bare received"]])
         row("Total Received to the screen → every page made", [r["done_ms"] for r in shown],
             [r["unanswered_ms"] for r in shown], [])
-    shown = lines["report preview"]
-    # No reference here draws the report's pages: these lines have none, and claim no ratio.
-    row("Accounts Receivable to the screen → first page drawn", [r["first_drawn_ms"].get("Preview", -1) for r in shown],
-        [r["unanswered_ms"] for r in shown], [])
-    kept = [c["rss_after_mb"] - s["rss_before_mb"] for s, c in zip(shown, lines["report preview closed"])]
-    row("Accounts Receivable to the screen → every page made", [r["done_ms"] for r in shown],
-        [r["unanswered_ms"] for r in shown], [],
-        f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in shown):.0f} MB open, {max(kept):+.0f} MB after closing")
-    closed = lines["report preview closed"]
-    row("Accounts Receivable preview closed → the work behind it done", [r["done_ms"] for r in closed],
-        [r["unanswered_ms"] for r in closed], [])
+    if "report preview" in lines:  # timed with the viewer's own waits
+        shown = lines["report preview"]
+        # No reference here draws the report's pages: these lines have none, and claim no ratio.
+        row("Accounts Receivable to the screen → first page drawn", [r["first_drawn_ms"].get("Preview", -1) for r in shown],
+            [r["unanswered_ms"] for r in shown], [])
+        kept = [c["rss_after_mb"] - s["rss_before_mb"] for s, c in zip(shown, lines["report preview closed"])]
+        row("Accounts Receivable to the screen → every page made", [r["done_ms"] for r in shown],
+            [r["unanswered_ms"] for r in shown], [],
+            f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in shown):.0f} MB open, {max(kept):+.0f} MB after closing")
+        closed = lines["report preview closed"]
+        row("Accounts Receivable preview closed → the work behind it done", [r["done_ms"] for r in closed],
+            [r["unanswered_ms"] for r in closed], [])
     return rows
 
 
@@ -1211,7 +1216,11 @@ def main():
     parser.add_argument("--mail", type=int, default=200, help="customers of the e-mail run (0: none)")
     parser.add_argument("--preview", default="500,2000", help="entries of the previewed invoice ('': none)")
     parser.add_argument("--move", type=int, default=20000, help="entries moved between projects (0: none)")
+    parser.add_argument("--viewer", type=int, default=1,
+                        help="time the viewer's own waits (launch, search, sort, reports) at each size (0: no)")
     parser.add_argument("--cancel", type=int, default=0, help="customers of the cancelled runs (0: none)")
+    parser.add_argument("--cancel-moments", dest="cancel_moments", default="building,delivering",
+                        help="when the runs are ended: while they build, while they deliver (then also killed)")
     parser.add_argument("--export", type=int, default=1, help="time File > Export at each size (0: no)")
     parser.add_argument("--received", type=int, default=1, help="time the Total Received report at each size (0: no)")
     parser.add_argument("--import", dest="import_customers", type=int, default=0,
@@ -1261,8 +1270,9 @@ def run_phases(args, build):
                 if args.shots:
                     shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}")
                     os.makedirs(shots, exist_ok=True)
-                one_run(probe, build, database, lines, shots)
-                print(f"{size:,} customers: run {run + 1} of {args.runs} done", file=sys.stderr)
+                if args.viewer:
+                    one_run(probe, build, database, lines, shots)
+                    print(f"{size:,} customers: run {run + 1} of {args.runs} done", file=sys.stderr)
             if args.move:
                 projects = moving_business(database, args.move, home)
                 lines["moved entries"] = [{"entries": projects[2]}]

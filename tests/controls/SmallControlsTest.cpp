@@ -141,7 +141,9 @@ TEST(IDHolderListBox, ALongListIsOrderedWhileTheWindowAnswers) {
       const int i = list.GetID(row).StringValue().toInt();
       EXPECT_EQ(list.Cell(row, 0), QStringLiteral("Row %1").arg(i)) << "the id goes with its row";
     }
-    if (changeMeanwhile) EXPECT_EQ(list.Cell(0, 1), QStringLiteral("!"));
+    if (changeMeanwhile) {
+      EXPECT_EQ(list.Cell(0, 1), QStringLiteral("!"));
+    }
   }
 }
 

@@ -328,6 +328,13 @@ void GenerateInvoices::btnAction_Action() {
                                  : CreateInvoiceCreditReport(nullptr, nullptr);
     }
     if (!cardReport) cardInvoices.clear();
+    // The card report's own texts that did not fit or could not be drawn are named too: its
+    // rows are not stored anywhere else to be read whole.
+    if (cardReport && TemplateCreditReport) {
+      for (const QString& line : TemplateCreditReport->MissingTextLines()) {
+        undrawn << QStringLiteral("Credit card report, ") + line;
+      }
+    }
 
     if (TemplatePaper) {
       // One print job is one step: every invoice in it (and the card report it carries) is

@@ -7,6 +7,7 @@
 
 #include "app/BuiltInTemplates.h"
 #include "app/Prefs.h"
+#include "platform/FontFaces.h"
 #include "platform/PrintServices.h"
 #include "records/Invoice.h"
 #include "templates/outputs/PaperInvoiceTemplate.h"
@@ -14,9 +15,15 @@
 #include "templates/outputs/PreviewInvoiceTemplate.h"
 #include "templates/outputs/PreviewReportTemplate.h"
 
+#include <QDate>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <array>
+#include <functional>
+#include <iostream>
 
 namespace {
 
@@ -331,6 +338,113 @@ TEST_F(Outputs, AReportsLargeFiguresAreWholeOnPaperAndInThePreview) {
   EXPECT_EQ(InkedOnlyIn(previewRows, paperRows), QStringList()) << "inked in the preview only";
   EXPECT_EQ(InkedOnlyIn(paperRows, previewRows), QStringList()) << "inked on paper only";
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+}
+
+// Every built-in report on paper over a business of the texts and figures that break pages:
+// an 80-character name, names right to left, in Thai and in CJK, balances of ±99,999,999.99.
+// On every page no word prints over another, none leaves the paper, every figure is whole, and
+// every word of the data comes back (a script no face here draws is left out of that count).
+TEST_F(Outputs, EveryBuiltInReportKeepsEachTextInItsRoomWithExtremeData) {
+  const QString longName = QStringLiteral("Northern Lighthouse Maintenance and Coastal Engineering Cooperative of Portsmouth");
+  ASSERT_GE(longName.size(), 80);
+  const QStringList scripts = {QStringLiteral("שלום חברה בע\"מ"), QStringLiteral("شركة السلام للتجارة"),
+                               QStringLiteral("บริษัท สวัสดี จำกัด"), QStringLiteral("東京 株式会社")};
+  Sqlite(QStringLiteral("INSERT INTO customer (customer_id, customer_name, current_balance, active_flg) VALUES "
+                        "('C-2026-000000000001', '%1', 99999999.99, 'Y'), ('HE', '%2', -99999999.99, 'Y'), "
+                        "('AR', '%3', 0.01, 'Y'), ('TH', '%4', 12.5, 'Y'), ('CJ', '%5', 99999999.99, 'Y');"
+                        "INSERT INTO entry (customer_id, entry_date, payment_rcvd_flg, payment_rcvd_amt) VALUES "
+                        "('C-2026-000000000001', '2026 03 01 10 00 00', 'Y', 99999999.99), "
+                        "('HE', '2026 03 02 10 00 00', 'Y', -99999999.99), ('AR', '2026 03 03 10 00 00', 'Y', 0.01), "
+                        "('TH', '2026 03 04 10 00 00', 'Y', 12.5), ('CJ', '2026 03 05 10 00 00', 'Y', 99999999.99);")
+             .arg(longName, QString(scripts[0]).replace("'", "''"), scripts[1], scripts[2], scripts[3]));
+  const auto drawable = [](const QString& text) {
+    for (const char32_t c : text.toUcs4()) {
+      if (c != u' ' && platform::FaceForCharacter(QStringLiteral("Liberation Sans"), false, false, c).file.isEmpty()) return false;
+    }
+    return true;
+  };
+  struct Case {
+    const char* folder;
+    QList<std::array<QString, 3>> parameters;
+    std::function<std::unique_ptr<Record>()> rows;  // the rows given, for a report without a query
+  };
+  const QString year = QLocale().toString(QDate(2026, 1, 1), QLocale::LongFormat);
+  const QString yearEnd = QLocale().toString(QDate(2026, 12, 31), QLocale::LongFormat);
+  const Case cases[] = {
+      {"Accounts Receivable", {{"customer_name", "", "string"}, {"greater_than_balance", "-100000000", "number"}}, {}},
+      {"Total Received", {}, {}},
+      {"Total Received By Date", {{"start_date", year, "date"}, {"end_date", yearEnd, "date"}}, {}},
+      {"Credit Report",
+       {},
+       [&] {
+         std::vector<QStringList> rows;
+         const QStringList ids = {"C-2026-000000000001", "HE", "AR", "TH", "CJ"};
+         const QStringList names = QStringList{longName} + scripts;
+         for (int i = 0; i < ids.size(); ++i) {
+           rows.push_back({"fldCustomerName=" + names[i], "fldCustomerID=" + ids[i], "fldIntInvoiceNbr=9999999" + QString::number(i),
+                           "fldCreditCardType=MasterCard", "fldCreditCardName=" + names[i],
+                           "fldCreditCardNbr=XXXX-XXXX-XXXX-1234", "fldCreditCardExp=12/2030",
+                           QStringLiteral("fldCurAmountDue=%1").arg(i % 2 ? "-99999999.99" : "99999999.99")});
+         }
+         return Rows(rows);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    QFile::remove(printed);
+    QStringList named;  // the fields the report says it could not show whole
+    {
+      PaperReportTemplate paper;
+      ASSERT_TRUE(paper.Load(BuiltInReport(c.folder)));
+      for (const auto& p : c.parameters) paper.AddParameter(p[0], p[1], p[2]);
+      paper.NewJob();
+      ASSERT_TRUE(c.rows ? paper.NewReport(c.rows()) : paper.NewReport());
+      paper.Print();
+      paper.EndReport();
+      paper.EndJob();
+      named = paper.MissingTextLines();
+    }
+    const auto pages = PdfWords(printed);
+    ASSERT_FALSE(pages.empty());
+    QStringList all;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      EXPECT_EQ(Overprinted(pages[p]), QStringList()) << "page " << p + 1;
+      for (const PdfWord& w : pages[p]) {
+        all << w.text;
+        EXPECT_TRUE(w.box.top() >= 0 && w.box.bottom() <= 792 && w.box.left() >= 0 && w.box.right() <= 612)
+            << w.text.toStdString() << " off the paper on page " << p + 1;
+      }
+    }
+    const QString text = all.join(' ');
+    static const QRegularExpression broken(QStringLiteral("\\d\\.\\d(?!\\d)"));
+    EXPECT_FALSE(text.contains(broken)) << "a figure broken: " << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("99,999,999.99"))) << text.toStdString();
+    // The long name's words in their order (it wraps in its column), or the field that could
+    // not hold it named, once for each text cut with "…".
+    QStringList longWords;
+    for (const QString& w : all) {
+      if (longName.split(' ').contains(w)) longWords << w;
+    }
+    const QStringList cut = named.filter(QStringLiteral("its text is longer than its room"));
+    if (longWords.mid(0, longName.split(' ').size()) != longName.split(' ')) {
+      EXPECT_FALSE(cut.isEmpty()) << "the name was cut without a word: " << text.toStdString();
+    }
+    EXPECT_EQ(text.count(QChar(0x2026)) > 0, !cut.isEmpty()) << named.join('\n').toStdString() << "\n" << text.toStdString();
+    // Scripts that come back as typed, read in their logical order: joined letters read back in
+    // their compatibility form.
+    const QString read = testsupport::RunTool("pdftotext", {"-enc", "UTF-8", printed, "-"})
+                             .normalized(QString::NormalizationForm_KC)
+                             .remove(QChar(0x202B))
+                             .remove(QChar(0x202C));
+    for (const QString& name : {scripts[0], scripts[1], scripts[3]}) {
+      if (!drawable(name)) continue;
+      for (const QString& word : name.normalized(QString::NormalizationForm_KC).split(' ')) {
+        EXPECT_TRUE(read.contains(word)) << word.toStdString() << " in " << read.toStdString();
+      }
+    }
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+    if (!named.isEmpty()) std::cout << "[   NOTE   ] " << c.folder << ": " << named.join(" | ").toStdString() << std::endl;
+  }
 }
 
 }  // namespace

@@ -14,6 +14,10 @@
 #include <QThread>
 #include <QDir>
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
 #include "platform/MessageBox.h"
 #include "tests/windows/invoicing/GenerateInvoicesRunFixture.h"
 
@@ -664,18 +668,54 @@ const RunScenario* ScenarioNamed(const QString& name) {
 std::atomic<int> commitsSeen{0};
 std::atomic<bool> countingCommits{false};
 int killAtCommit = 0;
+// Set when the commit is refused instead: the server whose messages are counted at that moment.
+const mailtest::SmtpServer* refuseWithServer = nullptr;
+// The tables each connection's open transaction has changed, told with a refusal: a refused
+// save of the settings alone is not a step of the run's books.
+std::mutex tablesLock;
+std::map<sqlite3*, std::set<std::string>> tablesChanged;
 
 // Every connection opened from here on counts its commits (an extension the engine runs on each
-// new connection) and ends the process as the given one is about to land.
-void KillAtCommit(int commit) {
+// new connection) and ends the process as the given one is about to land, or (with a server
+// given) refuses that one commit, as a full disk or an I/O error would, and lets the run go on.
+void KillAtCommit(int commit, const mailtest::SmtpServer* refuse = nullptr) {
   killAtCommit = commit;
+  refuseWithServer = refuse;
   using EntryPoint = int (*)(sqlite3*, char**, const sqlite3_api_routines*);
   const EntryPoint hook = [](sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_update_hook(
+        db,
+        [](void* connection, int, const char*, const char* table, sqlite3_int64) {
+          const std::lock_guard lock(tablesLock);
+          tablesChanged[static_cast<sqlite3*>(connection)].insert(table);
+        },
+        db);
+    sqlite3_rollback_hook(
+        db,
+        [](void* connection) {
+          const std::lock_guard lock(tablesLock);
+          tablesChanged.erase(static_cast<sqlite3*>(connection));
+        },
+        db);
     sqlite3_commit_hook(
         db,
-        [](void*) -> int {
+        [](void* connection) -> int {
+          std::set<std::string> tables;
+          {
+            const std::lock_guard lock(tablesLock);
+            tables = std::move(tablesChanged[static_cast<sqlite3*>(connection)]);
+            tablesChanged.erase(static_cast<sqlite3*>(connection));
+          }
           if (!countingCommits) return 0;
           const int n = ++commitsSeen;
+          if (n == killAtCommit && refuseWithServer) {
+            std::string names;
+            for (const std::string& t : tables) names += (names.empty() ? "" : ",") + t;
+            std::printf("REFUSED %d AFTER %d TABLES %s\n", n, int(refuseWithServer->Messages().size()),
+                        names.empty() ? "-" : names.c_str());
+            std::fflush(stdout);
+            return 1;  // the engine rolls the transaction back and the commit fails
+          }
           if (n == killAtCommit) {
             std::printf("KILLED %d\n", n);
             std::fflush(stdout);
@@ -683,7 +723,7 @@ void KillAtCommit(int commit) {
           }
           return 0;
         },
-        nullptr);
+        db);
     return SQLITE_OK;
   };
   sqlite3_auto_extension(reinterpret_cast<void (*)()>(hook));
@@ -732,8 +772,8 @@ TEST_F(GenerateDelivery, DISABLED_ChildRunUntilEnded) {
     WriteFile(folder + "/template.xml", BuiltInTemplates::FileContent(t));
   }
   prefs->UpdatePreference("report page setup", QString());  // the page setup dialog comes first
-  if (end.startsWith("commit ")) {
-    KillAtCommit(end.mid(7).toInt());
+  if (end.startsWith("commit ") || end.startsWith("refuse ")) {
+    KillAtCommit(end.section(' ', 1).toInt(), end.startsWith("refuse ") ? &server : nullptr);
     GlobalVariables::ConnController->Close();
     ctrl = GlobalVariables::ConnController = std::make_shared<ConnectionController>(file);
   }
@@ -785,6 +825,9 @@ struct EndedRun {
   int first = 0;
   QString ending;  // "KILLED n", "DONE n", or how it was ended
   QStringList shown;  // what a run that ended by itself showed and the user closed
+  int refused = 0;      // the commit refused ("refuse n"), 0 when the run made fewer
+  int sentBeforeRefusal = 0;
+  QString refusedTables;  // what the refused commit would have changed
 };
 
 EndedRun RunChild(const RunScenario& scenario, const QString& end, QProcessEnvironment environment,
@@ -806,6 +849,11 @@ EndedRun RunChild(const RunScenario& scenario, const QString& end, QProcessEnvir
       if (line.startsWith("HOME ")) run.home = line.mid(5);
       if (line.startsWith("FIRST ")) run.first = line.mid(6).toInt();
       if (line.startsWith("SHOWN ")) run.shown << QString::fromUtf8(QByteArray::fromBase64(line.mid(6).toLatin1()));
+      if (line.startsWith("REFUSED ")) {
+        run.refused = line.section(' ', 1, 1).toInt();
+        run.sentBeforeRefusal = line.section(' ', 3, 3).toInt();
+        run.refusedTables = line.section(' ', 5, 5);
+      }
       if (line.startsWith("KILLED ") || line.startsWith("DONE ")) run.ending = line;
       if (line == "LOSE DISPLAY" && xserver) {
         // The display is lost: the child finds its connection broken and ends on its own.
@@ -911,7 +959,7 @@ void JudgeBooks(const RunScenario& scenario, const EndedRun& run) {
     const int last = sql("SELECT current_value FROM sequence WHERE sequence_name = 'invoice'").toInt();
     for (int number = run.first; number <= last; ++number) {
       const bool kept = std::any_of(stored.begin(), stored.end(), [&](const auto& s) { return s.second.toInt() == number; });
-      if (!kept && run.ending.startsWith("KILLED")) {
+      if (!kept && (run.ending.startsWith("KILLED") || run.refused)) {
         EXPECT_TRUE(named(QString::number(number))) << number << " taken back unsaid\n" << words.toStdString();
       }
     }
@@ -943,6 +991,39 @@ TEST_P(EveryMomentOfARun, EndedAtEachCommitTheBooksHoldWhatWentOutAndNameTheRest
     QDir(run.wire).removeRecursively();
   }
   EXPECT_TRUE(done) << "a run that is not ended ends by itself";
+}
+
+// Each commit of a mixed run (paper, e-mail and card) refused in turn, the run going on: the
+// books hold what went out and the user is told. A step of the run's books refused stops every
+// delivery after it; a refused save of the settings (the run's options, a page setup) changes
+// nothing the run delivers, and the run goes on.
+TEST(EveryRefusedCommitOfARun, NothingGoesOutAfterItAndTheBooksHoldWhatWentOut) {
+  const RunScenario& scenario = *ScenarioNamed("mixed");
+  bool pastTheLast = false;
+  for (int commit = 1; !pastTheLast && commit <= 40; ++commit) {
+    const EndedRun run = RunChild(scenario, QString("refuse %1").arg(commit), QProcessEnvironment::systemEnvironment());
+    if (run.ending.isEmpty()) break;
+    pastTheLast = run.refused == 0;
+    JudgeBooks(scenario, run);
+    if (run.refused) {
+      SCOPED_TRACE("commit " + std::to_string(commit) + " refused");
+      EXPECT_TRUE(run.ending.startsWith("DONE")) << run.ending.toStdString();
+      QFile messages(run.wire + "/messages.json");
+      ASSERT_TRUE(messages.open(QIODevice::ReadOnly));
+      const int sent = QJsonDocument::fromJson(messages.readAll()).array().size();
+      if (run.refusedTables == "preference") {
+        EXPECT_EQ(sent, scenario.mail) << run.shown.join("\n----\n").toStdString();
+      } else {
+        EXPECT_EQ(sent, run.sentBeforeRefusal) << "a message went out after the refusal of a commit to "
+                                               << run.refusedTables.toStdString() << ": "
+                                               << run.shown.join("\n----\n").toStdString();
+      }
+      EXPECT_FALSE(run.shown.isEmpty()) << "the refusal was not said";
+    }
+    QDir(run.home).removeRecursively();
+    QDir(run.wire).removeRecursively();
+  }
+  EXPECT_TRUE(pastTheLast) << "a run whose commits are all taken ends by itself";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, EveryMomentOfARun, testing::Values("card", "mixed", "mail451", "noreply"),

@@ -9,6 +9,8 @@
 #include "app/FieldCipherText.h"
 #include "platform/FontFaces.h"
 #include "tests/windows/invoicing/GenerateInvoicesRunFixture.h"
+#include "tests/windows/TypedAhead.h"
+#include "controls/MyEditField.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -266,6 +268,52 @@ TEST_F(GenerateRun, CtrlPeriodStopsAPaperRunBetweenCopies) {
   ASSERT_EQ(shown.size(), 1);
   EXPECT_TRUE(shown[0].startsWith("Invoices printed: 1, e-mailed: 0.")) << shown[0].toStdString();
   EXPECT_TRUE(shown[0].contains(" for Printed Next")) << shown[0].toStdString();
+}
+
+// A name too long for its room on the credit card report is cut there with "…", and the run's
+// summary names the report's field, as it names an invoice's.
+TEST_F(GenerateRun, TheCardReportsCutTextIsNamedInTheSummary) {
+  for (const BuiltInTemplates::TemplateText& t : BuiltInTemplates::Texts()) {
+    if (QString(t.folder) != "Credit Report") continue;
+    const QString folder = GlobalVariables::TabrixDataFolder + "/Templates/Other/Credit Report";
+    QDir().mkpath(folder);
+    WriteFile(folder + "/template.xml", BuiltInTemplates::FileContent(t));
+  }
+  AddCustomer("Northern Lighthouse Maintenance and Coastal Engineering Cooperative of Portsmouth", "AB", 40);
+  SetCustomer("AB", "auto_bill_credit", "Y");
+  SetCustomer("AB", "credit_card_nbr", SharedLibrary::Encrypt("4111222233334444"));
+  AddEntry(1, "AB", "2026 01 05", 40);
+  QPointer<GenerateInvoices> w = Open();
+  AddRow(w, "AB", "PAPER");
+  Press(w->btnAction());
+  const QString said = Shown().join("\n----\n");
+  EXPECT_TRUE(said.contains("Credit card report, field \"fldCustomerName (fldCustomerID)\": its text is longer than its "
+                            "room in the row, so it ends with \"…\"."))
+      << said.toStdString();
+  EXPECT_EQ(Q("SELECT count(*) FROM invoice WHERE customer_id = 'AB'"), "1") << said.toStdString();
+  EXPECT_EQ(Q("SELECT count(*) FROM entry WHERE customer_id = 'AB' AND payment_rcvd_flg = 'Y'"), "1");
+}
+
+// Keys typed into a window of the program while a run of twenty paper invoices works are all
+// typed, in their order, once the run has ended; the run is whole.
+TEST_F(GenerateRun, KeysTypedWhileTheRunWorksAreTypedWhenItEnds) {
+  constexpr int kCustomers = 20;
+  for (int i = 1; i <= kCustomers; ++i) {
+    const QString id = QStringLiteral("K%1").arg(i);
+    AddCustomer(QStringLiteral("Customer %1").arg(i), id, 10);
+    AddEntry(i, id, "2026 01 02", 10);
+  }
+  QPointer<GenerateInvoices> w = Open();
+  for (int i = 1; i <= kCustomers; ++i) AddRow(w, QStringLiteral("K%1").arg(i), "PAPER");
+  QWidget other;
+  MyEditField field(&other);
+  field.setGeometry(10, 10, 200, 22);
+  other.show();
+  const QString typed = typedahead::TypeWhileWorkRuns(&field, [&] { Press(w->btnAction()); });
+  QApplication::processEvents();
+  EXPECT_FALSE(typed.isEmpty()) << "the program never answered while the run worked";
+  EXPECT_EQ(field.text(), typed);
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), QString::number(kCustomers));
 }
 
 // A quit signal while the run delivers: no box can wait, so the summary is kept in the

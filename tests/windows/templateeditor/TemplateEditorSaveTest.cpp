@@ -106,8 +106,9 @@ TEST_F(TemplateEditorSaveTest, ATakenOrUnusableIDChangesNothing) {
     ASSERT_TRUE(editor);
     ASSERT_EQ(messages->shown.size(), 1u) << c.id.toStdString();
     EXPECT_EQ(messages->shown[0].text.section(SharedLibrary::EndOfLine, 0, 0), c.message);
-    if (c.message.startsWith(QStringLiteral("Template")))
+    if (c.message.startsWith(QStringLiteral("Template"))) {
       EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("'") + c.id + QStringLiteral("' already exists")));
+    }
     EXPECT_EQ(QApplication::focusWidget(), editor->txtUniqueID());
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("notes")}));
     EXPECT_EQ(Read(file), before);
