@@ -91,6 +91,7 @@ public:
     QString document;    // "Invoice 42", or "" for a report
     QString field;       // the field's text in the template, its words unreplaced
     QString characters;  // each once
+    bool inRow = true;   // a cut text: in a row of the body, or elsewhere on the page
   };
   // One line for each, for a run's summary or an output's message; empty when there are none.
   QStringList MissingTextLines() const;
@@ -149,6 +150,10 @@ protected:
   bool PageCountAllowed() const;
   // The body height of that page of a document of that many pages.
   int BodyHeightOf(int page, int pageCount) const;
+  // A section's height on the page: its own, or down to the bottom of a field that a user moved
+  // across its lower border, so the field keeps its room and draws nothing on the next section.
+  // The body and its rows are measured by their own rules.
+  static int SectionHeight(const platform::XmlNode& section);
   // The element drawing, on the surface PrintFlg selects.
   void PrintLine(const platform::XmlNode& node);
   void PrintField(const platform::XmlNode& node);
@@ -333,8 +338,8 @@ private:
   void NoteMissingCharacters(const platform::XmlNode& node, const QString& text, const QString& family, bool bold,
                              bool italic);
   std::vector<MissingText> missingTexts_;
-  // Row fields cut with "…" where something below them in the row ends their room: once per
-  // document and field.
+  // Fields cut with "…" where their room ends (something below them, the end of their section
+  // or row): once per document and field.
   std::vector<MissingText> cutTexts_;
   // Fields whose figure could not be shown whole at a readable size in their room: once per
   // document and field.

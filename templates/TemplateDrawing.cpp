@@ -70,7 +70,7 @@ void Template::PrintLine(const platform::XmlNode& node) {
   const int x = ElementX(node, *line);
   const int y = Object2DExtensions::Top(*line) + CurrTop;
   const int sectionWidth = SectionNumber(node, "width");
-  const int sectionHeight = InBody(node) ? BodyHeight : SectionNumber(node, "height");
+  const int sectionHeight = InBody(node) ? BodyHeight : node.Parent() ? SectionHeight(*node.Parent()) : 0;
   int w = platform::ToInteger(line->Width);
   int h = platform::ToInteger(line->Height);
   if (line->FullWidth) w = sectionWidth;

@@ -127,7 +127,7 @@ int Template::FieldRoom(const platform::XmlNode& node, const TemplateFieldElemen
   if (!section) return room;
   // A row grows with its lines: only the elements below a row's field bound it, never the
   // row's own height.
-  if (const int height = NumberOf(*section, "height"); height > 0 && !IsRow(section)) room = height - top;
+  if (const int height = SectionHeight(*section); height > 0 && !IsRow(section)) room = height - top;
   for (const ElementBox& child : SectionBoxes(*section)) {
     if (child.node == &node) continue;
     // Elements beside the field, or above its top, are not in the way of its lines; one that
@@ -246,7 +246,8 @@ void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& fi
   const bool cut = allowed < lines.size();
   lines = lines.mid(0, allowed);
   QString& last = lines.last();
-  if (cut || m.Width(last) > field.Width) {
+  const bool ended = cut || m.Width(last) > field.Width;
+  if (ended) {
     while (!last.isEmpty() && m.Width(last + kEllipsis) > field.Width) {
       QTextBoundaryFinder back(QTextBoundaryFinder::Grapheme, last);
       back.toEnd();
@@ -256,14 +257,14 @@ void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& fi
   }
   field.Value = lines.join(u'\n');
   SharedLibrary::WriteDebug(QStringLiteral("A field's text was cut to its room: ") + value);
-  // A row's text cut where its room in the row ends is named in the run's summary, once per
-  // document.
-  if (row && cut) {
+  // A text cut where its room ends is named in the run's summary and the output's message,
+  // once per document: what the paper does not show must not be lost in silence.
+  if (ended) {
     const QString document = DocumentName();
     const QString name = node.GetAttribute(QStringLiteral("value"));
     const bool known = std::any_of(cutTexts_.begin(), cutTexts_.end(),
                                    [&](const MissingText& c) { return c.document == document && c.field == name; });
-    if (!known) cutTexts_.push_back({document, name, QString()});
+    if (!known) cutTexts_.push_back({document, name, QString(), row});
   }
 }
 

@@ -41,7 +41,8 @@ QStringList Template::MissingTextLines() const {
   }
   for (const MissingText& cut : cutTexts_) {
     lines << (cut.document.isEmpty() ? QString() : cut.document + QStringLiteral(", ")) + QStringLiteral("field \"") +
-                 cut.field + QStringLiteral("\": its text is longer than its room in the row, so it ends with \"\u2026\".");
+                 cut.field + QStringLiteral("\": its text is longer than its room") +
+                 (cut.inRow ? QStringLiteral(" in the row") : QString()) + QStringLiteral(", so it ends with \"\u2026\".");
   }
   for (const MissingText& small : smallFigures_) {
     lines << (small.document.isEmpty() ? QString() : small.document + QStringLiteral(", ")) +

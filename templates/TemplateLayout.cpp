@@ -222,9 +222,20 @@ void Template::PrintElements(const platform::XmlNode& section) {
   }
 }
 
+int Template::SectionHeight(const platform::XmlNode& section) {
+  qint64 height = HeightOf(section);
+  if (Named(section, "body") || Named(section, "entry")) return static_cast<int>(height);
+  for (const auto& child : section.Children()) {
+    if (!Named(*child, "field")) continue;
+    height = std::max<qint64>(height, qint64{TemplateValues::Number(child->GetAttribute(QStringLiteral("top")))} +
+                                          HeightOf(*child));
+  }
+  return static_cast<int>(std::min<qint64>(height, TemplateValues::kMaxCoordinate));
+}
+
 void Template::PrintSection(const platform::XmlNode& section, bool advance) {
   PrintElements(section);
-  if (advance) CurrTop += HeightOf(section);
+  if (advance) CurrTop += SectionHeight(section);
 }
 
 void Template::PrintSubheader() {
@@ -283,7 +294,7 @@ int Template::BodyHeightOf(int page, int pageCount) const {
     } else if (Named(*child, "remit")) {
       counts = last;
     }
-    if (counts) sections += HeightOf(*child);
+    if (counts) sections += SectionHeight(*child);
   }
   return static_cast<int>(std::max<qint64>(attHeight - sections, -TemplateValues::kMaxCoordinate));
 }
@@ -453,11 +464,11 @@ int Template::EstimatePages(int rows) const {
   int H = 0, G = 0, F = 0, E = 0, D = 0, C = 0;
   if (const platform::XmlNode* root = xmlTemplate ? xmlTemplate->Root() : nullptr) {
     for (const auto& child : root->Children()) {
-      if (Named(*child, "header")) H = HeightOf(*child);
-      if (Named(*child, "subheader")) G = HeightOf(*child);
-      if (Named(*child, "summary")) F = HeightOf(*child);
-      if (Named(*child, "footer")) E = HeightOf(*child);
-      if (Named(*child, "remit")) D = HeightOf(*child);
+      if (Named(*child, "header")) H = SectionHeight(*child);
+      if (Named(*child, "subheader")) G = SectionHeight(*child);
+      if (Named(*child, "summary")) F = SectionHeight(*child);
+      if (Named(*child, "footer")) E = SectionHeight(*child);
+      if (Named(*child, "remit")) D = SectionHeight(*child);
       if (Named(*child, "body")) {
         for (const auto& inner : child->Children()) {
           if (Named(*inner, "entry")) C = HeightOf(*inner);

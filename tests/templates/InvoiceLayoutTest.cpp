@@ -206,7 +206,9 @@ TEST_F(InvoiceLayout, InvoiceOneWithoutSubheaderKeepsEverythingInsideTheContentA
   for (size_t i = 0; i < pages.size(); ++i) {
     const QString pageText = PageText(pages[i]);
     EXPECT_TRUE(pageText.contains("INVOICE")) << "header on page " << i + 1;
-    if (i + 1 < pages.size()) EXPECT_TRUE(pageText.contains(QString("Page: %1 of %2").arg(i + 1).arg(pages.size())));
+    if (i + 1 < pages.size()) {
+      EXPECT_TRUE(pageText.contains(QString("Page: %1 of %2").arg(i + 1).arg(pages.size())));
+    }
     for (const PdfWord& w : pages[i]) {
       EXPECT_GE(w.box.top(), 18 - 0.5);
       EXPECT_LE(w.box.bottom(), 18 + 720 + 0.5) << w.text.toStdString() << " on page " << i + 1;

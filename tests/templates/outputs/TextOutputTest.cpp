@@ -186,7 +186,9 @@ protected:
                                        << ":\n" << text.toStdString();
     }
     // A character no face has can only be written as the missing glyph ("?" in WinAnsi).
-    if (allDrawable) EXPECT_FALSE(text.contains(u'?')) << text.toStdString();
+    if (allDrawable) {
+      EXPECT_FALSE(text.contains(u'?')) << text.toStdString();
+    }
   }
 
   testsupport::TempHome home;
@@ -211,7 +213,9 @@ TEST_F(TextOutputs, EveryNameComesBackFromEachTemplatesMailedPdf) {
         QString face = QLatin1String(OnlyDejaVu() ? entry.dejaVuFace : entry.face);
         // Text that Windows-1252 holds is written in the standard font itself, unembedded.
         if (enforce && name.startsWith(QStringLiteral("Café"))) face = QStringLiteral("helvetica");
-        if (!face.isEmpty()) EXPECT_TRUE(FontsOf(path).contains(face)) << face.toStdString();
+        if (!face.isEmpty()) {
+          EXPECT_TRUE(FontsOf(path).contains(face)) << face.toStdString();
+        }
         // Only what is shown is embedded: the fallback faces (Liberation Sans is 400 KB, a CJK
         // face megabytes) travel as subsets of a few glyphs.
         const QString fonts = testsupport::RunTool("pdffonts", {path});
@@ -250,7 +254,9 @@ TEST_F(TextOutputs, PaperPrintedIntoAPdfFileCarriesItsText) {
   const QString fonts = FontsOf(path);
   for (const Name& name : NameTable()) {
     const QString face = QLatin1String(OnlyDejaVu() ? name.dejaVuFace : name.face);
-    if (!face.isEmpty()) EXPECT_TRUE(fonts.contains(face)) << face.toStdString();
+    if (!face.isEmpty()) {
+      EXPECT_TRUE(fonts.contains(face)) << face.toStdString();
+    }
   }
   const QString text = testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"});
   EXPECT_GE(text.count(QStringLiteral("$10.00")), 2 * Names().size()) << text.toStdString();
@@ -516,6 +522,82 @@ TEST_F(TextOutputs, EveryBuiltInInvoiceKeepsEachTextInItsRoomOnEverySurface) {
         const std::set<int> previewRows = InkedRows(pictures[p]), paperRows = InkedRows(printed);
         EXPECT_EQ(InkedOnlyIn(previewRows, paperRows), QStringList()) << "page " << p + 1 << ": inked in the preview only";
         EXPECT_EQ(InkedOnlyIn(paperRows, previewRows), QStringList()) << "page " << p + 1 << ": inked on paper only";
+      }
+    }
+  }
+}
+
+// A user's template made from the built-in invoice by setting every margin to 0 and moving
+// fields across section borders (the invoice date into the body's top, the message into the
+// footer), with a 40-line message: e-mailed and on paper, no text over another, none off the
+// paper, every word there or its field named as cut.
+TEST_F(TextOutputs, AUserTemplateWithoutMarginsAndWithFieldsAcrossSectionsKeepsEachText) {
+  QFile builtIn(BuiltInInvoiceTemplates(templates).value(0));
+  ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
+  QString xml = QString::fromUtf8(builtIn.readAll());
+  const auto change = [&](const QString& from, const QString& to) {
+    ASSERT_EQ(xml.count(from), 1) << from.toStdString();
+    xml.replace(from, to);
+  };
+  change(R"(width="576" height="720" topmargin="18" bottommargin="54" leftmargin="18" rightmargin="18")",
+         R"(width="612" height="792" topmargin="0" bottommargin="0" leftmargin="0" rightmargin="0")");
+  change(R"(<field top="145" left="0" width="192" height="10")", R"(<field top="156" left="0" width="192" height="20")");
+  change(R"(<field top="10" left="3" width="400" height="10")", R"(<field top="75" left="3" width="400" height="30")");
+  const QString file = WriteTemplate(dir, QStringLiteral("moved"), xml.toUtf8());
+  QStringList message;
+  for (int i = 1; i <= 40; ++i) message << QStringLiteral("Note%1 line").arg(i);
+  SharedLibrary::Pref->UpdatePreference("gi print invoice message", true);
+  SharedLibrary::Pref->UpdatePreference("gi invoice message", message.join('\n'));
+  const auto invoice = [] { return InvoiceOf(QStringLiteral("Acme")); };
+
+  const QString mailed = dir.filePath("mailed.pdf");
+  MailedPdf(file, invoice(), mailed);
+  QStringList namedMailed;
+  {
+    EmailInvoiceTemplate email;
+    ASSERT_TRUE(email.Load(file));
+    email.NewJob();
+    ASSERT_TRUE(email.NewInvoice(invoice()));
+    email.Print();
+    email.EndInvoice();
+    namedMailed = email.MissingTextLines();
+  }
+  const QString paperPdf = dir.filePath("paper.pdf");
+  QStringList namedPaper;
+  {
+    auto printer = std::make_shared<platform::PdfFilePrintService>(paperPdf);
+    const auto previous = platform::PrintService::Install(printer);
+    PaperInvoiceTemplate paper;
+    ASSERT_TRUE(paper.Load(file));
+    paper.NewJob();
+    ASSERT_TRUE(paper.NewInvoice(invoice()));
+    paper.Print();
+    paper.EndInvoice();
+    paper.EndJob();
+    namedPaper = paper.MissingTextLines();
+    platform::PrintService::Install(previous);
+  }
+  EXPECT_EQ(namedMailed, namedPaper) << "the e-mailed page and the paper name the same fields";
+  for (const QString& path : {mailed, paperPdf}) {
+    SCOPED_TRACE(path == mailed ? "e-mailed" : "paper");
+    const auto pages = PdfWords(path);
+    ASSERT_FALSE(pages.empty());
+    QStringList all;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      EXPECT_EQ(Overprinted(pages[p]), QStringList()) << "page " << p + 1;
+      for (const PdfWord& w : pages[p]) {
+        all << w.text;
+        EXPECT_TRUE(w.box.top() >= 0 && w.box.bottom() <= 792 && w.box.left() >= 0 && w.box.right() <= 612)
+            << w.text.toStdString() << " off the paper on page " << p + 1;
+      }
+    }
+    EXPECT_TRUE(all.contains(QStringLiteral("Date:"))) << all.join(' ').toStdString();
+    const bool messageNamed = !namedPaper.filter(QStringLiteral("field \"invmessage\"")).isEmpty();
+    for (const QString& line : message) {
+      if (!all.contains(line.section(' ', 0, 0))) {
+        EXPECT_TRUE(messageNamed) << line.toStdString() << " is missing and the message's field is not named: "
+                                  << namedPaper.join('\n').toStdString() << "\n" << all.join(' ').toStdString();
+        break;
       }
     }
   }

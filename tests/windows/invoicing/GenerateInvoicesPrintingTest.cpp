@@ -354,8 +354,12 @@ TEST_F(AfterRunPrinting, LabelsFillSheetsOfThirtyLeftToRightThenDown) {
       EXPECT_NEAR(box.left(), 20 + 204 * column, 2);
       EXPECT_NEAR(box.bottom() + 1, 63 + 72 * row, 1);  // no descenders in "NameC01"
     }
-    if (c.rows == 3) EXPECT_TRUE(Ink(first, QRect(0, 72 + 30, 612, 792)).isEmpty());
-    if (c.rows == 31) EXPECT_TRUE(Ink(Page(2), QRect(204, 0, 612, 792)).isEmpty());
+    if (c.rows == 3) {
+      EXPECT_TRUE(Ink(first, QRect(0, 72 + 30, 612, 792)).isEmpty());
+    }
+    if (c.rows == 31) {
+      EXPECT_TRUE(Ink(Page(2), QRect(204, 0, 612, 792)).isEmpty());
+    }
   }
   EXPECT_EQ(pageSetup->Shown, 0);
 }
