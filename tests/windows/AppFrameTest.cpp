@@ -23,9 +23,16 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <iostream>
 #include <mutex>
+#include <string>
+#include <vector>
 #include <QTimer>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -351,8 +358,9 @@ TEST_F(AppFrame, ASpecialFileBesideTheBusinessIsNamedAndTheBusinessIsNotOpened) 
 
 // The names beside a business are found from what the program really opens through the
 // database engine over an opening, a backup and a quit (not from a list), with the run's lock;
-// a FIFO planted at each of them is named by a message, never waited on, and left as it is.
-TEST_F(AppFrame, AFifoAtEveryNameTheProgramOpensBesideTheBusinessIsNamed) {
+// a FIFO, a directory, a link or a device planted at each of them is named by a message, never
+// waited on, written into or through, and left as it is.
+TEST_F(AppFrame, ASpecialFileAtEveryNameTheProgramOpensBesideTheBusinessIsNamed) {
   std::mutex mutex;
   QSet<QString> opened;
   platform::WatchDatabaseOpens([&](const QString& name) {
@@ -379,34 +387,79 @@ TEST_F(AppFrame, AFifoAtEveryNameTheProgramOpensBesideTheBusinessIsNamed) {
                                ".Business Database.after.part"}) {
     EXPECT_TRUE(names.contains(expected)) << expected << " not among " << names.join(", ").toStdString();
   }
-  for (const QString& name : names) {
-    SCOPED_TRACE(name.toStdString());
-    const QString planted = folder + "/" + name;
-    const QByteArray path = QFile::encodeName(planted);
-    // The business's own file waits aside while a FIFO takes its name.
-    const QString aside = folder + "/../kept aside";
-    if (QFileInfo::exists(planted)) {
-      ASSERT_TRUE(QFile::rename(planted, aside));
-    }
-    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
-    messages->shown.clear();
-    Open();
-    DatabaseCopy::WaitForAll();
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    if (!GlobalVariables::BusinessDatabase.isEmpty()) QuitThroughMenu();
-    DatabaseCopy::WaitForAll();
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    const QString said = messages->Texts().join("|");
-    EXPECT_TRUE(said.contains(planted + " is a FIFO")) << said.toStdString();
-    struct stat info {};
-    ASSERT_EQ(::lstat(path.constData(), &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "left as it is";
-    TearDown();
-    ::unlink(path.constData());
-    if (QFileInfo::exists(aside)) {
-      ASSERT_TRUE(QFile::rename(aside, planted));
+  // Each kind of special file at each name: named in the message, and left as it was. A link
+  // points at a file elsewhere, which must not be written through it. A device needs the right
+  // to make one (a machine's root); without it that kind is said to be left out.
+  QTemporaryDir elsewhere;
+  const QString target = elsewhere.filePath("not the books");
+  {
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("someone else's file");
+  }
+  struct Kind {
+    const char* name;
+    std::function<int(const QByteArray&)> plant;
+    std::function<bool(const struct stat&)> is;
+  };
+  const std::vector<Kind> kinds = {
+      {"a FIFO", [](const QByteArray& p) { return ::mkfifo(p.constData(), 0600); },
+       [](const struct stat& i) { return S_ISFIFO(i.st_mode); }},
+      {"a directory", [](const QByteArray& p) { return ::mkdir(p.constData(), 0700); },
+       [](const struct stat& i) { return S_ISDIR(i.st_mode); }},
+      {"a link", [&](const QByteArray& p) { return ::symlink(QFile::encodeName(target).constData(), p.constData()); },
+       [](const struct stat& i) { return S_ISLNK(i.st_mode); }},
+      {"a device", [](const QByteArray& p) { return ::mknod(p.constData(), S_IFCHR | 0600, makedev(1, 3)); },
+       [](const struct stat& i) { return S_ISCHR(i.st_mode); }},
+  };
+  for (const Kind& kind : kinds) {
+    for (const QString& name : names) {
+      SCOPED_TRACE(name.toStdString() + " as " + kind.name);
+      const QString planted = folder + "/" + name;
+      const QByteArray path = QFile::encodeName(planted);
+      // The business's own file waits aside while the special file takes its name.
+      const QString aside = folder + "/../kept aside";
+      if (QFileInfo::exists(planted)) {
+        ASSERT_TRUE(QFile::rename(planted, aside));
+      }
+      if (kind.plant(path) != 0) {
+        ASSERT_EQ(std::string(kind.name), "a device") << std::strerror(errno);
+        std::cout << "[   NOTE   ] no device planted: this user may not make one (" << std::strerror(errno) << ")"
+                  << std::endl;
+        if (QFileInfo::exists(aside)) {
+          ASSERT_TRUE(QFile::rename(aside, planted));
+        }
+        break;
+      }
+      messages->shown.clear();
+      Open();
+      DatabaseCopy::WaitForAll();
+      for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+      if (!GlobalVariables::BusinessDatabase.isEmpty()) QuitThroughMenu();
+      DatabaseCopy::WaitForAll();
+      for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+      const QString said = messages->Texts().join("|");
+      EXPECT_TRUE(said.contains(planted + " is " + kind.name)) << said.toStdString();
+      struct stat info {};
+      ASSERT_EQ(::lstat(path.constData(), &info), 0);
+      EXPECT_TRUE(kind.is(info)) << "left as it is";
+      if (S_ISDIR(info.st_mode)) {
+        EXPECT_TRUE(QDir(planted).isEmpty()) << "nothing written into it";
+      }
+      TearDown();
+      if (S_ISDIR(info.st_mode)) {
+        ::rmdir(path.constData());
+      } else {
+        ::unlink(path.constData());
+      }
+      if (QFileInfo::exists(aside)) {
+        ASSERT_TRUE(QFile::rename(aside, planted));
+      }
     }
   }
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "someone else's file") << "nothing written through a link";
 }
 
 // The backups are the business as it was, its settings included: the closing copy is made after
