@@ -244,6 +244,57 @@ TEST_F(AppFrame, ADamagedBusinessKeepsItsGoodBackups) {
 // damage only a whole check sees (an index entry whose row changed) is found by the opening
 // backup's check, or, with no opening backup, by the closing backup's own whole check, and no
 // backup is replaced by the damaged file.
+// The damaged business's message names its good copy; putting that copy in the business's
+// place, as the message tells, gives the business back whole: its name, its settings and its
+// records, opened without a word.
+TEST_F(AppFrame, PuttingBackTheCopyTheDamageMessageNamesGivesTheBusinessBack) {
+  ASSERT_TRUE(Open());
+  SharedLibrary::Pref->UpdatePreference("business name", "Harbour Books");
+  SharedLibrary::Pref->UpdatePreference("currency", "€");
+  SharedLibrary::Pref->UpdatePreference("late fee", "1.5");
+  const QString opened = GlobalVariables::BusinessDatabase;
+  Sqlite(opened, "INSERT INTO customer (customer_id, customer_name, active_flg) VALUES ('K1', 'Kept Customer', 'Y')");
+  QuitThroughMenu();
+  TearDown();
+  const QString database = Businesses() + "/Harbour Books/Business Database";
+  ASSERT_TRUE(QFileInfo::exists(database + ".after"));
+  // Rows written after the closing copy, then the last page damaged.
+  Sqlite(database, "CREATE TABLE filler(n INTEGER, t TEXT); WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                   "FROM r WHERE i < 5000) INSERT INTO filler SELECT i, printf('%0200d', i) FROM r");
+  {
+    const int pageSize = Sqlite(database, "PRAGMA page_size").toInt();
+    QFile file(database);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(file.size() - pageSize));
+    file.write(QByteArray(16, '\xA5'));
+  }
+  messages->shown.clear();
+  ASSERT_TRUE(Open());
+  DatabaseCopy::WaitForAll();
+  for (int i = 0; i < 20 && messages->shown.empty(); ++i) QCoreApplication::processEvents();
+  if (!GlobalVariables::BusinessDatabase.isEmpty()) QuitThroughMenu();
+  TearDown();
+  ASSERT_EQ(messages->Texts().size(), 1) << messages->Texts().join("|").toStdString();
+  const QString text = messages->Texts()[0];
+  const QString named = text.mid(text.lastIndexOf(Businesses())).trimmed();
+  ASSERT_TRUE(QFileInfo(named).isFile()) << text.toStdString();
+
+  ASSERT_TRUE(QFile::remove(database));
+  ASSERT_TRUE(QFile::copy(named, database));
+  messages->shown.clear();
+  ASSERT_TRUE(Open());
+  DatabaseCopy::WaitForAll();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+  EXPECT_EQ(GlobalVariables::BusinessDatabase, database);
+  EXPECT_EQ(SharedLibrary::Pref->GetPreferenceString("business name"), "Harbour Books");
+  EXPECT_EQ(SharedLibrary::Pref->GetPreferenceString("currency"), "€");
+  EXPECT_EQ(SharedLibrary::Pref->GetPreferenceString("late fee"), "1.5");
+  EXPECT_EQ(Sqlite(database, "SELECT customer_name FROM customer WHERE customer_id = 'K1'"), "Kept Customer");
+  EXPECT_EQ(Sqlite(database, "PRAGMA integrity_check"), "ok");
+  QuitThroughMenu();
+}
+
 TEST_F(AppFrame, DamageNamesTheNewestGoodCopyAndAnIndexOutOfStepReplacesNoBackup) {
   for (const char* kind : {"damaged while open", "index out of step with its table", "index out of step, no opening backup"}) {
     SCOPED_TRACE(kind);
