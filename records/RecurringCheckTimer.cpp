@@ -43,7 +43,11 @@ void RecurringCheckTimer::Event_Action() {
   // Ctrl+Q, Ctrl+"." and a quit signal end the check between two copies: each copy is whole,
   // and what is left is caught up at the next tick or opening. Nothing holds a quit up.
   const platform::CancelWatcher watcher;
-  std::unique_ptr<Recurring> due = Recurring().GetAllByDate(recurring_dates::Today());
+  // Reading tens of thousands of due schedules (each row's dates parsed) took a third of a
+  // second on a slow machine: it is read beside the event loop too, so the window answers.
+  const platform::Date today = recurring_dates::Today();
+  std::unique_ptr<Recurring> due;
+  ConnectionController::RunBesideEventLoop(controller, [&] { due = Recurring().GetAllByDate(today); });
   int counter = 0;
   QStringList customers;  // in the order they received entries
   // A copy committed on its own waits for the disk three times, each time more than once: on a
