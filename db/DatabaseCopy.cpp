@@ -307,4 +307,6 @@ void WaitForAll() {
   for (auto& [file, copy] : Running()) copy.done.wait();
 }
 
+bool IsCopying(const QString& source) { return Running().contains(Key(source)); }
+
 }  // namespace DatabaseCopy

@@ -63,5 +63,7 @@ void WaitFor(const QString& file);
 void WaitForEnd(const QString& file);
 // Returns once no copy is running at all (before the process ends).
 void WaitForAll();
+// Whether a copy of source is running now (its check included); asked on the main thread.
+bool IsCopying(const QString& source);
 
 }  // namespace DatabaseCopy

@@ -1,5 +1,7 @@
 #include "frame/App.h"
 
+#include "frame/QuietCopies.h"
+
 #include "records/InvoiceRunJournal.h"
 
 #include "app/WholeCharacters.h"
@@ -308,6 +310,7 @@ void App::OpeningChecks() {
   } else {
     CreateNewViewer();
   }
+  StartQuietCopies(database);
   auto timer = std::make_unique<RecurringCheckTimer>();
   timer->setInterval(60000);
   timer->setSingleShot(false);
@@ -474,6 +477,20 @@ bool App::CommandAllowed(const QString& name) const {
   return !loginPending_ || name == QStringLiteral("FileQuit") || name == QStringLiteral("AppleAbout");
 }
 
+void App::StartQuietCopies(const QString& database) {
+  quietCopies_.reset();
+  if (!SharedLibrary::Pref->GetPreferenceBoolean(QStringLiteral("backup after"))) return;
+  const QString after = database + DataFolders::AfterSuffix;
+  quietCopies_ = std::make_unique<QuietCopies>(database, after, [this, database, after](DatabaseCopy::Outcome outcome) {
+    if (outcome == DatabaseCopy::Outcome::Damaged) damageFound_ = true;
+    ReportBackup(outcome, database, after);
+    // A copy that failed or found damage is said once; the closing says the rest.
+    if (outcome == DatabaseCopy::Outcome::Failed || outcome == DatabaseCopy::Outcome::Damaged) {
+      QTimer::singleShot(0, this, [this] { quietCopies_.reset(); });
+    }
+  });
+}
+
 void App::ReportBackup(DatabaseCopy::Outcome outcome, const QString& database, const QString& backup) {
   switch (outcome) {
     case DatabaseCopy::Outcome::Copied: return;
@@ -511,6 +528,8 @@ void App::ClosingChecks() {
   const QString database = GlobalVariables::BusinessDatabase;
   auto& prefs = *SharedLibrary::Pref;
   const auto& controller = GlobalVariables::ConnController;
+  // No quiet copy begins now; one running is waited for (or given up at a quit) below.
+  quietCopies_.reset();
   // Each backup is checked before it replaces the one before it (DatabaseCopy). Damage the
   // opening backup's whole check found (an index that lost a row, which the closing check of
   // pages cannot see) keeps every good copy as it is.

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <memory>
 
+class QuietCopies;
+
 class App : public Application {
   Q_OBJECT
 public:
@@ -85,6 +87,9 @@ private:
   bool damageFound_ = false;     // damage was found in this business since it opened
   // Set by the opening backup's worker when its whole check finds the file damaged.
   std::shared_ptr<std::atomic<bool>> openingDamage_;
+  // The closing backup made in the user's quiet minutes while the business is open.
+  std::unique_ptr<QuietCopies> quietCopies_;
+  void StartQuietCopies(const QString& database);
   bool closingWindows_ = false;
   bool quitting_ = false;
   bool loginPending_ = false;

@@ -149,7 +149,9 @@ TEST(NumberText, AmountsAsPeopleTypeThem) {
   for (const Case& c : cases) {
     const std::optional<double> read = NumberText::ReadAmount(QString::fromUtf8(c.typed), QString(), kC);
     ASSERT_EQ(read.has_value(), c.amount.has_value()) << c.typed;
-    if (read) EXPECT_DOUBLE_EQ(*read, *c.amount) << c.typed;
+    if (read) {
+      EXPECT_DOUBLE_EQ(*read, *c.amount) << c.typed;
+    }
   }
   // The business's own sign, and a locale that writes a decimal comma.
   EXPECT_EQ(NumberText::ReadAmount("R 1,250.00", "R", kC), 1250);
@@ -205,7 +207,9 @@ TEST(NumberText, EachFieldReadsByItsOwnRules) {
     SCOPED_TRACE(std::string(c.rules) + " " + c.typed);
     const NumberText::Typed read = NumberText::ReadTyped(c.typed, rules.at(c.rules), QString(), kC);
     ASSERT_EQ(read.value.has_value(), c.value.has_value()) << read.problem.toStdString();
-    if (c.value) EXPECT_DOUBLE_EQ(*read.value, *c.value);
+    if (c.value) {
+      EXPECT_DOUBLE_EQ(*read.value, *c.value);
+    }
     EXPECT_EQ(read.problem, c.problem);
   }
   // A decimal comma where the locale writes one, its groups of three; hours likewise.

@@ -93,8 +93,12 @@ TEST_F(CustomerListTest, ARebuildFollowsTheTableAndSelectsTheSameCustomerAgain) 
     EXPECT_EQ(log.contains("Cust List is different - reloading"), c.rebuilt);
     EXPECT_EQ(log.count("CustomerListDifferent TRUE"), c.differentLines);
     EXPECT_EQ(SelectedNumber().toUpper(), c.selectedAfter.toUpper());
-    if (!c.rebuilt) EXPECT_EQ(changes.count(), 0) << "rows and selection untouched";
-    if (c.rebuilt && !c.selected.isEmpty()) EXPECT_GE(changes.count(), 1) << "the viewer hears of the selection";
+    if (!c.rebuilt) {
+      EXPECT_EQ(changes.count(), 0) << "rows and selection untouched";
+    }
+    if (c.rebuilt && !c.selected.isEmpty()) {
+      EXPECT_GE(changes.count(), 1) << "the viewer hears of the selection";
+    }
     EXPECT_EQ(Numbers(), Sqlite("SELECT customer_id FROM customer ORDER BY customer_name, customer_id").split('\n'));
 
     // Back to the five customers for the next case.

@@ -136,7 +136,9 @@ TEST(DateEditField, TypedFormsAreReadAndNoneIsToday) {
   for (const Case& c : cases) {
     const std::optional<platform::Date> read = SharedLibrary::TryParseDate(c.typed);
     ASSERT_EQ(read.has_value(), c.date.isValid()) << c.typed;
-    if (read) EXPECT_EQ(QDate(read->Year(), read->Month(), read->Day()), c.date) << c.typed;
+    if (read) {
+      EXPECT_EQ(QDate(read->Year(), read->Month(), read->Day()), c.date) << c.typed;
+    }
   }
 }
 

@@ -85,7 +85,9 @@ TEST(ControlsWindow, EveryControlPaints) {
   ASSERT_FALSE(shot.isNull());
   EXPECT_EQ(shot.pixelColor(425, 231), QColor(0, 90, 160)) << "the colour box";
   EXPECT_EQ(link->height(), 36);
-  if (const QByteArray path = qgetenv("TABRIX_SCREENSHOT"); !path.isEmpty()) EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path)));
+  if (const QByteArray path = qgetenv("TABRIX_SCREENSHOT"); !path.isEmpty()) {
+    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path)));
+  }
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ TEST_F(Errors, MissingFileAndForeignFile) {
       QFile f(c.link ? path + ".txt" : path);
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write(c.content.toUtf8());
-      if (c.link) ASSERT_TRUE(QFile::link(path + ".txt", path));
+      if (c.link) {
+        ASSERT_TRUE(QFile::link(path + ".txt", path));
+      }
     }
     messages->shown.clear();
     auto other = std::make_shared<ConnectionController>(path);

@@ -222,7 +222,9 @@ TEST_F(Values, RowsHandedOverOneByOneAreTheResultSetsRows) {
         // A text's bytes are there to read exactly when the field is a text, and say the same.
         const std::optional<QByteArrayView> bytes = row.TextBytes(i);
         EXPECT_EQ(bytes.has_value(), row.IdxField(i).GetType() == platform::Variant::Type::Text) << i;
-        if (bytes) EXPECT_EQ(QString::fromUtf8(*bytes), row.IdxField(i).StringValue());
+        if (bytes) {
+          EXPECT_EQ(QString::fromUtf8(*bytes), row.IdxField(i).StringValue());
+        }
       }
       EXPECT_TRUE(row.IdxField(row.FieldCount() + 1).IsNull());
       EXPECT_FALSE(row.TextBytes(row.FieldCount() + 1).has_value());

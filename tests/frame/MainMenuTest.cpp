@@ -72,7 +72,9 @@ TEST(MainMenu, EveryItemInOrder) {
     captions << menu.caption;
     for (const auto* item : menu.items) {
       // A separator is drawn as a line, without a caption.
-      if (item->action->isSeparator()) EXPECT_EQ(item->action->text(), QString()) << item->name.toStdString();
+      if (item->action->isSeparator()) {
+        EXPECT_EQ(item->action->text(), QString()) << item->name.toStdString();
+      }
       actual << QString("%1/%2|%3|%4|%5")
                     .arg(menu.name, item->name, item->action->isSeparator() ? QString("-") : item->action->text(),
                          item->action->shortcut().toString(QKeySequence::PortableText), item->autoEnable ? "1" : "0");

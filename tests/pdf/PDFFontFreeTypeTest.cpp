@@ -31,7 +31,9 @@ TEST_P(FreeTypeComparison, GlyphIdsAndAdvanceWidthsAgreeOverLatinAndIpa) {
     FT_Fixed advance = 0;
     ASSERT_EQ(FT_Get_Advance(face.get(), glyph, FT_LOAD_NO_SCALE, &advance), 0);
     // A character the face lacks measures as its fallback face shows it.
-    if (glyph != 0) EXPECT_DOUBLE_EQ(font->GetCharacterWidth(code), advance / unitsPerEm * 1000) << std::hex << code;
+    if (glyph != 0) {
+      EXPECT_DOUBLE_EQ(font->GetCharacterWidth(code), advance / unitsPerEm * 1000) << std::hex << code;
+    }
     mapped += glyph != 0;
   }
   EXPECT_GT(mapped, 300);

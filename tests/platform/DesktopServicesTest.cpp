@@ -56,7 +56,9 @@ TEST(ScreenService, CentresAndChecksOnTheMainScreen) {
     auto previous = platform::ScreenService::Install(std::make_shared<platform::FixedScreenService>(c.screens));
     const platform::ScreenService& screens = platform::ScreenService::Current();
     EXPECT_EQ(screens.MainScreen(), c.screens.first());
-    if (c.fits) EXPECT_EQ(screens.CentredTopLeft(c.frame), c.centred);
+    if (c.fits) {
+      EXPECT_EQ(screens.CentredTopLeft(c.frame), c.centred);
+    }
     EXPECT_EQ(screens.Fits(c.frame), c.fits);
     platform::ScreenService::Install(previous);
   }

@@ -8,6 +8,7 @@
 #include "records/RecurringCheckTimer.h"
 #include "tests/support/TestSupport.h"
 #include "frame/App.h"
+#include "frame/QuietCopies.h"
 #include "records/InvoiceRunJournal.h"
 #include "frame/MainMenu.h"
 #include "frame/MyWindow.h"
@@ -16,7 +17,12 @@
 #include "windows/viewer/Viewer.h"
 #include "frame/WindowList.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QTest>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -511,6 +517,57 @@ TEST_F(AppFrame, ASpecialFileAtEveryNameTheProgramOpensBesideTheBusinessIsNamed)
   QFile file(target);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "someone else's file") << "nothing written through a link";
+}
+
+// Once the business has changed and the user has left the program alone for a quiet minute
+// (shortened here), a checked copy replaces the closing backup beside the windows: a quit that
+// cannot wait for its own closing copy still leaves one this recent. Keys typed keep the minute
+// from being quiet; an unchanged business is not copied again.
+TEST_F(AppFrame, AChangedBusinessIsCopiedInTheUsersQuietMinute) {
+  const int quiet = QuietCopies::QuietMs, every = QuietCopies::LookEveryMs;
+  QuietCopies::QuietMs = 400;
+  QuietCopies::LookEveryMs = 20;
+  const auto restore = qScopeGuard([&] {
+    QuietCopies::QuietMs = quiet;
+    QuietCopies::LookEveryMs = every;
+  });
+  const auto wait = [](int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms) {
+      QCoreApplication::processEvents();
+      QThread::msleep(5);
+    }
+    DatabaseCopy::WaitForAll();
+    QCoreApplication::processEvents();
+  };
+  ASSERT_TRUE(Open());
+  DatabaseCopy::WaitForAll();
+  const QString database = GlobalVariables::BusinessDatabase;
+  const QString after = database + DataFolders::AfterSuffix;
+  wait(800);
+  EXPECT_FALSE(QFileInfo::exists(after)) << "nothing changed since the opening's copy";
+
+  Sqlite(database, "INSERT INTO customer (customer_id, customer_name, active_flg) VALUES ('Q1', 'Quiet One', 'Y')");
+  MyWindow* viewer = WindowList::Front();
+  ASSERT_NE(viewer, nullptr);
+  QElapsedTimer typing;
+  typing.start();
+  while (typing.elapsed() < 1000) {
+    QTest::keyClick(viewer, Qt::Key_Shift);
+    wait(50);
+  }
+  EXPECT_FALSE(QFileInfo::exists(after)) << "no copy while the user types";
+
+  wait(1200);
+  ASSERT_TRUE(QFileInfo::exists(after));
+  EXPECT_EQ(Sqlite(after, "SELECT customer_name FROM customer WHERE customer_id = 'Q1'"), "Quiet One");
+  EXPECT_EQ(Sqlite(after, "PRAGMA integrity_check"), "ok");
+  const QDateTime made = QFileInfo(after).lastModified();
+  wait(800);
+  EXPECT_EQ(QFileInfo(after).lastModified(), made) << "an unchanged business is not copied again";
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+  QuitThroughMenu();
 }
 
 // The backups are the business as it was, its settings included: the closing copy is made after

@@ -238,7 +238,9 @@ TEST_F(EmailInvoices, EachPdfIsReadFromItsFileAsItsMessageGoesOut) {
     email.EndInvoice();
     const QString file = GlobalVariables::TempPDFInvoices + QStringLiteral("/%1.tmp.pdf").arg(number);
     ASSERT_TRUE(QFileInfo::exists(file));
-    if (number == 2) ASSERT_TRUE(QFile::remove(file));
+    if (number == 2) {
+      ASSERT_TRUE(QFile::remove(file));
+    }
     if (number == 3) {
       QFile pdf(file);
       ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));

@@ -167,7 +167,9 @@ TEST_F(HostileReport, QueriesAreStoppedWithAMessage) {
     EXPECT_EQ(report.NewReport(), !c.cancel) << "a query the user ended gives no report";
     platform::SetUserCancelledTest(nullptr);
     EXPECT_EQ(report.HeadEntry, nullptr);
-    if (!c.cancel) EXPECT_EQ(report.PagesNeeded, 1);
+    if (!c.cancel) {
+      EXPECT_EQ(report.PagesNeeded, 1);
+    }
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_TRUE(c.acceptable.contains(messages->shown[0].text)) << messages->shown[0].text.toStdString();
   }

@@ -74,7 +74,9 @@ TEST_F(CustomerWindowFrame, ControlsSitAtTheirWindowCoordinatesOnEveryPage) {
     auto* control = w->findChild<QWidget*>(QString::fromLatin1(p.name));
     ASSERT_TRUE(control);
     EXPECT_EQ(QRect(control->mapTo(w->Content(), QPoint()), control->size()), p.rect);
-    if (p.textSize) EXPECT_EQ(control->font().pixelSize(), p.textSize);
+    if (p.textSize) {
+      EXPECT_EQ(control->font().pixelSize(), p.textSize);
+    }
   }
   EXPECT_TRUE(w->lblLabels(28)->font().bold());
   EXPECT_TRUE(w->lblLabels(39)->font().bold());

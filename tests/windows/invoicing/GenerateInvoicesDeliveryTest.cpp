@@ -337,14 +337,18 @@ TEST_F(GenerateDelivery, CtrlPeriodThroughTheWindowSystemStopsTheSending) {
   EXPECT_EQ(lines[0], QString("Invoices printed: 0, e-mailed: %1.").arg(received.size()));
   // The message whose answer never came, if the key came while it was under way.
   const int maybe = lines.value(1) == InvoiceRunJournal::kMayHaveGoneOutHead ? 1 : 0;
-  if (maybe) EXPECT_TRUE(StoredNumbers().contains(lines.value(2).section(' ', 1, 1))) << lines.value(2).toStdString();
+  if (maybe) {
+    EXPECT_TRUE(StoredNumbers().contains(lines.value(2).section(' ', 1, 1))) << lines.value(2).toStdString();
+  }
   EXPECT_EQ(Q(QString("SELECT COUNT(*) FROM invoice WHERE invoice_id >= %1").arg(first)),
             QString::number(received.size() + maybe))
       << "the books hold what went out, and what may have";
   EXPECT_EQ(lines.value(1 + 2 * maybe), InvoiceRunJournal::kCancelledHead);
   EXPECT_EQ(lines.size(), 2 + 2 * maybe + 4 - received.size() - maybe);
   for (int i = 2; i < lines.size(); ++i) {
-    if (i != 1 + 2 * maybe) EXPECT_TRUE(lines[i].startsWith("Invoice ")) << lines[i].toStdString();
+    if (i != 1 + 2 * maybe) {
+      EXPECT_TRUE(lines[i].startsWith("Invoice ")) << lines[i].toStdString();
+    }
   }
   EXPECT_EQ(Q("SELECT COUNT(*) FROM entry_invoice l LEFT JOIN invoice i ON i.invoice_id = l.invoice_id "
               "WHERE i.invoice_id IS NULL"),
@@ -947,8 +951,12 @@ void JudgeBooks(const RunScenario& scenario, const EndedRun& run) {
   }
   // One print job is judged one way: all its invoices stay, or none.
   const int jobSize = scenario.paper + scenario.card;
-  if (printed && wasStored) EXPECT_EQ(paperOrCard.size(), jobSize) << words.toStdString();
-  if (!printed) EXPECT_TRUE(paperOrCard.isEmpty() || paperOrCard.size() == jobSize) << words.toStdString();
+  if (printed && wasStored) {
+    EXPECT_EQ(paperOrCard.size(), jobSize) << words.toStdString();
+  }
+  if (!printed) {
+    EXPECT_TRUE(paperOrCard.isEmpty() || paperOrCard.size() == jobSize) << words.toStdString();
+  }
   // Only one thing can be unknown: one mail, or one print job.
   const bool maybeIsTheJob = !maybe.isEmpty() && std::all_of(maybe.begin(), maybe.end(), [&](const QString& n) {
     return paperOrCard.contains(n);
@@ -967,7 +975,9 @@ void JudgeBooks(const RunScenario& scenario, const EndedRun& run) {
   // A card payment stands only with its invoice, and its project is INVOICED only with its invoice.
   EXPECT_EQ(sql("SELECT COUNT(*) FROM entry WHERE upper(payment_rcvd_flg) = 'Y' AND customer_id LIKE 'C%'").toInt(),
             int(std::count_if(stored.begin(), stored.end(), [](const auto& s) { return s.first.startsWith('C'); })));
-  if (scenario.paper >= 2) EXPECT_EQ(sql("SELECT status FROM project WHERE project_id = 77"), stored.contains("P2") ? "INVOICED" : "OPEN");
+  if (scenario.paper >= 2) {
+    EXPECT_EQ(sql("SELECT status FROM project WHERE project_id = 77"), stored.contains("P2") ? "INVOICED" : "OPEN");
+  }
   EXPECT_EQ(sql("SELECT COUNT(*) FROM entry_invoice l LEFT JOIN invoice i ON i.invoice_id = l.invoice_id WHERE "
                 "i.invoice_id IS NULL"),
             "0");

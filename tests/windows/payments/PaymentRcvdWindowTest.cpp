@@ -83,7 +83,9 @@ TEST_F(PaymentRcvd, NewPaymentsAreRecordedForTheCustomerAndProject) {
     EXPECT_EQ(window->ui.lblCustomerID->text(), c.customer);
     EXPECT_EQ(window->ui.lblProjectName->isVisible(), c.withProject);
     EXPECT_EQ(window->ui.lblProjectLabel->isVisible(), c.withProject);
-    if (c.withProject) EXPECT_EQ(window->ui.lblProjectName->text(), "Oven Repair");
+    if (c.withProject) {
+      EXPECT_EQ(window->ui.lblProjectName->text(), "Oven Repair");
+    }
 
     window->ui.txtDate->setText(Short(2026, 3, 5));
     window->ui.txtAmount->setText(c.amount);

@@ -118,7 +118,9 @@ TEST_F(PreferencesTest, BeforeLoadingOnlyThePortHasText) {
   Preferences w;  // built, not opened
   EXPECT_EQ(w.txtPort()->text(), "25");
   for (MyEditField* field : w.findChildren<MyEditField*>()) {
-    if (field != w.txtPort()) EXPECT_TRUE(field->text().isEmpty()) << Name(field).toStdString();
+    if (field != w.txtPort()) {
+      EXPECT_TRUE(field->text().isEmpty()) << Name(field).toStdString();
+    }
   }
   for (QWidget* c : std::vector<QWidget*>{w.lblEmailUsername(), w.txtEmailUsername(), w.lblEmailPassword(),
                                           w.txtEmailPassword(), w.chkEmailSavePassword(), w.btnEntryUp(),

@@ -175,8 +175,9 @@ TEST_F(SetupWindows, EachWindowHasItsControlsInPlaceAndInTabOrder) {
       EXPECT_EQ(control->objectName(), row.name);
       EXPECT_EQ(QRect(control->mapTo(window->Content(), QPoint()), control->size()), row.rect) << row.name;
       EXPECT_EQ(CaptionOf(control), row.caption) << row.name;
-      if (auto* box = qobject_cast<QAbstractButton*>(control); box && box->isCheckable())
+      if (auto* box = qobject_cast<QAbstractButton*>(control); box && box->isCheckable()) {
         EXPECT_EQ(box->isChecked(), row.checked) << row.name;
+      }
       const bool small = qobject_cast<QLabel*>(control) || qobject_cast<QRadioButton*>(control);
       EXPECT_EQ(control->font().pixelSize(), small ? 10 : 12) << row.name;
     }

@@ -149,7 +149,9 @@ TEST_F(ViewerLayout, AStoredRectangleOffTheScreenIsBroughtOntoIt) {
     const QRect frame = v->frameGeometry();
     EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(frame))
         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
-    if (c.whole) EXPECT_EQ(v->Content()->size(), QSize(715, 515));
+    if (c.whole) {
+      EXPECT_EQ(v->Content()->size(), QSize(715, 515));
+    }
     v->close();
     Settle();
   }
@@ -240,7 +242,9 @@ TEST_F(ViewerLayout, TheBannerFollowsTheVersionsStage) {
     Viewer* v = FreshViewer();
     ASSERT_TRUE(v);
     EXPECT_EQ(v->lblPreReleaseMsg()->isHidden(), QString(c.banner).isEmpty()) << c.version;
-    if (*c.banner) EXPECT_EQ(v->lblPreReleaseMsg()->text(), c.banner);
+    if (*c.banner) {
+      EXPECT_EQ(v->lblPreReleaseMsg()->text(), c.banner);
+    }
   }
   Viewer::VersionForBanner.clear();
 }

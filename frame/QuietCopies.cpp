@@ -1,0 +1,82 @@
+#include "frame/QuietCopies.h"
+
+#include "app/GlobalVariables.h"
+#include "db/ConnectionController.h"
+#include "platform/EventLoop.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QPointer>
+#include <utility>
+
+int QuietCopies::QuietMs = 60000;
+int QuietCopies::LookEveryMs = 5000;
+
+namespace {
+
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+QuietCopies::QuietCopies(QString database, QString backup, std::function<void(DatabaseCopy::Outcome)> done)
+    : database_(std::move(database)), backup_(std::move(backup)), done_(std::move(done)), copied_(Stamp()) {
+  sinceInput_.start();
+  QCoreApplication::instance()->installEventFilter(this);
+  connect(&look_, &QTimer::timeout, this, [this] { Look(); });
+  look_.start(LookEveryMs);
+}
+
+QuietCopies::~QuietCopies() {
+  if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool QuietCopies::eventFilter(QObject*, QEvent* event) {
+  if (event->spontaneous() && IsUserInput(event->type())) sinceInput_.restart();
+  return false;
+}
+
+QString QuietCopies::Stamp() const {
+  const QFileInfo file(database_);
+  return QString::number(file.size()) + u' ' + QString::number(file.lastModified().toMSecsSinceEpoch());
+}
+
+void QuietCopies::Look() {
+  // Only for the business still open; not while the user works, while other work runs (a run,
+  // an import: their writes would wait for the copy's read), or while another copy of the file
+  // is made.
+  if (copying_ || GlobalVariables::BusinessDatabase != database_ || sinceInput_.elapsed() < QuietMs ||
+      platform::WorkUnderway() || ConnectionController::AnyTransactionPending() ||
+      DatabaseCopy::IsCopying(database_)) {
+    return;
+  }
+  const QString stamp = Stamp();
+  if (stamp == copied_) return;
+  copied_ = stamp;
+  copying_ = true;
+  // The copy's end is told on the main thread after the worker ended: by then this object may
+  // be gone (the business closed meanwhile, its closing copy waited for this one).
+  QPointer<QuietCopies> self(this);
+  DatabaseCopy::Start(database_, backup_, [self](DatabaseCopy::Outcome outcome) {
+    if (!self) return;
+    self->copying_ = false;
+    if (const auto done = self->done_) done(outcome);
+  }, [](const QString& from, const QString& to) {
+    return DatabaseCopy::CopyDurably(from, to, DatabaseCopy::Check::Full, DatabaseCopy::WhenStopRequested);
+  });
+}
