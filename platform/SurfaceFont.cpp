@@ -141,12 +141,12 @@ QList<FaceRun> FaceRuns(const QRawFont& font, const QString& text) {
   const QList<quint32> glyphs = font.glyphIndexesForString(text);
   const QList<uint> characters = text.toUcs4();
   auto add = [&runs](const QRawFont& face, quint32 glyph) {
-    if (runs.isEmpty() || !(runs.back().font == face)) runs.append(FaceRun{face, {}, {}});
+    if (runs.isEmpty() || !(runs.back().font == face)) runs.append(FaceRun{face, {}, {}, {}});
     runs.back().glyphs << glyph;
     runs.back().advances << DesignAdvances(face, {glyph}).front();
   };
   if (!glyphs.contains(0u) || glyphs.size() != characters.size()) {
-    runs.append(FaceRun{font, glyphs, DesignAdvances(font, glyphs)});
+    runs.append(FaceRun{font, glyphs, DesignAdvances(font, glyphs), {}});
     return runs;
   }
   const ResolvedFace& own = FaceOf(font).resolved;

@@ -265,7 +265,7 @@ TEST(MyListbox, OptionsAndHooks) {
   list->SetSelected(0, true);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCentre(list, 2, 0));
   EXPECT_EQ(list->SelCount(), 1);
-  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 6));
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 6), list->viewport()->mapToGlobal(QPoint(5, 6)));
   QApplication::sendEvent(list->viewport(), &menu);
   EXPECT_EQ(menus, QStringList({"5,6"}));
 }

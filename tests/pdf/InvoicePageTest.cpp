@@ -78,8 +78,8 @@ TEST(InvoicePageTest, LinesTextInThreeFontsAPictureAndAGroupPassTheChecks) {
   graphicstest::Files files;
   const QString path = files.Save(g, "invoice.pdf");
   const QString text = files.Text(path, {"-layout"});
-  for (const QString& expected : {"INVOICE", "Number 1047", "Design work", "1,200.00", "Total 1,570.50", "Page 2"}) {
-    EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+  for (const char* expected : {"INVOICE", "Number 1047", "Design work", "1,200.00", "Total 1,570.50", "Page 2"}) {
+    EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
   }
   EXPECT_LT(text.indexOf("Design work"), text.indexOf("Delivery"));
   const QString fonts = testsupport::RunTool("pdffonts", {path});

@@ -37,12 +37,6 @@ std::vector<const R*> Items(const R* head) {
   return items;
 }
 
-const Entry* ByDescription(const Entry* head, const QString& description) {
-  for (const Entry* e = head; e; e = e->NextPtr.get()) {
-    if (e->Description == description) return e;
-  }
-  return nullptr;
-}
 
 QString Setting(const Prefs& prefs, const QString& name) { return prefs.GetPreferenceString(name); }
 
