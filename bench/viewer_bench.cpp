@@ -257,6 +257,37 @@ void SearchMemory(benchmark::State& state) {
   Close(v);
 }
 
+// What closed windows give back: the resident memory once one viewer was opened and closed,
+// and once ten were open at the same time and all closed (kept_MB: ten less one; the aim is a
+// few MB).
+void ViewersOpenedAndClosed(benchmark::State& state) {
+  double one = 0, ten = 0, open = 0;
+  for (auto _ : state) {
+    Close(NewViewer());
+    QCoreApplication::processEvents();
+    one = ResidentMB();
+    std::vector<Viewer*> viewers;
+    for (int i = 0; i < 10; ++i) {
+      viewers.push_back(NewViewer());
+      viewers.back()->show();
+    }
+    QCoreApplication::processEvents();
+    open = ResidentMB();
+    for (Viewer* v : viewers) Close(v);
+    // The closed windows give their memory back on the pool once the event loop has run.
+    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
+    ten = ResidentMB();
+    const struct mallinfo2 heap = mallinfo2();
+    state.counters["heap_in_use_MB"] = heap.uordblks / 1048576.0;
+    state.counters["heap_free_MB"] = heap.fordblks / 1048576.0;
+  }
+  state.counters["rss_one_closed_MB"] = one;
+  state.counters["rss_ten_open_MB"] = open;
+  state.counters["rss_ten_closed_MB"] = ten;
+  state.counters["kept_MB"] = ten - one;
+}
+
 // A press on the Rank heading of the whole search list of "a" (hundreds of thousands of rows
 // at 100k customers): from the press to the list drawn in its new order, and the longest time
 // the window did not answer meanwhile (the longest gap between the ticks of a 5 ms timer).
@@ -363,6 +394,7 @@ BENCHMARK(SearchSecondKey)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SearchesAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(IdleViewersCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SearchMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ViewersOpenedAndClosed)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SearchHeadingSort)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {

@@ -1,6 +1,7 @@
 #include "frame/MyWindow.h"
 
 #include "app/SharedLibrary.h"
+#include "platform/HeapRetention.h"
 #include "platform/KeyboardState.h"
 #include "frame/MainMenu.h"
 #include "frame/WindowList.h"
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QTimer>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -28,7 +30,15 @@ MyWindow::MyWindow(bool doKeyDownLogic, int frame) : DoKeyDownLogic(doKeyDownLog
   }
 }
 
-MyWindow::~MyWindow() { WindowList::Remove(this); }
+MyWindow::~MyWindow() {
+  WindowList::Remove(this);
+  // Once the window and its children are gone, what they freed goes back to the system: the
+  // heap keeps its free top for the next list's fill, which would hold a closed window's
+  // memory for the life of the program.
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    QTimer::singleShot(0, app, [] { platform::GiveBackFreedHeapSoon(); });
+  }
+}
 
 void MyWindow::CentreOnParentScreen(const QWidget* parent) {
   if (!parent) parent = WindowList::Front();

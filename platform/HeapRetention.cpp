@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -59,6 +60,17 @@ void FreeGivingBack(const std::function<void()>& release) {
   mallopt(M_TRIM_THRESHOLD, kKeptBytes);
 #else
   release();
+#endif
+}
+
+void GiveBackFreedHeapSoon() {
+#ifdef __GLIBC__
+  static std::atomic<bool> waiting{false};
+  if (waiting.exchange(true)) return;
+  QThreadPool::globalInstance()->start([] {
+    waiting.store(false);
+    malloc_trim(0);
+  });
 #endif
 }
 

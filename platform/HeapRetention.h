@@ -23,6 +23,11 @@ void KeepFreedHeap();
 // call it off the event loop's thread.
 void FreeGivingBack(const std::function<void()>& release);
 
+// Gives every heap's free pages back to the system on a thread of the pool: for what a closed
+// window freed, which the kept heap top would otherwise hold for the process's life. Calls
+// made while one is waiting to run are one.
+void GiveBackFreedHeapSoon();
+
 // Runs work on a thread of the application's pool.
 void RunOnPool(std::function<void()> work);
 

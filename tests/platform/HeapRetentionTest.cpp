@@ -1,9 +1,12 @@
 #include "platform/HeapRetention.h"
 
+#include <QThreadPool>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -88,5 +91,33 @@ TEST(HeapRetention, SmallBlocksFreedAreMergedAtOnceNotLeftForALaterLargeFree) {
     // Bytes waiting in fast bins are what the next large free would merge in one go.
     EXPECT_EQ(mallinfo2().fsmblks, 0u) << size << "-byte blocks";
   }
+}
+
+// The resident memory of the process in MB.
+double ResidentMB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// What a closed window freed is kept by the heap for the next fill, and given back to the
+// system once asked, on the pool.
+TEST(HeapRetention, FreedMemoryKeptForReuseGoesBackOnceAsked) {
+  platform::KeepFreedHeap();
+  const double start = ResidentMB();
+  std::vector<char*> blocks(48 * 1024);
+  for (char*& block : blocks) {
+    block = static_cast<char*>(std::malloc(1024));
+    std::memset(block, 1, 1024);
+  }
+  const double filled = ResidentMB();
+  ASSERT_GE(filled - start, 40.0);
+  for (char* block : blocks) std::free(block);
+  EXPECT_GE(ResidentMB() - start, 40.0) << "kept for the next fill";
+  platform::GiveBackFreedHeapSoon();
+  platform::GiveBackFreedHeapSoon();  // one while one waits: the same
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_LE(ResidentMB() - start, 8.0) << "given back";
 }
 #endif
