@@ -176,6 +176,16 @@ void Template::KeepBelowTheElementAbove(const platform::XmlNode& node, TemplateF
   // split at the larger size still fit the width.
   const int room = RoomAbove(node, field);
   while (Measure(field).font.ascent() > room && field.FontSize > kSmallestSize) --field.FontSize;
+  // Even the smallest readable letters rise above the room: over the element or the section
+  // above, or off the paper's edge where the margin is 0. Drawn so, and named, so that what the
+  // paper may not show is never lost in silence.
+  if (Measure(field).font.ascent() > room) {
+    const QString document = DocumentName();
+    const QString name = node.GetAttribute(QStringLiteral("value"));
+    const bool known = std::any_of(smallFigures_.begin(), smallFigures_.end(),
+                                   [&](const MissingText& c) { return c.document == document && c.field == name; });
+    if (!known) smallFigures_.push_back({document, name, field.Value.section(u'\n', 0, 0)});
+  }
 }
 
 void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& field, const QString& value) {

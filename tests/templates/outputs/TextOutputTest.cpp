@@ -543,6 +543,14 @@ TEST_F(TextOutputs, AUserTemplateWithoutMarginsAndWithFieldsAcrossSectionsKeepsE
          R"(width="612" height="792" topmargin="0" bottommargin="0" leftmargin="0" rightmargin="0")");
   change(R"(<field top="145" left="0" width="192" height="10")", R"(<field top="156" left="0" width="192" height="20")");
   change(R"(<field top="10" left="3" width="400" height="10")", R"(<field top="75" left="3" width="400" height="30")");
+  // 40-point letters in a box 2 points high at the paper's top edge, and a field standing on
+  // the remit slip's bottom edge, which is the paper's on the last page.
+  change(R"(<Header left="0" width="576" height="162">)",
+         R"(<Header left="0" width="576" height="162"><field top="0" left="0" width="300" height="2" color="0,0,0" )"
+         R"(font="arial" fontsize="40" bold="N" italic="N" underline="N" oneline="Y" align="left" value="TOPLINE"/>)");
+  change(R"(<Remit left="0" width="576" height="216">)",
+         R"(<Remit left="0" width="576" height="216"><field top="206" left="0" width="280" height="10" color="0,0,0" )"
+         R"(font="arial" fontsize="10" bold="N" italic="N" underline="N" oneline="Y" align="left" value="BOTTOMLINE"/>)");
   const QString file = WriteTemplate(dir, QStringLiteral("moved"), xml.toUtf8());
   QStringList message;
   for (int i = 1; i <= 40; ++i) message << QStringLiteral("Note%1 line").arg(i);
@@ -587,11 +595,18 @@ TEST_F(TextOutputs, AUserTemplateWithoutMarginsAndWithFieldsAcrossSectionsKeepsE
       EXPECT_EQ(Overprinted(pages[p]), QStringList()) << "page " << p + 1;
       for (const PdfWord& w : pages[p]) {
         all << w.text;
-        EXPECT_TRUE(w.box.top() >= 0 && w.box.bottom() <= 792 && w.box.left() >= 0 && w.box.right() <= 612)
+        // The word on the paper's bottom edge has no letter below its baseline: its ink ends at
+        // the edge, though a reader's box for it takes in the face's descent.
+        const double bottom = w.text == QLatin1String("BOTTOMLINE") ? w.box.bottom() - 0.25 * 10 : w.box.bottom();
+        EXPECT_TRUE(w.box.top() >= 0 && bottom <= 792 && w.box.left() >= 0 && w.box.right() <= 612)
             << w.text.toStdString() << " off the paper on page " << p + 1;
       }
     }
-    EXPECT_TRUE(all.contains(QStringLiteral("Date:"))) << all.join(' ').toStdString();
+    for (const char* word : {"Date:", "BOTTOMLINE"}) {
+      EXPECT_TRUE(all.contains(QLatin1String(word))) << word << " in " << all.join(' ').toStdString();
+    }
+    EXPECT_TRUE(all.contains(QStringLiteral("TOPLINE")) || !namedPaper.filter(QStringLiteral("field \"TOPLINE\"")).isEmpty())
+        << all.join(' ').toStdString();
     const bool messageNamed = !namedPaper.filter(QStringLiteral("field \"invmessage\"")).isEmpty();
     for (const QString& line : message) {
       if (!all.contains(line.section(' ', 0, 0))) {
