@@ -427,6 +427,12 @@ bool ImportRun::RunInvoiceCalculations(Connection& conn, const std::shared_ptr<C
       return false;
     }
   }
+  // A refused last commit (a full disk, an I/O error) takes the recalculated totals back: the
+  // business would keep the source's totals while the import said it was complete.
   conn.Commit();
+  if (conn.Error()) {
+    SharedLibrary::MyMsgBox(conn.GetErrorMessage());
+    return false;
+  }
   return true;
 }

@@ -21,8 +21,37 @@
 #include <csignal>
 #include <QCoreApplication>
 #include <QProcess>
+#include <atomic>
+#include <sqlite3.h>
 
 namespace {
+// While set above 0, the commit of that number (counted from when it was set, on every
+// connection the engine opens from then on) is refused as a full disk would refuse it.
+std::atomic<int> refuseCommit{0};
+std::atomic<int> commitsSeen{0};
+std::atomic<bool> refused{false};
+
+void CountCommits() {
+  static const bool installed = [] {
+    using EntryPoint = int (*)(sqlite3*, char**, const sqlite3_api_routines*);
+    const EntryPoint hook = [](sqlite3* db, char**, const sqlite3_api_routines*) {
+      sqlite3_commit_hook(
+          db,
+          [](void*) -> int {
+            if (refuseCommit == 0) return 0;
+            if (++commitsSeen != refuseCommit) return 0;
+            refused = true;
+            return 1;
+          },
+          nullptr);
+      return SQLITE_OK;
+    };
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(hook));
+    return true;
+  }();
+  (void)installed;
+}
+
 QByteArray Checksum(const QString& file) {
   QFile f(file);
   f.open(QIODevice::ReadOnly);
@@ -157,6 +186,55 @@ TEST_F(ImportRunTest, ARefusedRecordRemovesTheBusinessWholeWithOneMessage) {
     QDir(dataFolder + "/Acme").removeRecursively();
   }
   EXPECT_EQ(question.asked.size(), 5) << "only the business that got to its frequent items asked about them";
+}
+
+// Each commit of a whole import refused in turn, as a full disk or an I/O error refuses it:
+// either the business arrives whole (a refusal the import could retry), or nothing of it is
+// left and the user is told why. Never a business half made, never a refusal unsaid.
+TEST_F(ImportRunTest, EachRefusedCommitLeavesNoHalfBusinessAndIsSaid) {
+  CountCommits();
+  QString wholeTotals;  // the invoices' totals of an import that nothing refused
+  {
+    const QString source = MakeSource("Acme");
+    ScriptFrequentAnswers();
+    ImportRun run(question, businesses);
+    ASSERT_EQ(run.ImportBusinesses({source}), QStringList({businesses + "/Acme"}));
+    wholeTotals = SqliteOn(Target("Acme"), "SELECT group_concat(total_final, ',') FROM (SELECT total_final FROM invoice "
+                                           "ORDER BY invoice_id)");
+    QDir(businesses + "/Acme").removeRecursively();
+    QDir(dataFolder + "/Acme").removeRecursively();
+  }
+  bool pastTheLast = false;
+  for (int commit = 1; !pastTheLast && commit <= 60; ++commit) {
+    SCOPED_TRACE("commit " + std::to_string(commit) + " refused");
+    messages->shown.clear();
+    const QString source = MakeSource("Acme");
+    ScriptFrequentAnswers();
+    ImportRun run(question, businesses);
+    refused = false;
+    commitsSeen = 0;
+    refuseCommit = commit;
+    const QStringList made = run.ImportBusinesses({source});
+    refuseCommit = 0;
+    pastTheLast = !refused;
+    if (refused) {
+      if (made.isEmpty()) {
+        EXPECT_FALSE(QFileInfo::exists(businesses + "/Acme")) << "nothing of the business is left";
+        EXPECT_FALSE(messages->Texts().filter("Could not import Acme").isEmpty()) << messages->Texts().join("\n--\n").toStdString();
+      } else {
+        // Made although a commit was refused: then its rows and totals must be those of an
+        // import that nothing refused (here the one such commit changed no row).
+        EXPECT_EQ(Count("Acme", "customer"), "4") << messages->Texts().join("\n--\n").toStdString();
+        EXPECT_EQ(SqliteOn(Target("Acme"), "SELECT group_concat(total_final, ',') FROM (SELECT total_final FROM invoice "
+                                           "ORDER BY invoice_id)"),
+                  wholeTotals);
+        EXPECT_EQ(SqliteOn(Target("Acme"), "PRAGMA integrity_check"), "ok");
+      }
+    }
+    QDir(businesses + "/Acme").removeRecursively();
+    QDir(dataFolder + "/Acme").removeRecursively();
+  }
+  EXPECT_TRUE(pastTheLast) << "an import whose commits are all taken ends by itself";
 }
 
 TEST_F(ImportRunTest, AFailingBusinessDoesNotStopTheNextAndTakenNamesGetANumber) {
