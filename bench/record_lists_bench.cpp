@@ -15,7 +15,7 @@
 #include "controls/EntryList.h"
 #include "controls/ProjectList.h"
 #include "db/ConnectionController.h"
-#include "platform/Cents.h"
+#include "platform/SQLiteDatabase.h"
 #include "platform/HeapRetention.h"
 #include "bench/BenchTimes.h"
 
@@ -60,16 +60,7 @@ size_t Bare(const QString& sql, const QString& customer = {}) {
   sqlite3_open_v2(businessFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
   // The entry lists' statements round with the function every connection of the application
   // has: the same here, or they would not run at all.
-  sqlite3_create_function_v2(
-      db, "cents", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-      [](sqlite3_context* context, int, sqlite3_value** values) {
-        if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
-          sqlite3_result_null(context);
-        } else {
-          sqlite3_result_double(context, platform::ToCents(sqlite3_value_double(values[0])));
-        }
-      },
-      nullptr, nullptr, nullptr);
+  platform::AddCentsFunction(db);
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
     // A reference that reads nothing would make any list look slow: never report it.

@@ -63,18 +63,18 @@ void FreeGivingBack(const std::function<void()>& release) {
 #endif
 }
 
+void RunOnPool(std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }
+
 void GiveBackFreedHeapSoon() {
 #ifdef __GLIBC__
   static std::atomic<bool> waiting{false};
   if (waiting.exchange(true)) return;
-  QThreadPool::globalInstance()->start([] {
+  RunOnPool([] {
     waiting.store(false);
     malloc_trim(0);
   });
 #endif
 }
-
-void RunOnPool(std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }
 
 void PreferLargePages(const void* data, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)

@@ -141,6 +141,21 @@ const std::vector<RecordSet::ColumnInfo>& ColumnsOf(const Statement& st, std::ve
 
 }  // namespace
 
+void AddCentsFunction(sqlite3* db) {
+  // cents(x): an amount to the cent as the application rounds it, for sums that must agree with
+  // the lines an invoice prints. NULL stays NULL, so SUM passes over it as before.
+  sqlite3_create_function_v2(
+      db, "cents", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+      [](sqlite3_context* context, int, sqlite3_value** values) {
+        if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+          sqlite3_result_null(context);
+        } else {
+          sqlite3_result_double(context, ToCents(sqlite3_value_double(values[0])));
+        }
+      },
+      nullptr, nullptr, nullptr);
+}
+
 struct SQLiteDatabase::Impl {
   QString file;
   bool readOnly = false;
@@ -456,18 +471,7 @@ bool SQLiteDatabase::Connect() {
   sqlite3_extended_result_codes(d.db, 1);
   // Another program holding the file briefly is waited for, not reported at once.
   sqlite3_busy_timeout(d.db, 2000);
-  // cents(x): an amount to the cent as the application rounds it, for sums that must agree with
-  // the lines an invoice prints. NULL stays NULL, so SUM passes over it as before.
-  sqlite3_create_function_v2(
-      d.db, "cents", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-      [](sqlite3_context* context, int, sqlite3_value** values) {
-        if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
-          sqlite3_result_null(context);
-        } else {
-          sqlite3_result_double(context, ToCents(sqlite3_value_double(values[0])));
-        }
-      },
-      nullptr, nullptr, nullptr);
+  AddCentsFunction(d.db);
   // Reading the schema proves the file is a database at all.
   const char* setup = d.readOnly ? "SELECT count(*) FROM sqlite_master;"
                                  : "SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE;";

@@ -21,6 +21,10 @@ struct sqlite3_stmt;
 
 namespace platform {
 
+// Gives a connection the engine function "cents" (an amount to the cent, by ToCents), which the
+// application's statements use so that sums agree with the printed lines. NULL stays NULL.
+void AddCentsFunction(sqlite3* db);
+
 // Bounds on a query whose text is not ours. stop is asked every few thousand steps of the
 // engine and ends the query when it answers true; maxRows ends it when more rows come (0: no
 // bound). Either ends with the matching message as the error and no rows.

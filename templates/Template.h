@@ -345,6 +345,9 @@ private:
   // document and field.
   void NoteSmallFigure(const platform::XmlNode& node, const TemplateFieldElement& field, const QString& value);
   std::vector<MissingText> smallFigures_;
+  // Adds the field to one of the lists above, once per document and field.
+  void NoteOnce(std::vector<MissingText>& list, const platform::XmlNode& node, const QString& characters,
+                bool inRow = true);
   // While set, a figure too wide for its field at the smallest readable size may break.
   bool figuresMayBreak_ = false;
   // A row taller than a page's body goes on over the next pages: the points of the current row,

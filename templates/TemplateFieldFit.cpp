@@ -179,13 +179,7 @@ void Template::KeepBelowTheElementAbove(const platform::XmlNode& node, TemplateF
   // Even the smallest readable letters rise above the room: over the element or the section
   // above, or off the paper's edge where the margin is 0. Drawn so, and named, so that what the
   // paper may not show is never lost in silence.
-  if (Measure(field).font.ascent() > room) {
-    const QString document = DocumentName();
-    const QString name = node.GetAttribute(QStringLiteral("value"));
-    const bool known = std::any_of(smallFigures_.begin(), smallFigures_.end(),
-                                   [&](const MissingText& c) { return c.document == document && c.field == name; });
-    if (!known) smallFigures_.push_back({document, name, field.Value.section(u'\n', 0, 0)});
-  }
+  if (Measure(field).font.ascent() > room) NoteOnce(smallFigures_, node, field.Value.section(u'\n', 0, 0));
 }
 
 void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& field, const QString& value) {
@@ -269,13 +263,16 @@ void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& fi
   SharedLibrary::WriteDebug(QStringLiteral("A field's text was cut to its room: ") + value);
   // A text cut where its room ends is named in the run's summary and the output's message,
   // once per document: what the paper does not show must not be lost in silence.
-  if (ended) {
-    const QString document = DocumentName();
-    const QString name = node.GetAttribute(QStringLiteral("value"));
-    const bool known = std::any_of(cutTexts_.begin(), cutTexts_.end(),
-                                   [&](const MissingText& c) { return c.document == document && c.field == name; });
-    if (!known) cutTexts_.push_back({document, name, QString(), row});
-  }
+  if (ended) NoteOnce(cutTexts_, node, QString(), row);
+}
+
+void Template::NoteOnce(std::vector<MissingText>& list, const platform::XmlNode& node, const QString& characters,
+                        bool inRow) {
+  const QString document = DocumentName();
+  const QString name = node.GetAttribute(QStringLiteral("value"));
+  const bool known = std::any_of(list.begin(), list.end(),
+                                 [&](const MissingText& c) { return c.document == document && c.field == name; });
+  if (!known) list.push_back({document, name, characters, inRow});
 }
 
 void Template::NoteSmallFigure(const platform::XmlNode& node, const TemplateFieldElement& field, const QString& value) {
@@ -293,10 +290,5 @@ void Template::NoteSmallFigure(const platform::XmlNode& node, const TemplateFiel
       break;
     }
   }
-  if (missed.isEmpty()) return;
-  const QString document = DocumentName();
-  const QString name = node.GetAttribute(QStringLiteral("value"));
-  const bool known = std::any_of(smallFigures_.begin(), smallFigures_.end(),
-                                 [&](const MissingText& c) { return c.document == document && c.field == name; });
-  if (!known) smallFigures_.push_back({document, name, missed});
+  if (!missed.isEmpty()) NoteOnce(smallFigures_, node, missed);
 }
