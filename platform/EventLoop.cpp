@@ -54,6 +54,7 @@ protected:
     if (QApplication::activeModalWidget() != modal_.data()) return false;
     // The menus stay usable for Quit (the menu bar offers nothing else meanwhile).
     if (ToMenus(receiver, event)) return false;
+    const bool through = ToLetThrough(receiver);
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
       const auto* key = static_cast<QKeyEvent*>(event);
       const bool commandPeriod = key->key() == Qt::Key_Period && key->modifiers().testFlag(Qt::ControlModifier);
@@ -64,9 +65,12 @@ protected:
         // Quit is never held back with the rest: the work ends and the application quits.
         if (quit) RequestQuit();
       }
+      if (!cancel && through) return false;
       // Any other key is kept and typed once the work has ended, as typed ahead: nothing the
       // user types while the window waits is lost.
       if (!cancel) held.push_back({QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone())});
+    } else if (through) {
+      return false;
     }
     // Held back: no shortcut fires either.
     event->accept();
@@ -74,6 +78,9 @@ protected:
   }
 
 public:
+  // Windows that show the work as it goes on and take their input meanwhile.
+  std::vector<QPointer<QWidget>> letThrough;
+
   // Keys typed while the work ran, with where they were going.
   struct Held {
     QPointer<QObject> receiver;
@@ -96,6 +103,14 @@ public:
   }
 
 private:
+  bool ToLetThrough(QObject* receiver) const {
+    for (const QPointer<QWidget>& window : letThrough) {
+      if (!window) continue;
+      if (receiver == window->windowHandle()) return true;
+      if (const auto* widget = qobject_cast<QWidget*>(receiver); widget && widget->window() == window) return true;
+    }
+    return false;
+  }
   static bool IsMenu(const QWidget* widget) {
     for (; widget; widget = widget->parentWidget()) {
       if (qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget)) return true;
@@ -172,6 +187,8 @@ CancelWatcher::~CancelWatcher() {
 }
 
 bool CancelWatcher::Cancelled() const { return filter_->cancelled; }
+
+void CancelWatcher::LetThrough(QWidget* window) { filter_->letThrough.emplace_back(window); }
 
 YieldBlock::YieldBlock() { ++blocks; }
 YieldBlock::~YieldBlock() { --blocks; }

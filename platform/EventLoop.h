@@ -2,6 +2,8 @@
 // Letting the event loop breathe during long work, and the user's request to cancel it.
 #include <functional>
 
+class QWidget;
+
 namespace platform {
 
 // Processes pending events except user input, at most about every 10 ms; nothing while a
@@ -47,6 +49,9 @@ public:
   CancelWatcher& operator=(const CancelWatcher&) = delete;
 
   bool Cancelled() const;
+  // A window that shows the work as it goes on (pages made so far) takes its own input while
+  // the work runs; Ctrl+"." and Ctrl+Q typed into it still end the work.
+  void LetThrough(QWidget* window);
 
 private:
   class Filter;

@@ -72,6 +72,9 @@ public:
   // Told as the count of pages grows while a document's rows are laid out, before the count is
   // known: a report made behind its first page shows how far it has come.
   std::function<void(int pagesSoFar)> PagesCounted;
+  // Told as each preview picture is begun, with the count of pictures before it, which are
+  // drawn whole: a long job's first pages can be shown while the rest are drawn.
+  std::function<void(int pagesDrawn)> PreviewPagesDrawn;
   // Whether the layout or the drawing of the current document was ended on the user's request
   // (Ctrl+"." while a cancel watcher lives, or the application asked to quit), which is checked
   // between rows and pages so that long work ends within moments. The document is then not

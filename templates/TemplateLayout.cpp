@@ -156,6 +156,7 @@ bool Template::AddPreviewPage() {
   }
   g = std::make_shared<platform::Graphics>(pages->Current());
   if (PageSetup) g->Painter().translate(-PageSetup->PageLeft(), -PageSetup->PageTop());
+  if (PreviewPagesDrawn) PreviewPagesDrawn(pages->Count() - 1);
   return true;
 }
 

@@ -105,6 +105,8 @@ double ResidentMB() {
 // system once asked, on the pool.
 TEST(HeapRetention, FreedMemoryKeptForReuseGoesBackOnceAsked) {
   platform::KeepFreedHeap();
+  // What earlier work in this process freed would take the fill without growing the process.
+  malloc_trim(0);
   const double start = ResidentMB();
   std::vector<char*> blocks(48 * 1024);
   for (char*& block : blocks) {

@@ -242,6 +242,8 @@ private:
   };
   std::vector<Delivery> deliveries_;
   bool deferRendering_ = false;
+  // Told after each copy of an invoice is drawn; false ends the building as a cancel does.
+  std::function<bool()> invoiceDrawn_;
   // Customers of the run whose billing method is neither paper nor e-mail.
   QStringList notBilled_;
   std::shared_ptr<Invoice> BuildInvoice(const std::shared_ptr<Customer>& customer, std::unique_ptr<Entry> entries,

@@ -147,6 +147,7 @@ int GenerateInvoices::RenderInvoice(const std::shared_ptr<Invoice>& invoice, Inv
     invoiceTemplate->Print();
     if (invoiceTemplate->Cancelled()) return kRenderCancelled;
     invoiceTemplate->EndInvoice();
+    if (invoiceDrawn_ && !invoiceDrawn_()) return kRenderCancelled;
     platform::YieldToEventLoop();
   }
   return copies;

@@ -24,6 +24,7 @@
 #include "templates/outputs/PaperReportTemplate.h"
 #include "templates/outputs/PreviewInvoiceTemplate.h"
 #include "frame/App.h"
+#include "windows/invoicing/RunScope.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -36,27 +37,6 @@ namespace {
 const QString kCardReportReason = QStringLiteral("the credit card report could not be made");
 
 bool SameText(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
-// While a run or preview works, the window refuses to close and Escape or Ctrl+"." do not
-// close it (Ctrl+"." is the cancel request, which the run's cancel watcher records).
-class RunScope {
-public:
-  RunScope(bool& running, bool& keyLogic) : running_(running), keyLogic_(keyLogic), oldKeyLogic_(keyLogic) {
-    running_ = true;
-    keyLogic_ = false;
-  }
-  ~RunScope() {
-    running_ = false;
-    keyLogic_ = oldKeyLogic_;
-  }
-  RunScope(const RunScope&) = delete;
-  RunScope& operator=(const RunScope&) = delete;
-
-private:
-  bool& running_;
-  bool& keyLogic_;
-  bool oldKeyLogic_;
-};
 
 }  // namespace
 
@@ -679,43 +659,4 @@ void GenerateInvoices::SettleRun(int printed, int emailed, const QStringList& un
   // Kept before it is shown: a quit, a kill or a lost display while the box is open leaves it
   // for the next start, which shows it until the user closes it.
   if (!summary.isEmpty()) App::ShowKeptMessage(summary, kept ? messageID : 0);
-}
-
-void GenerateInvoices::btnPreview_Action() {
-  if (running_ || !PreformChecks()) return;
-  RunScope scope(running_, DoKeyDownLogic);
-  NewInvoices.clear();
-  NewEntries.clear();
-  TemplatePreview.reset();
-  PrepareTemplatePreview();
-  if (!TemplatePreview) return;
-  {
-    // Ctrl+"." ends the layout of many invoices; the watcher keeps other input away meanwhile.
-    const platform::CancelWatcher watcher;
-    if (!CreateInvoices(QStringLiteral("PREVIEW"), TemplatePreview.get())) {
-      if (platform::UserCancelled() || (TemplatePreview && TemplatePreview->Cancelled())) {
-        SharedLibrary::MyMsgBox(Template::kCancelledMessage);
-      }
-      if (TemplatePreview && TemplatePreview->RefusedForNoFont()) SharedLibrary::MyMsgBox(platform::kNoUsableFontMessage);
-      return;
-    }
-  }
-  if (const QStringList undrawn = TemplatePreview->MissingTextLines(); !undrawn.isEmpty()) {
-    SharedLibrary::MyMsgBox(undrawn.join(SharedLibrary::EndOfLine));
-  }
-
-  // Ending the job finishes the last picture.
-  TemplatePreview->EndJob();
-  const std::shared_ptr<PageSpool> pages = TemplatePreview->PageStore();
-  if (pages->Count() == 0) {
-    SharedLibrary::MyMsgBox(QStringLiteral("No invoices were able to be created for preview"));
-  } else {
-    // The preview reads back the page it shows; the pages stay on disk until it closes.
-    const std::shared_ptr<platform::PrinterSetup> setup = TemplatePreview->GetPageSetup();
-    const Openers::PageDrawer drawer = [pages](int page) { return pages->Page(page - 1); };
-    WindowFactory::OpenNamed(Openers::DrawnPagePreview, Openers::Caller(this), pages->Count(), drawer,
-                             setup ? setup->SetupString() : QString());
-  }
-  ReleaseRun();
-  TemplatePreview.reset();
 }

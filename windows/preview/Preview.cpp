@@ -218,6 +218,12 @@ void Preview::ShowPagesCounted(int pagesSoFar) {
   ShowPageCount();
 }
 
+void Preview::ShowPagesMade(int count) {
+  if (!pagesComing_ || count <= pageCount_) return;
+  pageCount_ = count;
+  ShowPagesCounted(count);
+}
+
 void Preview::SetPages(int count, Openers::PageDrawer drawer) {
   pagesComing_ = false;
   pageCount_ = drawer ? std::max(count, 0) : 0;

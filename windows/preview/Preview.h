@@ -60,6 +60,9 @@ public:
   void ShowPagesComing();
   // While they are made: "1 of 1,200 …", the count as far as it has come (a few times a second).
   void ShowPagesCounted(int pagesSoFar);
+  // Pages that can be shown while the rest are made (a run of invoices, drawn in page order):
+  // the first count pages can be paged through, "2 of 40 …".
+  void ShowPagesMade(int count);
   void SetPages(int count, Openers::PageDrawer drawer);
   bool PagesComing() const { return pagesComing_; }
   // The picture of the current page as DrawPage drew it; none when it is empty or not drawn.

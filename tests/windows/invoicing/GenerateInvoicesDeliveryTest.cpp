@@ -570,7 +570,7 @@ TEST_F(GenerateDelivery, CtrlQInEachLongStepEndsItAndQuits) {
   struct Case {
     const char* step;
     bool preview;
-    const char* statusStart;  // the status that says the step is under way; "" for the preview's third invoice
+    const char* statusStart;  // the status that says the step is under way; "" for the preview's first pages shown
   };
   const Case cases[] = {
       {"building the invoices", false, "Invoicing:"},
@@ -602,7 +602,7 @@ TEST_F(GenerateDelivery, CtrlQInEachLongStepEndsItAndQuits) {
       QObject::connect(&ask, &QTimer::timeout, [&] {
         if (asked >= 0 || !w) return;
         const QString status = w->lblStatus()->text();
-        if (*c.statusStart ? !status.startsWith(c.statusStart) : w->NewInvoices.size() < 3) return;
+        if (*c.statusStart ? !status.startsWith(c.statusStart) : LastPreview().opened < 1) return;
         asked = wall.elapsed();
         QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
       });

@@ -7,6 +7,10 @@
 #include "records/Entry.h"
 #include "records/Invoice.h"
 #include "templates/outputs/PreviewInvoiceTemplate.h"
+#include "windows/preview/Preview.h"
+
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -80,7 +84,9 @@ TEST_F(GenerateBuild, PreviewShowsPagesOfEveryRowAndStoresNothing) {
   AddRow(w, "PJ", "PAPER");
   Press(w->btnPreview());
   EXPECT_EQ(Shown(), QStringList{});
-  EXPECT_EQ(LastPreview().opened, 1);
+  // A preview window that does not take pages as they come is opened on the first invoice's
+  // page, then again on the whole.
+  EXPECT_EQ(LastPreview().opened, 2);
   EXPECT_EQ(LastPreview().pages.size(), 4) << "P1, two copies of E1, the project; nothing for the card customer";
   EXPECT_TRUE(w->NewInvoices.empty());
   EXPECT_TRUE(w->NewEntries.empty());
@@ -95,7 +101,7 @@ TEST_F(GenerateBuild, PreviewShowsPagesOfEveryRowAndStoresNothing) {
   Press(w->btnPreview());
   platform::SetUserCancelledTest(nullptr);
   EXPECT_EQ(Shown(), QStringList{Template::kCancelledMessage});
-  EXPECT_EQ(LastPreview().opened, 1);
+  EXPECT_EQ(LastPreview().opened, 2);
   EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "0");
   messages->shown.clear();
 
@@ -104,7 +110,84 @@ TEST_F(GenerateBuild, PreviewShowsPagesOfEveryRowAndStoresNothing) {
   AddRow(w, "AB", "PAPER");
   Press(w->btnPreview());
   EXPECT_EQ(Shown(), QStringList{"No invoices were able to be created for preview"});
-  EXPECT_EQ(LastPreview().opened, 1);
+  EXPECT_EQ(LastPreview().opened, 2);
+}
+
+// A click that reaches the window as the user's would, through its window.
+void ClickThroughWindow(QWidget* window, QWidget* button) {
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window, button->rect().center()));
+}
+
+// The preview of many invoices opens on the first invoice's page while the rest are drawn,
+// can be paged through as they come, and stops the drawing when it is closed.
+TEST_F(GenerateBuild, PreviewShowsTheFirstPageAtOnceAndPagesOnAsTheyAreMade) {
+  WindowFactory::Register<Preview>(Openers::DrawnPagePreview);
+  constexpr int kCustomers = 60;
+  for (int i = 1; i <= kCustomers; ++i) {
+    const QString id = QString("C%1").arg(i, 2, 10, QChar('0'));
+    AddCustomer("Customer " + id, id, i);
+    AddEntry(i, id, "2026 01 02", i);
+  }
+  QPointer<GenerateInvoices> w = Open();
+  for (int i = 1; i <= kCustomers; ++i) AddRow(w, QString("C%1").arg(i, 2, 10, QChar('0')), "PAPER");
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+
+  const auto openPreview = [] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* p = qobject_cast<Preview*>(top); p && p->isVisible()) return p;
+    }
+    return static_cast<Preview*>(nullptr);
+  };
+  // As the pages are made: what the preview shows first, and a click on Next once two are made.
+  QPointer<Preview> preview;
+  QString firstLabel, pagedLabel;
+  bool callerHidden = false;
+  QTimer look;
+  look.setInterval(0);
+  const auto paging = QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!preview) {
+      preview = openPreview();
+      if (!preview) return;
+      firstLabel = preview->lblPageCount()->text();
+      callerHidden = !w->isVisible();
+    } else if (pagedLabel.isEmpty() && preview->PagesComing() && preview->PageCount() >= 2) {
+      ClickThroughWindow(preview, preview->btnNext());
+      pagedLabel = preview->lblPageCount()->text();
+    }
+  });
+  look.start();
+  Press(w->btnPreview());
+  look.stop();
+  ASSERT_FALSE(preview.isNull());
+  EXPECT_TRUE(firstLabel.startsWith("1 of ") && firstLabel.endsWith(QString::fromUtf8("…"))) << firstLabel.toStdString();
+  EXPECT_TRUE(callerHidden);
+  EXPECT_TRUE(pagedLabel.startsWith("2 of ") && pagedLabel.endsWith(QString::fromUtf8("…"))) << pagedLabel.toStdString();
+  EXPECT_EQ(preview->lblPageCount()->text(), QString("2 of %1").arg(kCustomers)) << "the page paged to stays shown";
+  EXPECT_FALSE(preview->PagesComing());
+  ASSERT_NE(preview->Page(), nullptr);
+  EXPECT_EQ(Shown(), QStringList{});
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "0");
+  EXPECT_TRUE(w->NewInvoices.empty());
+  preview->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(w->isVisible());
+
+  // Closed as soon as it shows: the rest is not drawn, nothing is said, the window is back.
+  preview = nullptr;
+  QObject::disconnect(paging);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (preview || !openPreview()) return;
+    preview = openPreview();
+    ClickThroughWindow(preview, preview->btnClose());
+  });
+  look.start();
+  Press(w->btnPreview());
+  look.stop();
+  EXPECT_TRUE(preview.isNull() || !preview->isVisible());
+  EXPECT_EQ(Shown(), QStringList{});
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_NE(w->lblStatus()->text(), QString("Invoicing: Customer C%1").arg(kCustomers)) << "the drawing went on";
 }
 
 // Invoice 123 stored with a previous balance and two linked entries.
