@@ -6,6 +6,13 @@
 
 #include <algorithm>
 
+namespace {
+void SayNotSaved(const QString& reason) {
+  SharedLibrary::MyMsgBox(QStringLiteral("Database Error: Could not save the changes to the database") +
+                          SharedLibrary::EndOfLine + reason);
+}
+}  // namespace
+
 Connection::Connection() : ConnCtrl(GlobalVariables::ConnController) {}
 
 Connection::Connection(std::shared_ptr<ConnectionController> controller) : ConnCtrl(std::move(controller)) {}
@@ -36,8 +43,7 @@ void Connection::Close() {
       const QString message = controller->GetErrorMessage();
       controller->RollBack(this);
       controller->UnRegisterConnection(this);
-      SharedLibrary::MyMsgBox(QStringLiteral("Database Error: Could not save the changes to the database") +
-                              SharedLibrary::EndOfLine + message);
+      SayNotSaved(message);
     } else {
       controller->UnRegisterConnection(this);
     }
@@ -119,6 +125,15 @@ bool Connection::Begin() { return ConnCtrl && ConnCtrl->Begin(this); }
 
 void Connection::Commit() {
   if (ConnCtrl) ConnCtrl->Commit(this);
+}
+
+bool Connection::CommitOrSay() {
+  Commit();
+  if (!Error()) return true;
+  const QString message = GetErrorMessage();
+  RollBack();
+  SayNotSaved(message);
+  return false;
 }
 
 void Connection::RollBack() {

@@ -64,6 +64,9 @@ public:
   virtual bool Begin();
   virtual void Commit();
   virtual void RollBack();
+  // Commit, and when the file refuses it (a full disk, an I/O error): what is left of this
+  // connection's work is rolled back and the refusal said, as Close says it. False then.
+  bool CommitOrSay();
   virtual platform::Variant QuerySingle(const QString& sql, const Params& params = {});
   virtual bool Check();
 

@@ -4,11 +4,15 @@
 #include "platform/EventLoop.h"
 
 bool TimedRuns::Next() {
-  if (inRun_ && run_.hasExpired(kRunMs)) {
-    // A refused commit leaves the run pending: the next commit or the connection's Close
-    // stores it or reports it.
-    conn_.Commit();
+  if (refused_) return false;
+  if (inRun_ && (RunMs <= 0 || run_.hasExpired(RunMs))) {
     inRun_ = false;
+    // A refused commit loses the run's rows (the engine takes the transaction back): the list
+    // ends here, said, and never goes on as if they were stored.
+    if (!conn_.CommitOrSay()) {
+      refused_ = true;
+      return false;
+    }
     platform::YieldToEventLoop();
   }
   // Asked between two rows of a list of any length: a stop never waits for its end.

@@ -17,17 +17,22 @@ public:
 
   // Before each row: ends the run that has lasted long enough, then begins one if none is.
   // False, with nothing begun, once the user asked to stop (Ctrl+".", Ctrl+Q, a quit signal):
-  // the caller ends its list there, and what it stored stays in the caller's hands.
+  // the caller ends its list there, and what it stored stays in the caller's hands. False too
+  // once the file refused a run's commit: that run's rows are gone, and the refusal was said.
   [[nodiscard]] bool Next();
   // Before writes that must not each commit the file on their own: begins a run if none is.
   void Open();
   // How many runs have begun: work that keeps what it read for one run only knows a new one.
   int RunsBegun() const { return begun_; }
 
+  // The length of a run (50 ms); 0 makes every row a run of its own, so that a test can
+  // refuse each commit a long list makes, in turn.
+  static inline qint64 RunMs = 50;
+
 private:
-  static constexpr qint64 kRunMs = 50;
   Connection& conn_;
   QElapsedTimer run_;
   bool inRun_ = false;
+  bool refused_ = false;
   int begun_ = 0;
 };

@@ -12,11 +12,13 @@
 #include "records/ImportLibrary.h"
 #include "records/ImportMappingWX.h"
 #include "records/ImportRun.h"
+#include "records/TimedRuns.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <cstdio>
 #include <csignal>
 #include <QCoreApplication>
@@ -193,48 +195,55 @@ TEST_F(ImportRunTest, ARefusedRecordRemovesTheBusinessWholeWithOneMessage) {
 // left and the user is told why. Never a business half made, never a refusal unsaid.
 TEST_F(ImportRunTest, EachRefusedCommitLeavesNoHalfBusinessAndIsSaid) {
   CountCommits();
-  QString wholeTotals;  // the invoices' totals of an import that nothing refused
+  // The invoices' totals and the rows of an import that nothing refused.
+  const QString kTotals = "SELECT group_concat(total_final, ',') FROM (SELECT total_final FROM invoice ORDER BY invoice_id)";
+  const QString kRows = "SELECT (SELECT COUNT(*) FROM customer) || ',' || (SELECT COUNT(*) FROM entry) || ',' || "
+                        "(SELECT COUNT(*) FROM invoice) || ',' || (SELECT COUNT(*) FROM entry_invoice) || ',' || "
+                        "(SELECT COUNT(*) FROM project) || ',' || (SELECT COUNT(*) FROM hour_rate)";
+  QString wholeTotals, wholeRows;
   {
     const QString source = MakeSource("Acme");
     ScriptFrequentAnswers();
     ImportRun run(question, businesses);
     ASSERT_EQ(run.ImportBusinesses({source}), QStringList({businesses + "/Acme"}));
-    wholeTotals = SqliteOn(Target("Acme"), "SELECT group_concat(total_final, ',') FROM (SELECT total_final FROM invoice "
-                                           "ORDER BY invoice_id)");
+    wholeTotals = SqliteOn(Target("Acme"), kTotals);
+    wholeRows = SqliteOn(Target("Acme"), kRows);
     QDir(businesses + "/Acme").removeRecursively();
     QDir(dataFolder + "/Acme").removeRecursively();
   }
-  bool pastTheLast = false;
-  for (int commit = 1; !pastTheLast && commit <= 60; ++commit) {
-    SCOPED_TRACE("commit " + std::to_string(commit) + " refused");
-    messages->shown.clear();
-    const QString source = MakeSource("Acme");
-    ScriptFrequentAnswers();
-    ImportRun run(question, businesses);
-    refused = false;
-    commitsSeen = 0;
-    refuseCommit = commit;
-    const QStringList made = run.ImportBusinesses({source});
-    refuseCommit = 0;
-    pastTheLast = !refused;
-    if (refused) {
-      if (made.isEmpty()) {
-        EXPECT_FALSE(QFileInfo::exists(businesses + "/Acme")) << "nothing of the business is left";
-        EXPECT_FALSE(messages->Texts().filter("Could not import Acme").isEmpty()) << messages->Texts().join("\n--\n").toStdString();
-      } else {
-        // Made although a commit was refused: then its rows and totals must be those of an
-        // import that nothing refused (here the one such commit changed no row).
-        EXPECT_EQ(Count("Acme", "customer"), "4") << messages->Texts().join("\n--\n").toStdString();
-        EXPECT_EQ(SqliteOn(Target("Acme"), "SELECT group_concat(total_final, ',') FROM (SELECT total_final FROM invoice "
-                                           "ORDER BY invoice_id)"),
-                  wholeTotals);
-        EXPECT_EQ(SqliteOn(Target("Acme"), "PRAGMA integrity_check"), "ok");
+  // Then with every row a run of its own: the commits between the runs of a long list too.
+  for (const qint64 runMs : {TimedRuns::RunMs, qint64(0)}) {
+    const QScopedValueRollback runs(TimedRuns::RunMs, runMs);
+    bool pastTheLast = false;
+    for (int commit = 1; !pastTheLast && commit <= 400; ++commit) {
+      SCOPED_TRACE("runs of " + std::to_string(runMs) + " ms, commit " + std::to_string(commit) + " refused");
+      messages->shown.clear();
+      const QString source = MakeSource("Acme");
+      ScriptFrequentAnswers();
+      ImportRun run(question, businesses);
+      refused = false;
+      commitsSeen = 0;
+      refuseCommit = commit;
+      const QStringList made = run.ImportBusinesses({source});
+      refuseCommit = 0;
+      pastTheLast = !refused;
+      if (refused) {
+        if (made.isEmpty()) {
+          EXPECT_FALSE(QFileInfo::exists(businesses + "/Acme")) << "nothing of the business is left";
+          EXPECT_FALSE(messages->Texts().filter("Could not import Acme").isEmpty()) << messages->Texts().join("\n--\n").toStdString();
+        } else {
+          // Made although a commit was refused: then its rows and totals must be those of an
+          // import that nothing refused (here the one such commit changed no row).
+          EXPECT_EQ(SqliteOn(Target("Acme"), kRows), wholeRows) << messages->Texts().join("\n--\n").toStdString();
+          EXPECT_EQ(SqliteOn(Target("Acme"), kTotals), wholeTotals);
+          EXPECT_EQ(SqliteOn(Target("Acme"), "PRAGMA integrity_check"), "ok");
+        }
       }
+      QDir(businesses + "/Acme").removeRecursively();
+      QDir(dataFolder + "/Acme").removeRecursively();
     }
-    QDir(businesses + "/Acme").removeRecursively();
-    QDir(dataFolder + "/Acme").removeRecursively();
+    EXPECT_TRUE(pastTheLast) << "an import whose commits are all taken ends by itself";
   }
-  EXPECT_TRUE(pastTheLast) << "an import whose commits are all taken ends by itself";
 }
 
 TEST_F(ImportRunTest, AFailingBusinessDoesNotStopTheNextAndTakenNamesGetANumber) {
