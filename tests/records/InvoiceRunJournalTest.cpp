@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <atomic>
+#include <sqlite3.h>
 
 namespace {
 
@@ -113,6 +115,53 @@ TEST_F(RunJournal, OnlyTheInvoicesTheRunStoredAreTakenBack) {
         << said.toStdString();
   }
   EXPECT_FALSE(InvoiceRunJournal::Unsettled());
+}
+
+// Whether the business file refuses every commit, as a full disk or an I/O error refuses it.
+std::atomic<bool> refuseCommits{false};
+
+void RefuseCommitsWhenAsked() {
+  static const bool installed = [] {
+    using EntryPoint = int (*)(sqlite3*, char**, const sqlite3_api_routines*);
+    const EntryPoint hook = [](sqlite3* db, char**, const sqlite3_api_routines*) {
+      sqlite3_commit_hook(db, [](void*) -> int { return refuseCommits ? 1 : 0; }, nullptr);
+      return SQLITE_OK;
+    };
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(hook));
+    return true;
+  }();
+  (void)installed;
+}
+
+// A start whose settling the file refuses to commit changes nothing, keeps the record and says
+// why; the next start settles it.
+TEST_F(RunJournal, ASettlingTheFileRefusesChangesNothingAndIsSaid) {
+  RefuseCommitsWhenAsked();
+  Sqlite("INSERT INTO customer(customer_id, customer_name, current_balance, active_flg) VALUES('A', 'Ann', 0, 'Y');"
+         "INSERT INTO invoice(invoice_id, customer_id, print_date, total_final) VALUES(1, 'A', '2026 01 05 00 00 00', 10), "
+         "(2, 'A', '2026 01 05 00 00 00', 20);");
+  Record({{1, Way::Paper, 0, 0, "", "Ann"}, {2, Way::Email, 0, 0, "", "Ann"}});
+  // A connection of its own, opened with the refusal in place.
+  ctrl->Close();
+  ctrl = GlobalVariables::ConnController = std::make_shared<ConnectionController>(file);
+  refuseCommits = true;
+  QString notice;
+  const Settling refused = InvoiceRunJournal::SettleUnfinishedRun(&notice);
+  refuseCommits = false;
+  EXPECT_EQ(refused, Settling::Failed);
+  EXPECT_TRUE(notice.startsWith("The last invoice run ended before it finished, and the invoices that did not go out "
+                                "could not be taken back out of the books:\n"))
+      << notice.toStdString();
+  EXPECT_GT(notice.size(), 140) << "the reason follows: " << notice.toStdString();
+  EXPECT_EQ(Q("SELECT group_concat(invoice_id) FROM invoice"), "1,2");
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM tabrix_run_invoice"), "2");
+  EXPECT_TRUE(InvoiceRunJournal::UnshownMessages().empty());
+  EXPECT_TRUE(InvoiceRunJournal::Unsettled());
+
+  notice.clear();
+  EXPECT_EQ(InvoiceRunJournal::SettleUnfinishedRun(&notice), Settling::Settled) << notice.toStdString();
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "0");
+  EXPECT_EQ(InvoiceRunJournal::UnshownMessages().size(), 1u);
 }
 
 // What a start says is kept until closed; a run's summary comes back with what happened to it.
