@@ -53,6 +53,50 @@ TEST(PageSpool, HoldsOnePictureWhateverTheCountAndGivesEveryPageBackAsDrawn) {
   }
 }
 
+// Pages are packed as runs of one value and the stretches between them: every kind of page
+// comes back bit for bit, whatever its depth, width and runs.
+TEST(PageSpool, EveryKindOfPageComesBackBitForBit) {
+  testsupport::TempHome home;
+  const auto noise = [](QImage page) {
+    quint32 seed = 12345;
+    for (qsizetype i = 0; i < page.sizeInBytes(); ++i) {
+      seed = seed * 1103515245 + 12345;
+      page.bits()[i] = uchar(seed >> 16);
+    }
+    return page;
+  };
+  const auto pattern = [](QImage page, int every) {
+    for (qsizetype i = 0; i < page.sizeInBytes(); ++i) page.bits()[i] = uchar((i / 2 / every) % 2 ? 0x5A : 0xA5);
+    return page;
+  };
+  struct Case {
+    const char* name;
+    QImage page;
+  };
+  const std::vector<Case> cases = {
+      {"white, runs longer than a count holds", platform::NewPicture(612, 792, 16)},
+      {"noise, stretches longer than a count holds", noise(platform::NewPicture(612, 792, 16))},
+      {"runs of one, two and three", pattern(platform::NewPicture(101, 7, 16), 1)},
+      {"runs of two", pattern(platform::NewPicture(101, 7, 16), 2)},
+      {"runs of three", pattern(platform::NewPicture(101, 7, 16), 3)},
+      {"black and white, an odd width", noise(platform::NewPicture(333, 40, 1))},
+      {"32 bits", noise(platform::NewPicture(50, 50, 32))},
+      {"one pixel", platform::NewPicture(1, 1, 16)},
+      {"drawn", NumberedPage(7)},
+  };
+  PageSpool spool;
+  for (const Case& c : cases) ASSERT_TRUE(spool.Add(c.page)) << c.name;
+  ASSERT_TRUE(spool.Add(NumberedPage(1)));  // puts the last case away
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const QImage back = spool.Page(int(i));
+    ASSERT_EQ(back.format(), cases[i].page.format());
+    EXPECT_TRUE(back == cases[i].page);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(back.constBits()), back.sizeInBytes()),
+              QByteArray(reinterpret_cast<const char*>(cases[i].page.constBits()), cases[i].page.sizeInBytes()));
+  }
+}
+
 TEST(PageSpool, ASpoolThatCannotBeWrittenSaysWhereAndKeepsWhatItHas) {
   testsupport::TempHome home;
   // The cache folder's place is taken by a file: no folder can be made there.
