@@ -203,6 +203,10 @@ protected:
   int RoomAbove(const platform::XmlNode& node, const TemplateFieldElement& field);
   // A field whose letters rise above its box is drawn smaller until they stay within that room.
   void KeepBelowTheElementAbove(const platform::XmlNode& node, TemplateFieldElement& field);
+  // Whether the line's letters, on that baseline, reach below the paper's lower edge (a margin
+  // of 0, a box standing on the edge). The font's descent says when to look; the letters' own
+  // ink decides, so a line without descenders on the edge is whole.
+  bool InkBelowThePaper(const TemplateFieldElement& field, const QString& line, int baseline) const;
   const std::vector<ElementBox>& SectionBoxes(const platform::XmlNode& section);
   struct SectionBoxesRead {
     quint64 changes = 0;  // platform::XmlNode::Changes() when they were read
@@ -348,6 +352,8 @@ private:
   // document and field.
   void NoteSmallFigure(const platform::XmlNode& node, const TemplateFieldElement& field, const QString& value);
   std::vector<MissingText> smallFigures_;
+  // Fields with letters below the paper's lower edge: once per document and field.
+  std::vector<MissingText> belowPaper_;
   // Adds the field to one of the lists above, once per document and field.
   void NoteOnce(std::vector<MissingText>& list, const platform::XmlNode& node, const QString& characters,
                 bool inRow = true);

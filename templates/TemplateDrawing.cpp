@@ -122,6 +122,13 @@ void Template::PrintField(const platform::XmlNode& node) {
   const int rowTop = Object2DExtensions::Top(*field);
   const int pitch = LinePitch(*field);
   const auto shown = [&](qsizetype i) { return !piece || InSlice(static_cast<int>(rowTop + i * qint64{pitch})); };
+  // What the paper cannot show is named, the same on every surface.
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (shown(i) && InkBelowThePaper(*field, lines[i], static_cast<int>(y + baseline + i * qint64{pitch}))) {
+      NoteOnce(belowPaper_, node, QString());
+      break;
+    }
+  }
   if (PrintFlg) {
     if (!g) return;
     const int offset = field->getAlignOffset();

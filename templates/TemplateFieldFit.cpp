@@ -182,6 +182,19 @@ void Template::KeepBelowTheElementAbove(const platform::XmlNode& node, TemplateF
   if (Measure(field).font.ascent() > room) NoteOnce(smallFigures_, node, field.Value.section(u'\n', 0, 0));
 }
 
+bool Template::InkBelowThePaper(const TemplateFieldElement& field, const QString& line, int baseline) const {
+  const int paper = attHeight + attTopMargin + attBottomMargin;
+  // Far from the edge, as nearly every line is: no font is looked up.
+  if (baseline + field.FontSize <= paper) return false;
+  const Measure m(field);
+  if (line.trimmed().isEmpty() || baseline + m.font.descent() <= paper) return false;
+  if (baseline > paper) return true;
+  // A round letter's overshoot below the baseline is under a point (a whole one, hinted).
+  double lowest = 0;
+  for (const quint32 glyph : m.font.glyphIndexesForString(line)) lowest = std::max(lowest, m.font.boundingRect(glyph).bottom());
+  return baseline + lowest > paper + 1;
+}
+
 void Template::FitToRoom(const platform::XmlNode& node, TemplateFieldElement& field, const QString& value) {
   {
     // Most fields are one line within the width in a box as tall as their letters: they end

@@ -50,5 +50,11 @@ QStringList Template::MissingTextLines() const {
                  QStringLiteral("\": its room is too small to show \"") + small.characters +
                  QStringLiteral("\" whole at a readable size; make the field larger.");
   }
+  for (const MissingText& below : belowPaper_) {
+    lines << (below.document.isEmpty() ? QString() : below.document + QStringLiteral(", ")) + QStringLiteral("field \"") +
+                 below.field +
+                 QStringLiteral("\": part of its text falls below the paper's lower edge and is not printed; move the "
+                                "field up or give the page a bottom margin.");
+  }
   return lines;
 }

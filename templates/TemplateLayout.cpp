@@ -51,6 +51,7 @@ void Template::NewJob() {
   missingTexts_.clear();
   cutTexts_.clear();
   smallFigures_.clear();
+  belowPaper_.clear();
 }
 
 void Template::EndJob() {}
