@@ -969,6 +969,30 @@ def export_quit_run(probe, build, home, how, lines, shots):
     lines.setdefault(f"export quit {name}", []).append(result)
 
 
+# The moments of a start at which the quit comes: seconds after the launch, after the viewer is
+# drawn (the opening copy and its check then run beside it), and once the copies are done.
+QUIT_MOMENTS = (("1 s after the launch", None, 1.0), ("2 s after the viewer is drawn", 100, 2.0),
+                ("idle, 30 s after the viewer is drawn", 100, 30.0))
+
+
+def start_quit_run(probe, build, moment, how, lines):
+    """The application quit by Ctrl+Q (typed into the window in front) or SIGTERM at a moment
+    of its start: timed from the key or signal to the application gone."""
+    title, quiet, wait = moment
+    name, action, _ = how
+    if quiet is None:
+        launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=600000, timeout=int(wait * 1000))
+    else:
+        launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=quiet, timeout=60000)
+        time.sleep(wait)
+    result = probe.measure(action, quiet=600000, timeout=60000)
+    result["ms"] = result["exited_ms"]
+    if result["exited_ms"] < 0:
+        quit_application(launch["pid"])
+    print(f"quit {title}, {name}: {result['ms']:.0f} ms, unanswered {result['unanswered_ms']:.0f} ms", file=sys.stderr)
+    lines.setdefault(f"quit {title} {name}", []).append(result)
+
+
 TOTAL_RECEIVED = """SELECT customer.customer_id AS custnbr, customer.customer_name AS custname,
     SUM(payment_rcvd_amt) AS fldCurTotalRcvd FROM customer, entry
     WHERE customer.customer_id = entry.customer_id AND entry.payment_rcvd_flg = 'Y'
@@ -1036,6 +1060,11 @@ def report(size, lines, load):
         rows.append(f"| {wait} | {size:,} | {fmt(app)} | {answered} | "
                     f"{fmt(bare_values) if bare_values else '—'} | {ratio} | {memory} | {load} |")
 
+    for moment in QUIT_MOMENTS:
+        for name, _, _ in CANCELS[1:]:
+            if (quits := lines.get(f"quit {moment[0]} {name}")):
+                row(f"{name} {moment[0]} → application gone", [r["ms"] for r in quits],
+                    [r["unanswered_ms"] for r in quits], [])
     if "launch" in lines:  # the viewer's own waits, unless only the move was asked for
         launch = lines["launch"]
         # Pinged from its first window on (see waits_probe.cpp).
@@ -1223,6 +1252,8 @@ def main():
                         help="when the runs are ended: while they build, while they deliver (then also killed)")
     parser.add_argument("--export", type=int, default=1, help="time File > Export at each size (0: no)")
     parser.add_argument("--received", type=int, default=1, help="time the Total Received report at each size (0: no)")
+    parser.add_argument("--quits", type=int, default=0,
+                        help="time Ctrl+Q and SIGTERM at moments of the start at each size (0: no)")
     parser.add_argument("--import", dest="import_customers", type=int, default=0,
                         help="customers of the imported business ended by a quit (0: none)")
     parser.add_argument("--import-moments", dest="import_moments", type=int, default=1,
@@ -1290,6 +1321,11 @@ def run_phases(args, build):
                         for how in CANCELS[1:]:
                             export_quit_run(probe, build, home, how, lines, shots)
                     print(f"{size:,} customers: export {run + 1} of {args.runs} done", file=sys.stderr)
+            if args.quits:
+                for run in range(args.runs):
+                    for moment in QUIT_MOMENTS:
+                        for how in CANCELS[1:]:
+                            start_quit_run(probe, build, moment, how, lines)
             if args.received:
                 lines["payments"] = [{"payments": paying_business(database)}]
                 for run in range(args.runs):
