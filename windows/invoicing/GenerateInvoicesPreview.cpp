@@ -39,6 +39,7 @@ void GenerateInvoices::btnPreview_Action() {
   bool asked = false;   // the preview was opened after the first invoice
   bool opened = false;  // ... and is one that shows pages as they come
   bool made = false;
+  bool cancelled = false;
   {
     // Ctrl+"." ends the layout of many invoices; the watcher keeps other input away from this
     // window meanwhile, not from the preview, which is paged through as its pages come.
@@ -70,13 +71,15 @@ void GenerateInvoices::btnPreview_Action() {
       return !opened || preview;
     };
     made = CreateInvoices(QStringLiteral("PREVIEW"), TemplatePreview.get());
+    // Asked while the watcher lives: it holds the request.
+    cancelled = !made && (platform::UserCancelled() || TemplatePreview->Cancelled());
     invoiceDrawn_ = nullptr;
     TemplatePreview->PreviewPagesDrawn = nullptr;
   }
   if (!made) {
     if (opened && !preview) return;  // closed by the user: nothing to say
     if (preview) preview->close();
-    if (platform::UserCancelled() || TemplatePreview->Cancelled()) SharedLibrary::MyMsgBox(Template::kCancelledMessage);
+    if (cancelled) SharedLibrary::MyMsgBox(Template::kCancelledMessage);
     if (TemplatePreview->RefusedForNoFont()) SharedLibrary::MyMsgBox(platform::kNoUsableFontMessage);
     return;
   }

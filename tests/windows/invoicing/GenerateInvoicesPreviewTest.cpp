@@ -176,7 +176,7 @@ TEST_F(GenerateBuild, PreviewShowsTheFirstPageAtOnceAndPagesOnAsTheyAreMade) {
   // Closed as soon as it shows: the rest is not drawn, nothing is said, the window is back.
   preview = nullptr;
   QObject::disconnect(paging);
-  QObject::connect(&look, &QTimer::timeout, [&] {
+  const auto closing = QObject::connect(&look, &QTimer::timeout, [&] {
     if (preview || !openPreview()) return;
     preview = openPreview();
     ClickThroughWindow(preview, preview->btnClose());
@@ -186,6 +186,22 @@ TEST_F(GenerateBuild, PreviewShowsTheFirstPageAtOnceAndPagesOnAsTheyAreMade) {
   look.stop();
   EXPECT_TRUE(preview.isNull() || !preview->isVisible());
   EXPECT_EQ(Shown(), QStringList{});
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_NE(w->lblStatus()->text(), QString("Invoicing: Customer C%1").arg(kCustomers)) << "the drawing went on";
+
+  // Ctrl+"." typed into the preview as it shows: the drawing ends and says so, the preview goes.
+  preview = nullptr;
+  QObject::disconnect(closing);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (preview || !openPreview()) return;
+    preview = openPreview();
+    QTest::keyClick(preview->windowHandle(), Qt::Key_Period, Qt::ControlModifier);
+  });
+  look.start();
+  Press(w->btnPreview());
+  look.stop();
+  EXPECT_TRUE(preview.isNull() || !preview->isVisible());
+  EXPECT_EQ(Shown(), QStringList{Template::kCancelledMessage});
   EXPECT_TRUE(w->isVisible());
   EXPECT_NE(w->lblStatus()->text(), QString("Invoicing: Customer C%1").arg(kCustomers)) << "the drawing went on";
 }
