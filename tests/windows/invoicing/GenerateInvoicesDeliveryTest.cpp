@@ -560,6 +560,7 @@ TEST_F(GenerateDelivery, ARunWaitsWhileAnEarlierOneIsUnsettled) {
 }
 
 // Ends the long steps of windows/invoicing/GenerateInvoicesRun.cpp.
+// Ends the long steps of windows/invoicing/GenerateInvoicesPreview.cpp.
 // Ctrl+Q typed into the window in each long step of a run or a preview: the step ends at once
 // as Ctrl+"." ends it, the application's quit comes once the step has returned, and the books
 // hold what went out.
