@@ -972,7 +972,7 @@ def export_quit_run(probe, build, home, how, lines, shots):
 # The moments of a start at which the quit comes: seconds after the launch, after the viewer is
 # drawn (the opening copy and its check then run beside it), and once the copies are done.
 QUIT_MOMENTS = (("1 s after the launch", None, 1.0), ("2 s after the viewer is drawn", 100, 2.0),
-                ("idle, 30 s after the viewer is drawn", 100, 30.0))
+                ("idle, 30 s after the launch", 100, 30.0))
 
 
 def start_quit_run(probe, build, moment, how, lines):
@@ -982,6 +982,10 @@ def start_quit_run(probe, build, moment, how, lines):
     name, action, _ = how
     if quiet is None:
         launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=600000, timeout=int(wait * 1000))
+    elif wait >= 10:
+        # Pinged all the while: the opening copy and its check run in these seconds.
+        launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=600000, timeout=int(wait * 1000))
+        lines.setdefault("start pinged", []).append(launch)
     else:
         launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=quiet, timeout=60000)
         time.sleep(wait)
@@ -1060,6 +1064,9 @@ def report(size, lines, load):
         rows.append(f"| {wait} | {size:,} | {fmt(app)} | {answered} | "
                     f"{fmt(bare_values) if bare_values else '—'} | {ratio} | {memory} | {load} |")
 
+    if (pinged := lines.get("start pinged")):
+        row(f"launch → {QUIT_MOMENTS[-1][2]:.0f} s pinged (the opening copy and its check)",
+            [r["drawn_ms"] for r in pinged], [r["unanswered_ms"] for r in pinged], [])
     for moment in QUIT_MOMENTS:
         for name, _, _ in CANCELS[1:]:
             if (quits := lines.get(f"quit {moment[0]} {name}")):
