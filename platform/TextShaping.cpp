@@ -8,6 +8,7 @@
 #include <harfbuzz/hb.h>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <unordered_map>
 
 namespace platform {
@@ -261,12 +262,26 @@ ShapedLine ShapeLine(QStringView line, const ResolvedFace& face) {
 }
 
 ShapedLine ShapeLine(QStringView line, const ResolvedFace& face, bool rightToLeftParagraph) {
+  // Two generations: a line met again while the older one is kept moves to the newer, so the
+  // captions and figures every page repeats stay while each invoice's own texts pass through.
+  // Bounded: a run of thousands of invoices shapes lines by the hundred thousand.
   static std::mutex cacheMutex;
   static QHash<CacheKey, ShapedLine> cache;
+  static QHash<CacheKey, ShapedLine> older;
+  constexpr qsizetype kGeneration = 512;
+  const auto keep = [](CacheKey&& key, const ShapedLine& shaped) {
+    if (cache.size() >= kGeneration) older = std::exchange(cache, {});
+    cache.insert(std::move(key), shaped);
+  };
   CacheKey key{line.toString(), face.file, rightToLeftParagraph};
   {
     const std::lock_guard lock(cacheMutex);
     if (const auto known = cache.constFind(key); known != cache.cend()) return *known;
+    if (const auto known = older.constFind(key); known != older.cend()) {
+      const ShapedLine shaped = *known;
+      keep(std::move(key), shaped);
+      return shaped;
+    }
   }
 
   ShapedLine shaped;
@@ -359,8 +374,7 @@ ShapedLine ShapeLine(QStringView line, const ResolvedFace& face, bool rightToLef
   }
 
   const std::lock_guard lock(cacheMutex);
-  if (cache.size() >= 4096) cache.clear();
-  cache.insert(std::move(key), shaped);
+  keep(std::move(key), shaped);
   return shaped;
 }
 

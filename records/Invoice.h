@@ -80,13 +80,27 @@ public:
                            double previousBalance, EntrySupport* records = nullptr);
   // The same for one project; a nil project leaves ProjectID and Proj as they are.
   void CalculateNewInvoice(std::unique_ptr<Entry> entries, std::shared_ptr<Customer> customer,
-                           std::shared_ptr<Project> project, bool consume, double previousBalance);
+                           std::shared_ptr<Project> project, bool consume, double previousBalance,
+                           EntrySupport* records = nullptr);
   // Settles the invoice by card: appends a payment entry of the amount due (held by the list;
   // the caller stores it) and sets the amounts to 0, keeping the amount due in TotalPreCredit.
   Entry* AddCreditCardPaymentReceived(int identifierOffset);
   // The project's invoices, newest print date first, without Cust, Proj or entries; nil when
   // there are none or on error.
   std::unique_ptr<Invoice> GetAllByProjectId(int projectID);
+
+  // A run holds thousands of invoices from their building to their delivery; their entries and
+  // customer are most of what they weigh. SetEntriesAside keeps only each entry's identifier, in
+  // the list's order, and of the customer its name (CustomerName), and frees the rest (Cust is
+  // nil meanwhile); Create links the same entries as before. Once the invoice is stored, TakeEntriesBack reads the customer
+  // and the entries again (records, when given, shared by the run), the entries in that order
+  // as the calculation left them; false, with everything left aside, when they could not be
+  // read or are no longer the entries set aside.
+  void SetEntriesAside();
+  bool TakeEntriesBack(const std::shared_ptr<ConnectionController>& controller, EntrySupport* records = nullptr);
+  bool EntriesAside() const { return entriesAside_.has_value(); }
+  // The customer's name, also while the customer is set aside.
+  QString CustomerName() const;
 
   QString CustomerID;
   QString UploadedFlg;  // "Y" or "N"
@@ -124,4 +138,9 @@ private:
   static void PopulateObject(Invoice& target, const platform::RecordSet& rows);
   // Inserts one link row on conn.
   static void InsertLink(Connection& conn, int invoiceID, int entryID);
+  // The previous balance's leading entry, as the calculation makes it.
+  void PrependPreviousBalance();
+  // The identifiers of the entries set aside, in their order (0 for the previous balance).
+  std::optional<std::vector<int>> entriesAside_;
+  QString customerNameAside_;
 };

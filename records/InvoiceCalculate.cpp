@@ -30,12 +30,13 @@ int DueDays() {
 }  // namespace
 
 void Invoice::CalculateNewInvoice(std::unique_ptr<Entry> entries, std::shared_ptr<Customer> customer,
-                                  std::shared_ptr<Project> project, bool consume, double previousBalance) {
+                                  std::shared_ptr<Project> project, bool consume, double previousBalance,
+                                  EntrySupport* records) {
   if (project) {
     ProjectID = project->ProjectID;
     Proj = std::move(project);
   }
-  CalculateNewInvoice(std::move(entries), std::move(customer), consume, previousBalance);
+  CalculateNewInvoice(std::move(entries), std::move(customer), consume, previousBalance, records);
 }
 
 void Invoice::CalculateNewInvoice(std::unique_ptr<Entry> entries, std::shared_ptr<Customer> customer, bool consume,
@@ -72,12 +73,14 @@ void Invoice::CalculateNewInvoice(std::unique_ptr<Entry> entries, std::shared_pt
 
   // The previous balance heads the list after the sums: it reaches the totals only through
   // TotalPrevious, and it is not counted as a billed entry.
-  if (TotalPrevious != 0) {
-    auto previous = std::make_unique<Entry>();
-    previous->Description = QStringLiteral("Previous Balance");
-    previous->EntryTotal = TotalPrevious;
-    previous->FinalTotal = TotalPrevious;
-    previous->NextPtr = std::move(EntryHeadPtr);
-    EntryHeadPtr = std::move(previous);
-  }
+  if (TotalPrevious != 0) PrependPreviousBalance();
+}
+
+void Invoice::PrependPreviousBalance() {
+  auto previous = std::make_unique<Entry>();
+  previous->Description = QStringLiteral("Previous Balance");
+  previous->EntryTotal = TotalPrevious;
+  previous->FinalTotal = TotalPrevious;
+  previous->NextPtr = std::move(EntryHeadPtr);
+  EntryHeadPtr = std::move(previous);
 }

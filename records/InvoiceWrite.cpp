@@ -29,6 +29,9 @@ bool Invoice::Create(const std::shared_ptr<ConnectionController>& controller) {
   op.conn.Insert(QStringLiteral("invoice"), CreatedRow());
   // The row and its links are one transaction: an invoice stored without its links would
   // leave its entries unbilled, to be billed a second time.
+  if (entriesAside_) {
+    for (std::size_t i = 0; i < entriesAside_->size() && !op.Failed(); ++i) InsertLink(op.conn, InvoiceID, (*entriesAside_)[i]);
+  }
   for (const Entry* entry = EntryHeadPtr.get(); entry && !op.Failed(); entry = entry->NextPtr.get()) {
     InsertLink(op.conn, InvoiceID, entry->EntryID);
   }
@@ -53,7 +56,7 @@ bool Invoice::CreateList(Invoice* head, const std::shared_ptr<ConnectionControll
   TimedRuns runs(op.conn);
   const auto stored = [&](Invoice& invoice) {
     // Its row and links are stored all or nothing: its own operation.
-    if (invoice.EntryHeadPtr) return invoice.Create(controller);
+    if (invoice.EntryHeadPtr || invoice.EntriesAside()) return invoice.Create(controller);
     if (!invoice.Check()) return false;
     op.conn.Insert(QStringLiteral("invoice"), invoice.CreatedRow());
     return !op.ReportFailure(kCreateFailure);

@@ -28,6 +28,7 @@ import shutil
 import signal
 import smtplib
 import sqlite3
+import threading
 import statistics
 import subprocess
 import sys
@@ -185,6 +186,17 @@ def one_run(probe, build, database, lines, shots):
     quit_application(pid)
 
 
+def rss_mb(pid):
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) / 1024
+    except OSError:
+        pass
+    return 0.0
+
+
 def mail_business(build, home, env, customers, port):
     """The e-mail run's business: the uneven business without its four customers of thousands
     of entries, every customer billed by e-mail (the run bills only the entry modes it knows),
@@ -239,7 +251,23 @@ def mail_run(probe, build, database, port, home, lines, shots):
     pid = launch["pid"]
     probe.measure("key ctrl+g")
     probe.measure(f'click "Generate Invoices" {MOVE_ALL[0]} {MOVE_ALL[1]}')
+    # Resident memory sampled until the server reads the first byte: what the run holds before
+    # its first message, the invoices built, stored and drawn.
+    wire = f"{home}/received.json.wire"
+    if os.path.exists(wire):
+        os.remove(wire)
+    sampled = {"before": rss_mb(pid), "peak": 0.0, "stop": False}
+
+    def sample():
+        while not sampled["stop"] and not os.path.exists(wire):
+            sampled["peak"] = max(sampled["peak"], rss_mb(pid))
+            time.sleep(0.01)
+    sampler = threading.Thread(target=sample)
+    sampler.start()
     run = probe.measure(f'click "Generate Invoices" {GENERATE[0]} {GENERATE[1]}', quiet=3000)
+    sampled["stop"] = True
+    sampler.join()
+    run["first_message_mb"] = sampled["peak"] - sampled["before"]
     # A run that delivered everything closes its window and says nothing; what did not go out
     # would be listed in a message (and the counts below would not agree).
     if shots:
@@ -1156,7 +1184,8 @@ def mail_report(count, lines, load):
     return [f"| e-mail run → window closed, every invoice sent ({statistics.median(r['invoices'] for r in run):.0f} invoices) | {count:,} | "
             f"{fmt(app)} | {max(r['unanswered_ms'] for r in run):,.0f} ms | {fmt(bare_values)} (pages {pdf:,.0f} ms + "
             f"smtplib {smtp:,.0f} ms) | {statistics.median(app) / statistics.median(bare_values):.1f}× | "
-            f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in run):.0f} MB | {load} |"]
+            f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in run):.0f} MB (before the first message "
+            f"+{max(r['first_message_mb'] for r in run):.0f} MB, peak +{max(r['rss_peak_mb'] - r['rss_before_mb'] for r in run):.0f} MB) | {load} |"]
 
 
 def faults(lines):

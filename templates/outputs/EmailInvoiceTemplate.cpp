@@ -112,7 +112,9 @@ bool EmailInvoiceTemplate::AppendEmailMessage(const QString& from, const QString
   message->Subject = subject;
   message->BodyPlainText = body;
   message->AddRecipient(to);
-  message->AddHeader(QStringLiteral("X-Mailer"), VersionRecords::AppVersionStage(VersionRecords::BuildVersion()));
+  // One text shared by the run's thousands of queued messages.
+  static const QString mailer = VersionRecords::AppVersionStage(VersionRecords::BuildVersion());
+  message->AddHeader(QStringLiteral("X-Mailer"), mailer);
   if (SharedLibrary::Pref && SharedLibrary::Pref->GetPreferenceBoolean(QStringLiteral("bcc emailed invoices"))) {
     message->AddBCCRecipient(from);
   }

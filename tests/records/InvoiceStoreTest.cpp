@@ -279,3 +279,85 @@ TEST_F(InvoiceTest, AListOfInvoicesStoresWhatEachCreateStoresAndStopsWhereItStop
     messages->shown.clear();
   }
 }
+
+// A run sets its invoices' entries aside from their building to their delivery: the invoice
+// stores the same links, and reads back the same entries in the order it was built with
+// (entries of one date included), with the previous balance first; entries changed under it
+// since are refused rather than printed.
+TEST_F(InvoiceTest, EntriesSetAsideComeBackInTheirOrderAsTheCalculationLeftThem) {
+  Sqlite("INSERT INTO entry (entry_id, customer_id, entry_date, entry_desc, entry_total, discount_total, tax_total, "
+         "shipping_charge, final_total, payment_rcvd_flg) VALUES "
+         "(5, 'C1', '2009 01 02 00 00 00', 'five', 1.004, 0, 0.005, 0, 1.009, 'N'), "
+         "(3, 'C1', '2009 01 02 00 00 00', 'three', 2.675, -0.005, 0, 0, 2.67, 'N'), "
+         "(9, 'C1', '2009 01 02 00 00 00', 'nine', 3, 0, 0, 0.125, 3.125, 'N')");
+  const auto built = [&] {
+    // Reversed from the database's order: an order the link table cannot give back by itself.
+    std::unique_ptr<Entry> read = Entry().GetAllByDate(QStringLiteral("C1"), QStringLiteral("0"), QStringLiteral("9"));
+    std::unique_ptr<Entry> reversed;
+    while (read) {
+      std::unique_ptr<Entry> next = std::move(read->NextPtr);
+      read->NextPtr = std::move(reversed);
+      reversed = std::move(read);
+      read = std::move(next);
+    }
+    auto invoice = std::make_unique<Invoice>();
+    auto customer = std::make_shared<Customer>();
+    EXPECT_TRUE(customer->Load(QStringLiteral("C1"), false));
+    invoice->CalculateNewInvoice(std::move(reversed), customer, false, 4.5);
+    return invoice;
+  };
+  const auto lines = [](const Entry* head) {
+    QStringList lines;
+    for (const Entry* e = head; e; e = e->NextPtr.get()) {
+      lines << QStringLiteral("%1 %2 %3/%4/%5/%6/%7")
+                   .arg(e->EntryID)
+                   .arg(e->Description)
+                   .arg(e->EntryTotal)
+                   .arg(e->DiscountTotal)
+                   .arg(e->TaxTotal)
+                   .arg(e->ShippingCharge)
+                   .arg(e->FinalTotal);
+    }
+    return lines.join(QStringLiteral(", "));
+  };
+  std::unique_ptr<Invoice> whole = built();
+  whole->InvoiceID = 1;
+  ASSERT_TRUE(whole->Create());
+  std::unique_ptr<Invoice> aside = built();
+  aside->SetEntriesAside();
+  EXPECT_TRUE(aside->EntriesAside());
+  EXPECT_EQ(aside->EntryHeadPtr, nullptr);
+  // Of the customer, what names the invoice until it goes out.
+  EXPECT_EQ(aside->Cust, nullptr);
+  EXPECT_EQ(aside->CustomerName(), "One");
+  aside->InvoiceID = 2;
+  ASSERT_TRUE(aside->Create());
+  EXPECT_EQ(Sqlite(kLinks.arg(2)), Sqlite(kLinks.arg(1)));
+  // The same links in another order, as a database may give rows of one date.
+  Sqlite("DELETE FROM entry_invoice WHERE invoice_id = 2;"
+         "INSERT INTO entry_invoice (entry_id, invoice_id) VALUES (3, 2), (5, 2), (9, 2), (0, 2)");
+
+  ASSERT_TRUE(aside->TakeEntriesBack(ctrl));
+  EXPECT_FALSE(aside->EntriesAside());
+  ASSERT_TRUE(aside->Cust);
+  EXPECT_EQ(aside->Cust->EntryMode, "CREDITDEBIT");
+  EXPECT_EQ(aside->CustomerName(), "One");
+  EXPECT_EQ(lines(aside->EntryHeadPtr.get()), lines(whole->EntryHeadPtr.get()));
+  EXPECT_EQ(Ids(aside->EntryHeadPtr.get()), "Previous Balance nine five three");
+  EXPECT_EQ(Ids(Entry().GetAllByInvoice(2).get()), "three five nine") << "the links' own order";
+
+  // An entry unlinked, or one linked beside them, or the customer gone, since the invoice was
+  // computed.
+  for (const QString& change : {QStringLiteral("DELETE FROM entry_invoice WHERE invoice_id = 2 AND entry_id = 3"),
+                                QStringLiteral("INSERT INTO entry_invoice (entry_id, invoice_id) VALUES (3, 2);"
+                                               "INSERT INTO entry (entry_id, customer_id) VALUES (11, 'C1');"
+                                               "INSERT INTO entry_invoice (entry_id, invoice_id) VALUES (11, 2)"),
+                                QStringLiteral("DELETE FROM entry_invoice WHERE entry_id = 11; DELETE FROM customer")}) {
+    SCOPED_TRACE(change.toStdString());
+    aside->SetEntriesAside();
+    Sqlite(change);
+    EXPECT_FALSE(aside->TakeEntriesBack(ctrl));
+    EXPECT_TRUE(aside->EntriesAside());
+    EXPECT_EQ(aside->EntryHeadPtr, nullptr);
+  }
+}

@@ -4,6 +4,7 @@
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "records/Entry.h"
+#include "records/EntrySupport.h"
 #include "records/Invoice.h"
 #include "frame/ViewerBase.h"
 #include "frame/WindowList.h"

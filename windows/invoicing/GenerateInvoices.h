@@ -21,6 +21,7 @@
 class Customer;
 class EmailInvoiceTemplate;
 class Entry;
+class EntrySupport;
 class Invoice;
 class InvoiceTemplate;
 class PaperInvoiceTemplate;
@@ -241,6 +242,9 @@ private:
     InvoiceTemplate* output;
   };
   std::vector<Delivery> deliveries_;
+  // The taxes, discounts, rates and products a run's invoices and entries hang on, read once for
+  // the run and shared by its invoices.
+  std::unique_ptr<EntrySupport> runRecords_;
   bool deferRendering_ = false;
   // Told after each copy of an invoice is drawn; false ends the building as a cancel does.
   std::function<bool()> invoiceDrawn_;

@@ -32,9 +32,9 @@ std::shared_ptr<Invoice> GenerateInvoices::BuildInvoice(const std::shared_ptr<Cu
                                                         double previous) {
   auto invoice = std::make_shared<Invoice>();
   if (project) {
-    invoice->CalculateNewInvoice(std::move(entries), customer, project, drawNumber, previous);
+    invoice->CalculateNewInvoice(std::move(entries), customer, project, drawNumber, previous, runRecords_.get());
   } else {
-    invoice->CalculateNewInvoice(std::move(entries), customer, drawNumber, previous);
+    invoice->CalculateNewInvoice(std::move(entries), customer, drawNumber, previous, runRecords_.get());
   }
   return invoice;
 }
@@ -122,6 +122,9 @@ bool GenerateInvoices::ProcessInvoice(const std::shared_ptr<Invoice>& invoice, I
   if (deferRendering_) {
     // Nothing leaves the business before its invoice is stored with the number printed on it.
     deliveries_.push_back({invoice, invoiceTemplate});
+    // Until it is delivered a run's invoice weighs only its totals and the identifiers of its
+    // entries: a run of thousands holds a few KB for each.
+    if (!RegenInvoice) invoice->SetEntriesAside();
     return true;
   }
   return RenderInvoice(invoice, invoiceTemplate) >= 0;

@@ -5,12 +5,15 @@
 #include "windows/invoicing/GenerateInvoices.h"
 
 #include "app/DateParse.h"
+#include "app/GlobalVariables.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "platform/FontFaces.h"
 #include "platform/EventLoop.h"
+#include "platform/HeapRetention.h"
 #include "platform/PrinterSetup.h"
 #include "records/Entry.h"
+#include "records/EntrySupport.h"
 #include "records/Invoice.h"
 #include "records/Project.h"
 #include "records/InvoiceRunJournal.h"
@@ -165,6 +168,7 @@ void GenerateInvoices::ReleaseRun() {
   // answering between them, and nothing else holding one that would free it all at once later.
   // The payment entries belong to their invoices' entry lists: released first.
   deliveries_.clear();
+  runRecords_.reset();
   while (!NewEntries.empty()) {
     NewEntries.pop_back();
     platform::YieldToEventLoop();
@@ -229,6 +233,7 @@ void GenerateInvoices::btnAction_Action() {
 
     // Building: the invoices are computed and their renderings noted, nothing leaves yet.
     deferRendering_ = true;
+    if (!RegenInvoice) runRecords_ = std::make_unique<EntrySupport>(GlobalVariables::ConnController);
     if (TemplatePaper) {
       UpdateProgress(QStringLiteral("Creating paper invoices..."));
       TemplatePaper->NewJob();
@@ -272,6 +277,7 @@ void GenerateInvoices::btnAction_Action() {
       }
     }
 
+    platform::GiveBackFreedHeapSoon();
     paperRendered_.clear();
     if (TemplateEmail) {
       TemplateEmail->DeliveryWatch = [this](int invoiceID, EmailMessage::DeliveryStep step, const QString& reason) {
@@ -283,6 +289,7 @@ void GenerateInvoices::btnAction_Action() {
     // What did not go out, whatever kept it: taken back out of the books after the run.
     std::vector<std::shared_ptr<Invoice>> withdraw;
     DeliverInvoices(&printed, &withdraw);
+    platform::GiveBackFreedHeapSoon();
     // Characters no face could draw went out as boxes: the summary names them.
     QStringList undrawn;
     for (const Template* output : {static_cast<const Template*>(TemplatePaper.get()),
@@ -470,8 +477,15 @@ void GenerateInvoices::DeliverInvoices(int* printed, std::vector<std::shared_ptr
       withdraw->push_back(delivery.invoice);
       continue;
     }
+    if (!delivery.invoice->TakeEntriesBack(GlobalVariables::ConnController, runRecords_.get())) {
+      withdraw->push_back(delivery.invoice);
+      takeBackReasons_.emplace(delivery.invoice->InvoiceID,
+                               how + QStringLiteral("its customer or entries could not be read back from the business's database"));
+      continue;
+    }
     const int rendered = RenderInvoice(delivery.invoice, delivery.output);
     if (!alive) return;
+    if (!RegenInvoice) delivery.invoice->SetEntriesAside();
     if (rendered == kRenderCancelled) {
       cancelled = true;
       withdraw->push_back(delivery.invoice);

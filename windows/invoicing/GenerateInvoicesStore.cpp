@@ -66,7 +66,7 @@ bool GenerateInvoices::StoreNewInvoices(QString* failure) {
 }
 
 bool GenerateInvoices::StoreInvoice(const std::shared_ptr<Invoice>& invoice, QString* failure) {
-  const QString name = invoice->Cust ? invoice->Cust->CustomerName : QString();
+  const QString name = invoice->CustomerName();
   invoice->InvoiceID = invoice->GetNextSequence(true);
   if (invoice->InvoiceID <= 0) {
     *failure = QStringLiteral("No invoice number could be drawn for ") + name;
@@ -120,7 +120,7 @@ InvoiceRunJournal::Pending GenerateInvoices::PendingOf(const std::shared_ptr<Inv
     pending.projectID = invoice->ProjectID;
     pending.statusBefore = before->second;
   }
-  pending.customer = invoice->Cust ? invoice->Cust->CustomerName : QString();
+  pending.customer = invoice->CustomerName();
   return pending;
 }
 

@@ -93,6 +93,7 @@ TEST_F(GenerateDelivery, EveryEndingOfTheSendingAgreesWithTheBooksAndTheSummary)
     bool closedPort = false;
     QStringList received;  // the customers whose mail arrived
     QStringList lines;     // the summary's lines after its first; "#2" stands for E2's invoice number
+    const char* storing = "";  // what the storing of the run does besides, as a trigger's body
   };
   // Whatever kept an invoice from going out, it is taken back out of the books with its own reason.
   const QString header = InvoiceRunJournal::kEndedHead;
@@ -115,6 +116,11 @@ TEST_F(GenerateDelivery, EveryEndingOfTheSendingAgreesWithTheBooksAndTheSummary)
        {"Invoice #1 for E1: not e-mailed, could not connect to 127.0.0.1:PORT: connection refused",
         "Invoice #2 for E2: not e-mailed, never sent: the run stopped at invoice #1",
         "Invoice #3 for E3: not e-mailed, never sent: the run stopped at invoice #1"}},
+      // The entries an invoice was computed from are read again when it is delivered: changed
+      // since, it does not go out.
+      {"an invoice's entries changed after storing", {"plain"}, false, {"E1", "E3"},
+       {"Invoice #2 for E2: not e-mailed, its customer or entries could not be read back from the business's database"},
+       "DELETE FROM entry_invoice WHERE entry_id = 1002;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,6 +131,11 @@ TEST_F(GenerateDelivery, EveryEndingOfTheSendingAgreesWithTheBooksAndTheSummary)
     SMTPSocket::SetInactivityTimeout(std::chrono::milliseconds(500));
     const int first = InvoiceCounter().toInt() + 1;
     messages->shown.clear();
+    Sqlite(QString("DROP TRIGGER IF EXISTS storing;") +
+           (*c.storing ? QString("CREATE TRIGGER storing AFTER INSERT ON entry_invoice WHEN NEW.entry_id = 1002 "
+                                 "BEGIN %1 END;")
+                             .arg(c.storing)
+                       : QString()));
 
     QPointer<GenerateInvoices> w = Open();
     for (const char* id : {"E1", "E2", "E3"}) AddRow(w, id, "EMAIL");
