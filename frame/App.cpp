@@ -19,6 +19,7 @@
 #include "platform/FontFaces.h"
 #include "platform/EventLoop.h"
 #include "platform/HeapRetention.h"
+#include "platform/ModalKeyboard.h"
 #include "platform/MessageService.h"
 #include "platform/RandomSource.h"
 #include "records/EntryExport.h"
@@ -79,6 +80,8 @@ App::App(int& argc, char** argv) : Application(argc, argv) {
   platform::MakeNewFilesPrivate();
   // A kill or a log-out quits as the menu command does, so nothing of the closing is skipped.
   new QuitRequests([this] { return Quit(); }, this);
+  // Keys typed after a click on a window behind a box (Ctrl+Q among them) reach the box.
+  platform::KeepKeysWithOpenBox();
 }
 
 App::~App() {

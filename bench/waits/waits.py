@@ -1000,14 +1000,39 @@ def export_quit_run(probe, build, home, how, lines, shots):
 # The moments of a start at which the quit comes: seconds after the launch, after the viewer is
 # drawn (the opening copy and its check then run beside it), and once the copies are done.
 QUIT_MOMENTS = (("1 s after the launch", None, 1.0), ("2 s after the viewer is drawn", 100, 2.0),
-                ("idle, 30 s after the launch", 100, 30.0))
+                ("idle, 30 s after the launch", 100, 30.0), ("a box up, typed into the viewer behind it", 100, 2.0))
+BOX_MOMENT = QUIT_MOMENTS[-1][0]
+KEPT_TABLES = (
+    "CREATE TABLE IF NOT EXISTS tabrix_run_invoice (invoice_id INTEGER PRIMARY KEY, way TEXT NOT NULL, "
+    "payment_entry_id INTEGER NOT NULL DEFAULT 0, project_id INTEGER NOT NULL DEFAULT 0, "
+    "status_before TEXT NOT NULL DEFAULT '', customer_name TEXT NOT NULL DEFAULT '', state TEXT NOT NULL, "
+    "reason TEXT NOT NULL DEFAULT '', identity TEXT NOT NULL DEFAULT '')",
+    "CREATE TABLE IF NOT EXISTS tabrix_run_note (note_id INTEGER PRIMARY KEY, text TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS tabrix_unshown_message (message_id INTEGER PRIMARY KEY, kind TEXT NOT NULL, "
+    "text TEXT NOT NULL)")
 
 
-def start_quit_run(probe, build, moment, how, lines):
-    """The application quit by Ctrl+Q (typed into the window in front) or SIGTERM at a moment
-    of its start: timed from the key or signal to the application gone."""
+def keep_notice(database):
+    """A notice the last run kept for the next start: its box comes up over the viewer."""
+    db = sqlite3.connect(database)
+    for table in KEPT_TABLES:
+        db.execute(table)
+    db.execute("DELETE FROM tabrix_unshown_message")
+    db.execute("INSERT INTO tabrix_unshown_message(kind, text) VALUES('NOTICE', 'A notice kept for this start')")
+    db.commit()
+    db.close()
+
+
+def start_quit_run(probe, build, database, moment, how, lines):
+    """The application quit by Ctrl+Q (typed into the window in front, or with a box up into the
+    viewer behind it) or SIGTERM at a moment of its start: timed from the key or signal to the
+    application gone."""
     title, quiet, wait = moment
     name, action, _ = how
+    if title == BOX_MOMENT:
+        keep_notice(database)
+        if action == "key ctrl+q":
+            action = f'focus-key "{VIEWER}" ctrl+q'
     if quiet is None:
         launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=600000, timeout=int(wait * 1000))
     elif wait >= 10:
@@ -1022,6 +1047,12 @@ def start_quit_run(probe, build, moment, how, lines):
     if result["exited_ms"] < 0:
         quit_application(launch["pid"])
     print(f"quit {title}, {name}: {result['ms']:.0f} ms, unanswered {result['unanswered_ms']:.0f} ms", file=sys.stderr)
+    if title == BOX_MOMENT:
+        # A quit closes the box as unread: it would come up at every start after.
+        db = sqlite3.connect(database)
+        db.execute("DELETE FROM tabrix_unshown_message")
+        db.commit()
+        db.close()
     lines.setdefault(f"quit {title} {name}", []).append(result)
 
 
@@ -1290,6 +1321,8 @@ def main():
     parser.add_argument("--received", type=int, default=1, help="time the Total Received report at each size (0: no)")
     parser.add_argument("--quits", type=int, default=0,
                         help="time Ctrl+Q and SIGTERM at moments of the start at each size (0: no)")
+    parser.add_argument("--quit-moments", dest="quit_moments", default="",
+                        help="the moments of the quits, numbered from 1 in the README's order ('': all)")
     parser.add_argument("--import", dest="import_customers", type=int, default=0,
                         help="customers of the imported business ended by a quit (0: none)")
     parser.add_argument("--import-moments", dest="import_moments", type=int, default=1,
@@ -1359,9 +1392,12 @@ def run_phases(args, build):
                     print(f"{size:,} customers: export {run + 1} of {args.runs} done", file=sys.stderr)
             if args.quits:
                 for run in range(args.runs):
-                    for moment in QUIT_MOMENTS:
+                    chosen = [int(n) for n in args.quit_moments.split(",") if n]
+                    for number, moment in enumerate(QUIT_MOMENTS, start=1):
+                        if chosen and number not in chosen:
+                            continue
                         for how in CANCELS[1:]:
-                            start_quit_run(probe, build, moment, how, lines)
+                            start_quit_run(probe, build, database, moment, how, lines)
             if args.received:
                 lines["payments"] = [{"payments": paying_business(database)}]
                 for run in range(args.runs):

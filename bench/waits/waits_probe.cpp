@@ -455,6 +455,19 @@ void Measure(std::istringstream& in) {
     std::string spec;
     in >> spec;
     sent = SendKeys(spec);
+  } else if (action == "focus-key") {
+    // The keyboard given to a window, as a click on it gives it without a window manager, then
+    // the keys: typed into a window that may be behind a box.
+    std::string part;
+    std::string spec;
+    in >> std::quoted(part) >> spec;
+    const Window w = FindWindow(part);
+    sent = w != 0;
+    if (sent) {
+      XSetInputFocus(display, w, RevertToParent, CurrentTime);
+      XSync(display, False);
+      sent = SendKeys(spec);
+    }
   } else if (action == "click") {
     std::string part;
     int x = 0;

@@ -4,6 +4,7 @@
 #include "platform/EventLoop.h"
 
 #include "platform/MessageService.h"
+#include "platform/ModalKeyboard.h"
 #include "platform/PrintServices.h"
 #include "platform/PrinterSetup.h"
 
@@ -15,6 +16,9 @@
 #include <functional>
 #include <optional>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -117,6 +121,50 @@ TEST(QuitRequests, AQuitClosesAnOpenDialogAsCancelledAndNoneOpensAfter) {
       EXPECT_FALSE(leftOpen) << "a dialog waited for an answer";
     }
   }
+}
+
+// A click on the window behind an open box gives that window the keyboard when no window
+// manager refuses it, and the toolkit drops keys typed into a window a box blocks: Ctrl+Q
+// typed into it, at once after the click, still reaches the box and quits. Keys through the X server (xdotool); runs under
+// Xvfb, skipped offscreen.
+TEST(QuitRequests, CtrlQTypedIntoTheWindowBehindABoxQuits) {
+  const QString xdotool = QStandardPaths::findExecutable("xdotool");
+  if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty()) GTEST_SKIP() << "needs an X server and xdotool";
+  platform::KeepKeysWithOpenBox();
+  int quits = 0;
+  QuitRequests requests(
+      [&] {
+        ++quits;
+        return true;
+      },
+      nullptr);
+  QWidget window;
+  window.resize(400, 300);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  bool leftOpen = false;
+  QTimer rescue;
+  rescue.setInterval(5000);
+  QObject::connect(&rescue, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      leftOpen = true;
+      modal->close();
+    }
+  });
+  rescue.start();
+  QProcess keys;
+  QTimer::singleShot(300, [&] {
+    keys.start(xdotool, {"windowfocus", "--sync", QString::number(window.winId()), "key", "ctrl+q"});
+  });
+  platform::DialogMessageService boxes;
+  boxes.ShowMessage("The report is done");
+  keys.waitForFinished(5000);
+  QElapsedTimer waited;
+  waited.start();
+  while (quits == 0 && waited.elapsed() < 5000) QCoreApplication::processEvents();
+  EXPECT_EQ(quits, 1) << "xdotool: " << keys.readAllStandardError().toStdString();
+  EXPECT_FALSE(leftOpen) << "the box waited for an answer";
 }
 
 // Ctrl+Q while long work holds the input back: the work sees a cancel at once, and the Quit path
