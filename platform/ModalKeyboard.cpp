@@ -36,7 +36,9 @@ public:
     if (type != XCB_FOCUS_IN && type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return false;
     // A menu or list open over the box has the keyboard on purpose.
     if (QApplication::activePopupWidget()) return false;
+    // Only a box that blocks every other window: one modal to a single window leaves the rest free.
     QWidget* box = QApplication::activeModalWidget();
+    if (box && box->windowModality() != Qt::ApplicationModal) box = nullptr;
     QWindow* boxWindow = box ? box->windowHandle() : nullptr;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!boxWindow || !boxWindow->handle() || !x11 || !x11->connection()) return false;
