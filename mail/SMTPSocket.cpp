@@ -53,20 +53,11 @@ QByteArray DotStuffed(QByteArray data) {
 
 }  // namespace
 
-SMTPSocket::SMTPSocket() {
-  connect(&socket_, &QSslSocket::connected, this, &SMTPSocket::OnConnected);
-  connect(&socket_, &QSslSocket::encrypted, this, &SMTPSocket::OnEncrypted);
-  connect(&socket_, &QSslSocket::readyRead, this, &SMTPSocket::OnReadyRead);
-  connect(&socket_, &QSslSocket::bytesWritten, this, &SMTPSocket::OnBytesWritten);
-  connect(&socket_, &QSslSocket::errorOccurred, this, &SMTPSocket::OnSocketError);
-  connect(&socket_, &QSslSocket::sslErrors, this, &SMTPSocket::OnSslErrors);
-  connect(&socket_, &QSslSocket::disconnected, this,
-          [this] { OnSocketError(QAbstractSocket::RemoteHostClosedError); });
-}
+SMTPSocket::SMTPSocket() = default;
 
 SMTPSocket::~SMTPSocket() {
   step_ = Step::Closed;
-  socket_.abort();
+  if (socket_) socket_->abort();
 }
 
 void SMTPSocket::AddTrustedAuthorities(const QList<QSslCertificate>& authorities) {
@@ -92,16 +83,38 @@ void SMTPSocket::SendMail() {
   current_.reset();
   sslReason_.clear();
   LastErrorReason.clear();
-  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-  configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-  socket_.setSslConfiguration(configuration);
+  // The socket of the last sending may still be raising its last signals: it goes once they are.
+  if (socket_) {
+    socket_->disconnect(this);
+    socket_.release()->deleteLater();
+  }
+  tls_ = nullptr;
+  // Only a login (STARTTLS before it) or TLS from the first byte needs encryption.
+  if (ImplicitTLS() || !Username.isEmpty()) {
+    auto tls = std::make_unique<QSslSocket>();
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    tls->setSslConfiguration(configuration);
+    tls_ = tls.get();
+    connect(tls_, &QSslSocket::encrypted, this, &SMTPSocket::OnEncrypted);
+    connect(tls_, &QSslSocket::sslErrors, this, &SMTPSocket::OnSslErrors);
+    socket_ = std::move(tls);
+  } else {
+    socket_ = std::make_unique<QTcpSocket>();
+  }
+  connect(socket_.get(), &QAbstractSocket::connected, this, &SMTPSocket::OnConnected);
+  connect(socket_.get(), &QAbstractSocket::readyRead, this, &SMTPSocket::OnReadyRead);
+  connect(socket_.get(), &QAbstractSocket::bytesWritten, this, &SMTPSocket::OnBytesWritten);
+  connect(socket_.get(), &QAbstractSocket::errorOccurred, this, &SMTPSocket::OnSocketError);
+  connect(socket_.get(), &QAbstractSocket::disconnected, this,
+          [this] { OnSocketError(QAbstractSocket::RemoteHostClosedError); });
   const quint16 port = static_cast<quint16>(Port == 0 ? 25 : Port);
   step_ = Step::Connecting;
   sinceActivity_.start();
   if (ImplicitTLS()) {
-    socket_.connectToHostEncrypted(Address, port);
+    tls_->connectToHostEncrypted(Address, port);
   } else {
-    socket_.connectToHost(Address, port);
+    socket_->connectToHost(Address, port);
   }
 }
 
@@ -110,26 +123,26 @@ void SMTPSocket::Poll() {
     // Sleep until the socket has news for the owner, at most kPollWaitMs.
     QEventLoop loop;
     QTimer::singleShot(kPollWaitMs, &loop, &QEventLoop::quit);
-    connect(&socket_, &QSslSocket::connected, &loop, &QEventLoop::quit);
-    connect(&socket_, &QSslSocket::encrypted, &loop, &QEventLoop::quit);
-    connect(&socket_, &QSslSocket::readyRead, &loop, &QEventLoop::quit);
-    connect(&socket_, &QSslSocket::bytesWritten, &loop, &QEventLoop::quit);
-    connect(&socket_, &QSslSocket::errorOccurred, &loop, &QEventLoop::quit);
-    connect(&socket_, &QSslSocket::disconnected, &loop, &QEventLoop::quit);
+    connect(socket_.get(), &QAbstractSocket::connected, &loop, &QEventLoop::quit);
+    if (tls_) connect(tls_, &QSslSocket::encrypted, &loop, &QEventLoop::quit);
+    connect(socket_.get(), &QAbstractSocket::readyRead, &loop, &QEventLoop::quit);
+    connect(socket_.get(), &QAbstractSocket::bytesWritten, &loop, &QEventLoop::quit);
+    connect(socket_.get(), &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+    connect(socket_.get(), &QAbstractSocket::disconnected, &loop, &QEventLoop::quit);
     // Ctrl+"." must reach the user's cancel watcher while the server is awaited; the watcher
     // holds every other input back.
     loop.exec(platform::CancelWatcherActive() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
   }
   if (stopAfterCurrent_ && Active() && sinceStop_.elapsed() > kCancelGrace.count()) {
     step_ = Step::Closed;
-    socket_.abort();
+    socket_->abort();
   }
   const auto limit = step_ == Step::Quit ? std::min(inactivityTimeout, kQuitWait) : inactivityTimeout;
   if (Active() && sinceActivity_.elapsed() > limit.count()) {
     if (step_ == Step::Quit) {
       // Everything is said already.
       step_ = Step::Closed;
-      socket_.abort();
+      socket_->abort();
     } else {
       Fail(InactivityTimeout, QStringLiteral("the server did not reply for %1 seconds")
                                   .arg(inactivityTimeout.count() / 1000.0));
@@ -146,8 +159,8 @@ void SMTPSocket::DisconnectFromServer() {
   if (!Active()) return;
   quitting_ = true;
   sinceActivity_.start();
-  socket_.write("QUIT\r\n");
-  socket_.flush();
+  socket_->write("QUIT\r\n");
+  socket_->flush();
   step_ = Step::Quit;
 }
 
@@ -158,7 +171,7 @@ void SMTPSocket::StopAfterCurrentMessage() {
   if (!greeted_) {
     // Nothing was said yet: there is nothing to end politely.
     step_ = Step::Closed;
-    socket_.abort();
+    socket_->abort();
   } else if (!current_ && step_ != Step::Reset) {
     DisconnectFromServer();
   }
@@ -184,7 +197,7 @@ void SMTPSocket::OnEncrypted() {
 }
 
 void SMTPSocket::OnReadyRead() {
-  input_ += socket_.readAll();
+  input_ += socket_->readAll();
   qsizetype end;
   while (Active() && (end = input_.indexOf('\n')) >= 0) {
     if (end + 1 > kReplyLineBytes) break;
@@ -235,7 +248,7 @@ void SMTPSocket::OnSocketError(QAbstractSocket::SocketError error) {
     step_ = Step::Closed;
     return;
   }
-  const bool inHandshake = step_ == Step::Handshake || (ImplicitTLS() && !socket_.isEncrypted() &&
+  const bool inHandshake = step_ == Step::Handshake || (ImplicitTLS() && !Encrypted() &&
                                                         step_ == Step::Connecting);
   const QString server = Address + QLatin1Char(':') + QString::number(Port == 0 ? 25 : Port);
   const QString cannotConnect = QStringLiteral("could not connect to ") + server + QStringLiteral(": ");
@@ -246,7 +259,7 @@ void SMTPSocket::OnSocketError(QAbstractSocket::SocketError error) {
     case QAbstractSocket::SslHandshakeFailedError:
     case QAbstractSocket::SslInternalError:
     case QAbstractSocket::SslInvalidUserDataError:
-      Fail(TLSFailed, sslReason_.isEmpty() ? socket_.errorString() : sslReason_);
+      Fail(TLSFailed, sslReason_.isEmpty() ? socket_->errorString() : sslReason_);
       break;
     case QAbstractSocket::RemoteHostClosedError:
       if (inHandshake) {
@@ -260,7 +273,7 @@ void SMTPSocket::OnSocketError(QAbstractSocket::SocketError error) {
     default:
       Fail(NetworkError, (greeted_ ? QStringLiteral("the connection to ") + server + QStringLiteral(" failed: ")
                                    : cannotConnect) +
-                             socket_.errorString().toLower());
+                             socket_->errorString().toLower());
       break;
   }
 }
@@ -271,7 +284,7 @@ void SMTPSocket::Fail(int code, const QString& reason) {
   LastErrorCode = code;
   LastErrorReason = reason;
   Raise([this] { Error(); });
-  socket_.abort();
+  socket_->abort();
 }
 
 void SMTPSocket::RefuseByServer(int code, const QString& line) {
@@ -301,7 +314,7 @@ void SMTPSocket::RefuseMessage(int code, const QString& line, const QString& rea
 void SMTPSocket::SendCommand(const QByteArray& command, Step next) {
   step_ = next;
   sinceActivity_.start();
-  socket_.write(command + "\r\n");
+  socket_->write(command + "\r\n");
 }
 
 void SMTPSocket::SendQuit() {
@@ -332,7 +345,7 @@ void SMTPSocket::HandleReply(int code, const QStringList& lines) {
     case Step::StartTLS:
       if (code != 220) return Fail(TLSFailed, QStringLiteral("the server did not start TLS (") + last + ")");
       step_ = Step::Handshake;
-      return socket_.startClientEncryption();
+      return tls_->startClientEncryption();
     case Step::AuthPlain:
     case Step::AuthLoginPassword:
       if (code == 235) return StartNextMessage();
@@ -365,7 +378,7 @@ void SMTPSocket::HandleReply(int code, const QStringList& lines) {
       const QByteArray data = DotStuffed(std::exchange(source_, {})) + ".\r\n";
       dataTotal_ = dataLeft_ = data.size();
       step_ = Step::Body;
-      socket_.write(data);
+      socket_->write(data);
       return;
     }
     case Step::Body: {
@@ -389,7 +402,7 @@ void SMTPSocket::HandleReply(int code, const QStringList& lines) {
       return StartNextMessage();
     case Step::Quit:
       step_ = Step::Closed;
-      socket_.disconnectFromHost();
+      socket_->disconnectFromHost();
       return;
     default:
       return;
@@ -404,7 +417,7 @@ void SMTPSocket::AfterHello(const QStringList& extensionLines) {
   if (Username.isEmpty()) return StartNextMessage();
   // A password never travels in the clear: without encryption on offer (or with the offer
   // stripped on the way) the sending ends before the login.
-  if (!socket_.isEncrypted()) {
+  if (!Encrypted()) {
     if (extensions_.contains(QStringLiteral("STARTTLS"))) return SendCommand("STARTTLS", Step::StartTLS);
     return Fail(NoEncryption, QStringLiteral("the server offers no encryption, so the password was not sent"));
   }

@@ -15,6 +15,7 @@
 #include <QSslCertificate>
 #include <QSslSocket>
 #include <QString>
+#include <QTcpSocket>
 #include <QStringList>
 #include <chrono>
 #include <deque>
@@ -118,8 +119,13 @@ private:
   QString RefusedMessageReason(const QString& line) const;
   void Raise(std::function<void()> event);
   bool Active() const { return step_ != Step::Idle && step_ != Step::Closed; }
+  bool Encrypted() const { return tls_ && tls_->isEncrypted(); }
 
-  QSslSocket socket_;
+  // Made at each sending. A plain sending without a login never encrypts, so it goes over a
+  // plain socket: the TLS library (some 6 MB resident) is not loaded for it. tls_ is the same
+  // socket when it is a TLS one.
+  std::unique_ptr<QTcpSocket> socket_;
+  QSslSocket* tls_ = nullptr;
   Step step_ = Step::Idle;
   QByteArray input_;
   QStringList replyLines_;

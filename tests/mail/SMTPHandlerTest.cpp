@@ -435,4 +435,23 @@ TEST_F(Sending, EachAcceptedMessageMovesTheBarUpToItsMaximumAndShowsItsRecipient
   EXPECT_EQ(label.text(), "Message sent: c@example.com");
 }
 
+// A plain sending without a login never encrypts, so the TLS library (6 MB resident) is not
+// loaded for it: a run of thousands of e-mails does not carry it. Each test runs in a process of
+// its own, so nothing before this one loaded it.
+TEST_F(Sending, APlainSendingWithoutALoginLoadsNoTlsLibrary) {
+  const auto tlsLoaded = [] {
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libssl");
+  };
+  if (tlsLoaded()) GTEST_SKIP() << "the TLS library was loaded before this test";
+  SmtpServer server;
+  SMTPHandler handler(false);
+  handler.SetServer("127.0.0.1");
+  handler.SetPort(server.Port());
+  for (const char* to : {"a@example.com", "b@example.com"}) handler.AddMessage(Message(to));
+  ASSERT_TRUE(handler.SendMail());
+  EXPECT_EQ(server.Messages().size(), 2);
+  EXPECT_FALSE(tlsLoaded());
+}
+
 }  // namespace
