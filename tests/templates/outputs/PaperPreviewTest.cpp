@@ -10,6 +10,10 @@
 #include "platform/FontFaces.h"
 #include "platform/PrintServices.h"
 #include "records/Invoice.h"
+#include "records/Customer.h"
+#include "records/Entry.h"
+#include "app/GlobalVariables.h"
+#include "templates/outputs/EmailInvoiceTemplate.h"
 #include "templates/outputs/PaperInvoiceTemplate.h"
 #include "templates/outputs/PaperReportTemplate.h"
 #include "templates/outputs/PreviewInvoiceTemplate.h"
@@ -24,6 +28,8 @@
 #include <array>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <numeric>
 
 namespace {
 
@@ -445,6 +451,154 @@ TEST_F(Outputs, EveryBuiltInReportKeepsEachTextInItsRoomWithExtremeData) {
     EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
     if (!named.isEmpty()) std::cout << "[   NOTE   ] " << c.folder << ": " << named.join(" | ").toStdString() << std::endl;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The money figures of one line of pdftotext's layout, in order: "$1,218.67", "$-1.01" and
+// "-$.01" alike.
+std::vector<double> MoneyOf(const QString& line) {
+  static const QRegularExpression money(QStringLiteral("(-?)\\$(-?)([0-9,]*\\.[0-9]{2})(?![0-9])"));
+  std::vector<double> figures;
+  for (auto it = money.globalMatch(line); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const double value = QString(m.captured(3)).remove(u',').toDouble();
+    figures.push_back(m.captured(1).isEmpty() && m.captured(2).isEmpty() ? value : -value);
+  }
+  return figures;
+}
+
+double Sum(const std::vector<double>& figures) { return std::accumulate(figures.begin(), figures.end(), 0.0); }
+
+// A business whose amounts another tool stored between cents (2.675, 1.005, -0.005, an entry's
+// parts apart from its final total, a final total without parts), printed by every built-in
+// invoice on paper and e-mailed, and by every built-in report with a total: on every page the
+// printed lines add up to every printed total, as a reader adds them.
+TEST_F(Outputs, EveryPrintedTotalIsTheSumOfThePrintedLinesOverUnevenAmounts) {
+  Sqlite("INSERT INTO customer (customer_id, customer_name, current_balance, active_flg) VALUES "
+         "('C1', 'Acme', 0, 'Y'), ('C2', 'Bolt', 2.675, 'Y'), ('C3', 'Cy', 1.005, 'Y'), ('C4', 'Dee', -0.005, 'Y'),"
+         "('C5', 'Eve', 100001334.485, 'Y');"
+         "INSERT INTO entry (entry_id, customer_id, entry_date, entry_desc, entry_total, discount_total, tax_total, "
+         "shipping_charge, final_total, payment_rcvd_flg, payment_rcvd_amt) VALUES "
+         "(1, 'C1', '2009 01 02 10 00 00', 'Alpha', 1.004, 0, 1.004, 0, 2.008, 'N', NULL),"
+         "(2, 'C1', '2009 01 03 10 00 00', 'Bravo', 2.675, 0, 0, 0, 2.675, 'N', NULL),"
+         "(3, 'C1', '2009 01 04 10 00 00', 'Charlie', 100, 0, 10, 0, 90, 'N', NULL),"
+         "(4, 'C1', '2009 01 05 10 00 00', 'Delta', NULL, NULL, NULL, NULL, 12.345, 'N', NULL),"
+         "(5, 'C1', '2009 01 06 10 00 00', 'Echo', 1009.375, -0.005, 102.265625, 0.004, 1111.639625, 'N', NULL),"
+         "(6, 'C1', '2009 01 07 10 00 00', 'Foxtrot', -1.006, NULL, NULL, NULL, -1.006, 'Y', 1.006),"
+         "(7, 'C2', '2026 03 01 10 00 00', NULL, NULL, NULL, NULL, NULL, NULL, 'Y', 2.675),"
+         "(8, 'C3', '2026 03 02 10 00 00', NULL, NULL, NULL, NULL, NULL, NULL, 'Y', 1.005),"
+         "(9, 'C4', '2026 03 03 10 00 00', NULL, NULL, NULL, NULL, NULL, NULL, 'Y', 0.125),"
+         "(10, 'C5', '2026 03 04 10 00 00', NULL, NULL, NULL, NULL, NULL, NULL, 'Y', 100001334.485)");
+  const auto invoice = [] {
+    auto customer = std::make_shared<Customer>();
+    customer->CustomerID = QStringLiteral("C1");
+    customer->CustomerName = QStringLiteral("Acme");
+    auto made = std::make_shared<Invoice>();
+    made->CalculateNewInvoice(Entry().GetAllByDate("C1", "2009 01 01 00 00 00", "2009 01 31 00 00 00"), customer, false,
+                              1.005);
+    made->InvoiceID = 42;
+    return made;
+  };
+  SharedLibrary::Pref->UpdatePreference("email", "billing@business.example");
+  GlobalVariables::TempPDFInvoices = home.Path() + "/data/Tabrix/PDFInvoices";
+  const QString mailed = dir.filePath("mailed.pdf");
+  int judged = 0;
+  for (const QString& file : BuiltInInvoiceTemplates(templates)) {
+    QFile::remove(printed);
+    {
+      PaperInvoiceTemplate paper;
+      ASSERT_TRUE(paper.Load(file));
+      paper.NewJob();
+      ASSERT_TRUE(paper.NewInvoice(invoice()));
+      paper.Print();
+      paper.EndInvoice();
+      paper.EndJob();
+    }
+    {
+      EmailInvoiceTemplate email;
+      ASSERT_TRUE(email.Load(file));
+      email.NewJob();
+      ASSERT_TRUE(email.NewInvoice(invoice()));
+      email.Print();
+      email.EndInvoice();
+      QFile::remove(mailed);
+      ASSERT_TRUE(QFile::copy(GlobalVariables::TempPDFInvoices + QStringLiteral("/42.tmp.pdf"), mailed));
+    }
+    for (const QString& path : {printed, mailed}) {
+      SCOPED_TRACE((QFileInfo(file).dir().dirName() + (path == printed ? " on paper" : " e-mailed")).toStdString());
+      const QString text = testsupport::RunTool("pdftotext", {"-layout", path, "-"});
+      const QStringList lines = text.split(u'\n');
+      // The rows run from the heading's invoice date to the subtotal; the slip follows the totals.
+      std::vector<double> rows, slip;
+      std::map<QString, double> totals;
+      enum { Heading, Rows, Totals, Slip } part = Heading;
+      for (const QString& line : lines) {
+        if (part == Heading && line.contains(QLatin1String("Invoice Date:"))) {
+          part = Rows;
+          continue;
+        }
+        if (part == Rows && line.contains(QLatin1String("SUBTOTAL:"))) part = Totals;
+        if (part == Totals && line.contains(QLatin1String("Please remove below"))) part = Slip;
+        const std::vector<double> figures = MoneyOf(line);
+        if (part == Rows) rows.insert(rows.end(), figures.begin(), figures.end());
+        if (part == Slip) slip.insert(slip.end(), figures.begin(), figures.end());
+        if (part == Totals) {
+          for (const char* label : {"SUBTOTAL:", "SHIPPING:", "DISCOUNT:", "TAXES:", "TOTAL DUE:"}) {
+            const qsizetype at = line.indexOf(QLatin1String(label));
+            if (at < 0) continue;
+            const std::vector<double> after = MoneyOf(line.mid(at));
+            if (!after.empty()) totals[QLatin1String(label)] = after.front();
+          }
+        }
+      }
+      ASSERT_EQ(rows.size(), 7u) << "the previous balance and six entries:\n" << text.toStdString();
+      ASSERT_EQ(totals.size(), 5u) << text.toStdString();
+      const double due = totals["TOTAL DUE:"];
+      EXPECT_NEAR(Sum(rows), due, 0.001) << text.toStdString();
+      EXPECT_NEAR(totals["SUBTOTAL:"] + totals["SHIPPING:"] + totals["DISCOUNT:"] + totals["TAXES:"], due, 0.001)
+          << text.toStdString();
+      ASSERT_FALSE(slip.empty()) << text.toStdString();
+      EXPECT_NEAR(slip.front(), due, 0.001) << "the slip's total due";
+      ++judged;
+    }
+  }
+  EXPECT_EQ(judged, 6) << "three built-in invoices, each on paper and e-mailed";
+
+  const QString year = QLocale().toString(QDate(2026, 1, 1), QLocale::LongFormat);
+  const QString yearEnd = QLocale().toString(QDate(2026, 12, 31), QLocale::LongFormat);
+  const std::vector<std::pair<const char*, QList<std::array<QString, 3>>>> reports = {
+      {"Accounts Receivable", {{"customer_name", "", "string"}, {"greater_than_balance", "-100000000", "number"}}},
+      {"Total Received", {}},
+      {"Total Received By Date", {{"start_date", year, "date"}, {"end_date", yearEnd, "date"}}}};
+  static const QRegularExpression row(QStringLiteral("^\\s*\\d+\\)"));
+  for (const auto& [folder, parameters] : reports) {
+    SCOPED_TRACE(folder);
+    QFile::remove(printed);
+    {
+      PaperReportTemplate paper;
+      ASSERT_TRUE(paper.Load(BuiltInReport(folder)));
+      for (const auto& p : parameters) paper.AddParameter(p[0], p[1], p[2]);
+      paper.NewJob();
+      ASSERT_TRUE(paper.NewReport());
+      paper.Print();
+      paper.EndReport();
+      paper.EndJob();
+    }
+    const QString text = testsupport::RunTool("pdftotext", {"-layout", printed, "-"});
+    std::vector<double> rows, total;
+    for (const QString& line : text.split(u'\n')) {
+      const std::vector<double> figures = MoneyOf(line);
+      if (line.contains(row)) rows.insert(rows.end(), figures.begin(), figures.end());
+      if (line.contains(QLatin1String("TOTAL:"))) total = figures;
+    }
+    ASSERT_GE(rows.size(), 4u) << text.toStdString();
+    ASSERT_EQ(total.size(), 1u) << text.toStdString();
+    EXPECT_NEAR(Sum(rows), total.front(), 0.001) << text.toStdString();
+  }
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 }  // namespace
