@@ -350,6 +350,7 @@ TEST_F(Outputs, AReportsLargeFiguresAreWholeOnPaperAndInThePreview) {
 // an 80-character name, names right to left, in Thai and in CJK, balances of ±99,999,999.99.
 // On every page no word prints over another, none leaves the paper, every figure is whole, and
 // every word of the data comes back (a script no face here draws is left out of that count).
+// The preview draws the same pages and names the same fields as paper.
 TEST_F(Outputs, EveryBuiltInReportKeepsEachTextInItsRoomWithExtremeData) {
   const QString longName = QStringLiteral("Northern Lighthouse Maintenance and Coastal Engineering Cooperative of Portsmouth");
   ASSERT_GE(longName.size(), 80);
@@ -447,6 +448,26 @@ TEST_F(Outputs, EveryBuiltInReportKeepsEachTextInItsRoomWithExtremeData) {
       for (const QString& word : name.normalized(QString::NormalizationForm_KC).split(' ')) {
         EXPECT_TRUE(read.contains(word)) << word.toStdString() << " in " << read.toStdString();
       }
+    }
+    // The preview draws the paper's pages, inked in the same rows, and names what paper names.
+    PreviewReportTemplate preview;
+    ASSERT_TRUE(preview.Load(BuiltInReport(c.folder)));
+    for (const auto& p : c.parameters) preview.AddParameter(p[0], p[1], p[2]);
+    preview.NewJob();
+    ASSERT_TRUE(c.rows ? preview.NewReport(c.rows()) : preview.NewReport());
+    preview.Print();
+    preview.EndReport();
+    preview.EndJob();
+    EXPECT_EQ(preview.MissingTextLines(), named);
+    const QString rendered = dir.filePath("report-page");
+    testsupport::RunTool("pdftoppm", {"-r", "72", "-png", printed, rendered});
+    ASSERT_EQ(preview.GetPages().size(), pages.size());
+    for (size_t p = 0; p < pages.size(); ++p) {
+      const QImage paperPage(QStringLiteral("%1-%2.png").arg(rendered).arg(p + 1, pages.size() >= 10 ? 2 : 1, 10, QChar(u'0')));
+      ASSERT_EQ(paperPage.size(), preview.GetPages()[p].size()) << "page " << p + 1;
+      const std::set<int> previewRows = InkedRows(preview.GetPages()[p]), paperRows = InkedRows(paperPage);
+      EXPECT_EQ(InkedOnlyIn(previewRows, paperRows), QStringList()) << "page " << p + 1 << ": inked in the preview only";
+      EXPECT_EQ(InkedOnlyIn(paperRows, previewRows), QStringList()) << "page " << p + 1 << ": inked on paper only";
     }
     EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
     if (!named.isEmpty()) std::cout << "[   NOTE   ] " << c.folder << ": " << named.join(" | ").toStdString() << std::endl;
