@@ -1,8 +1,9 @@
 // What checking a backup costs: the copy of a business file checked with PRAGMA quick_check
 // before it replaces the earlier backup (as the application does), beside the same copy
 // unchecked (a bare copy_file_range, the work before the check existed) and beside the copy
-// checked with integrity_check, which also compares every index with its table. At 10k and
-// 100k customers (20 entries each). The quit's closing backup waits this long.
+// checked with integrity_check, which also compares every index with its table. At 10k, 100k
+// and 300k customers (20 entries each; the last about 1 GB). The quit's closing backup and the
+// quiet minute's copy take this long.
 #include "bench/LargeBusiness.h"
 #include "db/DatabaseCopy.h"
 
@@ -80,7 +81,7 @@ void CopyWithIntegrityCheck(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BareCopyOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
-BENCHMARK(CheckedCopy)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(CopyWithIntegrityCheck)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BareCopyOnly)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(CheckedCopy)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(CopyWithIntegrityCheck)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK_MAIN();

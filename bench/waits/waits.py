@@ -940,6 +940,23 @@ def move_run(probe, build, database, home, projects, lines, shots):
     shutil.copy(f"{home}/before-moving", database)
 
 
+def chosen_launch_runs(probe, build, database, home, runs, lines, shots):
+    """The launch of a business whose moves' project was chosen before the last quit: the viewer
+    opens on that project's entries. Pinged from the spawn for 30 s, through the viewer's draw,
+    the entries listed, and the opening copy and its check beside the window."""
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=5000)
+    probe.measure(f'click "{VIEWER}" {SECOND_PROJECT[0]} {SECOND_PROJECT[1]}', quiet=1500)
+    quit_application(launch["pid"])
+    for _ in range(runs):
+        launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=600000, timeout=30000)
+        lines.setdefault("chosen launch", []).append(launch)
+        if shots:
+            os.makedirs(shots, exist_ok=True)
+            probe.ask(f'shot "{shots}/chosen-launch.png"')
+        quit_application(launch["pid"])
+    shutil.copy(f"{home}/before-moving", database)
+
+
 def export_run(probe, build, database, home, lines, shots):
     """File > Export..., tab-delimited with the window's defaults, Export, and Return in the
     save dialog on the name it proposes: timed from the Return to the window closed with the
@@ -1056,6 +1073,88 @@ def start_quit_run(probe, build, database, moment, how, lines):
     lines.setdefault(f"quit {title} {name}", []).append(result)
 
 
+# Two pictures of the screen that differ in fewer pixels than this show the same menu and item:
+# a text cursor blinks in about 20 pixels, a chosen item's band covers thousands.
+SAME_SCREEN_PIXELS = 200
+
+
+def open_menu(probe, menu):
+    """The viewer's first menu opened by a click, then Right to the menu-th after it: its first
+    item a person can choose is active (a click opens a menu with none, Down makes it so)."""
+    probe.measure(f'click "{VIEWER}" {FILE_MENU[0]} {FILE_MENU[1]}', quiet=400)
+    probe.measure("key Down", quiet=300)
+    for _ in range(menu):
+        probe.measure("key Right", quiet=300)
+
+
+def menu_walk(probe, build, home):
+    """The viewer's menus and the items a person can choose in each, found by walking the menu bar
+    with the keyboard: a click opens the first menu, Right goes to the next one and Down to the
+    next item (the toolkit passes over separators and disabled items). A menu or an item is new
+    until the screen looks as it did at the first one: the walk has come round. Returns the
+    count of items of each menu."""
+    folder = f"{home}/menu-walk"
+    os.makedirs(folder, exist_ok=True)
+
+    def shot(name):
+        path = f"{folder}/{name}.png"
+        probe.ask(f'shot "{path}"')
+        return path
+
+    def same(first, second):
+        pixels = probe.ask(f'differs "{first}" "{second}"')["pixels"]
+        return 0 <= pixels < SAME_SCREEN_PIXELS
+
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=3000)
+    open_menu(probe, 0)
+    first = shot("menu-0")
+    menus = 1
+    while menus < 30:
+        probe.measure("key Right", quiet=300)
+        if same(shot(f"menu-{menus}"), first):
+            break
+        menus += 1
+    counts = []
+    for menu in range(menus):
+        probe.measure("key Escape", quiet=300)
+        probe.measure("key Escape", quiet=300)
+        open_menu(probe, menu)
+        first_item = shot(f"menu-{menu}-item-1")
+        items = 1
+        while items < 40:
+            probe.measure("key Down", quiet=300)
+            if same(shot(f"menu-{menu}-item-{items + 1}"), first_item):
+                break
+            items += 1
+        counts.append(items)
+    quit_application(launch["pid"])
+    print(f"menu walk: {menus} menus, items {counts}", file=sys.stderr)
+    return counts
+
+
+def menu_quit_run(probe, build, menu, item, how, lines):
+    """The item-th item of the menu-th menu chosen by the keyboard 3 s after the launch, then,
+    1.5 s later, the application quit by Ctrl+Q typed where the keyboard is (the window or box
+    the item opened) or by SIGTERM: timed from the key or signal to the application gone."""
+    name, action, _ = how
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=3000)
+    open_menu(probe, menu)
+    for _ in range(item - 1):
+        probe.measure("key Down", quiet=200)
+    chosen = probe.measure("key Return", quiet=1500, timeout=20000)
+    opened = [t for t in chosen["opened"] if t and t != VIEWER]
+    state = f"menu {menu + 1}, item {item} ({', '.join(opened) if opened else 'no new window'})"
+    if chosen["exited_ms"] >= 0:
+        lines.setdefault(f"menu quit {state}", []).append({"ms": chosen["exited_ms"], "ended_by_item": True, "how": name})
+        return
+    result = probe.measure(action, quiet=600000, timeout=15000)
+    result["how"] = name
+    if result["exited_ms"] < 0:
+        quit_application(launch["pid"])
+    print(f"quit in {state}, {name}: {result['exited_ms']:.0f} ms", file=sys.stderr)
+    lines.setdefault(f"menu quit {state}", []).append(result)
+
+
 TOTAL_RECEIVED = """SELECT customer.customer_id AS custnbr, customer.customer_name AS custname,
     SUM(payment_rcvd_amt) AS fldCurTotalRcvd FROM customer, entry
     WHERE customer.customer_id = entry.customer_id AND entry.payment_rcvd_flg = 'Y'
@@ -1131,6 +1230,20 @@ def report(size, lines, load):
             if (quits := lines.get(f"quit {moment[0]} {name}")):
                 row(f"{name} {moment[0]} → application gone", [r["ms"] for r in quits],
                     [r["unanswered_ms"] for r in quits], [])
+    for line in [l for l in lines if l.startswith("menu quit ")]:
+        results = lines[line]
+        state = line[len("menu quit "):]
+        if all(r.get("ended_by_item") for r in results):
+            rows.append(f"| {state}: the item itself ends the application (Return → application gone) | {size:,} | "
+                        f"{fmt([r['ms'] for r in results])} | — | — |  |  | {load} |")
+            continue
+        for name, _, _ in CANCELS[1:]:
+            ended = [r for r in results if r["how"] == name]
+            if ended:
+                times = [r["exited_ms"] for r in ended]
+                shown = fmt(times) if min(times) >= 0 else "still running 15 s later"
+                rows.append(f"| {state}: {name} → application gone | {size:,} | {shown} | "
+                            f"{max(r['unanswered_ms'] for r in ended):,.0f} ms | — |  |  | {load} |")
     if "launch" in lines:  # the viewer's own waits, unless only the move was asked for
         launch = lines["launch"]
         # Pinged from its first window on (see waits_probe.cpp).
@@ -1169,6 +1282,11 @@ def report(size, lines, load):
         moved = lines["move"]
         row(f"Move Entries, {entries:,} entries → viewer redrawn", [r["drawn_ms"] for r in moved],
             [r["unanswered_ms"] for r in moved], [b["ms"] for b in lines["bare move"]])
+    if (launched := lines.get("chosen launch")):
+        entries = lines["moved entries"][0]["entries"]
+        row(f"launch, a project of {entries:,} entries chosen at the last quit → viewer drawn, then pinged to 30 s "
+            "(the opening copy and its check run then)", [r["drawn_ms"] for r in launched],
+            [r["unanswered_ms"] for r in launched], [])
     if "export" in lines:
         exported = lines["export"]
         size_mb = statistics.median(r["bytes"] for r in lines["export file"]) / 1e6
@@ -1225,7 +1343,8 @@ def faults(lines):
     found = []
     for line, results in lines.items():
         for r in results:
-            if "drawn_ms" not in r or "sent" in r:  # an ended run's rows are judged by their books below
+            # An ended run's rows are judged by their books below, a quit by whether it ended.
+            if "drawn_ms" not in r or "sent" in r or line.startswith("menu quit "):
                 continue
             if r["drawn_ms"] < 0 or r["timed_out"]:
                 found.append(f"{line}: nothing drawn or no end ({r})")
@@ -1243,7 +1362,7 @@ def faults(lines):
             # A run ended early holds in the books exactly the invoices that went out.
             if "sent" in r and r["invoices"] != r["sent"]:
                 found.append(f"{line}: the books hold {r['invoices']} invoices, {r['sent']} went out")
-            if r.get("quits") and r["exited_ms"] < 0:
+            if (r.get("quits") or (line.startswith("menu quit ") and not r.get("ended_by_item"))) and r["exited_ms"] < 0:
                 found.append(f"{line}: the application did not quit")
     if any(r["bytes"] == 0 for r in lines.get("export file", [])):
         found.append("export: no file was written")
@@ -1312,6 +1431,8 @@ def main():
     parser.add_argument("--mail", type=int, default=200, help="customers of the e-mail run (0: none)")
     parser.add_argument("--preview", default="500,2000", help="entries of the previewed invoice ('': none)")
     parser.add_argument("--move", type=int, default=20000, help="entries moved between projects (0: none)")
+    parser.add_argument("--chosen-launch", dest="chosen_launch", type=int, default=0,
+                        help="time launches with the moves' project chosen at the last quit, pinged 30 s (0: no)")
     parser.add_argument("--viewer", type=int, default=1,
                         help="time the viewer's own waits (launch, search, sort, reports) at each size (0: no)")
     parser.add_argument("--cancel", type=int, default=0, help="customers of the cancelled runs (0: none)")
@@ -1321,6 +1442,8 @@ def main():
     parser.add_argument("--received", type=int, default=1, help="time the Total Received report at each size (0: no)")
     parser.add_argument("--quits", type=int, default=0,
                         help="time Ctrl+Q and SIGTERM at moments of the start at each size (0: no)")
+    parser.add_argument("--quit-walk", dest="quit_walk", type=int, default=0,
+                        help="walk every item of the viewer's menus and quit from each state it leaves (0: no)")
     parser.add_argument("--quit-moments", dest="quit_moments", default="",
                         help="the moments of the quits, numbered from 1 in the README's order ('': all)")
     parser.add_argument("--import", dest="import_customers", type=int, default=0,
@@ -1376,6 +1499,9 @@ def run_phases(args, build):
             if args.move:
                 projects = moving_business(database, args.move, home)
                 lines["moved entries"] = [{"entries": projects[2]}]
+                if args.chosen_launch:
+                    chosen_launch_runs(probe, build, database, home, args.runs, lines,
+                                       os.path.abspath(f"{args.shots}/{size}") if args.shots else "")
                 for run in range(args.runs):
                     shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
                     move_run(probe, build, database, home, projects[:2], lines, shots)
@@ -1398,6 +1524,11 @@ def run_phases(args, build):
                             continue
                         for how in CANCELS[1:]:
                             start_quit_run(probe, build, database, moment, how, lines)
+            if args.quit_walk:
+                for menu, items in enumerate(menu_walk(probe, build, home)):
+                    for item in range(1, items + 1):
+                        for how in CANCELS[1:]:
+                            menu_quit_run(probe, build, menu, item, how, lines)
             if args.received:
                 lines["payments"] = [{"payments": paying_business(database)}]
                 for run in range(args.runs):

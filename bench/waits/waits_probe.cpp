@@ -22,6 +22,8 @@
 //      measuring (the kernel's high-water mark, reset at the action), resident after.
 //      first_drawn_ms: each window opened meanwhile, by title, and when it was first drawn.
 //   shot <file.png>                        the whole screen as a picture
+//   differs <a.png> <b.png>                how many pixels two pictures of the same size differ
+//                                          in (-1 when one cannot be read or the sizes differ)
 // WAITS_DEBUG=1 prints every damage, every round trip over 50 ms, and the threads that worked
 // in each sample that counts as work more than 100 ms after the last damage, to stderr.
 #include <QImage>
@@ -524,6 +526,19 @@ void Shot(const std::string& file) {
   std::cout << "{\"saved\": " << (saved ? "true" : "false") << "}" << std::endl;
 }
 
+void Differs(const std::string& first, const std::string& second) {
+  const QImage a(QString::fromStdString(first));
+  const QImage b(QString::fromStdString(second));
+  long pixels = -1;
+  if (!a.isNull() && a.size() == b.size()) {
+    pixels = 0;
+    for (int y = 0; y < a.height(); ++y) {
+      for (int x = 0; x < a.width(); ++x) pixels += a.pixel(x, y) != b.pixel(x, y);
+    }
+  }
+  std::cout << "{\"pixels\": " << pixels << "}" << std::endl;
+}
+
 }  // namespace
 
 // A window can go between listing it and asking about it (a message box closing, a program
@@ -566,6 +581,11 @@ int main() {
       std::string file;
       in >> std::quoted(file);
       Shot(file);
+    } else if (command == "differs") {
+      std::string first;
+      std::string second;
+      in >> std::quoted(first) >> std::quoted(second);
+      Differs(first, second);
     } else if (!command.empty()) {
       std::cout << "{\"error\": " << Json("unknown command " + command) << "}" << std::endl;
     }
