@@ -1,12 +1,16 @@
 // Every window a person can reach from the viewer, found by walking it (each menu item, each of
-// the viewer's buttons, a double-click in each of its lists, and each button of a window reached
-// that opens another), and in every field of those windows in which a person can type, a table
-// of texts typed as a person types them and confirmed with the window's Save or OK. The
-// business file is then read back: each text is either read as meant (a cell the text changed
-// holds a reading of it) or refused with a message, the typed text kept and nothing stored. A
-// field that changes the books any other way fails, whatever it is bound to.
+// the viewer's buttons, a double-click in each of its lists, and each button and list of a
+// window reached that opens another, its lists' first rows chosen first), and in every field of
+// those windows in which a person can type, a list's editable cells and the fields a check box
+// enables included, a table of texts typed as a person types them and confirmed with the
+// window's Save or OK. The business file and the template files are then read back: each text
+// is either read as meant (a cell the text changed holds a reading of it) or refused with a
+// message, the typed text kept and nothing stored. A field that changes the books any other
+// way fails, whatever it is bound to; so does a confirm that leaves its window open without a
+// word and without storing anything. Every window reached is judged by the layout rules, over the walk's business and again over the
+// business at its extremes the layout check uses.
+#include "tests/windows/layout/ExtremeBusiness.h"
 #include "tests/windows/layout/LayoutRules.h"
-#include "tests/windows/viewer/ViewerFixture.h"
 
 #include "app/FieldCipherText.h"
 #include "platform/ColorPickerService.h"
@@ -14,7 +18,10 @@
 #include "platform/PrintServices.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDialog>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLineEdit>
@@ -28,6 +35,7 @@
 #include <QTextEdit>
 #include <QTimeZone>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <cmath>
 #include <map>
 #include <set>
@@ -80,6 +88,62 @@ Snapshot Read(const QString& file) {
     sqlite3_finalize(st);
   }
   sqlite3_close(db);
+  return rows;
+}
+
+// The template files the program keeps beside the business, each by its path under the data
+// folder: their whole bytes, to put them back.
+std::map<QString, QByteArray> TemplateFiles() {
+  std::map<QString, QByteArray> files;
+  const QString root = GlobalVariables::TabrixDataFolder + QStringLiteral("/Templates");
+  for (QDirIterator it(root, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    QFile file(it.next());
+    if (file.open(QIODevice::ReadOnly)) files[file.fileName()] = file.readAll();
+  }
+  return files;
+}
+
+// The template files as they were, in their folders as they were: a folder a probe made (a
+// template saved under a typed unique ID) goes with its files.
+void PutBack(const std::map<QString, QByteArray>& files) {
+  std::set<QString> kept;
+  for (const auto& [path, bytes] : files) {
+    for (QString folder = QFileInfo(path).path(); folder.startsWith(GlobalVariables::TabrixDataFolder);
+         folder = QFileInfo(folder).path()) {
+      kept.insert(folder);
+    }
+  }
+  const QString root = GlobalVariables::TabrixDataFolder + QStringLiteral("/Templates");
+  QStringList made;
+  for (QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); it.hasNext();) {
+    if (const QString folder = it.next(); !kept.contains(folder)) made << folder;
+  }
+  for (const QString& folder : made) QDir(folder).removeRecursively();
+  for (const auto& [path, bytes] : TemplateFiles()) {
+    if (!files.contains(path)) QFile::remove(path);
+  }
+  for (const auto& [path, bytes] : files) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
+  }
+}
+
+// The business file and each element of each template file, as "template:path#n name" with
+// the element's attributes as its cells.
+Snapshot ReadBooks(const QString& database) {
+  Snapshot rows = Read(database);
+  for (const auto& [path, bytes] : TemplateFiles()) {
+    QXmlStreamReader xml(bytes);
+    for (int n = 0; !xml.atEnd();) {
+      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+      QStringList cells;
+      for (const QXmlStreamAttribute& attribute : xml.attributes()) {
+        cells << attribute.name().toString() + u'=' + attribute.value().toString();
+      }
+      rows[QStringLiteral("template:%1#%2 %3").arg(path).arg(n++).arg(xml.name().toString()).replace(u' ', u'_')] = cells;
+    }
+  }
   return rows;
 }
 
@@ -164,9 +228,9 @@ bool IsReading(const QString& cell, const Probe& probe, const QString& shown) {
   bool number = false;
   const double stored = value.toDouble(&number);
   if (number) {
-    // A count of minutes is kept as hours.
+    // A count of minutes is kept as hours; a template's measure typed in inches is kept in points.
     for (double meant : probe.numbers) {
-      for (double kept : {meant, meant / 60}) {
+      for (double kept : {meant, meant / 60, meant * 72}) {
         if (std::fabs(stored - kept) < 1e-9 * std::max(1.0, std::fabs(kept))) return true;
       }
     }
@@ -184,17 +248,20 @@ struct Way {
   std::function<void()> open;        // from the viewer, as a person does it
 };
 
-class TypedTextWalk : public ViewerTest {
+class TypedTextWalk : public ExtremeBusinessTest {
 protected:
   void SetUp() override {
-    ViewerTest::SetUp();
+    ExtremeBusinessTest::SetUp();
     AddThreeCustomers();
-    Sqlite("INSERT INTO hour_rate(hour_rate_id, hour_rate_name, hour_rate_amount, active_flg) VALUES(1, 'Standard', 40, 'Y');"
-           "INSERT INTO tax(tax_id, tax_name, tax_shipping_flg, active_flg, default_flg, tax_percentage, tax_flat_rate) "
-           "VALUES(1, 'State', 'N', 'Y', 'Y', 7.5, 0)");
+    AddCatalogue();
+    // E-mail configured, so that the windows that send (the support mail among them) open.
+    SetSetting("email", "billing@acme.example");
+    SetSetting("email server", "127.0.0.1");
     SharedLibrary::Pref->SavePreferences();
     pristine_ = home.Path() + QStringLiteral("/pristine.db");
     CopyDatabase(GlobalVariables::BusinessDatabase, pristine_);
+    pristineTemplates_ = TemplateFiles();
+    pristineBooks_ = ReadBooks(pristine_);
     previousFiles_ = platform::FileDialogService::Install(std::make_shared<NoFile>());
     previousPrinter_ = platform::PrintService::Install(printer_);
     printer_->Cancel = true;
@@ -215,7 +282,7 @@ protected:
     platform::PrintService::Install(previousPrinter_);
     platform::PageSetupService::Install(previousPageSetup_);
     platform::ColorPickerService::Install(previousColors_);
-    ViewerTest::TearDown();
+    ExtremeBusinessTest::TearDown();
   }
 
   struct NoFile : platform::FileDialogService {
@@ -238,6 +305,7 @@ protected:
     messages->shown.clear();
     messages->answers.clear();
     CopyDatabase(pristine_, GlobalVariables::BusinessDatabase);
+    PutBack(pristineTemplates_);
     SharedLibrary::Pref->LoadPreferences();
     if (App* app = App::Instance()) app->RefreshViewers(QString());
     Settle();
@@ -277,7 +345,7 @@ protected:
   static bool Explores(const QAbstractButton* button) {
     static const QStringList stores = {"save", "ok", "done", "apply", "generate", "print", "send", "delete", "remove",
                                        "import", "export", "quit", "cancel", "close", "receive", "move", "restore",
-                                       "log in", "login", "create", "regenerate", "view", "preview"};
+                                       "log in", "login", "create", "regenerate"};
     const QString text = button->text().remove(u'&').toLower().trimmed();
     if (text.isEmpty()) return false;
     return std::none_of(stores.begin(), stores.end(), [&](const QString& word) { return text.startsWith(word); });
@@ -363,7 +431,9 @@ protected:
                 }});
       }
     }
-    // One step further: each button of a window reached that opens another.
+    // One step further: each button of a window reached that opens another, the first row of
+    // each of its lists chosen first (as a person chooses a template before Edit), and a
+    // double-click in each of its lists.
     const std::vector<Way> first = ways;
     int tried = 0;
     for (const Way& parent : first) {
@@ -371,43 +441,50 @@ protected:
       QWidget* w = Open(parent);
       if (!w) continue;
       const int count = static_cast<int>(w->findChildren<QAbstractButton*>().size());
+      const int listCount = static_cast<int>(w->findChildren<MyListbox*>().size());
       for (int i = 0; i < count; ++i) {
         Reset();
         QWidget* again = Open(parent);
         if (!again) break;
+        ChooseFirstRows(again);
         const QList<QAbstractButton*> now = again->findChildren<QAbstractButton*>();
-        if (i >= now.size() || !Explores(now[i]) || !now[i]->isEnabled() || !now[i]->isVisibleTo(again)) continue;
+        if (i >= now.size() || !Explores(now[i])) continue;
+        ShowPageOf(now[i], again);
+        if (!now[i]->isEnabled() || !now[i]->isVisibleTo(again)) continue;
         const QString text = now[i]->text();
         ++tried;
         tryWay({parent.name + QStringLiteral(", then button ") + text, [this, parent, i] {
                   QWidget* w = Open(parent);
                   if (!w) return;
+                  ChooseFirstRows(w);
                   const QList<QAbstractButton*> now = w->findChildren<QAbstractButton*>();
-                  if (i < now.size()) now[i]->click();
+                  if (i >= now.size()) return;
+                  ShowPageOf(now[i], w);
+                  if (now[i]->isEnabled()) now[i]->click();
+                }});
+      }
+      for (int i = 0; i < listCount; ++i) {
+        ++tried;
+        tryWay({parent.name + QStringLiteral(", then a double-click in list %1").arg(i), [this, parent, i] {
+                  QWidget* w = Open(parent);
+                  if (!w) return;
+                  const QList<MyListbox*> now = w->findChildren<MyListbox*>();
+                  if (i >= now.size()) return;
+                  ShowPageOf(now[i], w);
+                  if (now[i]->RowCount() == 0 || !now[i]->isVisibleTo(w)) return;
+                  now[i]->SetListIndex(0);
+                  emit now[i]->DoubleClick();
                 }});
       }
     }
     Reset();
-    std::printf("Buttons tried one step further: %d\n", tried);
+    std::printf("Buttons and lists tried one step further: %d\n", tried);
     return ways;
   }
 
-  // The fields a person can type into, each made visible first (its tab page chosen).
-  static QList<QWidget*> Fields(QWidget* window) {
-    QList<QWidget*> fields;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-      if (auto* line = qobject_cast<QLineEdit*>(w)) {
-        if (!line->isReadOnly() && line->echoMode() == QLineEdit::Normal) fields << w;
-      } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
-        if (!plain->isReadOnly()) fields << w;
-      } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
-        if (!rich->isReadOnly()) fields << w;
-      }
-    }
-    return fields;
-  }
-  static bool Reveal(QWidget* field, QWidget* window) {
-    for (QWidget* p = field; p && p != window; p = p->parentWidget()) {
+  // Brings the tab or stack page that holds the widget to the front, as a person clicks its tab.
+  static void ShowPageOf(QWidget* widget, QWidget* window) {
+    for (QWidget* p = widget; p && p != window; p = p->parentWidget()) {
       if (auto* stack = qobject_cast<QStackedWidget*>(p->parentWidget())) {
         if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
           tabs->setCurrentWidget(p);
@@ -417,28 +494,143 @@ protected:
       }
     }
     Settle();
-    return field->isVisibleTo(window) && field->isEnabled();
   }
-  static QString TextOf(QWidget* field) {
+  // The first row of each list that has rows and no row chosen, on whichever page it is.
+  static void ChooseFirstRows(QWidget* window) {
+    for (MyListbox* list : window->findChildren<MyListbox*>()) {
+      if (list->RowCount() > 0 && list->ListIndex() < 0) list->SetListIndex(0);
+    }
+    Settle();
+  }
+
+  // A place a person types into: a text field, or an editable cell of a list's first row.
+  struct Target {
+    QPointer<QWidget> widget;
+    QPointer<MyListbox> list;
+    int column = -1;
+    explicit operator bool() const { return list ? true : !widget.isNull(); }
+  };
+
+  // The places a person can type into, disabled ones included (a check box may enable them),
+  // in an order that stays the same each time the window opens.
+  static std::vector<Target> Fields(QWidget* window) {
+    std::vector<Target> fields;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+      if (qobject_cast<MyListbox*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) continue;  // a cell's editor
+      if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        if (!line->isReadOnly() && line->echoMode() == QLineEdit::Normal) fields.push_back({w, {}, -1});
+      } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        if (!plain->isReadOnly()) fields.push_back({w, {}, -1});
+      } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+        if (!rich->isReadOnly()) fields.push_back({w, {}, -1});
+      }
+    }
+    for (MyListbox* list : window->findChildren<MyListbox*>()) {
+      if (list->RowCount() == 0) continue;
+      for (int c = 0; c < list->ColumnCount(); ++c) {
+        if (list->CellType(0, c) == ListModel::TypeTextField) fields.push_back({{}, list, c});
+      }
+    }
+    return fields;
+  }
+  static QWidget* WidgetOf(const Target& t) { return t.list ? static_cast<QWidget*>(t.list) : t.widget.data(); }
+  // Makes the place visible (its tab page chosen) and, where it is disabled, ticks the window's
+  // check boxes one by one until it is enabled, as a person looks for the box that enables it.
+  // The boxes ticked are named in `ticked`.
+  // The boxes of `plan` are ticked first, in its order.
+  static bool Reveal(const Target& target, QWidget* window, QStringList* ticked, const QStringList& plan = {}) {
+    QWidget* field = WidgetOf(target);
+    if (!field) return false;
+    ShowPageOf(field, window);
+    if (!field->isVisibleTo(window)) return false;
+    const auto tick = [&](QCheckBox* box) {
+      if (!box->isVisibleTo(window) || !box->isEnabled() || box->isChecked()) return;
+      box->click();
+      Settle();
+      if (ticked) *ticked << box->objectName();
+    };
+    for (const QString& name : plan) {
+      if (auto* box = window->findChild<QCheckBox*>(name)) tick(box);
+    }
+    for (QCheckBox* box : window->findChildren<QCheckBox*>()) {
+      if (field->isEnabled()) break;
+      tick(box);
+    }
+    return field->isEnabled();
+  }
+  // The boxes to tick for a field a box enables: those that enable it, and one more where it
+  // takes that for a plain number typed there to be stored without a word (a schedule's
+  // "Forever" beside its day), as a person ticks what the window asks for. A window whose
+  // confirm closes it when nothing is typed (`closes`) and that, with a plan tried, stays open
+  // saying and storing nothing, is named in `silent`.
+  QStringList BoxPlan(const Way& way, int f, bool closes, QStringList* silent) {
+    const auto tryPlan = [&](const QStringList& plan, QStringList* ticked) {
+      Reset();
+      QWidget* window = Open(way);
+      if (!window) return false;
+      const std::vector<Target> fields = Fields(window);
+      if (f >= static_cast<int>(fields.size()) || !Reveal(fields[f], window, ticked, plan)) return false;
+      const QString name = NameOf(fields[f], window);
+      Type(fields[f], QStringLiteral("7"));
+      QPointer<QWidget> alive(window);
+      QAbstractButton* button = Confirm(window);
+      if (button) button->click();
+      Settle();
+      const bool stored = !Changed(pristineBooks_, ReadBooks(GlobalVariables::BusinessDatabase)).isEmpty();
+      if (closes && button && alive && alive->isVisible() && messages->shown.empty() && !stored) {
+        *silent << QStringLiteral("%1, %2 (with %3 ticked), typed \"7\": confirmed, but the window stayed open, said "
+                                  "nothing and stored nothing")
+                       .arg(way.name, name, ticked->join(u','));
+      }
+      return messages->shown.empty() && stored;
+    };
+    QStringList enabling;
+    if (tryPlan({}, &enabling) || enabling.isEmpty()) return enabling;
+    Reset();
+    QWidget* window = Open(way);
+    if (!window) return enabling;
+    QStringList others;
+    for (QCheckBox* box : window->findChildren<QCheckBox*>()) {
+      if (!enabling.contains(box->objectName()) && !box->objectName().isEmpty()) others << box->objectName();
+    }
+    for (const QString& other : others) {
+      QStringList ticked;
+      if (tryPlan(enabling + QStringList{other}, &ticked) && ticked.contains(other)) return ticked;
+    }
+    return enabling;
+  }
+  static QString TextOf(const Target& target) {
+    if (target.list) return target.list->CellEditText(0, target.column);
+    QWidget* field = target.widget;
     if (auto* line = qobject_cast<QLineEdit*>(field)) return line->text();
     if (auto* plain = qobject_cast<QPlainTextEdit*>(field)) return plain->toPlainText();
     if (auto* rich = qobject_cast<QTextEdit*>(field)) return rich->toPlainText();
     return {};
   }
-  static QString NameOf(QWidget* field, QWidget* window) {
+  static QString NameOf(const Target& target, QWidget* window) {
     QStringList path;
-    for (QWidget* p = field; p && p != window; p = p->parentWidget()) {
+    for (QWidget* p = WidgetOf(target); p && p != window; p = p->parentWidget()) {
       if (!p->objectName().isEmpty() && !p->objectName().startsWith(QStringLiteral("qt_"))) path.prepend(p->objectName());
     }
+    if (target.list) path << QStringLiteral("first row, column \"%1\"").arg(target.list->Heading(target.column));
     return path.join(u'/');
   }
-  // As a person types it: into the field, over what it held, then on to the next field.
-  static void Type(QWidget* field, const QString& text) {
+  // As a person types it: into the field, over what it held, then on to the next field; into a
+  // cell's editor, opened on its row, then Return. Gives the text shown once typed.
+  static QString Type(const Target& target, const QString& text) {
+    QPointer<QWidget> field = target.widget;
+    if (target.list) {
+      target.list->SetListIndex(0);
+      target.list->EditCell(0, target.column);
+      Settle();
+      field = QApplication::focusWidget();
+      if (!field || !target.list->isAncestorOf(field)) return {};
+    }
     field->setFocus();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Delete);
     for (const QChar c : text) {
-      if (!field) return;
+      if (!field) return {};
       if (c.unicode() < 128) {
         QTest::keyClick(field, c.toLatin1());
       } else {
@@ -446,10 +638,14 @@ protected:
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
       }
     }
-    if (field) QTest::keyClick(field, Qt::Key_Tab);
+    const QString shown = target.list ? target.list->CellEditText(0, target.column) : TextOf(target);
+    if (field) QTest::keyClick(field, target.list ? Qt::Key_Return : Qt::Key_Tab);
+    return shown;
   }
 
   QString pristine_;
+  std::map<QString, QByteArray> pristineTemplates_;
+  Snapshot pristineBooks_;
   QTimer closer_;
   std::shared_ptr<platform::PdfFilePrintService> printer_ =
       std::make_shared<platform::PdfFilePrintService>(QString());
@@ -488,39 +684,85 @@ TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
     const int fieldCount = static_cast<int>(Fields(window).size());
     // What confirming without typing stores: the text's own changes are measured against it.
     QAbstractButton* confirm = Confirm(window);
+    QPointer<QWidget> confirmed(window);
     if (confirm) confirm->click();
     Settle();
-    const Snapshot plain = Read(GlobalVariables::BusinessDatabase);
-    const int plainMessages = static_cast<int>(messages->shown.size());
+    const Snapshot windowPlain = ReadBooks(GlobalVariables::BusinessDatabase);
+    const QStringList windowPlainMessages = messages->Texts();
+    // Whether confirming closes the window: one that then stays open has a reason to say.
+    const bool windowPlainCloses = confirm && (!confirmed || !confirmed->isVisible());
     int typedHere = 0;
     for (int f = 0; f < fieldCount; ++f) {
+      // A field a check box enables is measured against confirming with the boxes ticked alone.
+      Snapshot plain = windowPlain;
+      QStringList plainMessages = windowPlainMessages;
+      bool plainCloses = windowPlainCloses;
+      QStringList plan;
+      {
+        Reset();
+        window = Open(way);
+        if (!window) break;
+        const std::vector<Target> fields = Fields(window);
+        if (f >= static_cast<int>(fields.size())) break;
+        QStringList ticked;
+        if (!Reveal(fields[f], window, &ticked)) continue;
+        if (!ticked.isEmpty()) {
+          plan = BoxPlan(way, f, windowPlainCloses, &failures);
+          Reset();
+          window = Open(way);
+          if (!window) break;
+          Reveal(Fields(window)[f], window, nullptr, plan);
+          QAbstractButton* button = Confirm(window);
+          QPointer<QWidget> shown(window);
+          if (button) button->click();
+          Settle();
+          plain = ReadBooks(GlobalVariables::BusinessDatabase);
+          plainMessages = messages->Texts();
+          plainCloses = button && (!shown || !shown->isVisible());
+        }
+      }
       for (const Probe& probe : Probes()) {
         Reset();
         window = Open(way);
         if (!window) break;
-        const QList<QWidget*> fields = Fields(window);
-        if (f >= fields.size()) break;
-        QPointer<QWidget> field = fields[f];
-        if (!Reveal(field, window)) break;
-        const QString name = NameOf(field, window);
-        Type(field, probe.text);
-        const QString shown = field ? TextOf(field) : QString();
+        const std::vector<Target> fields = Fields(window);
+        if (f >= static_cast<int>(fields.size())) break;
+        const Target field = fields[f];
+        QStringList ticked;
+        if (!Reveal(field, window, &ticked, plan)) break;
+        const QString name = NameOf(field, window) +
+                             (ticked.isEmpty() ? QString() : QStringLiteral(" (with %1 ticked)").arg(ticked.join(u',')));
+        const QString shown = Type(field, probe.text);
         QPointer<QWidget> alive(window);
-        if (QAbstractButton* button = Confirm(window)) {
+        QAbstractButton* button = Confirm(window);
+        if (button) {
           button->click();
         } else {
           window->close();
         }
         Settle();
+        const bool stayed = button && alive && alive->isVisible();
         ++probesTyped;
         if (&probe == &Probes().front()) ++typedHere;
-        const Snapshot after = Read(GlobalVariables::BusinessDatabase);
-        const bool said = static_cast<int>(messages->shown.size()) > plainMessages;
+        const Snapshot after = ReadBooks(GlobalVariables::BusinessDatabase);
+        // Said: a message confirming alone does not give (its own refusal, say).
+        const bool said = messages->Texts() != plainMessages && !messages->shown.empty();
         const QStringList caused = Changed(plain, after);
         const QString where = QStringLiteral("%1, %2, typed \"%3\"").arg(way.name, name, probe.text);
-        if (said && Changed(Read(pristine_), after).isEmpty()) {
-          // Refused: nothing stored, the text still there to mend.
-          if (field && alive && field->isVisible() && TextOf(field) != shown) {
+        // Refused: said, and nothing stored beyond what confirming alone stores (the window's
+        // own settings, a save's time).
+        const QStringList stored = Changed(pristineBooks_, after);
+        const QStringList storedAlone = Changed(pristineBooks_, plain);
+        const bool nothingOfItsOwn =
+            std::all_of(stored.begin(), stored.end(), [&](const QString& cell) { return storedAlone.contains(cell); });
+        if (plainCloses && stayed && !said && nothingOfItsOwn) {
+          failures << where + QStringLiteral(": confirmed, but the window stayed open, said nothing and stored nothing");
+          continue;
+        }
+        if (said && nothingOfItsOwn) {
+          // Refused: nothing stored, the text still there to mend (a cell's editor closes with
+          // its refusal shown in the cell).
+          if (!field.list && field.widget && alive && field.widget->isVisible() && TextOf(field) != shown) {
             failures << where + QStringLiteral(": refused, but the typed text was not kept (\"%1\")").arg(TextOf(field));
           }
           continue;
@@ -534,13 +776,38 @@ TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
                           (said ? QStringLiteral(" (said: \"%1\")").arg(messages->shown.back().text.left(80))
                                 : QStringLiteral(" and without a word")) +
                           QStringLiteral(": ") + caused.mid(0, 6).join(QStringLiteral("; ")) +
-                          QStringLiteral(" | confirming alone: ") + Changed(Read(pristine_), plain).mid(0, 6).join(QStringLiteral("; "));
+                          QStringLiteral(" | confirming alone: ") + Changed(pristineBooks_, plain).mid(0, 6).join(QStringLiteral("; "));
         }
       }
     }
     fieldsTyped += typedHere;
     census << QStringLiteral("%1 via %2: %3 fields typed into").arg(key, way.name).arg(typedHere);
   }
+  // The same windows, reached the same ways, over the business at its extremes the layout
+  // check uses, judged by the layout rules again.
+  Reset();
+  MakeExtreme();
+  SharedLibrary::Pref->SavePreferences();
+  CopyDatabase(GlobalVariables::BusinessDatabase, pristine_);
+  int judgedAtExtremes = 0;
+  for (const Way& way : ways) {
+    Reset();
+    QWidget* window = Open(way);
+    if (!window) {
+      census << way.name + QStringLiteral(": did not open over the business at its extremes");
+      continue;
+    }
+    QTest::qWait(120);
+    Settle();
+    ++judgedAtExtremes;
+    const auto findings = layoutcheck::NotAllowed(window, layoutcheck::Check(window, QGuiApplication::primaryScreen()->geometry()),
+                                                  layoutcheck::KnownAllowances());
+    if (!findings.empty()) {
+      layout << Key(window) + QStringLiteral(" via ") + way.name + QStringLiteral(", the business at its extremes\n") +
+                    layoutcheck::Describe(findings);
+    }
+  }
+  census << QStringLiteral("judged again over the business at its extremes: %1 windows").arg(judgedAtExtremes);
   std::printf("Windows reached: %d; fields typed into: %d; probes typed: %d\n%s\n", static_cast<int>(ways.size()),
               fieldsTyped, probesTyped, qPrintable(census.join(u'\n')));
   EXPECT_GT(static_cast<int>(ways.size()), 10) << "the walk reaches the windows a person opens";
