@@ -508,7 +508,6 @@ protected:
     QPointer<QWidget> widget;
     QPointer<MyListbox> list;
     int column = -1;
-    explicit operator bool() const { return list ? true : !widget.isNull(); }
   };
 
   // The places a person can type into, disabled ones included (a check box may enable them),
@@ -535,9 +534,8 @@ protected:
   }
   static QWidget* WidgetOf(const Target& t) { return t.list ? static_cast<QWidget*>(t.list) : t.widget.data(); }
   // Makes the place visible (its tab page chosen) and, where it is disabled, ticks the window's
-  // check boxes one by one until it is enabled, as a person looks for the box that enables it.
-  // The boxes ticked are named in `ticked`.
-  // The boxes of `plan` are ticked first, in its order.
+  // check boxes one by one until it is enabled, as a person looks for the box that enables it;
+  // the boxes of `plan` are ticked first, in its order. The boxes ticked are named in `ticked`.
   static bool Reveal(const Target& target, QWidget* window, QStringList* ticked, const QStringList& plan = {}) {
     QWidget* field = WidgetOf(target);
     if (!field) return false;
