@@ -155,11 +155,13 @@ TEST(QuitRequests, CtrlQTypedIntoTheWindowBehindABoxQuits) {
   rescue.start();
   QProcess keys;
   QTimer::singleShot(300, [&] {
-    keys.start(xdotool, {"windowfocus", "--sync", QString::number(window.winId()), "key", "ctrl+q"});
+    // Not "--sync": the keyboard goes back to the box at once, so xdotool could wait for ever to
+    // see the window keep it. The server handles the focus change and the key in this order.
+    keys.start(xdotool, {"windowfocus", QString::number(window.winId()), "key", "ctrl+q"});
   });
   platform::DialogMessageService boxes;
   boxes.ShowMessage("The report is done");
-  keys.waitForFinished(5000);
+  if (!keys.waitForFinished(5000)) keys.kill();
   QElapsedTimer waited;
   waited.start();
   while (quits == 0 && waited.elapsed() < 5000) QCoreApplication::processEvents();
