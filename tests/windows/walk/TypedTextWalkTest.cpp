@@ -141,6 +141,8 @@ Snapshot ReadBooks(const QString& database) {
       for (const QXmlStreamAttribute& attribute : xml.attributes()) {
         cells << attribute.name().toString() + u'=' + attribute.value().toString();
       }
+      // A save may write the attributes in another order: each is compared by its name.
+      cells.sort();
       rows[QStringLiteral("template:%1#%2 %3").arg(path).arg(n++).arg(xml.name().toString()).replace(u' ', u'_')] = cells;
     }
   }
