@@ -82,6 +82,8 @@ App::App(int& argc, char** argv) : Application(argc, argv) {
   new QuitRequests([this] { return Quit(); }, this);
   // Keys typed after a click on a window behind a box (Ctrl+Q among them) reach the box.
   platform::KeepKeysWithOpenBox();
+  // And the keys typed after a window or box closes reach the window left in front.
+  platform::HandOnTheKeyboardOfAClosedWindow();
 }
 
 App::~App() {

@@ -3,8 +3,14 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -71,7 +77,74 @@ public:
   }
 };
 
+// The application's windows that had the keyboard, the last first.
+std::vector<QPointer<QWindow>>& KeyboardOrder() {
+  static std::vector<QPointer<QWindow>> order;
+  return order;
+}
+
+// True when the X server gives the keyboard to no client's window: none, the pointer's, or the
+// root (where a window that unmapped with it hands it).
+bool KeyboardWithNoWindow(xcb_connection_t* connection, xcb_window_t root) {
+  xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+  if (!reply) return false;
+  const xcb_window_t focus = reply->focus;
+  free(reply);
+  return focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == root;
+}
+
+void HandOnTheKeyboard() {
+  auto& order = KeyboardOrder();
+  order.erase(std::remove_if(order.begin(), order.end(), [](const QPointer<QWindow>& w) { return !w || !w->isVisible(); }),
+              order.end());
+  QWindow* next = nullptr;
+  if (QWidget* box = QApplication::activeModalWidget()) next = box->windowHandle();
+  if (!next && !order.empty()) next = order.front();
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!next || !next->handle() || !x11 || !x11->connection()) return;
+  xcb_connection_t* connection = x11->connection();
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  if (!screen || !KeyboardWithNoWindow(connection, screen->root)) return;
+  // At the server's current time: the toolkit's own request carries the time of its last
+  // event, older than the closing that left the keyboard nowhere, and the server refuses it.
+  xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(next->winId()), XCB_CURRENT_TIME);
+  xcb_flush(connection);
+}
+
+// A window or box of the application leaving the screen: the keyboard it may have had is
+// handed on once the closing is done (a window that closes may open or show the next itself).
+// The toolkit forgets a destroyed window's keyboard without a word, so its own change of
+// keyboard is not enough to go by.
+class WindowLeavesTheScreen : public QObject {
+public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+      auto* widget = static_cast<QWidget*>(watched);
+      const Qt::WindowType type = widget->windowType();
+      if (widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen) {
+        QTimer::singleShot(0, qApp, HandOnTheKeyboard);
+      }
+    }
+    return false;
+  }
+};
+
 }  // namespace
+
+void HandOnTheKeyboardOfAClosedWindow() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* focused) {
+    if (!focused) return;
+    auto& order = KeyboardOrder();
+    order.erase(std::remove(order.begin(), order.end(), focused), order.end());
+    order.insert(order.begin(), focused);
+  });
+  static WindowLeavesTheScreen filter;
+  qApp->installEventFilter(&filter);
+}
 
 void KeepKeysWithOpenBox() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return;

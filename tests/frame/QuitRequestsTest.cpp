@@ -8,6 +8,7 @@
 #include "platform/PrintServices.h"
 #include "platform/PrinterSetup.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
@@ -167,6 +168,66 @@ TEST(QuitRequests, CtrlQTypedIntoTheWindowBehindABoxQuits) {
   while (quits == 0 && waited.elapsed() < 5000) QCoreApplication::processEvents();
   EXPECT_EQ(quits, 1) << "xdotool: " << keys.readAllStandardError().toStdString();
   EXPECT_FALSE(leftOpen) << "the box waited for an answer";
+}
+
+// A window saved and closed, or a box answered, with the keyboard: without a window manager the
+// X server gives the keyboard to no window, and keys typed after it went nowhere. Ctrl+Q typed
+// next, where the keyboard is, reaches the window left and its Quit command. Keys through the X
+// server (xdotool, as a person types them); runs under Xvfb, skipped offscreen.
+TEST(QuitRequests, CtrlQTypedAfterAWindowOrABoxClosesReachesTheWindowLeft) {
+  const QString xdotool = QStandardPaths::findExecutable("xdotool");
+  if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty()) GTEST_SKIP() << "needs an X server and xdotool";
+  platform::KeepKeysWithOpenBox();
+  platform::HandOnTheKeyboardOfAClosedWindow();
+  const auto type = [&](const QString& keys) {
+    QProcess xdo;
+    xdo.start(xdotool, {"key", keys});
+    if (!xdo.waitForFinished(5000)) xdo.kill();
+  };
+  for (const bool box : {false, true}) {
+    SCOPED_TRACE(box ? "a box answered by Return" : "a second window closed");
+    QWidget window;
+    window.resize(400, 300);
+    // The menu bar's Quit, by its shortcut.
+    QAction quit(&window);
+    quit.setShortcut(QKeySequence::Quit);
+    window.addAction(&quit);
+    int quits = 0;
+    QObject::connect(&quit, &QAction::triggered, [&] { ++quits; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    bool leftOpen = false;
+    if (box) {
+      QTimer::singleShot(300, [&] { type("Return"); });
+      QTimer rescue;
+      rescue.setSingleShot(true);
+      QObject::connect(&rescue, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+          leftOpen = true;
+          modal->close();
+        }
+      });
+      rescue.start(5000);
+      platform::DialogMessageService boxes;
+      boxes.ShowMessage("The report is done");
+    } else {
+      QWidget second;
+      second.resize(200, 100);
+      second.show();
+      second.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&second));
+      second.close();
+    }
+    ASSERT_FALSE(leftOpen) << "the box did not take the Return";
+    // A moment later, as a person types on.
+    QTest::qWait(300);
+    type("ctrl+q");
+    QElapsedTimer waited;
+    waited.start();
+    while (quits == 0 && waited.elapsed() < 3000) QCoreApplication::processEvents();
+    EXPECT_EQ(quits, 1) << "Ctrl+Q went to no window";
+  }
 }
 
 // Ctrl+Q while long work holds the input back: the work sees a cancel at once, and the Quit path
