@@ -1132,10 +1132,13 @@ def menu_walk(probe, build, home):
     return counts
 
 
-def menu_quit_run(probe, build, menu, item, how, lines):
+def menu_quit_run(probe, build, menu, item, how, lines, further=False):
     """The item-th item of the menu-th menu chosen by the keyboard 3 s after the launch, then,
     1.5 s later, the application quit by Ctrl+Q typed where the keyboard is (the window or box
-    the item opened) or by SIGTERM: timed from the key or signal to the application gone."""
+    the item opened) or by SIGTERM: timed from the key or signal to the application gone.
+    further: one step on, Return typed into the window the item opened (its default button, or
+    what the field in front does with it) 1.5 s before the quit; an item that opens no window
+    has no step further and is not run again."""
     name, action, _ = how
     launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=3000)
     open_menu(probe, menu)
@@ -1144,6 +1147,16 @@ def menu_quit_run(probe, build, menu, item, how, lines):
     chosen = probe.measure("key Return", quiet=1500, timeout=20000)
     opened = [t for t in chosen["opened"] if t and t != VIEWER]
     state = f"menu {menu + 1}, item {item} ({', '.join(opened) if opened else 'no new window'})"
+    if further:
+        if chosen["exited_ms"] >= 0:
+            return
+        if not opened:
+            quit_application(launch["pid"])
+            return
+        pressed = probe.measure("key Return", quiet=1500, timeout=20000)
+        then = [t for t in pressed["opened"] if t and t != VIEWER]
+        state += f", Return ({', '.join(then) if then else 'no new window'})"
+        chosen = pressed
     if chosen["exited_ms"] >= 0:
         lines.setdefault(f"menu quit {state}", []).append({"ms": chosen["exited_ms"], "ended_by_item": True, "how": name})
         return
@@ -1443,7 +1456,8 @@ def main():
     parser.add_argument("--quits", type=int, default=0,
                         help="time Ctrl+Q and SIGTERM at moments of the start at each size (0: no)")
     parser.add_argument("--quit-walk", dest="quit_walk", type=int, default=0,
-                        help="walk every item of the viewer's menus and quit from each state it leaves (0: no)")
+                        help="walk every item of the viewer's menus and quit from each state it leaves; 2: also one "
+                             "step further, Return typed into the window each item opened (0: no)")
     parser.add_argument("--quit-moments", dest="quit_moments", default="",
                         help="the moments of the quits, numbered from 1 in the README's order ('': all)")
     parser.add_argument("--import", dest="import_customers", type=int, default=0,
@@ -1527,8 +1541,9 @@ def run_phases(args, build):
             if args.quit_walk:
                 for menu, items in enumerate(menu_walk(probe, build, home)):
                     for item in range(1, items + 1):
-                        for how in CANCELS[1:]:
-                            menu_quit_run(probe, build, menu, item, how, lines)
+                        for further in range(min(args.quit_walk, 2)):
+                            for how in CANCELS[1:]:
+                                menu_quit_run(probe, build, menu, item, how, lines, further == 1)
             if args.received:
                 lines["payments"] = [{"payments": paying_business(database)}]
                 for run in range(args.runs):
