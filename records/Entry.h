@@ -100,6 +100,9 @@ public:
   // the window makes them. A stored amount that is not whole cents (made by an earlier version
   // or another tool) then prints the same on its line as in the invoice's totals.
   void TotalsToCents();
+  // The final total its invoice line prints, as TotalsToCents makes it and every balance adds
+  // it (entry_cents::PrintedFinalTotal in SQL); the entry itself is left as stored.
+  double PrintedFinalTotal() const;
 
   QString TimeStamp;
   std::shared_ptr<Project> Proj;
@@ -145,6 +148,8 @@ protected:
   std::vector<int> TaxAppliedArray;
 
 private:
+  // The stored final total is not the sum of its stored parts (to within half a cent).
+  bool FinalTotalKeptApart() const;
   // The row Create inserts.
   platform::DatabaseRecord CreatedRow() const;
   bool UpdateTaxRelation(const std::shared_ptr<ConnectionController>& controller);

@@ -43,7 +43,8 @@ void WriteEntry(const Entry& entry, Writer& element) {
   if (entry.FlatRatePtr) element.SetAttribute(QStringLiteral("flat_rate_name"), entry.FlatRatePtr->FlatRateName);
   if (entry.HourRatePtr) element.SetAttribute(QStringLiteral("hour_rate_name"), entry.HourRatePtr->HourRateName);
   if (entry.ProductPtr) element.SetAttribute(QStringLiteral("product_name"), entry.ProductPtr->ProductName);
-  element.SetAttribute(QStringLiteral("final_total"), Money(entry.FinalTotal));
+  // What the entry's invoice line prints, as the balances beside it add it.
+  element.SetAttribute(QStringLiteral("final_total"), Money(entry.PrintedFinalTotal()));
   element.EndElement();
 }
 

@@ -43,20 +43,28 @@ double Entry::CalculateTax(double entryTotal, double discountTotal, double shipp
   return SharedLibrary::RoundToCent(sum);
 }
 
+bool Entry::FinalTotalKeptApart() const {
+  const double exact = ShippingCharge + (TaxTotal + (EntryTotal + DiscountTotal));
+  return !(std::fabs(FinalTotal - exact) < 0.005);
+}
+
+double Entry::PrintedFinalTotal() const {
+  using SharedLibrary::RoundToCent;
+  if (FinalTotalKeptApart()) return RoundToCent(FinalTotal);
+  return RoundToCent(RoundToCent(ShippingCharge) +
+                     (RoundToCent(TaxTotal) + (RoundToCent(EntryTotal) + RoundToCent(DiscountTotal))));
+}
+
 void Entry::TotalsToCents() {
   using SharedLibrary::RoundToCent;
-  const double exact = ShippingCharge + (TaxTotal + (EntryTotal + DiscountTotal));
+  const bool keptApart = FinalTotalKeptApart();
+  FinalTotal = PrintedFinalTotal();
   EntryTotal = RoundToCent(EntryTotal);
   DiscountTotal = RoundToCent(DiscountTotal);
   TaxTotal = RoundToCent(TaxTotal);
   ShippingCharge = RoundToCent(ShippingCharge);
-  if (std::fabs(FinalTotal - exact) < 0.005) {
-    FinalTotal = RoundToCent(ShippingCharge + (TaxTotal + (EntryTotal + DiscountTotal)));
-    return;
-  }
   // A final total that is not the sum of its parts (kept so by another tool, or from before the
   // parts were kept) is what the entry bills, as its balance counts it: its entry total takes
   // the difference, so the line, the invoice's subtotal and its total due add up to it.
-  FinalTotal = RoundToCent(FinalTotal);
-  EntryTotal = RoundToCent(FinalTotal - ShippingCharge - TaxTotal - DiscountTotal);
+  if (keptApart) EntryTotal = RoundToCent(FinalTotal - ShippingCharge - TaxTotal - DiscountTotal);
 }

@@ -40,13 +40,18 @@ std::shared_ptr<R> Find(const std::unordered_map<int, std::shared_ptr<R>>& catal
   return hit == catalogue.end() ? nullptr : hit->second;
 }
 
-// The entry columns the files show, converted as a full load converts them.
+// The entry columns the files show, converted as a full load converts them; the final total
+// with its parts, from which its line is printed to the cent.
 const RecordColumns<Entry>& EntryColumns() {
   static const RecordColumns<Entry> columns{{"entry_desc", &Entry::Description},
                                             {"flat_rate_manual_desc", &Entry::FlatRateManualDesc},
                                             {"flat_rate_id", &Entry::FlatRateID},
                                             {"hour_rate_id", &Entry::HourRateID},
                                             {"product_id", &Entry::ProductID},
+                                            {"entry_total", &Entry::EntryTotal},
+                                            {"discount_total", &Entry::DiscountTotal},
+                                            {"tax_total", &Entry::TaxTotal},
+                                            {"shipping_charge", &Entry::ShippingCharge},
                                             {"final_total", &Entry::FinalTotal}};
   return columns;
 }

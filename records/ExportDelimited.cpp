@@ -117,7 +117,9 @@ void AppendEntryRecord(QString& out, const Entry& entry, const QString& delimite
   line << ShortDate(entry.EntryDate) << LineEndsToBlanks(entry.Description) << entry.FlatRateManualDesc
        << (entry.FlatRatePtr ? entry.FlatRatePtr->FlatRateName : QString())
        << (entry.HourRatePtr ? entry.HourRatePtr->HourRateName : QString())
-       << (entry.ProductPtr ? entry.ProductPtr->ProductName : QString()) << Money(entry.FinalTotal);
+       << (entry.ProductPtr ? entry.ProductPtr->ProductName : QString())
+       // What the entry's invoice line prints, as the customer's and the project's balances add it.
+       << Money(entry.PrintedFinalTotal());
 }
 
 void AppendProjectRecord(QString& out, const Project& project, const QString& delimiter) {

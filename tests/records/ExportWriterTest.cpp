@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 #include "records/Customer.h"
+#include "records/Entry.h"
 #include "records/ExportCustomers.h"
 #include "records/ExportWriter.h"
 #include "tests/app/ReadOnlyFolder.h"
@@ -247,6 +248,50 @@ TEST_F(ExportTest, BothFilesHoldEveryEntryOfTheBusiness) {
     }
   }
   EXPECT_EQ(lines, 4);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+}
+
+// Amounts another tool stored between cents: each entry's TOTAL is what its invoice line
+// prints (parts to the cent, or a final total kept apart from them), so the customer's balance
+// in both files is the sum of the lines written beside it.
+TEST_F(ExportTest, EachEntryWritesWhatItsInvoiceLinePrintsAndTheBalanceAddsThem) {
+  Sqlite("INSERT INTO customer(customer_id, customer_name, current_balance, entry_mode, active_flg) VALUES "
+         "('E5', 'Even', 0, 'CREDITDEBIT', 'Y');"
+         "INSERT INTO entry(entry_id, customer_id, project_id, entry_date, entry_desc, entry_total, discount_total, "
+         "tax_total, shipping_charge, final_total, quantity, payment_rcvd_flg, paid_flg) VALUES "
+         "(951, 'E5', 0, '2026 05 01 00 00 00', 'Parts between cents', 100, -7.4995, 5.0045, 0, 97.505, 1, 'N', 'N'), "
+         "(952, 'E5', 0, '2026 05 02 00 00 00', 'Kept apart', 10, 0, 0, 0, 12.345, 1, 'N', 'N'), "
+         "(953, 'E5', 0, '2026 05 03 00 00 00', 'Half a cent', 2.675, 0, 0, 0, 2.675, 1, 'N', 'N'), "
+         "(954, 'E5', 0, '2026 05 04 00 00 00', 'Paid', -1.005, 0, 0, 0, -1.005, 1, 'Y', 'N')");
+  ASSERT_TRUE(Entry().UpdateCustomerBalance("E5"));
+  const QStringList lines = {"97.50", "12.35", "2.68", "-1.01"};
+  const QString balance = "111.52";
+
+  const QString csv = PathIn("even.csv");
+  ExportWriter writer;
+  writer.EntryInformation = true;
+  ASSERT_TRUE(writer.ExportDelimited(",", csv));
+  const QList<QStringList> rows = ParsedByPython({{csv, ","}}).value(0);
+  QStringList written;
+  QString writtenBalance;
+  bool inEven = false;
+  for (const QStringList& row : rows) {
+    if (!row.value(0).isEmpty()) inEven = row.value(0) == "E5";
+    if (inEven && !row.value(0).isEmpty()) writtenBalance = row.value(2);
+    if (inEven && row.value(0).isEmpty() && row.value(1) != "ENTRY DATE") written << row.value(7);
+  }
+  EXPECT_EQ(written, lines);
+  EXPECT_EQ(writtenBalance, balance);
+
+  const QString xml = PathIn("even.xml");
+  ASSERT_TRUE(ExportWriter().ExportXML(xml));
+  QStringList attributes;
+  for (int i = 1; i <= int(lines.size()); ++i) {
+    attributes << RunTool("xmllint", {"--xpath", QString("string(//customer[@customer_nbr='E5']/entry[%1]/@final_total)").arg(i), xml}).trimmed();
+  }
+  EXPECT_EQ(attributes, lines);
+  EXPECT_EQ(RunTool("xmllint", {"--xpath", "string(//customer[@customer_nbr='E5']/@current_balance)", xml}).trimmed(),
+            balance);
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
