@@ -208,7 +208,12 @@ QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
   if (refused.isEmpty()) {
     // The name is taken only now, in one step; another business may have taken the first free one.
     const QString placed = SharedLibrary::GetValidFolderItem(businessesFolder_, name);
-    if (!placed.isEmpty() && QDir().rename(staging, placed)) return placed;
+    if (!placed.isEmpty() && QDir().rename(staging, placed)) {
+      if (const QString notice = ImportUnevenAmounts::Notice(name, uneven_); !notice.isEmpty()) {
+        SharedLibrary::MyMsgBox(notice);
+      }
+      return placed;
+    }
     refused = QStringLiteral("The new business could not be moved into place at ") + placed;
   }
   // A hundred thousand customers make a file whose removal takes a while: the window answers.
@@ -244,6 +249,7 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
   Connection& source = files.sourceConn;
   int stepNumber = 0;
   int refusedInvoice = 0;
+  uneven_ = {};
 
   // One save: what stores its list, the table it stores into and the step's failure text.
   struct Save {
@@ -333,6 +339,7 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
     step(" : Entries", [&] { mapping.ReadEntries(source); },
          {{[&] { return ImportLibrary::SaveEntries(mapping.GetEntries()); }, "entry",
            "Could not import the entries for "}});
+    uneven_ = ImportUnevenAmounts::Count(mapping.GetEntries());
     step(" : Time Logs", nullptr,
          {{[&] { return ImportLibrary::SaveTimeLogs(mapping.GetTimeLogs()); }, "entry_time_log",
            "Could not import the time logs for "}});

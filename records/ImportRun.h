@@ -14,6 +14,8 @@
 // Each record is stored by its own operation, which commits when it ends. The Import window
 // drives a run: it closes the other windows and shows the wait cursor first, and opens the
 // business chooser after. Messages go through the message service.
+#include "records/ImportUnevenAmounts.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -62,4 +64,5 @@ private:
   FrequentItemQuestion& question_;
   QString businessesFolder_;
   ProgressCallback progress_;
+  ImportUnevenAmounts::Found uneven_;  // of the business ImportWXData copied last
 };

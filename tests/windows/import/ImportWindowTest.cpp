@@ -14,6 +14,22 @@
 #include <QTimer>
 #include <functional>
 #include "windows/import/Import.h"
+#include "app/BuiltInTemplates.h"
+#include "controls/CustomerList.h"
+#include "controls/EntryList.h"
+#include "platform/PrintServices.h"
+#include "records/Customer.h"
+#include "records/Entry.h"
+#include "records/Invoice.h"
+#include "templates/outputs/PaperInvoiceTemplate.h"
+#include "windows/export/Export.h"
+#include "windows/viewer/Viewer.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <map>
 
 #include <QCheckBox>
 #include <QFile>
@@ -34,7 +50,8 @@ public:
     return answer;
   }
   QString OpenFile(const QString&) override { return answer; }
-  QString SaveFile(const QString&, const QString&) override { return {}; }
+  QString saveAnswer;
+  QString SaveFile(const QString&, const QString&) override { return saveAnswer; }
   QString SelectFolder() override { return {}; }
 };
 
@@ -351,6 +368,192 @@ TEST_F(ImportWindow, CtrlQDuringTheImportEndsItAndQuits) {
   EXPECT_EQ(Front<MultipleBusinesses>(), nullptr) << "no chooser opens on the way out";
   EXPECT_TRUE(guard.isNull() || !guard->isVisible());
   platform::ClearStopRequest();
+}
+
+// The money figures of a text in order, each written after the currency symbol: "$1,218.67",
+// "$-1.01" and "-$.01" alike.
+std::vector<double> MoneyOf(const QString& text, const QString& symbol) {
+  const QRegularExpression money("(-?)" + QRegularExpression::escape(symbol) + "(-?)([0-9,]*\\.[0-9]{2})(?![0-9])");
+  std::vector<double> figures;
+  for (auto it = money.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const double value = QString(m.captured(3)).remove(u',').toDouble();
+    figures.push_back(m.captured(1).isEmpty() && m.captured(2).isEmpty() ? value : -value);
+  }
+  return figures;
+}
+
+double Sum(const std::vector<double>& figures) {
+  double sum = 0;
+  for (double f : figures) sum += f;
+  return sum;
+}
+
+// A business whose amounts the sibling product kept between cents, moved in through the window:
+// the import says so once, and wherever a customer's balance is written beside its lines (the
+// viewer, the comma-delimited export read back by Python's csv, the printed invoice of all its
+// entries) it is the sum of the lines written there.
+TEST_F(ImportWindow, ABalanceBetweenCentsIsTheSumOfTheLinesWrittenBesideIt) {
+  MakeApplication();
+  const QString noCard = "'', '', '', 'bob', 'N', ";
+  const QString noAddress = "'', '', '', '', '', '', '', '', '', '', '', ''";
+  MakeSource("Acme",
+             // No accounts: the business opens without a login.
+             "DELETE FROM users;"
+             "INSERT INTO customer VALUES ('Cents Co', ''," + noCard + "'0', " + noAddress + "),"
+             "('Parts Co', ''," + noCard + "'7.4995', " + noAddress + ");"
+             "INSERT INTO entries VALUES "
+             "('2009 01 05 09 00 00', 50, 'Cents Co', '2.675', 'Misc', '', 0, '', 1, 'Bravo', 'bob', ''),"
+             "('2009 01 06 09 00 00', 51, 'Cents Co', '3.68', 'Misc', '', 0, '', 1, 'Charlie', 'bob', ''),"
+             "('2009 01 07 09 00 00', 52, 'Cents Co', '(1.005)', 'Payment Received', '', 0, '', 1, 'Paid', 'bob', ''),"
+             "('2009 01 08 09 00 00', 53, 'Cents Co', '(2.675)', 'Payment Received', '', 0, '', 1, 'Paid', 'bob', ''),"
+             "('2009 01 05 09 00 00', 60, 'Parts Co', '100.005', 'Misc', '', 0, '', 1.0541, 'Parts', 'bob', '201'),"
+             "('2009 01 06 09 00 00', 61, 'Parts Co', '0.125', 'Misc', '', 0, '', 1.0541, 'Bits', 'bob', '201');");
+  Import* window = OpenImport();
+  ASSERT_NE(window, nullptr);
+  window->lstSearchResults()->SetListIndex(0);
+  boxes->clicks = {{0, false}, {2, true}};
+  QTest::keyClick(window, Qt::Key_Return);
+  QCoreApplication::processEvents();
+
+  // Said once, with what was counted and how such an amount prints.
+  const QStringList said = messages->Texts().filter("Amounts Between Cents");
+  ASSERT_EQ(said.size(), 1) << messages->Texts().join(" | ").toStdString();
+  EXPECT_TRUE(said[0].contains("Acme: 5 entry amounts are not a whole number of cents")) << said[0].toStdString();
+  EXPECT_TRUE(said[0].contains("2.675 prints as 2.68")) << said[0].toStdString();
+
+  auto* chooser = Front<MultipleBusinesses>();
+  ASSERT_NE(chooser, nullptr);
+  for (int row = 0; row < chooser->lstBusinesses()->RowCount(); ++row) {
+    if (QFileInfo(chooser->lstBusinesses()->Cell(row, 1)).fileName() == "Acme") chooser->lstBusinesses()->SetListIndex(row);
+  }
+  QTest::mouseClick(chooser->btnAction(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(GlobalVariables::BusinessDatabase, DataFolders::BusinessDatabase(Folder("Acme")));
+  const QString file = GlobalVariables::BusinessDatabase;
+  const QString centsCo = Sqlite(file, "SELECT customer_id FROM customer WHERE customer_name = 'Cents Co'");
+
+  // Shown: the viewer's balance and the Total column of the customer's entries.
+  auto* viewer = Front<Viewer>();
+  ASSERT_NE(viewer, nullptr);
+  const QString symbol = SharedLibrary::Pref->GetPreferenceString("currency");
+  ASSERT_FALSE(symbol.isEmpty());
+  std::map<QString, double> shown;
+  for (const QString& number : Sqlite(file, "SELECT customer_id FROM customer ORDER BY 1").split('\n')) {
+    SCOPED_TRACE(number.toStdString());
+    CustomerList& customers = *viewer->lstCustomers();
+    for (int row = 0; row < customers.RowCount(); ++row) {
+      if (customers.GetCustomerID(row) == number) customers.SetListIndex(row);
+    }
+    EntryList& entries = *viewer->lstEntries();
+    int total = -1;
+    for (int column = 0; column < entries.ColumnCount(); ++column) {
+      if (entries.Heading(column) == "Total") total = column;
+    }
+    ASSERT_GE(total, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->lblCurrentBalance()->text().isEmpty(); }, 2000));
+    QTest::qWait(120);  // a poll after the last change
+    std::vector<double> lines;
+    for (int row = 0; row < entries.RowCount(); ++row) {
+      const std::vector<double> cell = MoneyOf(entries.Cell(row, total), symbol);
+      ASSERT_EQ(cell.size(), 1u) << entries.Cell(row, total).toStdString();
+      lines.push_back(cell.front());
+    }
+    const std::vector<double> balance = MoneyOf(viewer->lblCurrentBalance()->text(), symbol);
+    ASSERT_EQ(balance.size(), 1u) << viewer->lblCurrentBalance()->text().toStdString();
+    EXPECT_NEAR(balance.front(), Sum(lines), 0.001) << viewer->lblCurrentBalance()->text().toStdString();
+    shown[number] = balance.front();
+  }
+  EXPECT_NEAR(shown[centsCo], 2.67, 0.001) << "2.68 + 3.68 - 1.01 - 2.68";
+
+  // Exported, comma-delimited, with the entries; read back by a csv reader.
+  dialogs->saveAnswer = home.Path() + "/export.csv";
+  MainMenu::Instance().Dispatch("FileExport", 0);
+  Export* exporting = Export::Instance();
+  ASSERT_NE(exporting, nullptr);
+  QTest::mouseClick(exporting->findChild<QRadioButton*>("rdoDelimiter1"), Qt::LeftButton, {}, QPoint(5, 8));
+  ASSERT_TRUE(exporting->findChild<QCheckBox*>("chkEntry")->isChecked());
+  QTest::mouseClick(exporting->findChild<QPushButton*>("btnAction"), Qt::LeftButton);
+  const QString read = testsupport::RunTool(
+      "python3", {"-c",
+                  "import csv, sys\n"
+                  "from decimal import Decimal\n"
+                  "def amount(t): return Decimal(t.replace(',', ''))\n"
+                  "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))\n"
+                  "customers = []\n"
+                  "for r in rows[1:]:\n"
+                  "    if r[0] != '':\n"
+                  "        customers.append([r[0], amount(r[2]), Decimal(0), 0])\n"
+                  "    elif r[1] != 'ENTRY DATE':\n"
+                  "        customers[-1][2] += amount(r[7]); customers[-1][3] += 1\n"
+                  "for number, balance, lines, count in customers:\n"
+                  "    print('%s|%s|%d|%s' % (number, balance, count, balance == lines))\n",
+                  dialogs->saveAnswer});
+  QStringList exported = read.trimmed().split('\n');
+  ASSERT_EQ(exported.size(), int(shown.size())) << read.toStdString();
+  for (const QString& line : exported) {
+    const QStringList f = line.split('|');
+    ASSERT_EQ(f.size(), 4) << line.toStdString();
+    EXPECT_EQ(f[3], "True") << "the balance is the sum of the lines: " << line.toStdString();
+    EXPECT_NEAR(f[1].toDouble(), shown[f[0]], 0.001) << "as the viewer shows it: " << line.toStdString();
+  }
+  EXPECT_TRUE(exported.contains(centsCo + "|2.67|4|True")) << read.toStdString();
+
+  // Printed: the invoice of all of a customer's entries ends at what the viewer shows. The
+  // built-in invoice writes its own "$" before its money fields.
+  const QString printedSign = "$";
+  QTemporaryDir printedDir;
+  const QString printed = printedDir.filePath("printed.pdf");
+  auto printer = std::make_shared<platform::PdfFilePrintService>(printed);
+  auto pageSetup = std::make_shared<platform::ScriptedPageSetupService>();
+  const auto previousPrinter = platform::PrintService::Install(printer);
+  const auto previousPageSetup = platform::PageSetupService::Install(pageSetup);
+  QString invoiceTemplate;
+  for (const auto& t : BuiltInTemplates::Texts()) {
+    if (invoiceTemplate.isEmpty() && QLatin1String(t.kind) == QLatin1String("Invoice")) {
+      invoiceTemplate = Data() + "/Templates/Invoice/" + QLatin1String(t.folder) + "/template.xml";
+    }
+  }
+  for (const QString& number : {centsCo, Sqlite(file, "SELECT customer_id FROM customer WHERE customer_name = 'Parts Co'")}) {
+    SCOPED_TRACE(number.toStdString());
+    QFile::remove(printed);
+    auto customer = std::make_shared<Customer>();
+    ASSERT_TRUE(customer->Load(number, false));
+    auto invoice = std::make_shared<Invoice>();
+    invoice->CalculateNewInvoice(Entry().GetAllByCustomer(number), customer, false, 0);
+    invoice->InvoiceID = 900;
+    {
+      PaperInvoiceTemplate paper;
+      ASSERT_TRUE(paper.Load(invoiceTemplate));
+      paper.NewJob();
+      ASSERT_TRUE(paper.NewInvoice(invoice));
+      paper.Print();
+      paper.EndInvoice();
+      paper.EndJob();
+    }
+    const QString text = testsupport::RunTool("pdftotext", {"-layout", printed, "-"});
+    std::vector<double> rows;
+    std::vector<double> due;
+    enum { Heading, Rows, Totals } part = Heading;
+    for (const QString& line : text.split(u'\n')) {
+      if (part == Heading && line.contains("Invoice Date:")) {
+        part = Rows;
+        continue;
+      }
+      if (part == Rows && line.contains("SUBTOTAL:")) part = Totals;
+      if (part == Rows) {
+        const std::vector<double> figures = MoneyOf(line, printedSign);
+        rows.insert(rows.end(), figures.begin(), figures.end());
+      }
+      if (part == Totals && line.contains("TOTAL DUE:")) due = MoneyOf(line.mid(line.indexOf("TOTAL DUE:")), printedSign);
+    }
+    ASSERT_EQ(due.size(), 1u) << text.toStdString();
+    EXPECT_EQ(rows.size(), number == centsCo ? 4u : 2u) << text.toStdString();
+    EXPECT_NEAR(Sum(rows), due.front(), 0.001) << text.toStdString();
+    EXPECT_NEAR(due.front(), shown[number], 0.001) << text.toStdString();
+  }
+  platform::PrintService::Install(previousPrinter);
+  platform::PageSetupService::Install(previousPageSetup);
 }
 
 // One picture of the window as the user first sees it with an installation chosen, kept in
