@@ -451,14 +451,16 @@ TEST_F(ImportWindow, ABalanceBetweenCentsIsTheSumOfTheLinesWrittenBesideIt) {
       if (entries.Heading(column) == "Total") total = column;
     }
     ASSERT_GE(total, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->lblCurrentBalance()->text().isEmpty(); }, 2000));
-    QTest::qWait(120);  // a poll after the last change
     std::vector<double> lines;
     for (int row = 0; row < entries.RowCount(); ++row) {
       const std::vector<double> cell = MoneyOf(entries.Cell(row, total), symbol);
       ASSERT_EQ(cell.size(), 1u) << entries.Cell(row, total).toStdString();
       lines.push_back(cell.front());
     }
+    // The label follows the customer at the next poll; it is read once it shows that sum or
+    // after a second of polls.
+    const QString sum = SharedLibrary::FormatAsCurrency(Sum(lines), symbol);
+    QTest::qWaitFor([&] { return viewer->lblCurrentBalance()->text() == sum; }, 1000);
     const std::vector<double> balance = MoneyOf(viewer->lblCurrentBalance()->text(), symbol);
     ASSERT_EQ(balance.size(), 1u) << viewer->lblCurrentBalance()->text().toStdString();
     EXPECT_NEAR(balance.front(), Sum(lines), 0.001) << viewer->lblCurrentBalance()->text().toStdString();
