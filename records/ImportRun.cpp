@@ -339,7 +339,7 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
     step(" : Entries", [&] { mapping.ReadEntries(source); },
          {{[&] { return ImportLibrary::SaveEntries(mapping.GetEntries()); }, "entry",
            "Could not import the entries for "}});
-    uneven_ = ImportUnevenAmounts::Count(mapping.GetEntries());
+    uneven_ = ImportUnevenAmounts::Count(files.targetCtrl);
     step(" : Time Logs", nullptr,
          {{[&] { return ImportLibrary::SaveTimeLogs(mapping.GetTimeLogs()); }, "entry_time_log",
            "Could not import the time logs for "}});

@@ -2,22 +2,23 @@
 
 #include "app/NumberText.h"
 #include "app/SharedLibrary.h"
-#include "platform/EventLoop.h"
-#include "records/Entry.h"
+#include "platform/SQLiteDatabase.h"
+#include "records/RecordOperation.h"
 
 namespace ImportUnevenAmounts {
 
-Found Count(const Entry* head) {
+Found Count(const std::shared_ptr<ConnectionController>& business) {
+  RecordOperation op(QStringLiteral("Import.CountUnevenAmounts"), business);
   Found found;
-  for (const Entry* entry = head; entry; entry = entry->NextPtr.get()) {
-    // The amount the row carried: a charge's and a payment's alike (a payment's is negative).
-    const double amount = entry->EntryTotal;
-    if (SharedLibrary::RoundToCent(amount) != amount) {
-      if (found.count == 0) found.first = amount;
-      ++found.count;
-    }
-    platform::YieldToEventLoop();
-  }
+  // The amount each row carried is the entry total: a charge's and a payment's alike.
+  op.conn.QueryEach(QStringLiteral("SELECT count(*), (SELECT entry_total FROM entry WHERE cents(entry_total) <> "
+                                   "entry_total ORDER BY entry_id LIMIT 1) FROM entry WHERE cents(entry_total) <> "
+                                   "entry_total"),
+                    {}, [&found](const platform::SelectRow& row) {
+                      found.count = int(row.IdxField(1).IntegerValue());
+                      found.first = row.IdxField(2).DoubleValue();
+                    });
+  if (op.ReportFailure(QStringLiteral("Could not count the imported amounts that are not whole cents"))) return {};
   return found;
 }
 
