@@ -135,9 +135,9 @@ bool EmailAttachment::LoadFromFile(const QString& path) {
 
 std::optional<QByteArray> EmailMessage::Source(QString* problem) const {
   // The Message-ID's domain is the sender's, in the ASCII form a message identifier needs.
-  std::optional<MailAddress::Wire> sender = MailAddress::ToWire(FromAddress);
+  const std::optional<MailAddress::Wire> sender = MailAddress::ToWire(FromAddress);
   QString domain = QStringLiteral("localhost");
-  if (sender && !sender->needsUtf8 && FromAddress.contains(QLatin1Char('@')))
+  if (sender && FromAddress.contains(QLatin1Char('@')))
     domain = QString::fromLatin1(sender->text.mid(sender->text.lastIndexOf('@') + 1));
   static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9.-]"));
   if (domain.isEmpty() || domain.contains(unsafe)) domain = QStringLiteral("localhost");

@@ -382,6 +382,7 @@ TEST_F(Sending, EveryAddressFormReachesAStrictServerOrIsRefusedWithItsReason) {
     EXPECT_EQ(m["smtputf8"].toBool(), c.smtputf8);
     EXPECT_EQ(HeaderOf(m, "From"), c.wireFrom);
     EXPECT_EQ(HeaderOf(m, "To"), c.wireTo);
+    EXPECT_TRUE(HeaderOf(m, "Message-ID").endsWith("@" + c.wireFrom.section('@', -1) + ">")) << "ASCII form too";
   }
 }
 
