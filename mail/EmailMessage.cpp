@@ -1,18 +1,22 @@
 #include "mail/EmailMessage.h"
 
+#include "mail/MailAddress.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace {
 
 const QByteArray CRLF = "\r\n";
 
+// Printable ASCII (and tab): text a header may carry as it is.
 bool IsAscii(const QString& text) {
   for (QChar c : text)
-    if (c.unicode() > 126) return false;
+    if (c.unicode() > 126 || (c.unicode() < 0x20 && c != QLatin1Char('\t'))) return false;
   return true;
 }
 
@@ -23,23 +27,47 @@ QString OneLine(QString value) {
   return value;
 }
 
-// "Name: value" with a value of UTF-8 encoded words when it is not plain ASCII or too long
-// for one line; the words are folded onto continuation lines.
+// The longest line of encoded words (RFC 2047, 2).
+constexpr qsizetype kEncodedLine = 76;
+
+// "Name: value". A value that is not plain ASCII, or that holds "=?" (which a reader would take
+// for the start of an encoded word), or that is too long for one line is written as UTF-8
+// encoded words, folded onto continuation lines of at most 76 characters.
 QByteArray Header(const QString& name, const QString& rawValue) {
   const QString value = OneLine(rawValue);
-  QByteArray line = name.toLatin1() + ": ";
-  if (IsAscii(value) && value.size() < 900) return line + value.toLatin1() + CRLF;
-  // Encoded words of at most 45 source bytes (60 Base64 characters), never splitting a character.
+  const QByteArray line = name.toLatin1() + ": ";
+  if (IsAscii(value) && !value.contains(QStringLiteral("=?")) && value.size() < 900)
+    return line + value.toLatin1() + CRLF;
   const QByteArray utf8 = value.toUtf8();
   QList<QByteArray> words;
   qsizetype start = 0;
+  qsizetype room = kEncodedLine - line.size();  // the first word shares its line with the name
   while (start < utf8.size()) {
-    qsizetype end = std::min(start + 45, utf8.size());
-    while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+    // "=?UTF-8?B?" and "?=" take 12 characters; every 4 Base64 characters carry 3 bytes.
+    const qsizetype bytes = std::max<qsizetype>(6, (room - 12) / 4 * 3);
+    qsizetype end = std::min(start + bytes, utf8.size());
+    // Never split a character between words.
+    while (end < utf8.size() && end > start + 1 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
     words << "=?UTF-8?B?" + utf8.mid(start, end - start).toBase64() + "?=";
     start = end;
+    room = kEncodedLine - 1;  // a continuation line begins with one blank
   }
   return line + words.join(CRLF + " ") + CRLF;
+}
+
+// "Name: address, address": each address as the envelope carries it, so that a reader parses
+// it back whole. None names the address that has no such form.
+std::optional<QByteArray> AddressHeader(const QString& name, const QStringList& addresses, QString* problem) {
+  QList<QByteArray> wires;
+  for (const QString& address : addresses) {
+    const std::optional<MailAddress::Wire> wire = MailAddress::ToWire(OneLine(address));
+    if (!wire) {
+      if (problem) *problem = QStringLiteral("the address is not valid: ") + address.simplified();
+      return std::nullopt;
+    }
+    wires << wire->text;
+  }
+  return name.toLatin1() + ": " + wires.join(", ") + CRLF;
 }
 
 // Quoted-printable text: CRLF line ends, soft breaks before 76 characters; no line end is
@@ -106,15 +134,26 @@ bool EmailAttachment::LoadFromFile(const QString& path) {
 }
 
 std::optional<QByteArray> EmailMessage::Source(QString* problem) const {
-  const QString domain = FromAddress.contains(QLatin1Char('@')) ? FromAddress.section(QLatin1Char('@'), -1)
-                                                                 : QStringLiteral("localhost");
+  // The Message-ID's domain is the sender's, in the ASCII form a message identifier needs.
+  const std::optional<MailAddress::Wire> sender = MailAddress::ToWire(FromAddress);
+  QString domain = QStringLiteral("localhost");
+  if (sender && FromAddress.contains(QLatin1Char('@')))
+    domain = QString::fromLatin1(sender->text.mid(sender->text.lastIndexOf('@') + 1));
+  static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9.-]"));
+  if (domain.isEmpty() || domain.contains(unsafe)) domain = QStringLiteral("localhost");
   QByteArray out;
-  out += Header(QStringLiteral("From"), FromAddress);
-  if (!Recipients.isEmpty()) out += Header(QStringLiteral("To"), ToAddress());
+  const std::optional<QByteArray> from = AddressHeader(QStringLiteral("From"), {FromAddress}, problem);
+  if (!from) return std::nullopt;
+  out += *from;
+  if (!Recipients.isEmpty()) {
+    const std::optional<QByteArray> to = AddressHeader(QStringLiteral("To"), Recipients, problem);
+    if (!to) return std::nullopt;
+    out += *to;
+  }
   out += Header(QStringLiteral("Subject"), Subject);
   out += Header(QStringLiteral("Date"), QDateTime::currentDateTime().toString(Qt::RFC2822Date));
   out += Header(QStringLiteral("Message-ID"), QLatin1Char('<') + QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                                                  QLatin1Char('@') + OneLine(domain) + QLatin1Char('>'));
+                                                  QLatin1Char('@') + domain + QLatin1Char('>'));
   for (const auto& [name, value] : Headers) out += Header(OneLine(name), value);
   out += "MIME-Version: 1.0" + CRLF;
 

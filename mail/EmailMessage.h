@@ -45,8 +45,10 @@ public:
   // The recipients as one text, as the trace and the progress show them.
   QString ToAddress() const { return Recipients.join(QStringLiteral(", ")); }
 
-  // The whole message in MIME form: CRLF line ends, no line longer than 998 characters,
-  // 7-bit only (UTF-8 texts encoded), not yet dot-stuffed. None when an attachment kept as a
-  // file cannot be read; problem then says which, in words for the run's summary.
+  // The whole message in MIME form: CRLF line ends, no line longer than 998 characters, not yet
+  // dot-stuffed; 7-bit (UTF-8 texts encoded) except an address whose local part is beyond
+  // ASCII, which only a server taking SMTPUTF8 is given. None when an address has no form to
+  // travel in or an attachment kept as a file cannot be read; problem then says which, in words
+  // for the run's summary.
   std::optional<QByteArray> Source(QString* problem = nullptr) const;
 };

@@ -1,5 +1,6 @@
 #include "mail/SMTPSocket.h"
 
+#include "mail/MailAddress.h"
 #include "platform/EventLoop.h"
 
 #include <QEventLoop>
@@ -367,7 +368,7 @@ void SMTPSocket::HandleReply(int code, const QStringList& lines) {
                                              envelopeRecipients_.value(nextRecipient_ - 1) + QStringLiteral(": ") +
                                              last);
       if (nextRecipient_ < envelopeRecipients_.size())
-        return SendCommand("RCPT TO:<" + envelopeRecipients_[nextRecipient_++].toUtf8() + ">", Step::RcptTo);
+        return SendCommand("RCPT TO:<" + envelopeWires_[1 + nextRecipient_++] + ">", Step::RcptTo);
       return SendCommand("DATA", Step::Data);
     case Step::Data: {
       if (code != 354) return RefuseMessage(code, last, RefusedMessageReason(last));
@@ -448,18 +449,39 @@ void SMTPSocket::StartNextMessage() {
     Messages.pop_front();
     envelopeRecipients_ = current_->Recipients + current_->BCCAddresses;
     nextRecipient_ = 0;
-    QString unsafe;
+    envelopeWires_.clear();
+    QString unsafe, unwritable, beyondAscii;
+    bool needsUtf8 = false;
     for (const QString& address : QStringList{current_->FromAddress} + envelopeRecipients_) {
-      if (unsafe.isNull() && !IsSafeAddress(address)) unsafe = address;
+      if (!IsSafeAddress(address)) {
+        if (unsafe.isNull()) unsafe = address;
+        continue;
+      }
+      const std::optional<MailAddress::Wire> wire = MailAddress::ToWire(address);
+      if (!wire) {
+        if (unwritable.isNull()) unwritable = address;
+        continue;
+      }
+      envelopeWires_ << wire->text;
+      if (wire->needsUtf8 && beyondAscii.isNull()) beyondAscii = address;
+      needsUtf8 = needsUtf8 || wire->needsUtf8;
     }
+    if (unsafe.isNull() && !unwritable.isNull()) unsafe = unwritable;
     int code = 553;
     QString line, reason;
-    if (unsafe.isNull()) {
+    const bool takesUtf8 = extensions_.contains(QStringLiteral("SMTPUTF8"));
+    if (unsafe.isNull() && needsUtf8 && !takesUtf8) {
+      // Refused here, before its data: the server would have to mangle the address or bounce it.
+      line = QStringLiteral("Address beyond ASCII without SMTPUTF8: ") + beyondAscii;
+      reason = QStringLiteral("the server cannot take the address ") + beyondAscii +
+               QStringLiteral(": it takes no addresses beyond ASCII (SMTPUTF8)");
+    } else if (unsafe.isNull()) {
       // Its attachments are read now, one message at a time, rather than held from the start.
       std::optional<QByteArray> source = current_->Source(&reason);
       if (source) {
         source_ = std::move(*source);
-        return SendCommand("MAIL FROM:<" + current_->FromAddress.toUtf8() + ">", Step::MailFrom);
+        return SendCommand("MAIL FROM:<" + envelopeWires_.first() + ">" + (needsUtf8 ? " SMTPUTF8" : ""),
+                           Step::MailFrom);
       }
       code = AttachmentUnreadable;
       line = QStringLiteral("Unreadable attachment: ") + reason;

@@ -4,7 +4,9 @@
 // raises the events from inside Poll, on the caller's thread. It speaks EHLO (HELO when
 // refused), STARTTLS before a login on a plain connection, AUTH PLAIN or LOGIN when a user
 // name is set and the server offers a login, then MAIL FROM, RCPT TO and DATA for each
-// message, and QUIT after the last. A password never travels unencrypted: a plain connection
+// message, and QUIT after the last. Addresses go with their domain in ASCII form; one whose
+// local part is beyond ASCII needs SMTPUTF8, and a server that does not offer it is never
+// given that message (it is refused before its data, with the reason). A password never travels unencrypted: a plain connection
 // whose server offers no STARTTLS ends before the login. A message the server refuses is
 // reset (RSET) and the next one goes; a failure of the connection ends the sending. TLS peers
 // are always verified: certificate chain and host name.
@@ -137,6 +139,8 @@ private:
   std::shared_ptr<EmailMessage> current_;
   QByteArray source_;  // the current message's data, read as it starts
   QStringList envelopeRecipients_;
+  // The sender's address and then each recipient's, as they go in MAIL FROM and RCPT TO.
+  QList<QByteArray> envelopeWires_;
   qsizetype nextRecipient_ = 0;
   qint64 dataTotal_ = 0;
   qint64 dataLeft_ = 0;

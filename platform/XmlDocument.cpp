@@ -11,19 +11,30 @@ namespace platform {
 
 namespace {
 
+// A character XML 1.0 can hold: not a control character other than tab, LF and CR, not
+// U+FFFE or U+FFFF (surrogates are judged in pairs by the caller).
+bool XmlChar(char16_t c) {
+  return (c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r') && c != 0xFFFE && c != 0xFFFF;
+}
+
 // Attribute text, appended to out: markup characters as references, and line ends and tabs as
-// character references so that a reader gets them back instead of blanks. Control characters
-// that XML 1.0 cannot carry are left out. Most values need none of it and go in whole.
-void AppendAttribute(QString& out, const QString& value) {
+// character references so that a reader gets them back instead of blanks. A character XML 1.0
+// cannot hold in any form (a control character, a non-character, a lone surrogate) is written
+// as U+FFFD, never dropped in silence: the answer is false then. Most values need none of it
+// and go in whole.
+bool AppendAttribute(QString& out, const QString& value) {
   const auto plain = [](char16_t c) {
-    return c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"' && c != 0xFFFE && c != 0xFFFF;
+    return c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"' && c != 0xFFFE && c != 0xFFFF &&
+           !QChar::isSurrogate(c);
   };
   if (std::all_of(value.cbegin(), value.cend(), [&](QChar c) { return plain(c.unicode()); })) {
     out += value;
-    return;
+    return true;
   }
-  for (const QChar c : value) {
-    switch (c.unicode()) {
+  bool whole = true;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const char16_t c = value[i].unicode();
+    switch (c) {
       case u'&': out += QLatin1String("&amp;"); break;
       case u'<': out += QLatin1String("&lt;"); break;
       case u'>': out += QLatin1String("&gt;"); break;
@@ -32,9 +43,18 @@ void AppendAttribute(QString& out, const QString& value) {
       case u'\n': out += QLatin1String("&#10;"); break;
       case u'\r': out += QLatin1String("&#13;"); break;
       default:
-        if (c.unicode() >= 0x20 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF) out += c;
+        if (QChar::isHighSurrogate(c) && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
+          out += value[i];
+          out += value[++i];
+        } else if (XmlChar(c) && !QChar::isSurrogate(c)) {
+          out += QChar(c);
+        } else {
+          out += QChar(QChar::ReplacementCharacter);
+          whole = false;
+        }
     }
   }
+  return whole;
 }
 
 // Character data: the markup characters as references, line ends kept.
@@ -197,7 +217,7 @@ void XmlTextWriter::SetAttribute(const QString& name, const QString& value) {
   out_ += u' ';
   out_ += name;
   out_ += QLatin1String("=\"");
-  AppendAttribute(out_, value);
+  if (!AppendAttribute(out_, value)) uncarried_ << open_.back().name + u' ' + name;
   out_ += u'"';
 }
 

@@ -5,6 +5,7 @@
 // and text, and drops comments, processing instructions and whitespace-only text.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <utility>
 #include <atomic>
@@ -88,6 +89,9 @@ public:
   void SetAttribute(const QString& name, const QString& value);
   // Closes the element opened last.
   void EndElement();
+  // "element attribute" of each value written so far that held characters XML 1.0 cannot
+  // carry in any form; each such character was written as U+FFFD.
+  const QStringList& Uncarried() const { return uncarried_; }
 
 private:
   struct Open {
@@ -98,6 +102,7 @@ private:
   QString& out_;
   int depth_;
   std::vector<Open> open_;
+  QStringList uncarried_;
 };
 
 // Appends elements below a node with the text writer's steps, so that one sequence of steps

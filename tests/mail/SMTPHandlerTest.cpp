@@ -333,6 +333,93 @@ TEST_F(Sending, TheMessageArrivesWhole) {
   EXPECT_EQ(QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1()), bytes);
 }
 
+// Every address a person can type reaches a strict server, which is given it in the form it
+// can take; or the message is refused before its data, with the reason.
+TEST_F(Sending, EveryAddressFormReachesAStrictServerOrIsRefusedWithItsReason) {
+  struct Case {
+    const char* mode;
+    QString from, to;
+    QString wireFrom, wireTo;  // as the server received them, and as the headers read back
+    bool smtputf8 = false;
+    QString refusal;  // the start of the reason when refused
+  };
+  const QString beyond = "the server cannot take the address ";
+  const std::vector<Case> cases = {
+      {"plain", "billing@example.com", "info@müller.example", "billing@example.com", "info@xn--mller-kva.example"},
+      {"no-smtputf8", "rechnung@bäckerei.example", "info@müller.example", "rechnung@xn--bckerei-5wa.example",
+       "info@xn--mller-kva.example"},
+      {"plain", "billing@example.com", "josé@exämple.example", "billing@example.com", "josé@xn--exmple-cua.example",
+       true},
+      {"plain", "rené@bäckerei.example", "用户@例子.example", "rené@xn--bckerei-5wa.example", "用户@xn--fsqu00a.example",
+       true},
+      {"plain", "billing@example.com", "john smith@example.com", "billing@example.com", "\"john smith\"@example.com"},
+      {"no-smtputf8", "billing@example.com", "josé@exämple.example", "", "", false, beyond + "josé@exämple.example"},
+      {"no-smtputf8", "rené@example.com", "customer@example.com", "", "", false, beyond + "rené@example.com"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to.toStdString() + " from " + c.from.toStdString() + " (" + c.mode + ")");
+    SmtpServer server({c.mode});
+    auto message = Message(c.to);
+    message->FromAddress = c.from;
+    SMTPHandler handler(false);
+    handler.SetServer("127.0.0.1");
+    handler.SetPort(server.Port());
+    handler.AddMessage(message);
+    EXPECT_EQ(handler.SendMail(), c.refusal.isEmpty());
+    const QJsonArray stored = server.Messages();
+    if (!c.refusal.isEmpty()) {
+      EXPECT_TRUE(handler.NotSentReason(message).startsWith(c.refusal)) << handler.NotSentReason(message).toStdString();
+      EXPECT_TRUE(handler.Answered(message));
+      EXPECT_TRUE(stored.isEmpty());
+      EXPECT_FALSE(server.Wire().contains("DATA")) << "refused before its data";
+      continue;
+    }
+    EXPECT_EQ(handler.NotSentReason(message), "");
+    ASSERT_EQ(stored.size(), 1);
+    const QJsonObject m = stored[0].toObject();
+    EXPECT_EQ(m["from"].toString(), c.wireFrom);
+    EXPECT_EQ(m["to"].toArray(), QJsonArray{c.wireTo});
+    EXPECT_EQ(m["smtputf8"].toBool(), c.smtputf8);
+    EXPECT_EQ(HeaderOf(m, "From"), c.wireFrom);
+    EXPECT_EQ(HeaderOf(m, "To"), c.wireTo);
+    EXPECT_TRUE(HeaderOf(m, "Message-ID").endsWith("@" + c.wireFrom.section('@', -1) + ">")) << "ASCII form too";
+  }
+}
+
+// A header reads back as written in every script, "=?" in plain text included, and no line of
+// encoded words is longer than 76 characters (the server refuses one that is).
+TEST_F(Sending, EverySubjectReadsBackAsWritten) {
+  const QStringList subjects = {
+      "Smith =?UTF-8?B?SGFjaw==?= Ltd - invoice #1",
+      "Bäckerei Müller & Söhne GmbH – Rechnung für März, Lieferung über Straße #1042",
+      "ООО «Счёт-фактура» — счёт №1042 за услуги по обслуживанию оборудования",
+      "株式会社例子 - 請求書 #1042 (ご請求金額のお知らせ、お支払い期限は月末です)",
+      "شركة المثال للتجارة - فاتورة رقم ١٠٤٢ للخدمات المقدمة خلال الشهر",
+      QString("🧾").repeated(40) + " - invoice #7",
+      "Plain text of some length that is just ASCII, well beyond seventy-six characters on one line",
+  };
+  SmtpServer server;
+  SMTPHandler handler(false);
+  handler.SetServer("127.0.0.1");
+  handler.SetPort(server.Port());
+  std::vector<std::shared_ptr<EmailMessage>> messages;
+  for (const QString& subject : subjects) {
+    messages.push_back(Message("customer@example.com", subject));
+    messages.back()->AddHeader("X-Mailer", subject);
+    handler.AddMessage(messages.back());
+  }
+  ASSERT_TRUE(handler.SendMail());
+  for (const auto& message : messages) EXPECT_EQ(handler.NotSentReason(message), "") << message->Subject.toStdString();
+  const QJsonArray stored = server.Messages();
+  ASSERT_EQ(stored.size(), subjects.size());
+  for (qsizetype i = 0; i < subjects.size(); ++i) {
+    EXPECT_EQ(HeaderOf(stored[i].toObject(), "Subject"), subjects[i]);
+    EXPECT_EQ(HeaderOf(stored[i].toObject(), "X-Mailer"), subjects[i]);
+  }
+  // The plain ASCII subject needs no encoded words: a reader of the raw text sees it as is.
+  EXPECT_TRUE(server.Wire().contains(("Subject: " + subjects.last()).toLatin1()));
+}
+
 }  // namespace
 
 namespace {

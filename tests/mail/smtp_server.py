@@ -15,7 +15,14 @@ message's 250); helo-only (EHLO refused); slow (each message answered after 2 s)
 socket that never greets); no-auth (STARTTLS offered, no AUTH advertised); endless (a
 greeting of "220-" lines without end, as fast as they are read, at most 200,000); long-line
 (a greeting of 100,000 characters with no line end); drip (one "220-" line every 100 ms, a
-greeting that never ends).
+greeting that never ends); no-smtputf8 (as plain, without the SMTPUTF8 extension).
+
+The server is strict, as a careful MTA is: an envelope address whose domain is not in ASCII
+form, or that is beyond ASCII without SMTPUTF8, is refused; so is a message with a bare LF or
+CR, 8-bit data without SMTPUTF8, a line over 998 characters, a header line of encoded words
+over 76, or any defect Python's email parser finds in its strict policy (raise_on_defect). A
+local part beyond ASCII is the one defect that parser reports for what RFC 6532 allows: it is
+let through only in a message sent with SMTPUTF8.
 
 Every byte the server reads (after any decryption) is appended to --out + ".wire", so a test
 can tell what the client ever said, a password included.
@@ -24,9 +31,11 @@ import argparse
 import asyncio
 import base64
 import email
+import email.errors
 import email.policy
 import json
 import os
+import re
 import socket
 import ssl
 import sys
@@ -49,6 +58,50 @@ def parse_args():
     return p.parse_args()
 
 
+STRICT = email.policy.default.clone(raise_on_defect=True)
+LABEL = r"[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?"
+HOST = re.compile(LABEL + r"(?:\." + LABEL + r")*")
+
+
+def address_refusal(address, smtputf8, what):
+    """The reply to an envelope address a strict server refuses, or None."""
+    local, at, domain = address.rpartition("@")
+    if not at or not HOST.fullmatch(domain):
+        return "501 5.1.%s Bad %s address syntax" % ("7" if what == "sender" else "3", what)
+    if not address.isascii() and not smtputf8:
+        return "553 5.6.7 %s address beyond ASCII without SMTPUTF8" % what
+    return None
+
+
+def strict_parse(content, smtputf8):
+    """The message parsed in the strict policy, or the reply that refuses it."""
+    if re.search(rb"(?<!\r)\n|\r(?!\n)", content):
+        return None, "554 5.6.0 bare LF or CR in the message"
+    if not smtputf8 and not content.isascii():
+        return None, "554 5.6.7 8-bit data without SMTPUTF8"
+    lines = content.split(b"\r\n")
+    if max(len(line) for line in lines) > 998:
+        return None, "554 5.6.0 a line over 998 characters"
+    for line in lines[:lines.index(b"") if b"" in lines else len(lines)]:
+        if b"=?" in line and len(line) > 76:
+            return None, "554 5.6.0 a header line of encoded words is %d characters" % len(line)
+    try:
+        if smtputf8:
+            msg = email.message_from_string(content.decode("utf-8"), policy=STRICT)
+        else:
+            msg = email.message_from_bytes(content, policy=STRICT)
+        for name, value in msg.items():
+            for defect in value.defects:
+                if not (smtputf8 and isinstance(defect, email.errors.NonASCIILocalPartDefect)):
+                    return None, "554 5.6.0 header %s: %s" % (name, defect.__class__.__name__)
+        for part in msg.walk():
+            if not part.is_multipart():
+                part.get_payload(decode=True)
+    except Exception as error:  # a defect raised, or bytes that are no UTF-8
+        return None, "554 5.6.0 %s: %s" % (error.__class__.__name__, error)
+    return msg, None
+
+
 class Recorder:
     def __init__(self, args):
         self.args = args
@@ -61,9 +114,20 @@ class Recorder:
             json.dump(self.messages, f)
         os.replace(tmp, self.args.out)
 
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        refusal = address_refusal(address, envelope.smtp_utf8, "sender")
+        if refusal:
+            return refusal
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if self.args.reject and address == self.args.reject:
             return "550 5.1.1 No such user"
+        refusal = address_refusal(address, envelope.smtp_utf8, "recipient")
+        if refusal:
+            return refusal
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
@@ -79,12 +143,15 @@ class Recorder:
             if len(self.messages) % 50 == 0:
                 self.write()
             return "250 OK"
-        msg = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
+        msg, refusal = strict_parse(envelope.original_content, envelope.smtp_utf8)
+        if refusal:
+            return refusal
         body = msg.get_body(("plain",))
         login = session.auth_data
         record = {
             "from": envelope.mail_from,
             "to": envelope.rcpt_tos,
+            "smtputf8": envelope.smtp_utf8,
             "tls": session.ssl is not None or server.transport.get_extra_info("ssl_object") is not None,
             "login": login.login.decode() if isinstance(login, LoginPassword) else None,
             "headers": [[k, str(v)] for k, v in msg.items()],
@@ -160,7 +227,8 @@ def main():
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(args.cert, args.key)
 
-    kwargs = {"authenticator": authenticator, "auth_require_tls": False}
+    kwargs = {"authenticator": authenticator, "auth_require_tls": False,
+              "enable_SMTPUTF8": args.mode != "no-smtputf8"}
     server_ssl = None
     if args.mode == "auth-login":
         kwargs["auth_exclude_mechanism"] = ["PLAIN"]

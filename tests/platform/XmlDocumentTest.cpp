@@ -173,6 +173,39 @@ TEST(XmlDocumentWrite, CompactTextReadsBackEveryValue) {
   EXPECT_EQ(back.Root()->Child(0).Attributes()[0].first, "z");
 }
 
+// What XML 1.0 cannot hold in any form is written as U+FFFD and named, never dropped in silence;
+// a character beyond the first plane (a surrogate pair) is carried whole.
+TEST(XmlTextWriter, NamesAndMarksWhatXmlCannotCarry) {
+  const QChar fffd(QChar::ReplacementCharacter);
+  struct Case {
+    QString value, readBack;
+    bool carried;
+  };
+  const Case cases[] = {
+      {QString("a") + QChar(1) + "b", QString("a") + fffd + "b", false},
+      {QString("x") + QChar(0x1F), QString("x") + fffd, false},
+      {QString(QChar(0xFFFE)) + QChar(0xFFFF), QString(fffd) + fffd, false},
+      {QString("hi") + QChar(0xD83E), QString("hi") + fffd, false},   // a lone high surrogate
+      {QString(QChar(0xDDFE)) + "lo", QString(fffd) + "lo", false},  // a lone low surrogate
+      {"🧾 tab\tline\nend", "🧾 tab\tline\nend", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.readBack.toStdString());
+    QString text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    platform::XmlTextWriter writer(text, 0);
+    writer.StartElement("e");
+    writer.SetAttribute("ok", "plain");
+    writer.SetAttribute("v", c.value);
+    writer.EndElement();
+    EXPECT_EQ(writer.Uncarried(), c.carried ? QStringList{} : QStringList{"e v"});
+    const QByteArray utf8 = text.toUtf8();
+    testsupport::RunTool("xmllint", {"--noout", "-"}, utf8);
+    XmlDocument back;
+    ASSERT_EQ(back.LoadText(utf8), XmlDocument::LoadResult::Loaded);
+    EXPECT_EQ(back.Root()->GetAttribute("v"), c.readBack);
+  }
+}
+
 // The export writes large files straight as text and its callers inspect trees built with the
 // same steps: both must give the same characters, childless elements, escapes and indents.
 TEST(XmlTextWriter, WritesWhatTheTreeOfTheSameStepsWrites) {

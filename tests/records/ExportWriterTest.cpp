@@ -210,6 +210,41 @@ TEST_F(ExportTest, XmlHoldsEveryCustomerWithItsAddressesFieldsProjectsAndEntries
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
+// Characters XML 1.0 cannot hold in any form are not dropped in silence: the file stays
+// well-formed with U+FFFD in their place, and the export says which values held them. The
+// delimited file, which can carry them, gives every name back as the business holds it.
+TEST_F(ExportTest, XmlNamesWhatItCannotCarryAndTheDelimitedFileCarriesIt) {
+  Sqlite("UPDATE customer SET customer_name = 'Al' || char(1) || 'pha' WHERE customer_id = 'A1';"
+         "UPDATE customer SET customer_name = 'Be' || char(31) || 'ta' WHERE customer_id = 'B2';"
+         "UPDATE customer SET customer_name = 'G' || char(65534) || 'mma' WHERE customer_id = 'C3';"
+         "UPDATE contact SET email = 'ann' || char(65535) || '@a.example' WHERE contact_id = 1;");
+  const QString xml = PathIn("export.xml");
+  ASSERT_TRUE(ExportWriter().ExportXML(xml));
+  RunTool("xmllint", {"--noout", xml});  // fails the test on any error of the file
+  const std::pair<QString, QString> values[] = {
+      {"string(//customer[@customer_nbr='A1']/@customer_name)", "Al\uFFFDpha"},
+      {"string(//customer[@customer_nbr='B2']/@customer_name)", "Be\uFFFDta"},
+      {"string(//customer[@customer_nbr='C3']/@customer_name)", "G\uFFFDmma"},
+      {"string(//customer[@customer_nbr='D4']/@customer_name)", "Delta"},
+      {"string(//customer[@customer_nbr='A1']/contact[1]/@email)", "ann\uFFFD@a.example"},
+  };
+  for (const auto& [xpath, expected] : values)
+    EXPECT_EQ(RunTool("xmllint", {"--xpath", xpath, xml}).chopped(1), expected) << xpath.toStdString();
+  EXPECT_EQ(messages->Texts(),
+            QStringList{"4 values hold characters XML cannot carry; the file has \"\uFFFD\" in place of each: "
+                        "customer \"A1\" (customer customer_name, contact email); customer \"B2\" (customer "
+                        "customer_name); customer \"C3\" (customer customer_name)"});
+
+  const QString csv = PathIn("export.csv");
+  ASSERT_TRUE(ExportWriter().ExportDelimited(",", csv));
+  const QList<QStringList> rows = ParsedByPython({{csv, ","}}).value(0);
+  QStringList names;
+  for (const QStringList& row : rows)
+    if (row.size() > 1 && QStringList{"A1", "B2", "C3", "D4"}.contains(row[0])) names << row[1];
+  EXPECT_EQ(names, (QStringList{QString("Al") + QChar(1) + "pha", QString("Be") + QChar(31) + "ta",
+                                QString("G") + QChar(0xFFFE) + "mma", "Delta"}));
+}
+
 // Every entry of the business is in both files once, whatever its customer bills by: a
 // project-billed customer's entries in none of its projects (kept before the switch, imported
 // from the sibling product with no project at all, or in a project since deleted) follow its

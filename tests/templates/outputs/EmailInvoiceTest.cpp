@@ -166,6 +166,54 @@ TEST_F(EmailInvoices, EachInvoiceGoesToItsCustomerWithItsPdf) {
   EXPECT_TRUE(LeftInTempFolder().isEmpty()) << LeftInTempFolder().join(",").toStdString();
 }
 
+// A business and its customers of any script and address form: each invoice reaches the strict
+// server and reads back as written, the business's own address on a domain beyond ASCII included.
+TEST_F(EmailInvoices, EveryScriptAndAddressFormReadsBackAsWritten) {
+  SmtpServer server;
+  UseServer(server);
+  Set("email", "rechnung@bäckerei.example");
+  struct Case {
+    QString businessName, customerEmail, wireTo;
+  };
+  const std::vector<Case> cases = {
+      {"Smith =?UTF-8?B?SGFjaw==?= Ltd", "info@müller.example", "info@xn--mller-kva.example"},
+      {"Bäckerei Müller & Söhne GmbH, Straße der Einheit 17, Ost", "josé@exämple.example", "josé@xn--exmple-cua.example"},
+      {"株式会社例子商事", "用户@例子.example", "用户@xn--fsqu00a.example"},
+      {"ООО «Счёт»", "plain@customer.example", "plain@customer.example"},
+      {"شركة المثال", "john smith@customer.example", "\"john smith\"@customer.example"},
+  };
+  int number = 300;
+  for (const Case& c : cases) {
+    Set("business name", c.businessName);
+    Run({InvoiceFor(++number, {{1, c.customerEmail}})});
+  }
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+  const QJsonArray stored = server.Messages();
+  ASSERT_EQ(stored.size(), static_cast<qsizetype>(cases.size()));
+  number = 300;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.customerEmail.toStdString());
+    const QJsonObject m = stored[static_cast<qsizetype>(i)].toObject();
+    const QString title = c.businessName + QStringLiteral(" - invoice #%1").arg(++number);
+    EXPECT_EQ(m["from"].toString(), "rechnung@xn--bckerei-5wa.example");
+    EXPECT_EQ(m["to"].toArray(), QJsonArray{c.wireTo});
+    EXPECT_EQ(HeaderOf(m, "From"), "rechnung@xn--bckerei-5wa.example");
+    EXPECT_EQ(HeaderOf(m, "To"), c.wireTo);
+    EXPECT_EQ(HeaderOf(m, "Subject"), title);
+    EXPECT_EQ(m["body"].toString().trimmed(), title + QStringLiteral("\nAttached File: invoice %1.pdf").arg(number));
+    QString name;
+    const QByteArray pdf = Attachment(m, &name);
+    EXPECT_EQ(name, QStringLiteral("invoice %1.pdf").arg(number));
+    const QString path = dir.filePath(name);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pdf);
+    out.close();
+    EXPECT_TRUE(testsupport::RunTool("qpdf", {"--check", path}).contains("No syntax or stream encoding errors"));
+  }
+}
+
 TEST_F(EmailInvoices, CopiesAreEqualMessagesAndBccStaysInTheEnvelope) {
   SmtpServer server;
   UseServer(server);

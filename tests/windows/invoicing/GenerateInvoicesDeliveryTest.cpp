@@ -94,6 +94,7 @@ TEST_F(GenerateDelivery, EveryEndingOfTheSendingAgreesWithTheBooksAndTheSummary)
     QStringList received;  // the customers whose mail arrived
     QStringList lines;     // the summary's lines after its first; "#2" stands for E2's invoice number
     const char* storing = "";  // what the storing of the run does besides, as a trigger's body
+    const char* e2Email = "e2@customer.example";  // E2's billing address
   };
   // Whatever kept an invoice from going out, it is taken back out of the books with its own reason.
   const QString header = InvoiceRunJournal::kEndedHead;
@@ -121,6 +122,11 @@ TEST_F(GenerateDelivery, EveryEndingOfTheSendingAgreesWithTheBooksAndTheSummary)
       {"an invoice's entries changed after storing", {"plain"}, false, {"E1", "E3"},
        {"Invoice #2 for E2: not e-mailed, its customer or entries could not be read back from the business's database"},
        "DELETE FROM entry_invoice WHERE entry_id = 1002;"},
+      // Refused before its data: the server could only mangle or bounce such an address.
+      {"an address beyond ASCII to a server without SMTPUTF8", {"no-smtputf8"}, false, {"E1", "E3"},
+       {"Invoice #2 for E2: not e-mailed, the server cannot take the address jürgen@müller.example: it takes no "
+        "addresses beyond ASCII (SMTPUTF8)"},
+       "", "jürgen@müller.example"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,6 +137,7 @@ TEST_F(GenerateDelivery, EveryEndingOfTheSendingAgreesWithTheBooksAndTheSummary)
     SMTPSocket::SetInactivityTimeout(std::chrono::milliseconds(500));
     const int first = InvoiceCounter().toInt() + 1;
     messages->shown.clear();
+    Sqlite(QString("UPDATE contact SET email = '%1' WHERE customer_id = 'E2';").arg(c.e2Email));
     Sqlite(QString("DROP TRIGGER IF EXISTS storing;") +
            (*c.storing ? QString("CREATE TRIGGER storing AFTER INSERT ON entry_invoice WHEN NEW.entry_id = 1002 "
                                  "BEGIN %1 END;")
