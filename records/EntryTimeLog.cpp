@@ -5,6 +5,7 @@
 #include "app/DateText.h"
 #include "app/SharedLibrary.h"
 #include "db/SequenceController.h"
+#include "platform/LocalClock.h"
 #include "platform/SQLiteDatabase.h"
 #include "records/RecordColumns.h"
 #include "records/RecordOperation.h"
@@ -166,8 +167,5 @@ bool EntryTimeLog::FKDelete(int entryID) {
 }
 
 double EntryTimeLog::Seconds(const platform::Date& start, const platform::Date& end) {
-  double seconds = double(end.TotalSeconds() - start.TotalSeconds());
-  constexpr double kDay = 24 * 60 * 60;
-  if (seconds < 0) seconds += kDay * std::ceil(-seconds / kDay);
-  return seconds;
+  return double(platform::ElapsedSeconds(start, end));
 }
