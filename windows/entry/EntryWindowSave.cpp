@@ -148,7 +148,9 @@ bool EntryWindow::StoreEntry() {
     Ent->Importing = importing;
   }
   std::shared_ptr<Recurring> schedule = Ent->RecurringPtr;
-  const bool ok = stored && WriteTimeLogs() && WriteRecurrence(schedule);
+  // The project's figures were taken with the entry, before its logs were written: taken
+  // again, its hours count the logs just stored.
+  const bool ok = stored && WriteTimeLogs() && Ent->UpdateProjectInfo() && WriteRecurrence(schedule);
   if (ok) op.conn.Commit();
   if (!ok || op.Failed()) {
     const QString message = op.Failed() ? op.conn.GetErrorMessage() : QString();

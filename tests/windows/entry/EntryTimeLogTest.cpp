@@ -379,6 +379,49 @@ TEST_F(EntryTimeLogs, AnHourWorkedBillsAnHourAcrossTheNightsTheClockMoves) {
   }
 }
 
+// The project's hours count the logs of the entry just stored, new or edited: the logs are
+// written after the entry, and the project's figures follow them.
+TEST_F(EntryTimeLogs, TheProjectsHoursCountTheEntryJustSaved) {
+  Sqlite("INSERT INTO project(project_id, customer_id, project_name, status, active_flg, current_balance, "
+         "hours_current) VALUES (5, 'C1', 'Roof repair', 'OPEN', 'Y', 0, '00:00')");
+  struct Logged {
+    std::vector<std::pair<QTime, QTime>> logs;
+    bool edit;
+    const char* hoursCurrent;
+  };
+  const Logged cases[] = {{{{QTime(8, 0), QTime(9, 30)}}, false, "01:30"},
+                          {{{QTime(8, 0), QTime(10, 0)}, {QTime(13, 0), QTime(14, 30)}}, false, "03:30"},
+                          {{{QTime(8, 0), QTime(9, 30)}}, true, "01:30"}};
+  for (const Logged& c : cases) {
+    SCOPED_TRACE(c.hoursCurrent + std::string(c.edit ? " edited" : " new"));
+    Sqlite("DELETE FROM entry_time_log");
+    Sqlite("DELETE FROM entry WHERE entry_id <> 7");
+    Sqlite("UPDATE entry SET project_id = 5 WHERE entry_id = 7");
+    Sqlite("UPDATE project SET hours_current = '00:00' WHERE project_id = 5");
+    QPointer<EntryWindow> w;
+    if (c.edit) {
+      w = OpenEdit(7);
+    } else {
+      w = OpenNew("C1", 5);
+    }
+    ASSERT_TRUE(w);
+    for (const auto& [start, end] : c.logs) {
+      w->btnRecordTime()->click();
+      const int row = w->lstTimeLog()->LastIndex();
+      Type(w, row, 1, SharedLibrary::ShortTimeText(start));
+      w->lstTimeLog()->CommitEdit();
+      Type(w, row, 2, SharedLibrary::ShortTimeText(end));
+      w->lstTimeLog()->CommitEdit();
+    }
+    w->btnAction()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isNull()) << messages->Texts().join(" / ").toStdString();
+    EXPECT_EQ(Sqlite("SELECT hours_current FROM project WHERE project_id = 5"), c.hoursCurrent);
+    if (w) w->close();
+    QApplication::processEvents();
+  }
+}
+
 // With a 12-hour form, a row that shows midnight or a morning time keeps them when it is left
 // in the afternoon.
 TEST_F(EntryTimeLogs, ShownTimesReadBackUnchangedInA12HourForm) {
