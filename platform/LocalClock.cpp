@@ -19,11 +19,8 @@ int OffsetAt(const QTimeZone& zone, std::int64_t instant) {
   return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(instant, QTimeZone::utc()));
 }
 
-}  // namespace
-
-std::vector<std::int64_t> LocalInstants(const Date& reading) {
+std::vector<std::int64_t> InstantsIn(const QTimeZone& zone, const Date& reading) {
   const std::int64_t naive = AsUtc(reading);
-  const QTimeZone zone = QTimeZone::systemTimeZone();
   if (!zone.isValid()) return {naive};
   // A zone changes its offset at most once in a day: the offsets a day before and a day after
   // are the only ones that can show this reading, and each shows it when the instant it gives
@@ -38,21 +35,30 @@ std::vector<std::int64_t> LocalInstants(const Date& reading) {
   return instants;
 }
 
-std::int64_t LocalInstant(const Date& reading) {
-  const std::vector<std::int64_t> instants = LocalInstants(reading);
+std::int64_t InstantIn(const QTimeZone& zone, const Date& reading) {
+  const std::vector<std::int64_t> instants = InstantsIn(zone, reading);
   if (!instants.empty()) return instants.front();
   const std::int64_t naive = AsUtc(reading);
-  return naive - OffsetAt(QTimeZone::systemTimeZone(), naive - kDay);
+  return naive - OffsetAt(zone, naive - kDay);
 }
 
+}  // namespace
+
+std::vector<std::int64_t> LocalInstants(const Date& reading) {
+  return InstantsIn(QTimeZone::systemTimeZone(), reading);
+}
+
+std::int64_t LocalInstant(const Date& reading) { return InstantIn(QTimeZone::systemTimeZone(), reading); }
+
 std::int64_t ElapsedSeconds(const Date& start, const Date& end) {
-  const std::int64_t from = LocalInstant(start);
+  const QTimeZone zone = QTimeZone::systemTimeZone();
+  const std::int64_t from = InstantIn(zone, start);
   // From the end's own day, or the day before the first that reads after the start, on.
   Date day = end;
   if (end < start) day.SetTotalSeconds(end.TotalSeconds() + kDay * ((start.TotalSeconds() - end.TotalSeconds() - 1) / kDay));
   for (int tries = 0; tries < 3; ++tries, day.SetTotalSeconds(day.TotalSeconds() + kDay)) {
-    std::vector<std::int64_t> instants = LocalInstants(day);
-    if (instants.empty()) instants.push_back(LocalInstant(day));
+    std::vector<std::int64_t> instants = InstantsIn(zone, day);
+    if (instants.empty()) instants.push_back(InstantIn(zone, day));
     for (const std::int64_t instant : instants)
       if (instant >= from) return instant - from;
   }
