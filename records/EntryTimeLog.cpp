@@ -1,7 +1,5 @@
 #include "records/EntryTimeLog.h"
 
-#include <cmath>
-
 #include "app/DateText.h"
 #include "app/SharedLibrary.h"
 #include "db/SequenceController.h"
