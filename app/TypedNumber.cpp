@@ -18,6 +18,13 @@ FieldRules Money() {
   return r;
 }
 
+FieldRules Price() {
+  FieldRules r = Money();
+  r.decimals = 4;
+  r.example = QStringLiteral("1,234.5678");
+  return r;
+}
+
 FieldRules Hours() {
   FieldRules r;
   r.kind = QStringLiteral("number");

@@ -25,6 +25,9 @@ struct FieldRules {
 // The rules of each kind of field. Money stays within +-99,999,999.99 to the cent: above it
 // a double can no longer carry every balance's cents.
 FieldRules Money();
+// A catalogue price or cost: money to four decimals, as goods sold by the foot are priced.
+// What it bills is taken to the cent where it is billed.
+FieldRules Price();
 FieldRules Hours();      // +-99,999.99 hours, or "h:mm"
 FieldRules Minutes();    // +-5,999,999 minutes, any fraction
 FieldRules Quantity();   // +-9,999,999.99

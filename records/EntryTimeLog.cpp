@@ -1,10 +1,9 @@
 #include "records/EntryTimeLog.h"
 
-#include <cmath>
-
 #include "app/DateText.h"
 #include "app/SharedLibrary.h"
 #include "db/SequenceController.h"
+#include "platform/LocalClock.h"
 #include "platform/SQLiteDatabase.h"
 #include "records/RecordColumns.h"
 #include "records/RecordOperation.h"
@@ -166,8 +165,5 @@ bool EntryTimeLog::FKDelete(int entryID) {
 }
 
 double EntryTimeLog::Seconds(const platform::Date& start, const platform::Date& end) {
-  double seconds = double(end.TotalSeconds() - start.TotalSeconds());
-  constexpr double kDay = 24 * 60 * 60;
-  if (seconds < 0) seconds += kDay * std::ceil(-seconds / kDay);
-  return seconds;
+  return double(platform::ElapsedSeconds(start, end));
 }

@@ -38,9 +38,9 @@ public:
   bool FKDelete(int entryID);
   // Sets the fields from a row of a select of entry_time_log; the edit flags are cleared.
   void ReadRow(const platform::SelectRow& row);
-  // The seconds worked between a start and an end that are both set. An end before its start
-  // is work past midnight (a log stored by another tool or an older copy), never a negative
-  // length nor the distance back.
+  // The seconds worked between a start and an end that are both set: the time that passed on
+  // the local clock, across the nights it goes forward or back. An end before its start is work
+  // past midnight (or later in an hour the clock shows twice), never a negative length.
   static double Seconds(const platform::Date& start, const platform::Date& end);
 
   std::unique_ptr<EntryTimeLog> NextPtr;

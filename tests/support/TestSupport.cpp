@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include <ctime>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -56,6 +58,16 @@ ScopedClock::ScopedClock(const QDateTime& start) : clock_(std::make_shared<platf
   previous_ = platform::Clock::Install(clock_);
 }
 ScopedClock::~ScopedClock() { platform::Clock::Install(previous_); }
+
+ScopedTimeZone::ScopedTimeZone(const char* zone) : previous_(qgetenv("TZ")), hadPrevious_(qEnvironmentVariableIsSet("TZ")) {
+  qputenv("TZ", zone);
+  tzset();
+}
+ScopedTimeZone::~ScopedTimeZone() {
+  if (hadPrevious_) qputenv("TZ", previous_);
+  else qunsetenv("TZ");
+  tzset();
+}
 
 ScopedKeyboard::ScopedKeyboard() : state_(std::make_shared<platform::FixedKeyboardState>()) {
   previous_ = platform::KeyboardState::Install(state_);

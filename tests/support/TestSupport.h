@@ -82,6 +82,18 @@ private:
   std::shared_ptr<platform::Clock> previous_;
 };
 
+// Sets the local time zone (TZ) for the lifetime of the object: the suite runs in UTC, where the
+// clock never goes forward or back.
+class ScopedTimeZone {
+public:
+  explicit ScopedTimeZone(const char* zone);
+  ~ScopedTimeZone();
+
+private:
+  QByteArray previous_;
+  bool hadPrevious_ = false;
+};
+
 // Installs a fixed keyboard state for the lifetime of the object.
 class ScopedKeyboard {
 public:

@@ -117,13 +117,16 @@ void Login::btnAction_Action() {
     Fail(QStringLiteral("Enter Username"));
     return;
   }
-  // Names are looked up exactly as typed; the stored password is never deciphered.
+  // User Setup stores a name and a password without the blanks typed around them, accounts
+  // from elsewhere may keep theirs: each is tried as typed, then trimmed, so that what let a
+  // person in once lets them in again. The stored password is never deciphered.
   User user;
-  if (!user.Load(name)) {
+  if (!user.Load(name) && (name.trimmed() == name || !user.Load(name.trimmed()))) {
     Fail(QStringLiteral("User not found"));
     return;
   }
-  if (!user.Validate(ui.txtPassword->text())) {
+  const QString password = ui.txtPassword->text();
+  if (!user.Validate(password) && (password.trimmed() == password || !user.Validate(password.trimmed()))) {
     Fail(QStringLiteral("Incorrect password"));
     return;
   }

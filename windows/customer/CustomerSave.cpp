@@ -109,6 +109,12 @@ void CustomerWindow::btnAction_Action() {
                                            "'Neither' to simply store the address"));
     return;
   }
+  if (numberToDraw_ && !EditMode && ui->txtCustomerNumber->text().trimmed().isEmpty()) {
+    const int number = Cust->GetNextSequence();  // a failure is reported by the counter
+    if (number <= 0) return;
+    numberToDraw_ = false;
+    ui->txtCustomerNumber->setText(QString::number(number));
+  }
   if (ui->popPreferredBilling->ListIndex() == 1 && !CheckForEmail()) {
     SharedLibrary::MyMsgBox(QStringLiteral("Customer cannot be saved with preferred billing of email without at least "
                                            "one address with an valid email address"));

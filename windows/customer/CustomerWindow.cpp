@@ -104,7 +104,11 @@ bool CustomerWindow::SetMode(const QString& mode, const std::shared_ptr<Customer
   EditMode = false;
   setWindowTitle(QStringLiteral("New Customer"));
   ui->btnAction->setText(QStringLiteral("Create"));
-  ui->txtCustomerNumber->setText(QString::number(Cust->GetNextSequence()));
+  // A number the counter could not give (a full disk) is drawn again by the save, never shown
+  // as 0 and stored as a customer "0".
+  const int number = Cust->GetNextSequence();
+  numberToDraw_ = number <= 0;
+  ui->txtCustomerNumber->setText(number > 0 ? QString::number(number) : QString());
   // Only the two items of the menu are honoured; anything else starts on "Project".
   const int lastUsed = SharedLibrary::Pref ? SharedLibrary::Pref->GetPreferenceInteger(QStringLiteral("entry mode last used")) : -1;
   ui->popEntryMode->SetListIndex(lastUsed == kCreditDebitItem ? kCreditDebitItem : kProjectItem);

@@ -156,6 +156,8 @@ private:
   std::shared_ptr<Customer> handed_;
 
   bool EditMode = false;
+  // New mode: the counter gave no number as the window opened; the save draws one.
+  bool numberToDraw_ = false;
   std::shared_ptr<Customer> Cust;
   Openers::Caller CallingViewer;
 };

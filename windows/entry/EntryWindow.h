@@ -176,6 +176,8 @@ private:
   bool WriteTimeLogs();
   bool WriteRecurrence(std::shared_ptr<Recurring>& schedule);
   bool ConfirmBilledEntry();
+  // A new entry without an identifier draws one; false after the counter reported why not.
+  bool HasIdentifier();
   // The typed recurrence rules read (with the box ticked), and the live totals within the money
   // bound; false after the message.
   bool RecurrenceNumbersRead();

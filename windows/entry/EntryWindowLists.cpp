@@ -41,6 +41,15 @@ QString RateText(const QString& name, double amount) {
   return name + QStringLiteral("\t:\t") + NumberText::Write(amount);
 }
 
+// A unit price as currency text without a symbol; a price of more decimals than cents keeps
+// them, so that the totals, which read the item's text, bill the price stored.
+QString PriceText(double price) {
+  if (SharedLibrary::RoundToCent(price) == price) return SharedLibrary::FormatAsCurrency(price, QString());
+  int decimals = 3;
+  while (decimals < 4 && NumberText::Read(NumberText::Grouped(price, decimals)) != price) ++decimals;
+  return NumberText::Grouped(price, decimals);
+}
+
 QString TaxRateText(const Tax& tax) { return NumberText::RateText(tax.TaxPercentage, tax.TaxFlatRate); }
 
 }  // namespace
@@ -79,13 +88,13 @@ void EntryWindow::PopulateLists() {
       [](const HourRate& r) { return RateText(r.HourRateName, r.HourRateAmount); },
       [](const HourRate& r) { return r.HourRateID; }, active);
 
-  // Products read SKU, tab, name, tab, price in currency text without a symbol.
+  // Products read SKU, tab, name, tab, price in currency text without a symbol (PriceText).
   const std::unique_ptr<Product> products = Product::GetAll();
   FillChoice(
       ui->popProductList, products.get(), Ent->ProductID, EditMode,
       [](const Product& p) {
         return p.SKU + QStringLiteral("\t") + p.ProductName + QStringLiteral("\t") +
-               SharedLibrary::FormatAsCurrency(p.UnitPrice, QString());
+               PriceText(p.UnitPrice);
       },
       [](const Product& p) { return p.ProductID; }, active);
 

@@ -93,6 +93,21 @@ bool EntryWindow::CheckRecurDates() {
                                            QStringLiteral("Type the last date the entry recurs on, or tick Forever; "
                                                           "nothing was stored."));
   }
+  // A schedule that ends before it starts never makes an entry. Checked where a schedule is
+  // built from the page: a stored one saved untouched is left as it is.
+  if (!ui->chkForever->isChecked() && (!Ent->RecurringPtr || Ent->RecurringPtr->Changed)) {
+    const platform::Date now = platform::Date::Now();
+    const std::optional<platform::Date> typedStart = SharedLibrary::TryParseDate(ui->txtRecurStartDate->text());
+    const platform::Date start = typedStart ? *typedStart : now;
+    const std::optional<platform::Date> end = SharedLibrary::TryParseDate(ui->txtRecurEndDate->text());
+    if (end && platform::Date(end->Year(), end->Month(), end->Day()) < platform::Date(start.Year(), start.Month(), start.Day())) {
+      return refuse(ui->txtRecurEndDate,
+                    QStringLiteral("Recurrence end date is before its start date") + SharedLibrary::EndOfLine +
+                        QStringLiteral("Type an end date on or after ") +
+                        SharedLibrary::ShortDateText(QDate(start.Year(), start.Month(), start.Day())) +
+                        QStringLiteral(", or tick Forever; nothing was stored."));
+    }
+  }
   return true;
 }
 

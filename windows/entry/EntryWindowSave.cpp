@@ -98,6 +98,7 @@ void EntryWindow::btnAction_Action() {
   Ent->CreatedBy = QString();
   Ent->PaidFlg = QStringLiteral("N");
 
+  if (!HasIdentifier()) return;
   if (!ConfirmBilledEntry()) return;
   if (!StoreEntry()) return;
 
@@ -116,6 +117,17 @@ bool EntryWindow::TotalsWithinBounds() {
                             SharedLibrary::EndOfLine + QStringLiteral("Check the hours, quantity and rates; nothing was stored."));
     return false;
   }
+  return true;
+}
+
+// A new entry whose identifier could not be drawn as the window opened (a full disk, a locked
+// file) draws it now: the press that finds room stores what was typed. Its logs follow it.
+bool EntryWindow::HasIdentifier() {
+  if (EditMode || Ent->EntryID > 0) return true;
+  const int id = Ent->GetNextSequence();  // a failure is reported by the counter
+  if (id <= 0) return false;
+  Ent->EntryID = id;
+  for (EntryTimeLog* log = Ent->TimeLogPtr.get(); log; log = log->NextPtr.get()) log->EntryID = id;
   return true;
 }
 
@@ -148,7 +160,9 @@ bool EntryWindow::StoreEntry() {
     Ent->Importing = importing;
   }
   std::shared_ptr<Recurring> schedule = Ent->RecurringPtr;
-  const bool ok = stored && WriteTimeLogs() && WriteRecurrence(schedule);
+  // The project's figures were taken with the entry, before its logs were written: taken
+  // again, its hours count the logs just stored.
+  const bool ok = stored && WriteTimeLogs() && Ent->UpdateProjectInfo() && WriteRecurrence(schedule);
   if (ok) op.conn.Commit();
   if (!ok || op.Failed()) {
     const QString message = op.Failed() ? op.conn.GetErrorMessage() : QString();

@@ -11,6 +11,7 @@
 #include "app/LocaleText.h"
 #include "app/SharedLibrary.h"
 #include "platform/EventLoop.h"
+#include "platform/LocalClock.h"
 #include "records/Entry.h"
 #include "records/EntryTimeLog.h"
 #include "windows/entry/EntryTimer.h"
@@ -63,6 +64,43 @@ QString TimeRefused(const QString& which, const QString& typed) {
   return QStringLiteral("Invalid %1 Time Entered").arg(which) + SharedLibrary::EndOfLine + u'"' + typed +
          QStringLiteral("\" is not a time of day. Type it on the 24-hour clock, such as 13:30, or with am or pm; "
                         "nothing was changed.");
+}
+
+// A reading's own time and day, also for a time the local clock never shows.
+QString ClockText(const platform::Date& reading) {
+  return SharedLibrary::ShortTimeText(QTime(reading.Hour(), reading.Minute(), reading.Second()));
+}
+QString DayText(const platform::Date& reading) {
+  return SharedLibrary::ShortDateText(QDate(reading.Year(), reading.Month(), reading.Day()));
+}
+
+// A time the local clock skips (the hour it goes forward) was never worked: refused as an
+// unreadable time is, nothing changed.
+bool Skipped(const platform::Date& reading) {
+  return reading.TotalSeconds() > 0 && platform::LocalInstants(reading).empty();
+}
+
+QString SkippedRefused(const QString& which, const platform::Date& reading) {
+  return QStringLiteral("Invalid %1 Time Entered").arg(which) + SharedLibrary::EndOfLine + ClockText(reading) +
+         QStringLiteral(" is not on the clock on ") + DayText(reading) +
+         QStringLiteral(": the clock goes forward over that hour. Nothing was changed.");
+}
+
+// A time the clock shows twice (the hour it goes back) is counted at one of its showings; the
+// person is told which.
+bool ShownTwice(const platform::Date& reading) {
+  return reading.TotalSeconds() > 0 && platform::LocalInstants(reading).size() > 1;
+}
+
+QString TwiceNote(const QString& which, const platform::Date& reading, bool second) {
+  return ClockText(reading) + QStringLiteral(" comes twice on ") + DayText(reading) +
+         QStringLiteral(": the clock goes back an hour that night") + SharedLibrary::EndOfLine + QStringLiteral("The ") +
+         which + QStringLiteral(" is counted at the ") + (second ? QStringLiteral("second ") : QStringLiteral("first ")) +
+         ClockText(reading) + (second ? QStringLiteral(", after the clock went back.") : QStringLiteral(", before the clock goes back."));
+}
+
+bool SameReading(const std::optional<platform::Date>& stored, const platform::Date& reading) {
+  return stored && stored->TotalSeconds() == reading.TotalSeconds();
 }
 
 }  // namespace
@@ -158,19 +196,40 @@ bool EntryWindow::CheckTimeLogRow(int row) {
     SharedLibrary::MyMsgBox(TimeRefused(QStringLiteral("End"), endText));
     return false;
   }
+  // An end before the start is work past midnight: the end is on the next day; unless the
+  // clock shows the end twice that night and its second showing comes after the start.
+  bool pastMidnight = false;
+  bool endSecond = false;
+  if (start.TotalSeconds() > 0 && end.TotalSeconds() > 0 && end < start) {
+    const std::vector<std::int64_t> showings = platform::LocalInstants(end);
+    endSecond = showings.size() > 1 && showings.back() >= platform::LocalInstant(start);
+    if (!endSecond) {
+      end.SetDay(end.Day() + 1);
+      pastMidnight = true;
+    }
+  }
+  for (const auto& [which, reading] : {std::pair{QStringLiteral("Start"), start}, std::pair{QStringLiteral("End"), end}}) {
+    if (!Skipped(reading)) continue;
+    SharedLibrary::MyMsgBox(SkippedRefused(which, reading));
+    return false;
+  }
   bool gone = false;
   EntryTimeLog* found = FindTimeLog(id, gone);
   if (gone) return false;
-  // An end before the start is work past midnight: the end is on the next day. Said once, when
-  // the log first runs that way.
-  if (start.TotalSeconds() > 0 && end.TotalSeconds() > 0 && end < start) {
-    end.SetDay(end.Day() + 1);
-    if (!found || !found->EndDateTime || found->EndDateTime->TotalSeconds() != end.TotalSeconds()) {
-      SharedLibrary::MyMsgBox(QStringLiteral("The end time is before the start time") + SharedLibrary::EndOfLine +
-                              QStringLiteral("The time is counted as running past midnight, to ") +
-                              SharedLibrary::ShortTimeText(QTime(end.Hour(), end.Minute(), end.Second())) +
-                              QStringLiteral(" on ") + ShortDate(end) + QStringLiteral("."));
-    }
+  // Each reading is said once, when the log first runs that way.
+  if (pastMidnight && !(found && SameReading(found->EndDateTime, end))) {
+    SharedLibrary::MyMsgBox(QStringLiteral("The end time is before the start time") + SharedLibrary::EndOfLine +
+                            QStringLiteral("The time is counted as running past midnight, to ") +
+                            SharedLibrary::ShortTimeText(QTime(end.Hour(), end.Minute(), end.Second())) +
+                            QStringLiteral(" on ") + ShortDate(end) + QStringLiteral("."));
+    if (!self) return false;
+  }
+  if (ShownTwice(start) && !(found && SameReading(found->StartDateTime, start))) {
+    SharedLibrary::MyMsgBox(TwiceNote(QStringLiteral("start"), start, false));
+    if (!self) return false;
+  }
+  if (ShownTwice(end) && !(found && SameReading(found->EndDateTime, end))) {
+    SharedLibrary::MyMsgBox(TwiceNote(QStringLiteral("end"), end, endSecond));
   }
   if (!self) return false;
   EntryTimeLog* log = FindTimeLog(id, gone);

@@ -99,7 +99,7 @@ void EntryWindow::ComputeTotals(bool force) {
 
   double flat = 0;
   if (Chosen(ui->popFlatRate))
-    flat = RateAmount(ui->popFlatRate->Text());
+    flat = Cents(RateAmount(ui->popFlatRate->Text()));
   else if (ui->popFlatRate->ListIndex() == 0 || manual)
     flat = Cents(LiveNumber(ui->txtFlatRateAmt));
   changed |= ShowChanged(ui->lblTotalFlatRate, money(flat));

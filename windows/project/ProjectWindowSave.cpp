@@ -63,6 +63,14 @@ void ProjectWindow::btnAction_Action() {
   Proj->Status = ui->popStatus->Text().toUpper();
   Proj->HoursEstimated = *hoursEstimated;
 
+  // A new project whose identifier could not be drawn as the window opened (a full disk)
+  // draws it now: the press that finds room stores what was typed.
+  if (!EditMode && Proj->ProjectID <= 0) {
+    const int id = Proj->GetNextSequence();  // a failure is reported by the counter
+    if (id <= 0) return;
+    Proj->ProjectID = id;
+  }
+
   bool stored = false;
   {
     // One transaction: the record's own connections nest inside it.

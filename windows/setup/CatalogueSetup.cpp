@@ -105,7 +105,7 @@ void CatalogueSetup::Build() {
   // Money, or a percentage while that kind is chosen: bound again as the field is read.
   if (amountField_) {
     BindNumber(amountField_, descriptor_.headings.value(skuField_ ? 2 : 1),
-               rateKind_ && rdoPercentage_ && rdoPercentage_->Value() ? NumberText::Percent() : NumberText::Money());
+               rateKind_ && rdoPercentage_ && rdoPercentage_->Value() ? NumberText::Percent() : NumberText::Price());
   }
   for (qsizetype i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
   SetDefaultButton(btnAction_);
@@ -210,10 +210,10 @@ std::optional<SetupValues> CatalogueSetup::ReadFields(const QString& refusal) co
   // missing amount.
   double amount = 0;
   if (!values.name.isEmpty()) {
-    // A rate of the percentage kind is a number, any other rate or price is money.
+    // A rate of the percentage kind is a number, any other rate or price is a price.
     const QString heading = descriptor_.headings.value(skuField_ ? 2 : 1);
     BindNumber(amountField_, heading,
-               rateKind_ && rdoPercentage_->Value() ? NumberText::Percent() : NumberText::Money());
+               rateKind_ && rdoPercentage_->Value() ? NumberText::Percent() : NumberText::Price());
     const std::optional<double> typed = TypedNumber(amountField_);
     if (!typed) return std::nullopt;
     amount = *typed;

@@ -61,9 +61,7 @@ TEST_F(LoginWindow, OnlyTheExactNameAndPasswordOpenTheBusiness) {
       {"   ", "", "Enter Username"},
       {"bob", "Secret 1", "User not found"},
       {"Alice", "Secret 1", "User not found"},
-      {" alice", "Secret 1", "User not found"},
       {"alice", "secret 1", "Incorrect password"},
-      {"alice", " Secret 1 ", "Incorrect password"},
       {"alice", "", "Incorrect password"},
       {"' OR '1'='1", "' OR '1'='1", "User not found"},
       {"alice' --", "", "User not found"},
@@ -97,6 +95,43 @@ TEST_F(LoginWindow, OnlyTheExactNameAndPasswordOpenTheBusiness) {
   EXPECT_EQ(login->Tries, 0);
   Attempt(login, "empty", "");
   EXPECT_NE(Front<Viewer>(), nullptr);
+}
+
+// User Setup stores names and passwords without the blanks typed around them; accounts from
+// elsewhere may keep theirs. Typed as they were set up, or as stored, both let the person in;
+// nothing else does.
+TEST_F(LoginWindow, WhoWasLetInOnceIsLetInAgain) {
+  MakeAccount(acme, 3, "Anna", SharedLibrary::Encrypt("pw 1"));        // typed "Anna " / " pw 1 " in User Setup
+  MakeAccount(acme, 4, " Bo ", SharedLibrary::Encrypt(" pw 2 "));      // kept as it came
+  ASSERT_TRUE(Start());
+  struct Case {
+    QString name, password, status;  // status empty: let in
+  };
+  const Case cases[] = {
+      {"Anna ", " pw 1 ", ""},
+      {"Anna", "pw 1", ""},
+      {" alice", " Secret 1 ", ""},
+      {" Bo ", " pw 2 ", ""},
+      {" Bo ", "pw 2", "Incorrect password"},
+      {"Bo", " pw 2 ", "User not found"},
+      {"Anna ", "pw  1", "Incorrect password"},
+      {"An na", "pw 1", "User not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(("'" + c.name + "' / '" + c.password + "'").toStdString());
+    auto* login = Front<Login>();
+    ASSERT_NE(login, nullptr);
+    Attempt(login, c.name, c.password);
+    if (c.status.isEmpty()) {
+      EXPECT_NE(Front<Viewer>(), nullptr);
+      MainMenu::Instance().Dispatch("FileLogOut", 0);
+      QCoreApplication::processEvents();
+    } else {
+      ASSERT_EQ(Front<Login>(), login);
+      EXPECT_EQ(login->lblStatus()->text(), c.status);
+    }
+  }
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join(" / ").toStdString();
 }
 
 TEST_F(LoginWindow, WhileTheLoginWaitsNothingReachesTheBusiness) {

@@ -4,6 +4,7 @@
 #include "app/FieldCipherText.h"
 #include "records/Contact.h"
 #include "records/Customer.h"
+#include "tests/app/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QTest>
@@ -343,4 +344,28 @@ TEST_F(CustomerWindowSave, TheCardNumberNeverReachesTheDebugLog) {
   EXPECT_FALSE(log.contains("4012888888881881"));
   EXPECT_FALSE(log.contains(SharedLibrary::Encrypt("4012888888881881")));
   EXPECT_FALSE(Sqlite("SELECT credit_card_nbr || credit_card_exp FROM customer").contains("12/29"));
+}
+
+// A new customer opened while the disk refuses writes shows no number rather than 0; the press
+// that finds room draws the number and stores what was typed.
+TEST_F(CustomerWindowSave, ACustomerOpenedOnAFullDiskIsStoredOnceThereIsRoom) {
+  QPointer<CustomerWindow> w;
+  {
+    testsupport::FileSizeLimit full(1000);
+    ASSERT_TRUE(full.active);
+    w = Open("NEW");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->txtCustomerNumber()->text(), "");
+    w->txtCustomerName()->setText("Typed while the disk was full");
+    Click(w->btnAction());
+    ASSERT_TRUE(IsOpen(w));
+    ASSERT_FALSE(messages->Texts().isEmpty());
+    EXPECT_EQ(messages->Texts().last(), "Database Error: Could not issue a new identifier for customer\n\ndisk I/O error");
+  }
+  messages->shown.clear();
+  Click(w->btnAction());
+  EXPECT_FALSE(IsOpen(w)) << messages->Texts().join(" / ").toStdString();
+  EXPECT_EQ(Sqlite("SELECT customer_id <> '0' AND customer_id <> '' FROM customer WHERE customer_name = "
+                   "'Typed while the disk was full'"),
+            "1");
 }

@@ -182,12 +182,13 @@ TEST_F(EntryRecurrence, CreateRecurringBuildsTheScheduleFromThePage) {
 // A stored schedule fills the page without being marked; saving the entry untouched leaves its
 // row as it was.
 TEST_F(EntryRecurrence, AStoredScheduleSavedUntouchedKeepsItsRow) {
-  StoredSchedule();
+  StoredSchedule("2026 02 01 00 00 00");  // stored ending before its start: still left alone
   const QString before = ScheduleRow();
   QPointer<EntryWindow> w = OpenEdit(7);
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->chkRecurring()->isChecked());
-  EXPECT_TRUE(w->chkForever()->isChecked());
+  EXPECT_FALSE(w->chkForever()->isChecked());
+  EXPECT_EQ(w->txtRecurEndDate()->text(), Day(2026, 2, 1));
   EXPECT_EQ(w->txtRecurMonth()->text(), "20");
   ASSERT_TRUE(w->Ent->RecurringPtr);
   EXPECT_FALSE(w->Ent->RecurringPtr->Changed);
@@ -214,6 +215,12 @@ TEST_F(EntryRecurrence, SavingWritesTheScheduleThePageShows) {
          w->txtRecurEndDate()->setText(Day(2026, 12, 31));
        },
        "7|2026 03 01 00 00 00|2026 12 31 00 00 00|2026 04 20 00 00 00|0|20|0|"},
+      {"an end on the start day", true,
+       [](EntryWindow* w) {
+         w->chkForever()->SetValue(false);
+         w->txtRecurEndDate()->setText(Day(2026, 3, 1));
+       },
+       "7|2026 03 01 00 00 00|2026 03 01 00 00 00|2026 04 20 00 00 00|0|20|0|"},
       {"unticked: deleted", true, [](EntryWindow* w) { w->chkRecurring()->SetValue(false); }, ""},
       {"ticked on a stored entry without one: created", false,
        [](EntryWindow* w) {
@@ -257,6 +264,22 @@ TEST_F(EntryRecurrence, AScheduleThatCouldNotRecurOrWouldEndTodayIsRefused) {
          w->txtRecurEndDate()->clear();
        },
        "Recurrence end date is empty" + nl + "Type the last date the entry recurs on, or tick Forever; nothing was stored."},
+      {"end before the start",
+       [](EntryWindow* w) {
+         w->chkForever()->SetValue(false);
+         w->txtRecurStartDate()->setText(Day(2026, 12, 19));
+         w->txtRecurEndDate()->setText(Day(2026, 1, 1));
+       },
+       "Recurrence end date is before its start date" + nl + "Type an end date on or after " + Day(2026, 12, 19) +
+           ", or tick Forever; nothing was stored."},
+      {"no start (today) and an end before today",
+       [](EntryWindow* w) {
+         w->chkForever()->SetValue(false);
+         w->txtRecurStartDate()->clear();
+         w->txtRecurEndDate()->setText(Day(2026, 4, 4));
+       },
+       "Recurrence end date is before its start date" + nl + "Type an end date on or after " + Day(2026, 4, 5) +
+           ", or tick Forever; nothing was stored."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -326,6 +326,102 @@ TEST_F(EntryTimeLogs, TypedTimesBillWhatWasWorked) {
   }
 }
 
+// In zones whose clock goes forward or back that night, what is billed is the time that passed:
+// a time the clock skips is refused with nothing stored, one it shows twice is said.
+TEST_F(EntryTimeLogs, AnHourWorkedBillsAnHourAcrossTheNightsTheClockMoves) {
+  const QString nl = SharedLibrary::EndOfLine + SharedLibrary::EndOfLine;
+  struct Night {
+    const char* zone;
+    QDate day;
+    QTime start, end;
+    const char* hours;  // stored; 3.5 when refused
+    QStringList said;
+  };
+  const QDate spring(2026, 3, 29), autumn(2026, 11, 1);
+  const Night cases[] = {
+      {"Europe/Berlin", spring, QTime(1, 30), QTime(3, 30), "1.0", {}},
+      {"America/New_York", autumn, QTime(0, 30), QTime(2, 30), "3.0", {}},
+      {"UTC", spring, QTime(1, 30), QTime(3, 30), "2.0", {}},
+      {"America/New_York", autumn, QTime(0, 30), QTime(1, 30), "1.0",
+       {Time(1, 30) + " comes twice on " + Day(2026, 11, 1) + ": the clock goes back an hour that night" + nl +
+        "The end is counted at the first " + Time(1, 30) + ", before the clock goes back."}},
+      {"America/New_York", autumn, QTime(1, 50), QTime(1, 10), "0.333333333333333",
+       {Time(1, 50) + " comes twice on " + Day(2026, 11, 1) + ": the clock goes back an hour that night" + nl +
+            "The start is counted at the first " + Time(1, 50) + ", before the clock goes back.",
+        Time(1, 10) + " comes twice on " + Day(2026, 11, 1) + ": the clock goes back an hour that night" + nl +
+           "The end is counted at the second " + Time(1, 10) + ", after the clock went back."}},
+      {"Europe/Berlin", spring, QTime(1, 30), QTime(2, 30), "3.5",
+       {"Invalid End Time Entered" + nl + Time(2, 30) + " is not on the clock on " + Day(2026, 3, 29) +
+        ": the clock goes forward over that hour. Nothing was changed."}},
+  };
+  for (const Night& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.start.toString().toStdString() + " to " + c.end.toString().toStdString());
+    testsupport::ScopedTimeZone zone(c.zone);
+    Sqlite("DELETE FROM entry_time_log");
+    Sqlite("UPDATE entry SET hours = 3.5 WHERE entry_id = 7");
+    const QString stored = c.day.toString("yyyy MM dd ");
+    Logs({{1, qPrintable(stored + "10 00 00"), qPrintable(stored + "11 00 00")}});
+    messages->shown.clear();
+    QPointer<EntryWindow> w = OpenEdit(7);
+    ASSERT_TRUE(w);
+    w->lstTimeLog()->SetListIndex(0);
+    Type(w, 0, 1, SharedLibrary::ShortTimeText(c.start));
+    w->lstTimeLog()->CommitEdit();
+    Type(w, 0, 2, SharedLibrary::ShortTimeText(c.end));
+    w->lstTimeLog()->CommitEdit();
+    w->btnAction()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(messages->Texts(), c.said);
+    EXPECT_EQ(Sqlite("SELECT hours FROM entry WHERE entry_id = 7"), c.hours);
+    EXPECT_EQ(w.isNull(), QString(c.hours) != "3.5");
+    if (w) w->close();
+    QApplication::processEvents();
+  }
+}
+
+// The project's hours count the logs of the entry just stored, new or edited: the logs are
+// written after the entry, and the project's figures follow them.
+TEST_F(EntryTimeLogs, TheProjectsHoursCountTheEntryJustSaved) {
+  Sqlite("INSERT INTO project(project_id, customer_id, project_name, status, active_flg, current_balance, "
+         "hours_current) VALUES (5, 'C1', 'Roof repair', 'OPEN', 'Y', 0, '00:00')");
+  struct Logged {
+    std::vector<std::pair<QTime, QTime>> logs;
+    bool edit;
+    const char* hoursCurrent;
+  };
+  const Logged cases[] = {{{{QTime(8, 0), QTime(9, 30)}}, false, "01:30"},
+                          {{{QTime(8, 0), QTime(10, 0)}, {QTime(13, 0), QTime(14, 30)}}, false, "03:30"},
+                          {{{QTime(8, 0), QTime(9, 30)}}, true, "01:30"}};
+  for (const Logged& c : cases) {
+    SCOPED_TRACE(c.hoursCurrent + std::string(c.edit ? " edited" : " new"));
+    Sqlite("DELETE FROM entry_time_log");
+    Sqlite("DELETE FROM entry WHERE entry_id <> 7");
+    Sqlite("UPDATE entry SET project_id = 5 WHERE entry_id = 7");
+    Sqlite("UPDATE project SET hours_current = '00:00' WHERE project_id = 5");
+    QPointer<EntryWindow> w;
+    if (c.edit) {
+      w = OpenEdit(7);
+    } else {
+      w = OpenNew("C1", 5);
+    }
+    ASSERT_TRUE(w);
+    for (const auto& [start, end] : c.logs) {
+      w->btnRecordTime()->click();
+      const int row = w->lstTimeLog()->LastIndex();
+      Type(w, row, 1, SharedLibrary::ShortTimeText(start));
+      w->lstTimeLog()->CommitEdit();
+      Type(w, row, 2, SharedLibrary::ShortTimeText(end));
+      w->lstTimeLog()->CommitEdit();
+    }
+    w->btnAction()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isNull()) << messages->Texts().join(" / ").toStdString();
+    EXPECT_EQ(Sqlite("SELECT hours_current FROM project WHERE project_id = 5"), c.hoursCurrent);
+    if (w) w->close();
+    QApplication::processEvents();
+  }
+}
+
 // With a 12-hour form, a row that shows midnight or a morning time keeps them when it is left
 // in the afternoon.
 TEST_F(EntryTimeLogs, ShownTimesReadBackUnchangedInA12HourForm) {

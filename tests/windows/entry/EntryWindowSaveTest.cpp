@@ -1,6 +1,7 @@
 #include "tests/windows/entry/EntryWindowFixture.h"
 
 #include "records/EntryTimeLog.h"
+#include "tests/app/FileSizeLimit.h"
 
 #include <map>
 
@@ -318,6 +319,43 @@ TEST_F(EntryWindowSave, AFailedTimeLogRollsTheEntryBackToo) {
   EXPECT_EQ(Sqlite("SELECT entry_id || ' ' || start_date_time FROM entry_time_log"),
             QString("%1 2026 03 05 09 00 00").arg(id));
   EXPECT_EQ(Sqlite("SELECT current_balance FROM customer WHERE customer_id = 'C1'"), "55.75");
+}
+
+// A new entry opened and typed while the disk refuses writes says so, and once the disk has room
+// the same window stores what was typed; every press meanwhile gives the database's reason (a
+// full disk: "database or disk is full"; past the size limit used here: "disk I/O error").
+TEST_F(EntryWindowSave, AnEntryRefusedByAFullDiskIsStoredOnceThereIsRoom) {
+  for (const bool openedFull : {true, false}) {
+    SCOPED_TRACE(openedFull ? "opened on a full disk" : "the disk filled while typing");
+    Sqlite("DELETE FROM entry");
+    messages->shown.clear();
+    QPointer<EntryWindow> w;
+    if (!openedFull) w = OpenNew("C1", 5);
+    {
+      testsupport::FileSizeLimit full(1000);
+      ASSERT_TRUE(full.active);
+      if (openedFull) w = OpenNew("C1", 5);
+      ASSERT_TRUE(w);
+      w->txtFlatRateAmt()->setText("50");
+      w->txtDescription()->SetText("Typed while the disk was full");
+      for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        Press(w);
+        ASSERT_TRUE(w);
+        const QStringList said = messages->Texts();
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_TRUE(said.first().endsWith("\n\ndisk I/O error")) << said.join(" / ").toStdString();
+        EXPECT_FALSE(said.join(" ").contains("no identifier")) << said.join(" / ").toStdString();
+        messages->shown.clear();
+      }
+    }
+    EXPECT_EQ(Sqlite("SELECT count(*) FROM entry"), "0");
+    Press(w);
+    EXPECT_TRUE(w.isNull()) << messages->Texts().join(" / ").toStdString();
+    EXPECT_EQ(Sqlite("SELECT entry_id > 0, project_id, entry_desc, final_total FROM entry"),
+              "1|5|Typed while the disk was full|55.75");
+    EXPECT_EQ(Sqlite("SELECT current_balance FROM customer WHERE customer_id = 'C1'"), "55.75");
+  }
 }
 
 // A window opened without a viewer (the recurring-entry lookup) saves and closes all the same.

@@ -83,6 +83,41 @@ TEST_F(EntryWindowTotals, TimerTickTotalsTheThreePartsWithDiscountTaxAndShipping
   }
 }
 
+// A catalogue price of more decimals than cents is shown and billed as stored, each part taken
+// to the cent once: 12.5 ft of pipe at 0.3333 is 4.17, not 12.5 at 0.33.
+TEST_F(EntryWindowTotals, PricesOfFourDecimalsBillToTheCent) {
+  Sqlite("INSERT INTO product(product_id, sku, product_name, active_flg, quantity, unit_price) VALUES"
+         "(6, 'PIPE', 'Pipe', 'Y', 0, 0.3333), (7, 'WIRE', 'Wire', 'Y', 0, 1.9999)");
+  Sqlite("INSERT INTO flat_rate(flat_rate_id, flat_rate_name, flat_rate_amt, active_flg) VALUES (3, 'Cut', 10.1234, 'Y')");
+  w->close();
+  QApplication::processEvents();
+  w = OpenNew();
+  ASSERT_NE(w, nullptr);
+  struct Priced {
+    const char *sku, *quantity, *item;
+    double part;
+  };
+  const Priced cases[] = {{"PIPE", "12.5", "PIPE\tPipe\t0.3333", 4.17},
+                          {"WIRE", "3", "WIRE\tWire\t1.9999", 6.00},
+                          {"W-1", "3", "W-1\tWidget\t2.50", 7.50}};
+  for (const Priced& c : cases) {
+    SCOPED_TRACE(c.sku);
+    w->txtSKU()->setText(c.sku);
+    w->txtQuantity()->setText(c.quantity);
+    Tick(w);
+    EXPECT_EQ(w->popProductList()->Text(), c.item);
+    EXPECT_EQ(w->lblTotalProduct()->text(), SharedLibrary::FormatAsCurrency(c.part, "$"));
+    EXPECT_NEAR(w->Ent->EntryTotal, c.part, 1e-9);
+  }
+  w->txtSKU()->clear();
+  w->popProductList()->SetListIndex(0);
+  for (int i = 0; i < w->popFlatRate()->ListCount(); ++i)
+    if (w->popFlatRate()->List(i).startsWith("Cut")) w->popFlatRate()->SetListIndex(i);
+  Tick(w);
+  EXPECT_EQ(w->popFlatRate()->Text(), "Cut\t:\t10.1234");
+  EXPECT_NEAR(w->Ent->EntryTotal, 10.12, 1e-9);
+}
+
 TEST_F(EntryWindowTotals, PresetFlatRateGreysAndDisablesTheManualFields) {
   Tick(w);
   EXPECT_TRUE(w->txtFlatRate()->isEnabled());

@@ -5,6 +5,7 @@
 #include "controls/MyEditFieldMultiline.h"
 #include "app/LocaleText.h"
 #include "records/Project.h"
+#include "tests/app/FileSizeLimit.h"
 #include "tests/windows/project/ProjectFixture.h"
 #include "windows/project/ProjectWindow.h"
 
@@ -51,6 +52,26 @@ TEST_F(ProjectSave, ANewProjectWithEveryFieldEmpty) {
                      "hours_estimated"),
             "C1||OPEN|2026 12 14 00 00 00|1|1|0.0");
   EXPECT_TRUE(Messages().isEmpty());
+}
+
+// A new project opened while the disk refuses writes gets no identifier; the press that finds
+// room draws one and stores what was typed, never "The project has no identifier."
+TEST_F(ProjectSave, AProjectOpenedOnAFullDiskIsStoredOnceThereIsRoom) {
+  QPointer<ProjectWindow> w;
+  {
+    testsupport::FileSizeLimit full(1000);
+    ASSERT_TRUE(full.active);
+    w = OpenProject("NEW", nullptr, "C1");
+    ASSERT_TRUE(w);
+    w->txtProjectName()->setText("Typed while the disk was full");
+    EXPECT_FALSE(Press(w));
+    ASSERT_FALSE(Messages().isEmpty());
+    EXPECT_EQ(Messages().last(), "Database Error: Could not issue a new identifier for project\n\ndisk I/O error");
+  }
+  EXPECT_TRUE(Press(w)) << Messages().join(" / ").toStdString();
+  EXPECT_EQ(Sqlite("SELECT project_id > 0, customer_id FROM project WHERE project_name = 'Typed while the disk was full'"),
+            "1|C1");
+  EXPECT_FALSE(Messages().join(" ").contains("no identifier"));
 }
 
 TEST_F(ProjectSave, DatesAreCheckedInOrderAndAgainstTheStart) {

@@ -291,12 +291,14 @@ TEST_F(SetupWindows, CreateRefusesAMissingNameOrAmountAndStoresTheRest) {
       {"Pen", "", "0.00", ""},
       {"Pen", "", "abc", "", "Amount: \"abc\" is not an amount"},
       {"Pen", "", "12abc", "", "Amount: \"12abc\" is not an amount"},
-      {"Pen", "", "37.045", "", "Amount: \"37.045\" has more than two decimals"},  // shown, stored, billed alike
+      {"Pen", "", "0.33335", "", "Amount: \"0.33335\" has more than 4 decimals"},  // shown, stored, billed alike
       {"Pen", "", "1e5", "", "Amount: \"1e5\" is not an amount"},
       {"Pen", "", "100000000", "", "Amount: \"100000000\" is more than 99,999,999.99"},
       {"  Pen  ", " P-1 ", "-5", "Pen| P-1 |-5.0|0|Y"},
       {"Desk", "D", "1,250.00", "Desk|D|1250.0|0|Y"},
       {"Lamp", "L", "$1,234.56", "Lamp|L|1234.56|0|Y"},
+      {"Pipe", "P-2", "0.3333", "Pipe|P-2|0.3333|0|Y"},  // sold by the foot
+      {"Pen", "", "37.045", "Pen||37.045|0|Y"},
   };
   auto* w = Open<Products>("SetupProducts");
   ASSERT_NE(w, nullptr);
@@ -330,10 +332,12 @@ TEST_F(SetupWindows, CreateRefusesAMissingNameOrAmountAndStoresTheRest) {
     EXPECT_EQ(w->List()->SelCount(), 0);
     EXPECT_EQ(w->focusWidget(), w->NameField()) << "focus back to the name";
   }
-  EXPECT_EQ(Rows(w->List()), QStringList({"Pen| P-1 |-5|Y", "Desk|D|1250|Y", "Lamp|L|1234.56|Y"})) << "appended last";
+  EXPECT_EQ(Rows(w->List()), QStringList({"Pen| P-1 |-5|Y", "Desk|D|1250|Y", "Lamp|L|1234.56|Y", "Pipe|P-2|0.3333|Y",
+                                          "Pen||37.045|Y"}))
+      << "appended last";
   // A created record heads the record list, so a rebuild lists it first.
   Click(w->HideInactiveBox());
-  EXPECT_EQ(Rows(w->List()).first(), "Lamp|L|1234.56|Y");
+  EXPECT_EQ(Rows(w->List()).first(), "Pen||37.045|Y");
 }
 
 // Typed one after the other as a user fills a catalogue: each record comes out active, and
@@ -539,7 +543,8 @@ TEST_F(SetupWindows, ARateIsReadByTheRulesOfItsKind) {
   };
   const std::vector<Case> cases = {
       {"7.125", false, "7.125|0.0", ""},
-      {"7.125", true, "", "Rate: \"7.125\" has more than two decimals"},
+      {"7.125", true, "0.0|7.125", ""},
+      {"7.12345", true, "", "Rate: \"7.12345\" has more than 4 decimals"},
       {"$7", false, "", "Rate: \"$7\" is not a number"},
       {"$7", true, "0.0|7.0", ""},
       {"1e3", false, "", "Rate: \"1e3\" is not a number"},
