@@ -84,6 +84,8 @@ App::App(int& argc, char** argv) : Application(argc, argv) {
   platform::KeepKeysWithOpenBox();
   // And the keys typed after a window or box closes reach the window left in front.
   platform::HandOnTheKeyboardOfAClosedWindow();
+  // And a window a command opens in front takes the keyboard from the window that opened it.
+  platform::GiveTheKeyboardToAWindowOpenedInFront();
 }
 
 App::~App() {

@@ -129,7 +129,69 @@ public:
   }
 };
 
+// A window that takes the keyboard when it comes on screen: a document window or a box, not a
+// menu, a tip or a window that asks to be shown without it.
+QWidget* WindowTakingTheKeyboard(const QWindow* window) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->windowHandle() != window) continue;
+    const Qt::WindowType type = widget->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop) return nullptr;
+    if (widget->testAttribute(Qt::WA_ShowWithoutActivating) || widget->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
+      return nullptr;
+    }
+    return widget;
+  }
+  return nullptr;
+}
+
+// A window of the application mapped in front: it takes the keyboard from the window that opened
+// it, as the front window does under a window manager. Without one the X server leaves the
+// keyboard where it was, and letters typed for the new window went into the opener's fields.
+class OpenedWindowTakesTheKeyboard : public QAbstractNativeEventFilter {
+public:
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t") return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY) return false;
+    const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+    if (map->override_redirect) return false;
+    QWindow* window = WindowWithId(map->window);
+    QWidget* widget = window ? WindowTakingTheKeyboard(window) : nullptr;
+    if (!widget) return false;
+    // A window that an open box blocks leaves the keyboard with the box.
+    if (QWidget* box = QApplication::activeModalWidget(); box && box != widget && !box->isAncestorOf(widget)) return false;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return false;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    // Never taken from another program's window.
+    if (!screen || !(KeyboardWithNoWindow(connection, screen->root) || KeyboardWithOwnWindow(connection))) return false;
+    // At the server's current time, for the reason HandOnTheKeyboard gives.
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, map->window, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+    return false;
+  }
+
+private:
+  static bool KeyboardWithOwnWindow(xcb_connection_t* connection) {
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (!reply) return false;
+    const xcb_window_t focus = reply->focus;
+    free(reply);
+    return WindowWithId(focus) != nullptr;
+  }
+};
+
 }  // namespace
+
+void GiveTheKeyboardToAWindowOpenedInFront() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  static OpenedWindowTakesTheKeyboard filter;
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  qApp->installNativeEventFilter(&filter);
+}
 
 void HandOnTheKeyboardOfAClosedWindow() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return;

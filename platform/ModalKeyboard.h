@@ -21,4 +21,10 @@ void KeepKeysWithOpenBox();
 // window has the keyboard, nor on a platform other than X11. Call once, as above.
 void HandOnTheKeyboardOfAClosedWindow();
 
+// Gives the keyboard to a window of the application when it comes on screen in front (a window
+// a command opens), as a window manager does; without one the keyboard stayed with the window
+// that opened it. Not a menu or tip, not a window a box blocks, and never taken from another
+// program's window. Does nothing on a platform other than X11. Call once, as above.
+void GiveTheKeyboardToAWindowOpenedInFront();
+
 }  // namespace platform

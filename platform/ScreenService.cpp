@@ -63,4 +63,28 @@ QList<QRect> SystemScreenService::AvailableGeometries() const { return ScreenRec
 
 QList<QRect> SystemScreenService::Geometries() const { return ScreenRects(&QScreen::geometry); }
 
+QList<QSize> ScreenService::DevicePixelSizes() const {
+  QList<QSize> sizes;
+  for (const QRect& screen : Geometries()) sizes << screen.size();
+  return sizes;
+}
+
+QList<QSize> SystemScreenService::DevicePixelSizes() const {
+  QList<QSize> sizes;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    QList<QScreen*> screens = QGuiApplication::screens();
+    // The main screen first, as the rectangles are.
+    if (QScreen* primary = QGuiApplication::primaryScreen()) screens.move(int(screens.indexOf(primary)), 0);
+    for (QScreen* screen : screens) sizes << (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
+  }
+  if (sizes.isEmpty()) sizes << QSize(1024, 768);
+  return sizes;
+}
+
+QList<QSize> FixedScreenService::DevicePixelSizes() const {
+  QList<QSize> sizes;
+  for (const QRect& screen : screens_) sizes << (QSizeF(screen.size()) * scale_).toSize();
+  return sizes;
+}
+
 }  // namespace platform

@@ -16,6 +16,10 @@ public:
   // The screens' whole rectangles, panels and docks included, in the same order; where a
   // service knows no more, its available rectangles.
   virtual QList<QRect> Geometries() const { return AvailableGeometries(); }
+  // The screens' whole sizes in the device's own pixels, in the same order: at 150 % a screen of
+  // 1920x1080 pixels is 1280x720 in the units windows are laid out in. Where a service knows no
+  // scale, its whole rectangles' sizes.
+  virtual QList<QSize> DevicePixelSizes() const;
 
   QRect MainScreen() const { return AvailableGeometries().value(0); }
   // The top left that centres a frame of that size on the main screen.
@@ -37,15 +41,19 @@ class SystemScreenService : public ScreenService {
 public:
   QList<QRect> AvailableGeometries() const override;
   QList<QRect> Geometries() const override;
+  QList<QSize> DevicePixelSizes() const override;
 };
 
+// Screens given in layout units, all at one scale (1.5 for 150 %).
 class FixedScreenService : public ScreenService {
 public:
-  explicit FixedScreenService(QList<QRect> screens) : screens_(std::move(screens)) {}
+  explicit FixedScreenService(QList<QRect> screens, qreal scale = 1) : screens_(std::move(screens)), scale_(scale) {}
   QList<QRect> AvailableGeometries() const override { return screens_; }
+  QList<QSize> DevicePixelSizes() const override;
 
 private:
   QList<QRect> screens_;
+  qreal scale_ = 1;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include "app/LocaleText.h"
 #include "controls/ControlFont.h"
 #include "controls/calendar/ArrowButton.h"
+#include "platform/ScreenService.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -12,6 +13,14 @@
 
 namespace {
 constexpr int kFirstYear = 1;
+
+// The available rectangle of the screen that holds the point, else the main screen's.
+QRect ScreenAt(const platform::ScreenService& screens, const QPoint& point) {
+  for (const QRect& screen : screens.AvailableGeometries()) {
+    if (screen.contains(point)) return screen;
+  }
+  return screens.MainScreen();
+}
 constexpr int kLastYear = 3000;
 }  // namespace
 
@@ -38,8 +47,15 @@ CalendarPicker::CalendarPicker(std::optional<platform::Date> date, QWidget* wind
     : CalendarPicker(date) {
   if (window && control) {
     // The content area, not the frame, starts at the control's bottom-left corner; mapToGlobal
-    // also follows controls inside tab panels.
-    setGeometry(QRect(control->mapToGlobal(QPoint(0, control->height())), size()));
+    // also follows controls inside tab panels. Where the screen ends below the control, the
+    // calendar opens above it, and it is kept wholly on the screen either way: on a small screen
+    // TODAY and the close box were below its edge.
+    const QPoint top = control->mapToGlobal(QPoint(0, 0));
+    QRect place(QPoint(top.x(), top.y() + control->height()), size());
+    const platform::ScreenService& screens = platform::ScreenService::Current();
+    const QRect screen = ScreenAt(screens, top);
+    if (place.bottom() > screen.bottom() && top.y() - height() >= screen.top()) place.moveTop(top.y() - height());
+    setGeometry(screens.KeptOnScreen(place));
   }
   AssociatedField = field;
 }

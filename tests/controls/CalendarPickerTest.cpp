@@ -4,6 +4,7 @@
 #include "app/LocaleText.h"
 #include "controls/calendar/ArrowButton.h"
 #include "tests/controls/CalendarTestSupport.h"
+#include "platform/ScreenService.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -306,6 +307,31 @@ TEST_F(CalendarTest, WithoutAWindowOrAControlTheCalendarIsCentred) {
     EXPECT_EQ(picker->geometry().topLeft(), centred);
     delete picker;
   }
+}
+
+// On a small screen the calendar of a field near the bottom opens above the field, and never
+// past an edge: at 800x600 its TODAY and close box were 38 pixels below the screen.
+TEST_F(CalendarTest, TheCalendarOpensWhollyOnTheScreenBelowOrAboveItsField) {
+  const QRect screen(0, 0, 800, 600);
+  auto previous = platform::ScreenService::Install(std::make_shared<platform::FixedScreenService>(QList<QRect>{screen}));
+  struct Case {
+    QPoint control;  // the field's button, on the screen
+    bool below;
+  };
+  for (const Case& c : {Case{{100, 100}, true}, Case{{100, 500}, false}, Case{{760, 300}, true}, Case{{-50, 560}, false}}) {
+    SCOPED_TRACE(QStringLiteral("button at %1,%2").arg(c.control.x()).arg(c.control.y()).toStdString());
+    QWidget window;
+    window.setGeometry(0, 0, 800, 600);
+    QWidget control(&window);
+    control.setGeometry(QRect(window.mapFromGlobal(c.control), QSize(22, 22)));
+    auto* picker = new CalendarPicker(platform::Date(2009, 2, 1), &window, &control, nullptr);
+    const QRect place = picker->geometry();
+    EXPECT_TRUE(screen.contains(place)) << place.x() << "," << place.y();
+    EXPECT_EQ(place.top() >= c.control.y() + 22, c.below) << place.y();
+    if (!c.below) EXPECT_LE(place.bottom(), c.control.y()) << "over its field";
+    delete picker;
+  }
+  platform::ScreenService::Install(previous);
 }
 
 }  // namespace

@@ -210,7 +210,8 @@ TEST(SplitterDebug, BarsClaimTheFirstOverlayAndDrawTheirMarks) {
 }
 
 TEST(SplitterDebug, NoPictureIsReportedOncePerOverlay) {
-  platform::ScreenService::Install(std::make_shared<platform::FixedScreenService>(QList<QRect>{QRect(0, 0, 300000, 300000)}));
+  auto previous =
+      platform::ScreenService::Install(std::make_shared<platform::FixedScreenService>(QList<QRect>{QRect(0, 0, 300000, 300000)}));
   SplitWindow window({400, 300});
   auto* bar = window.Bar({100, 0, 4, 300});
   auto* overlay = window.Place<CanvasDirodAzezovozDebugger>({0, 0, 10, 10}, "overlay");
@@ -218,7 +219,7 @@ TEST(SplitterDebug, NoPictureIsReportedOncePerOverlay) {
   bar->setDebug(true);
   overlay->clearP();
   bar->setPosition(120);
-  platform::ScreenService::Install(nullptr);
+  platform::ScreenService::Install(previous);
   EXPECT_TRUE(overlay->Picture().isNull());
   EXPECT_EQ(messages.texts(), QStringList{"CanvasDirodAzezovozDebugger can not be initialized.   Not enough available memory."});
 }

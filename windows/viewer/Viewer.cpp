@@ -37,6 +37,7 @@ Viewer::Viewer(const QString& rect) {
   Layout();
   CreateControls();
   ConnectEvents();
+  ConnectKeys();
   FirstOpen = true;
   // The bars take their limits from the design size, the inner bar first, before the stored
   // rectangle changes it.

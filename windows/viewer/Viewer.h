@@ -124,6 +124,8 @@ private:
   void Layout();
   void CreateControls();
   void ConnectEvents();
+  // Keys for the command buttons, which never take the keyboard.
+  void ConnectKeys();
   void SetUpSplitCustEntry();
   void SetUpSplitProjEntry();
   void ShowPreReleaseBanner();

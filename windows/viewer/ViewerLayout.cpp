@@ -223,7 +223,12 @@ void Viewer::CreateControls() {
   if (const QImage* bar = Pictures::vertical_black_bar()) splitCustEntry_->Backdrop = *bar;
   splitProjEntry_->MinLimitOffset = 100;
   splitProjEntry_->MaxLimitOffset = 80;
-  splitCustEntry_->MinLimitOffset = 100;
+  // At its left end the bar keeps the entry buttons, which move with it, clear of the customer
+  // buttons, which stay: at 100 the entry list's "+" was drawn over "e" (Edit Customer), and a
+  // click there could press the wrong one.
+  // Edit Customer ends at 83 + 32; the entry list's "+" stands 173 - 166 right of the bar.
+  constexpr int kEditCustomerRight = 83 + 32, kEntryButtonsFromBar = 173 - 166, kGap = 4;
+  splitCustEntry_->MinLimitOffset = kEditCustomerRight + kGap - kEntryButtonsFromBar;
   splitCustEntry_->MaxLimitOffset = 300;
   for (DirodAzezovoz* bar : {splitProjEntry_, splitCustEntry_}) {
     bar->MinLimit = 0;

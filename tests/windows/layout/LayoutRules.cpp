@@ -172,8 +172,9 @@ private:
           QStringLiteral("frame %1,%2 %3 is not wholly on the %4 screen")
               .arg(frame.x()).arg(frame.y()).arg(Size(frame.width(), frame.height()), Size(screen_.width(), screen_.height())));
     // A window nobody placed opens at the screen's top-left corner, over the other windows'
-    // menu bars; every window here has a placement of its own.
-    if (window_->pos() == screen_.topLeft())
+    // menu bars; every window here has a placement of its own. One as large as the screen can
+    // stand nowhere else.
+    if (window_->pos() == screen_.topLeft() && frame.width() < screen_.width() && frame.height() < screen_.height())
       Add(QStringLiteral("screen"), nullptr, QStringLiteral("left at the screen's top-left corner, never placed"));
   }
 

@@ -14,6 +14,7 @@
 #include "windows/invoicing/GenerateInvoices.h"
 #include "windows/payments/InvoiceLookup.h"
 #include "windows/project/ProjectWindow.h"
+#include "windows/templateeditor/TemplateEditorWindow.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -243,6 +244,13 @@ TEST_F(WindowLayout, EveryWindowReadsRight) {
       if (!before.contains(w)) windows << w;
     }
     if (o.window == QLatin1String("Viewer")) windows = {v};
+    // The template editor refuses a screen under 1024x768 of its own pixels, with its message.
+    if (o.window == QLatin1String("TemplateEditor") && !TemplateEditorWindow::ScreenLargeEnough()) {
+      if (!windows.isEmpty() || !messages->Texts().join(u'|').contains(QStringLiteral("A minimum screen resolution of 1024x768")))
+        failures += QStringLiteral("%1 (%2) opened on a screen it refuses, or refused it without a word\n").arg(o.window, o.mode);
+      messages->shown.clear();
+      continue;
+    }
     if (windows.isEmpty()) {
       failures += QStringLiteral("%1 (%2) did not open\n").arg(o.window, o.mode);
       continue;

@@ -17,21 +17,28 @@ const QString kOneSection = QStringLiteral("<header left=\"0\" width=\"576\" hei
 
 TEST_F(TemplateEditorTest, OpensOnlyWithOneScreenOfAtLeast1024By768) {
   const QString file = WriteTemplate(TemplateText("name=\"A\" width=\"576\" height=\"720\"", kOneSection));
+  // Screens in layout units at a scale: the test counts the screen's own pixels.
   const struct {
     QList<QRect> screens;
+    qreal scale;
     bool opens;
   } cases[] = {
-      {{QRect(0, 0, 1024, 768)}, true},
-      {{QRect(0, 0, 1023, 768)}, false},
-      {{QRect(0, 0, 1024, 767)}, false},
-      {{QRect(0, 0, 1280, 700), QRect(1280, 0, 800, 1024)}, false},
-      {{QRect(0, 0, 800, 600), QRect(800, 0, 1024, 768)}, true},
+      {{QRect(0, 0, 1024, 768)}, 1, true},
+      {{QRect(0, 0, 1023, 768)}, 1, false},
+      {{QRect(0, 0, 1024, 767)}, 1, false},
+      {{QRect(0, 0, 1280, 700), QRect(1280, 0, 800, 1024)}, 1, false},
+      {{QRect(0, 0, 800, 600), QRect(800, 0, 1024, 768)}, 1, true},
+      {{QRect(0, 0, 1280, 720)}, 1.5, true},   // 1920x1080 at 150 %
+      {{QRect(0, 0, 1280, 720)}, 2, true},     // 2560x1440 at 200 %
+      {{QRect(0, 0, 911, 512)}, 1.5, true},    // 1366x768 at 150 %: opens shrunk to the screen
+      {{QRect(0, 0, 683, 384)}, 1.5, false},   // 1024x576 at 150 %
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.screens.size() == 1 ? QStringLiteral("%1x%2").arg(c.screens[0].width()).arg(c.screens[0].height()).toStdString()
-                                       : std::string("two screens"));
+    SCOPED_TRACE(c.screens.size() == 1
+                     ? QStringLiteral("%1x%2 at %3").arg(c.screens[0].width()).arg(c.screens[0].height()).arg(c.scale).toStdString()
+                     : std::string("two screens"));
     messages->shown.clear();
-    InstallScreens(c.screens);
+    platform::ScreenService::Install(std::make_shared<platform::FixedScreenService>(c.screens, c.scale));
     TemplateEditorWindow* editor = Open(file);
     EXPECT_EQ(editor != nullptr, c.opens);
     EXPECT_EQ(Editors().size(), c.opens ? 1 : 0);

@@ -408,3 +408,92 @@ TEST_F(ViewerCommands, TheHiddenDebugButtonSwitchesDebugModeOnAndLogsTheSettings
 }
 
 }  // namespace
+
+// A person without a mouse adds, edits and deletes customers, projects and entries: every key
+// typed through the window system (xdotool), where the keyboard is; the tips name the keys.
+// Runs under Xvfb, skipped offscreen.
+TEST_F(ViewerCommands, KeyboardAloneReachesEveryRecordCommand) {
+  const QString xdotool = QStandardPaths::findExecutable("xdotool");
+  if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty()) GTEST_SKIP() << "needs an X server and xdotool";
+  v = FreshViewer();
+  ASSERT_TRUE(v);
+  v->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(v));
+  SetSetting("confirm deletes", "TRUE");
+  const auto type = [&xdotool](const QString& key) {
+    QProcess process;
+    process.start(xdotool, {"key", key});
+    const bool typed = process.waitForFinished(10000) && process.exitCode() == 0;
+    QTest::qWait(150);  // the poll enables the buttons for what is selected now
+    return typed;
+  };
+  // Tab on until that list has the keyboard.
+  const auto tabTo = [&](QWidget* list) {
+    for (int presses = 0; presses < 12 && !list->hasFocus(); ++presses) type("Tab");
+    return list->hasFocus();
+  };
+  const auto customer = [&]() { return v->lstCustomers()->CurrentCust ? v->lstCustomers()->CurrentCust->CustomerID : QString(); };
+
+  // The customers: Adams, Baker, Carter.
+  ASSERT_TRUE(type("ctrl+alt+c"));
+  ASSERT_EQ(customers.calls.size(), 1u);
+  EXPECT_EQ(std::get<0>(customers.calls[0]), "NEW");
+  ASSERT_TRUE(tabTo(v->lstCustomers()));
+  type("ctrl+Home");
+  ASSERT_EQ(customer(), "C1");
+  type("Return");
+  ASSERT_EQ(customers.calls.size(), 2u);
+  EXPECT_EQ(std::get<0>(customers.calls[1]), "EDIT");
+  type("Down");
+  type("Down");
+  ASSERT_EQ(customer(), "C3");
+  messages->answers = {true};
+  type("Delete");
+  EXPECT_EQ(Sqlite("select count(*) from customer where customer_id = 'C3'"), "0");
+
+  // A project of Adams.
+  type("ctrl+Home");
+  ASSERT_EQ(customer(), "C1");
+  ASSERT_TRUE(type("ctrl+alt+p"));
+  ASSERT_EQ(projects.calls.size(), 1u);
+  EXPECT_EQ(std::get<0>(projects.calls[0]), "NEW");
+  ASSERT_TRUE(tabTo(v->lstProjects()));
+  v->lstProjects()->SetListIndex(-1);
+  type("Down");
+  ASSERT_GE(v->lstProjects()->ListIndex(), 0);
+  type("Return");
+  ASSERT_EQ(projects.calls.size(), 2u);
+  EXPECT_EQ(std::get<0>(projects.calls[1]), "EDIT");
+
+  // The entries of Baker, a customer without projects.
+  ASSERT_TRUE(tabTo(v->lstCustomers()));
+  type("ctrl+Home");
+  type("Down");
+  ASSERT_EQ(customer(), "C2");
+  ASSERT_TRUE(type("ctrl+alt+e"));
+  ASSERT_EQ(entries.calls.size(), 1u);
+  EXPECT_EQ(std::get<0>(entries.calls[0]), "NEW");
+  ASSERT_TRUE(type("ctrl+alt+r"));
+  EXPECT_EQ(payments.calls.size(), 1u);
+  ASSERT_TRUE(tabTo(v->lstEntries()));
+  type("ctrl+Home");
+  const int entry = v->lstEntries()->GetID(v->lstEntries()->ListIndex()).IntegerValue();
+  ASSERT_TRUE(entry == e5 || entry == e6);
+  type("Return");
+  ASSERT_EQ(entries.calls.size(), 2u);
+  EXPECT_EQ(std::get<0>(entries.calls[1]), "EDIT");
+  messages->answers = {true};
+  type("Delete");
+  EXPECT_EQ(Sqlite(QString("select count(*) from entry where entry_id = %1").arg(entry)), "0");
+
+  // Each button's tip names its key.
+  for (QPushButton* button : {v->btnNewCustomer(), v->btnPaymentReceived(), v->btnNewProject(), v->btnNewEntry()}) {
+    EXPECT_TRUE(button->toolTip().contains(" (Ctrl+Alt+")) << button->toolTip().toStdString();
+  }
+  for (QPushButton* button : {v->btnEditCustomer(), v->btnEditProject(), v->btnEditEntry()}) {
+    EXPECT_TRUE(button->toolTip().endsWith("(Return in the list)")) << button->toolTip().toStdString();
+  }
+  for (QPushButton* button : {v->btnDeleteCustomer(), v->btnDeleteProject(), v->btnDeleteEntry()}) {
+    EXPECT_TRUE(button->toolTip().endsWith("(Delete in the list)")) << button->toolTip().toStdString();
+  }
+}

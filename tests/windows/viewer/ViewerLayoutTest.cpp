@@ -250,3 +250,35 @@ TEST_F(ViewerLayout, TheBannerFollowsTheVersionsStage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Visible sibling buttons drawn over one another, as "a over b" lines.
+QStringList OverlappingButtons(Viewer* v) {
+  QStringList found;
+  const QList<QPushButton*> buttons = v->findChildren<QPushButton*>();
+  for (QPushButton* a : buttons) {
+    for (QPushButton* b : buttons) {
+      if (a >= b || !a->isVisible() || !b->isVisible()) continue;
+      if (At(v, a).intersects(At(v, b))) found << a->objectName() + " over " + b->objectName();
+    }
+  }
+  return found;
+}
+
+TEST_F(ViewerLayout, NoButtonIsDrawnOverAnotherAtEitherEndOfEitherBar) {
+  AddThreeCustomers();
+  v = FreshViewer();
+  ASSERT_TRUE(v);
+  Choose("C1");  // with projects: the project bar shows too
+  for (DirodAzezovoz* bar : {v->splitCustEntry(), v->splitProjEntry()}) {
+    for (int end : {0, 100000}) {
+      SCOPED_TRACE(bar->objectName().toStdString() + (end ? " at its far end" : " at its near end"));
+      bar->setPosition(end);
+      Settle();
+      EXPECT_EQ(OverlappingButtons(v).join(", ").toStdString(), "");
+    }
+  }
+}
+
+}  // namespace
