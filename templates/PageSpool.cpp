@@ -207,8 +207,9 @@ bool PageSpool::Add(QImage picture) {
     Shared& s = *shared_;
     std::unique_lock lock(s.mutex);
     // Room for the page: a disk slower than the layout holds the layout here, while the
-    // window goes on answering (and showing the pages made).
-    while (int(s.waiting.size()) >= kWaitingMost && !s.failed) {
+    // window goes on answering (and showing the pages made). A request to cancel or to quit
+    // is not held up by a disk that hangs: the page is taken and the layout sees the request.
+    while (int(s.waiting.size()) >= kWaitingMost && !s.failed && !platform::UserCancelled()) {
       if (s.changed.wait_for(lock, std::chrono::milliseconds(10), [&] { return int(s.waiting.size()) < kWaitingMost || s.failed; })) {
         break;
       }

@@ -4,6 +4,7 @@
 // library preloaded (tests/support/SlowDisk.cpp), which counts each write by thread.
 #include "tests/support/TestSupport.h"
 
+#include "platform/EventLoop.h"
 #include "platform/Picture.h"
 #include "templates/PageSpool.h"
 
@@ -51,6 +52,25 @@ TEST(PageSpoolOnASlowDisk, NeitherWritesNorWaitsOnTheWindowsThreadAndShowsEveryP
   // Let go with pages waiting, the spool does not wait for them to be written.
   EXPECT_LT(writes(0), kPages - 1) << "the closing waited for every page to reach the disk";
   EXPECT_EQ(writes(1), 0);
+  set("", 0);
+}
+
+// A disk that hangs does not hold up a request to cancel (or to quit): the layout is given its
+// pages at once and ends at its own next look at the request.
+TEST(PageSpoolOnASlowDisk, ACancelIsNotHeldUpByTheDisk) {
+  const auto set = reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, "tabrix_slow_disk_set"));
+  const auto writes = reinterpret_cast<Count>(::dlsym(RTLD_DEFAULT, "tabrix_slow_disk_count"));
+  ASSERT_TRUE(set && writes) << "run with the slow disk library in LD_PRELOAD";
+  testsupport::TempHome home;
+  set(QFile::encodeName(home.Path()).constData(), 3000);
+  platform::SetUserCancelledTest([] { return true; });
+  {
+    PageSpool spool;
+    for (int page = 1; page <= PageSpool::kWaitingMost + 4; ++page) ASSERT_TRUE(spool.Add(NumberedPage(page)));
+    EXPECT_LE(writes(0), 1) << "the cancelled layout waited for the disk";
+    EXPECT_TRUE(spool.Page(0) == NumberedPage(1));
+  }
+  platform::SetUserCancelledTest({});
   set("", 0);
 }
 
