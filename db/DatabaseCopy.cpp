@@ -69,8 +69,9 @@ bool CopyByHand(int in, int out) {
 }
 
 bool CopyBytes(int in, int out, off_t size, const GiveUp& giveUp, bool* gaveUp) {
-  // In pieces, so that a quit is seen between them in a file of hundreds of megabytes.
-  constexpr off_t kPiece = off_t(64) << 20;
+  // In pieces, so that a quit, or a write the copy gives way to, is seen between them in a
+  // file of hundreds of megabytes: a piece is read in a few milliseconds.
+  constexpr off_t kPiece = off_t(4) << 20;
   off_t left = size;
   while (left > 0) {
     if (giveUp && giveUp()) {
@@ -95,6 +96,8 @@ bool CopyBytes(int in, int out, off_t size, const GiveUp& giveUp, bool* gaveUp) 
 struct RunningCopy {
   std::shared_future<Outcome> done;
   std::shared_future<void> read;
+  // A write waits for the reading to end (the copy may give way to it).
+  std::shared_ptr<std::atomic<bool>> writerWaiting;
 };
 
 // The copies running now, by source file; only the main thread reads and changes it.
@@ -105,6 +108,8 @@ std::map<QString, RunningCopy>& Running() {
 
 // Told by the copy on a worker thread once the source's bytes are in the copy.
 thread_local std::function<void()> sourceRead;
+// Asked by the copy on its worker thread while it reads.
+thread_local std::function<bool()> writerWaiting;
 
 QString Key(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
 
@@ -217,13 +222,15 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check, G
   if (out.get() < 0) return Outcome::Failed;
   // Backups are the books too: private whatever the umask.
   bool gaveUp = false;
-  const bool copied = ::fchmod(out.get(), 0600) == 0 && CopyBytes(in.get(), out.get(), info.st_size, giveUp, &gaveUp) &&
-                      ::fsync(out.get()) == 0 && out.Close();
+  bool copied = ::fchmod(out.get(), 0600) == 0 && CopyBytes(in.get(), out.get(), info.st_size, giveUp, &gaveUp);
+  // Every byte is in the copy's own file now: the source may change under it meanwhile, so
+  // writes go on while the copy is synced and checked.
+  if (copied) SourceRead();
+  copied = copied && ::fsync(out.get()) == 0 && out.Close();
   if (!copied) {
     ::unlink(part.constData());
     return gaveUp ? Outcome::Stopped : Outcome::Failed;
   }
-  SourceRead();
   // A journal left beside the part or the backup by a writer that was killed belongs to neither
   // copy: opened later, it would roll the new copy back into another one.
   for (const char* suffix : kJournalSuffixes) {
@@ -262,18 +269,22 @@ void Start(const QString& source, const QString& target, std::function<void(Outc
   }();
   (void)waitsAtQuit;
   auto read = std::make_shared<std::promise<void>>();
-  auto task = std::make_shared<std::packaged_task<Outcome()>>([source, target, copy, read] {
+  auto waiting = std::make_shared<std::atomic<bool>>(false);
+  auto task = std::make_shared<std::packaged_task<Outcome()>>([source, target, copy, read, waiting] {
     bool told = false;
     sourceRead = [&] {
       if (!std::exchange(told, true)) read->set_value();
     };
+    // Once the source is read, no write waits for this copy any more.
+    writerWaiting = [&] { return !told && waiting->load(); };
     const Outcome outcome = copy(source, target);
-    if (!told) read->set_value();  // a copy that never said so, or failed before
+    if (!told) read->set_value();  // a copy that never said so, gave way, or failed before
     sourceRead = nullptr;
+    writerWaiting = nullptr;
     return outcome;
   });
   const QString key = Key(source);
-  Running()[key] = {task->get_future().share(), read->get_future().share()};
+  Running()[key] = {task->get_future().share(), read->get_future().share(), waiting};
   QThread* worker = QThread::create([task] { (*task)(); });
   // The outcome is taken on this thread once the worker has ended; by then a writer that
   // waited has already found the copy complete.
@@ -293,9 +304,18 @@ void SourceRead() {
   if (sourceRead) sourceRead();
 }
 
+bool WriterWaiting() { return writerWaiting && writerWaiting(); }
+
 void WaitFor(const QString& file) {
   if (Running().empty()) return;
-  if (const auto it = Running().find(Key(file)); it != Running().end()) it->second.read.wait();
+  const auto it = Running().find(Key(file));
+  if (it == Running().end()) return;
+  RunningCopy& copy = it->second;
+  if (copy.read.wait_for(std::chrono::seconds(0)) == std::future_status::ready) return;
+  // A copy that gives way ends its reading at its next piece.
+  copy.writerWaiting->store(true);
+  copy.read.wait();
+  copy.writerWaiting->store(false);
 }
 
 void WaitForEnd(const QString& file) {

@@ -2,9 +2,10 @@
 // A copy of a database file made while the application goes on: the kernel copies the file
 // (copy_file_range, a clone on file systems that share blocks) on a worker thread, so the
 // first window does not wait for it however large the file is. Until the copy has read the
-// whole source and put it on the disk, the controllers of the source file hold their first
-// write back (see ConnectionController::OpenSavepoint), so the copy is the file as it was when
-// it began; the check of the copy that follows holds nothing back.
+// whole source, the controllers of the source file hold their first write back (see
+// ConnectionController::OpenSavepoint), so the copy is the file as it was when it began; its
+// sync and the check of the copy that follow hold nothing back. A copy nobody waits for (the
+// quiet minute's) gives way to such a write instead: it stops and is made again later.
 #include <QString>
 #include <functional>
 
@@ -56,6 +57,10 @@ void Start(const QString& source, const QString& target, std::function<void(Outc
 // held back go on from then. CopyDurably says it itself; a copy that never does holds them to
 // its end.
 void SourceRead();
+// Asked by a copy function of Start (on its worker) that gives way to writes: whether a write
+// to the source is waiting for the copy's reading. Such a copy gives up then (Stopped), and
+// the write goes on at once rather than after a read of the whole file.
+bool WriterWaiting();
 // Returns once no copy of file is reading it: called before a write to file. A copy's check
 // of what it copied goes on meanwhile.
 void WaitFor(const QString& file);

@@ -75,8 +75,13 @@ void QuietCopies::Look() {
   DatabaseCopy::Start(database_, backup_, [self](DatabaseCopy::Outcome outcome) {
     if (!self) return;
     self->copying_ = false;
+    // Given way to a save (or ended by a quit): made again at the next quiet minute.
+    if (outcome == DatabaseCopy::Outcome::Stopped) self->copied_.clear();
     if (const auto done = self->done_) done(outcome);
   }, [](const QString& from, const QString& to) {
-    return DatabaseCopy::CopyDurably(from, to, DatabaseCopy::Check::Full, DatabaseCopy::WhenStopRequested);
+    // Nobody waits for this copy: a save that meets it does not wait for the read of the whole
+    // file (seconds for a large business) on the window's thread, the copy gives way.
+    return DatabaseCopy::CopyDurably(from, to, DatabaseCopy::Check::Full,
+                                     [] { return DatabaseCopy::WhenStopRequested() || DatabaseCopy::WriterWaiting(); });
   });
 }

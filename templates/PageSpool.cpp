@@ -1,11 +1,21 @@
 #include "templates/PageSpool.h"
 
+#include "platform/EventLoop.h"
+
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -65,12 +75,91 @@ bool UnpackRuns(const QByteArray& packed, quint16* words, qsizetype count) {
   return out == count && packed.size() % 2 == 0;
 }
 
+struct Kept {
+  qint64 offset;
+  qint64 length;
+  QSize size;
+  QImage::Format format;
+  qsizetype bytesPerLine;
+};
+
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 }  // namespace
 
-PageSpool::~PageSpool() { Settle(); }
+// What the layout's thread and the writer share; the writer holds it too, so a spool let go
+// while a write is under way leaves that write to end on its own.
+struct PageSpool::Shared {
+  ~Shared() {
+    if (fd >= 0) ::close(fd);
+  }
+  // Packs the page and appends it to the file, on the writer's thread; then, under the lock,
+  // moves it from the waiting pages to the kept ones (both at once, so a reader never finds a
+  // page twice or not at all).
+  bool Write(const QImage& page, QString* problem) {
+    // Level 1: the runs packed, what is left compresses well at the fastest setting.
+    const QByteArray packed =
+        qCompress(PackRuns(reinterpret_cast<const quint16*>(page.constBits()), page.sizeInBytes() / 2), 1);
+    for (qsizetype put = 0; put < packed.size();) {
+      const ssize_t n = ::pwrite(fd, packed.constData() + put, size_t(packed.size() - put), end + put);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        *problem = QStringLiteral("The preview's pages could not be kept (is the disk full?): ") +
+                   SystemReason(n < 0 ? errno : ENOSPC);
+        return false;
+      }
+      put += n;
+    }
+    const std::lock_guard lock(mutex);
+    kept.push_back({end, packed.size(), page.size(), page.format(), page.bytesPerLine()});
+    end += packed.size();
+    waiting.pop_front();
+    changed.notify_all();
+    return true;
+  }
+  // The writer: the waiting pages in order, each dropped from memory once it is on the file.
+  void Run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [this] { return stop || !waiting.empty(); });
+      if (stop) return;
+      const QImage page = waiting.front();
+      lock.unlock();
+      QString problem;
+      const bool written = Write(page, &problem);
+      lock.lock();
+      if (!written) {
+        failed = true;
+        this->problem = problem;
+        changed.notify_all();
+        return;  // the page and those after it stay in memory
+      }
+    }
+  }
+
+  int fd = -1;
+  qint64 end = 0;  // the writer's alone
+  std::mutex mutex;
+  std::condition_variable changed;
+  // Under mutex: the pages on the file (kept[i] is page i), then the pages waiting for it.
+  std::vector<Kept> kept;
+  std::deque<QImage> waiting;
+  bool writerStarted = false;
+  bool stop = false;
+  bool failed = false;
+  QString problem;
+};
+
+PageSpool::PageSpool() : shared_(std::make_shared<Shared>()) {}
+
+PageSpool::~PageSpool() {
+  const std::lock_guard lock(shared_->mutex);
+  shared_->stop = true;
+  shared_->changed.notify_all();
+}
 
 bool PageSpool::OpenFile() {
-  if (file_.isOpen()) return true;
+  if (shared_->fd >= 0) return true;
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
   QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral("preview-XXXXXX")));
   // The system's own reason ("Not a directory"): a folder that could not be made has no file
@@ -86,45 +175,72 @@ bool PageSpool::OpenFile() {
   // pages (customers' names and amounts) leave nothing behind, even after a crash, and no
   // other program can open them by name. The open handle keeps the data until it is closed.
   ::unlink(QFile::encodeName(temporary.fileName()).constData());
-  if (!file_.open(::dup(temporary.handle()), QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-    problem_ = QStringLiteral("The preview's pages could not be kept: ") + file_.errorString();
+  const int fd = ::fcntl(temporary.handle(), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    problem_ = QStringLiteral("The preview's pages could not be kept: ") + SystemReason(errno);
     return false;
   }
+  shared_->fd = fd;
   return true;
 }
 
-bool PageSpool::Write(const QImage& page) {
-  // Level 1: the runs packed, what is left compresses well at the fastest setting.
-  const QByteArray packed =
-      qCompress(PackRuns(reinterpret_cast<const quint16*>(page.constBits()), page.sizeInBytes() / 2), 1);
-  const qint64 offset = file_.size();
-  if (!file_.seek(offset) || file_.write(packed) != packed.size()) {
-    problem_ = QStringLiteral("The preview's pages could not be kept (is the disk full?): ") + file_.errorString();
-    return false;
-  }
-  kept_.push_back({offset, packed.size(), page.size(), page.format(), page.bytesPerLine()});
+bool PageSpool::TakeFailure() const {
+  const std::lock_guard lock(shared_->mutex);
+  if (!shared_->failed) return false;
+  problem_ = shared_->problem;
   return true;
 }
+
+bool PageSpool::WriteFailed() const { return TakeFailure(); }
 
 bool PageSpool::Settle() const {
-  if (writing_.valid() && !writing_.get()) failed_ = true;
-  return !failed_;
+  {
+    std::unique_lock lock(shared_->mutex);
+    shared_->changed.wait(lock, [this] { return shared_->failed || shared_->waiting.empty(); });
+  }
+  return !TakeFailure();
 }
 
 bool PageSpool::Add(QImage picture) {
   if (!current_.isNull()) {
-    // One page is put away at a time, so at most two are held.
-    if (!Settle() || !OpenFile()) return false;
-    writingBytes_ = current_.sizeInBytes();
-    try {
-      writing_ = std::async(std::launch::async, [this, page = current_] { return Write(page); });
-    } catch (const std::system_error&) {
-      // No thread to be had: the page is put away here instead.
-      if (!Write(current_)) {
-        failed_ = true;
-        return false;
+    if (TakeFailure() || !OpenFile()) return false;
+    Shared& s = *shared_;
+    std::unique_lock lock(s.mutex);
+    // Room for the page: a disk slower than the layout holds the layout here, while the
+    // window goes on answering (and showing the pages made). A request to cancel or to quit
+    // is not held up by a disk that hangs: the page is taken and the layout sees the request.
+    while (int(s.waiting.size()) >= kWaitingMost && !s.failed && !platform::UserCancelled()) {
+      if (s.changed.wait_for(lock, std::chrono::milliseconds(10), [&] { return int(s.waiting.size()) < kWaitingMost || s.failed; })) {
+        break;
+      }
+      lock.unlock();
+      platform::YieldToEventLoop();
+      lock.lock();
+    }
+    if (s.failed) {
+      problem_ = s.problem;
+      return false;
+    }
+    s.waiting.push_back(std::move(current_));
+    if (!s.writerStarted) {
+      try {
+        std::thread([shared = shared_] { shared->Run(); }).detach();
+        s.writerStarted = true;
+      } catch (const std::system_error&) {
+        // No thread to be had: the page is put away here instead.
+        const QImage page = s.waiting.front();
+        lock.unlock();
+        QString problem;
+        if (!s.Write(page, &problem)) {
+          lock.lock();
+          s.failed = true;
+          s.problem = problem_ = problem;
+          return false;
+        }
+        lock.lock();
       }
     }
+    s.changed.notify_all();
   }
   current_ = std::move(picture);
   ++count_;
@@ -132,22 +248,45 @@ bool PageSpool::Add(QImage picture) {
 }
 
 qint64 PageSpool::BytesInMemory() const {
-  const bool writing = writing_.valid() && writing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-  return (current_.isNull() ? 0 : current_.sizeInBytes()) + (writing ? writingBytes_ : 0);
+  qint64 bytes = current_.isNull() ? 0 : current_.sizeInBytes();
+  const std::lock_guard lock(shared_->mutex);
+  for (const QImage& page : shared_->waiting) bytes += page.sizeInBytes();
+  return bytes;
 }
 
 QImage PageSpool::Page(int index) const {
   if (index < 0 || index >= count_) return {};
   if (index == count_ - 1) return current_;
-  if (!Settle() || index >= int(kept_.size())) return {};
-  const Kept& kept = kept_[size_t(index)];
-  QByteArray packed;
-  if (file_.seek(kept.offset)) packed = file_.read(kept.length);
-  const QByteArray runs = packed.size() == kept.length ? qUncompress(packed) : QByteArray();
+  Kept kept;
+  {
+    const std::lock_guard lock(shared_->mutex);
+    const size_t written = shared_->kept.size();
+    // Not on the disk yet (or never, after a failed write): the page is still in memory.
+    if (size_t(index) >= written) {
+      const size_t at = size_t(index) - written;
+      return at < shared_->waiting.size() ? shared_->waiting[at] : QImage();
+    }
+    kept = shared_->kept[size_t(index)];
+  }
+  QByteArray packed(kept.length, Qt::Uninitialized);
+  qsizetype got = 0;
+  int error = 0;
+  while (got < packed.size()) {
+    const ssize_t n = ::pread(shared_->fd, packed.data() + got, size_t(packed.size() - got), kept.offset + got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    got += n;
+  }
+  const QByteArray runs = got == kept.length ? qUncompress(packed) : QByteArray();
   QImage picture(kept.size, kept.format);
   if (picture.isNull() || picture.bytesPerLine() != kept.bytesPerLine) return {};
   if (!UnpackRuns(runs, reinterpret_cast<quint16*>(picture.bits()), picture.sizeInBytes() / 2)) {
-    problem_ = QStringLiteral("Page %1 of the preview could not be read back: %2").arg(index + 1).arg(file_.errorString());
+    problem_ = QStringLiteral("Page %1 of the preview could not be read back: %2")
+                   .arg(index + 1)
+                   .arg(error ? SystemReason(error) : QStringLiteral("the kept page is damaged"));
     return {};
   }
   return picture;

@@ -169,7 +169,8 @@ void Template::SayPagesNotKept() {
 
 void Template::EndPreviewPages() {
   g.reset();
-  if (!pages->Settle()) SayPagesNotKept();
+  // A write still under way is not waited for: a page it fails to keep stays in memory.
+  if (pages->WriteFailed()) SayPagesNotKept();
 }
 
 QImage Template::PagePicture(int page) {

@@ -1397,6 +1397,60 @@ def new_home():
     return home, env
 
 
+PREVIEW_NEXT = (142, 470)       # the preview window at its first size: Next
+
+
+def slow_disk_phase(build, args):
+    """The invoice preview on a disk that takes that long a write or sync, as a network or USB
+    home can: the slow disk library (tests/support/SlowDisk.cpp, preloaded) holds every write to
+    the cache folder, where the preview keeps its pages. Preview to the pages shown, then the
+    preview pinged for 20 s while the rest of its pages are made and put away, then Next five
+    times, each to its page drawn."""
+    library = f"{build}/tests/support/libtabrix_slow_disk.so"
+    program = os.path.abspath(args.tabrix) if args.tabrix else f"{build}/tabrix"
+    rows = args.slow_disk_rows
+    table = []
+    for ms in [int(m) for m in args.slow_disk.split(",")]:
+        home, env = new_home()
+        server = start_xvfb(env)
+        try:
+            database = preview_business(build, home, env, rows)
+            shutil.copy(f"{home}/unbilled-{rows}", database)
+            slow = dict(env, LD_PRELOAD=library, TABRIX_SLOW_DISK_FOLDER=env["XDG_CACHE_HOME"],
+                        TABRIX_SLOW_DISK_MS=str(ms))
+            probe = Probe(f"{build}/bench/waits_probe", slow)
+            launch = probe.measure(f"spawn {confined(program)}", quiet=5000)
+            probe.measure("key ctrl+g")
+            probe.measure(f'click "Generate Invoices" {MOVE_ALL[0]} {MOVE_ALL[1]}')
+            # The first pages shown while the rest are made and put away: Next among them, then
+            # the preview pinged for 20 s more.
+            shown = probe.measure(f'click "Generate Invoices" {PREVIEW[0]} {PREVIEW[1]}', quiet=600000, timeout=3000)
+            # 100 ms of quiet ends one: the page count changes as each page is put away.
+            nexts = [probe.measure(f'click "Preview" {PREVIEW_NEXT[0]} {PREVIEW_NEXT[1]}', quiet=100, timeout=60000)
+                     for _ in range(5)]
+            pinged = probe.measure("watch", quiet=600000, timeout=20000)
+            if args.shots:
+                os.makedirs(args.shots, exist_ok=True)
+                probe.ask(f'shot "{os.path.abspath(args.shots)}/slow-disk-{ms}.png"')
+            quit_application(launch["pid"])
+            probe.close()
+        finally:
+            server.terminate()
+            server.wait()
+            shutil.rmtree(home, ignore_errors=True)
+        print(f"slow disk {ms} ms done", file=sys.stderr)
+        # Drawn, not done: the layout goes on working meanwhile.
+        next_ms = [n["drawn_ms"] for n in nexts]
+        drawn = shown["first_drawn_ms"].get("Preview", -1)
+        table.append(f"| {ms:,} ms a write | {rows:,} entries | {drawn:,.0f} ms | "
+                     f"{max(shown['unanswered_ms'], pinged['unanswered_ms']):,.0f} ms | "
+                     f"{min(next_ms):,.0f} / {statistics.median(next_ms):,.0f} / {max(next_ms):,.0f} ms | "
+                     f"{max(n['unanswered_ms'] for n in nexts):,.0f} ms |")
+    return ["| disk | preview of | Preview → its window drawn | unanswered (longest): 3 s from the click, then 20 s "
+            "after the Nexts | Next ×5 at once → page drawn (min / median / max) | unanswered meanwhile |",
+            "|---|---|---|---|---|---|"] + table
+
+
 def mail_phase(build, args):
     """The e-mail run to a local SMTP server (the tests' aiosmtpd peer, counting what it
     receives), beside the same pages drawn by QPdfWriter and the same messages sent by smtplib
@@ -1469,6 +1523,11 @@ def main():
     parser.add_argument("--slow", action="store_true",
                         help="a machine a third as fast: the application and its references confined to one "
                              "processor with two busy loops beside them")
+    parser.add_argument("--slow-disk", dest="slow_disk", default="",
+                        help="ms a write of the preview's pages takes, each timed ('': none), e.g. 500,2000")
+    parser.add_argument("--slow-disk-rows", dest="slow_disk_rows", type=int, default=2000,
+                        help="entries of the invoice previewed on the slow disk")
+    parser.add_argument("--tabrix", default="", help="the application timed by --slow-disk (default: the build's)")
     parser.add_argument("--shots", default="")
     parser.add_argument("--check", action="store_true",
                         help="fail when a wait drew nothing, a window did not open or pings went unanswered")
@@ -1564,6 +1623,8 @@ def run_phases(args, build):
         table += mail_phase(build, args)
     if args.preview:
         table += preview_phase(build, args)
+    if args.slow_disk:
+        table += slow_disk_phase(build, args)
     if args.cancel:
         table += cancel_phase(build, args)
     if args.import_customers:

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QElapsedTimer>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -101,6 +102,47 @@ TEST_F(DatabaseCopyTest, AWriteWaitsForTheReadingNotForTheCheck) {
   EXPECT_FALSE(copied) << "the write went on while the copy was still being checked";
   checkMayEnd.set_value();
   ASSERT_EQ(Finish(copied), std::optional(DatabaseCopy::Outcome::Copied));
+}
+
+// A copy nobody waits for gives way to a write that meets its reading: the write goes on as
+// soon as the copy sees it, not after the read (and sync) of the whole file, and the copy
+// replaces nothing. One that does not give way holds the write until its reading ends.
+TEST_F(DatabaseCopyTest, ACopyThatGivesWayStopsForAWriteAndReplacesNothing) {
+  const QString before = file + ".before";
+  QFile earlier(before);
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+  earlier.write("the earlier copy");
+  earlier.close();
+  std::atomic<bool> sawWriter{false};
+  std::optional<DatabaseCopy::Outcome> copied;
+  // A reading that would go on for a long time: it looks between its pieces, as CopyDurably does.
+  const auto longReading = [&](const QString& from, const QString& to) {
+    int asked = 0;
+    const auto giveUp = [&] {
+      if (++asked == 1) return false;  // before the copy's file is made: go on to the reading
+      QElapsedTimer reading;
+      reading.start();
+      while (!DatabaseCopy::WriterWaiting() && reading.elapsed() < 20000) QThread::msleep(5);
+      sawWriter = DatabaseCopy::WriterWaiting();
+      return sawWriter.load();
+    };
+    return DatabaseCopy::CopyDurably(from, to, DatabaseCopy::Check::Full, giveUp);
+  };
+  DatabaseCopy::Start(file, before, [&](DatabaseCopy::Outcome outcome) { copied = outcome; }, longReading);
+  {
+    Connection conn("DatabaseCopyTest.Write", ctrl);
+    conn.Open();
+    conn.Execute("insert into status (status_id, status_name) values (?, ?)", {0, "while the copy reads"});
+    ASSERT_FALSE(conn.Error()) << conn.GetErrorMessage().toStdString();
+    conn.Close();
+  }
+  EXPECT_TRUE(sawWriter) << "the write waited for the whole reading";
+  ASSERT_EQ(Finish(copied), std::optional(DatabaseCopy::Outcome::Stopped));
+  EXPECT_EQ(Bytes(before), QByteArray("the earlier copy"));
+  EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({QFileInfo(file).fileName(), QFileInfo(before).fileName()}))
+      << "the part of the copy is left behind";
+  EXPECT_EQ(Sqlite("select status_name from status where status_id = 0"), "while the copy reads");
 }
 
 TEST_F(DatabaseCopyTest, AFailedCopyLeavesTheEarlierOneAndHoldsNoWriteBack) {

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QPainter>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -112,6 +114,39 @@ TEST(PageSpool, ASpoolThatCannotBeWrittenSaysWhereAndKeepsWhatItHas) {
   EXPECT_TRUE(spool.Problem().endsWith(": Not a directory")) << "the real reason: " << spool.Problem().toStdString();
   EXPECT_EQ(spool.Count(), 1);
   EXPECT_TRUE(spool.Page(0) == NumberedPage(1));
+}
+
+// A write the disk refuses (full, or over the user's file size limit here): the spool says so at
+// the next page, and keeps every page it has in memory, so none shown goes blank.
+TEST(PageSpool, AWriteRefusedKeepsEveryPageAndSaysSoAtTheNext) {
+  testsupport::TempHome home;
+  const auto noise = [](int seed) {
+    QImage page = platform::NewPicture(612, 792, 16);
+    quint32 x = quint32(seed) * 2654435761u + 1;
+    for (qsizetype i = 0; i < page.sizeInBytes(); ++i) page.bits()[i] = uchar((x = x * 1103515245 + 12345) >> 16);
+    return page;
+  };
+  PageSpool spool;
+  ASSERT_TRUE(spool.Add(noise(1)));
+  ASSERT_TRUE(spool.Add(noise(2)));  // the file is opened for the first page
+  ASSERT_TRUE(spool.Settle());
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const struct rlimit before = limit;
+  const auto ignored = std::signal(SIGXFSZ, SIG_IGN);
+  limit.rlim_cur = 4096;  // below the file's end: the next page cannot be written
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  ASSERT_TRUE(spool.Add(noise(3)));  // puts page 2 away, beside
+  const bool settled = spool.Settle();
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, ignored);
+  EXPECT_FALSE(settled);
+  EXPECT_TRUE(spool.WriteFailed());
+  EXPECT_FALSE(spool.Add(noise(4)));
+  EXPECT_TRUE(spool.Problem().startsWith("The preview's pages could not be kept (is the disk full?): "))
+      << spool.Problem().toStdString();
+  EXPECT_EQ(spool.Count(), 3);
+  for (int page = 1; page <= 3; ++page) EXPECT_TRUE(spool.Page(page - 1) == noise(page)) << "page " << page;
 }
 
 }  // namespace

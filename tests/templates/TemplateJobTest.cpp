@@ -61,8 +61,10 @@ TEST_F(TemplateJob, NewJobKeepsPreviewPicturesAndDropsSurfaces) {
   EXPECT_FALSE(t.HasPdf());
   EXPECT_TRUE(t.Previewing());
   EXPECT_EQ(t.GetPages().size(), 3u);  // one page, then two
-  // Only the last page is a picture in memory; the others are read back from the spool.
+  // Once the disk has them, only the last page is a picture in memory; the others are read
+  // back from the spool.
   const std::vector<QImage> pages = t.GetPages();
+  ASSERT_TRUE(t.PageStore()->Settle());
   EXPECT_EQ(t.PageStore()->BytesInMemory(), pages.back().sizeInBytes());
   EXPECT_EQ(t.CurrPage, 1);
   EXPECT_EQ(t.PagesNeeded, 0);

@@ -1,0 +1,93 @@
+// What a save waits for, on the window's thread, when it meets the quiet minute's copy of a
+// large business: the copy begins, a save follows 300 ms later (one INSERT through a
+// Connection, as an editor's Save makes), and a timer on this thread every 5 ms tells the
+// longest this thread went unanswered from the copy's start to its end. The copy that gives way
+// to the save (the quiet minute's) beside one that holds it (the closing copies, which the quit
+// waits for anyway).
+//   save_during_copy_bench [megabytes of the business, 1240 by default]
+#include "bench/LargeBusiness.h"
+#include "db/Connection.h"
+#include "db/ConnectionController.h"
+#include "db/DatabaseCopy.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <sqlite3.h>
+
+namespace {
+
+// The business, grown to about that size by a table of blobs (the copy reads every byte).
+bool MakeBusiness(const QString& file, qint64 megabytes) {
+  if (!LargeBusiness{1000, 20000}.Write(file)) return false;
+  sqlite3* db = nullptr;
+  if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK) return false;
+  const qint64 more = std::max<qint64>(0, megabytes - QFile(file).size() / 1000000);
+  const QByteArray sql = "CREATE TABLE padding (b BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                         "WHERE i < " + QByteArray::number(more) + ") INSERT INTO padding SELECT randomblob(1000000) FROM n";
+  const bool made = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return made;
+}
+
+void Run(const QString& file, bool givesWay) {
+  auto controller = std::make_shared<ConnectionController>(file);
+  std::optional<DatabaseCopy::Outcome> outcome;
+  QElapsedTimer sinceTick, sinceStart;
+  qint64 longest = 0, saveMs = -1, saveAt = -1;
+  QTimer ping;
+  QObject::connect(&ping, &QTimer::timeout, [&] {
+    longest = std::max(longest, sinceTick.restart());
+  });
+  const auto copy = [givesWay](const QString& from, const QString& to) {
+    return DatabaseCopy::CopyDurably(from, to, DatabaseCopy::Check::Full, [givesWay] {
+      return DatabaseCopy::WhenStopRequested() || (givesWay && DatabaseCopy::WriterWaiting());
+    });
+  };
+  sinceStart.start();
+  sinceTick.start();
+  ping.start(5);
+  DatabaseCopy::Start(file, file + ".after", [&](DatabaseCopy::Outcome o) { outcome = o; }, copy);
+  QTimer::singleShot(300, [&] {
+    QElapsedTimer save;
+    save.start();
+    saveAt = sinceStart.elapsed();
+    Connection conn("SaveDuringCopy", controller);
+    conn.Open();
+    conn.Execute("insert into status (status_id, status_name) select coalesce(max(status_id), 0) + 1, ? from status",
+                 {QStringLiteral("a save")});
+    if (conn.Error()) std::fprintf(stderr, "the save failed: %s\n", qPrintable(conn.GetErrorMessage()));
+    conn.Close();
+    saveMs = save.elapsed();
+  });
+  while (!outcome) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  const qint64 copyMs = sinceStart.elapsed();
+  const char* names[] = {"copied", "failed", "damaged", "stopped (gave way)"};
+  std::printf("%-22s the save at %lld ms waited %lld ms; longest unanswered %lld ms; the copy %s after %lld ms\n",
+              givesWay ? "copy that gives way:" : "copy that holds:", saveAt, saveMs, longest, names[int(*outcome)],
+              copyMs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const qint64 megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1240;
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("Business Database"));
+  if (!MakeBusiness(file, megabytes)) {
+    std::fprintf(stderr, "the business could not be made\n");
+    return 1;
+  }
+  std::printf("business of %.0f MB\n", double(QFile(file).size()) / 1e6);
+  for (int round = 0; round < 3; ++round) {
+    Run(file, false);
+    Run(file, true);
+  }
+  return 0;
+}
