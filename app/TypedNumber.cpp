@@ -90,7 +90,7 @@ FieldRules Points() {
   r.kind = QStringLiteral("number");
   r.lowest = -9999;
   r.highest = 9999;
-  r.decimals = 2;
+  r.decimals = 0;
   r.example = QStringLiteral("144");
   return r;
 }
@@ -223,8 +223,9 @@ Typed ReadTyped(const QString& typed, const FieldRules& rules, const QString& sy
     if (!whole || !AllDigits(fraction) || (whole->isEmpty() && fraction.isEmpty())) return refused;
     while (fraction.endsWith(u'0')) fraction.chop(1);
     if (rules.decimals >= 0 && fraction.size() > rules.decimals) {
-      return {std::nullopt, rules.decimals == 2 ? QStringLiteral("has more than two decimals")
-                                                : QStringLiteral("has more than %1 decimals").arg(rules.decimals)};
+      return {std::nullopt, rules.decimals == 0   ? QStringLiteral("is not a whole number")
+                            : rules.decimals == 2 ? QStringLiteral("has more than two decimals")
+                                                  : QStringLiteral("has more than %1 decimals").arg(rules.decimals)};
     }
     bool ok = false;
     value = QLocale::c().toDouble((whole->isEmpty() ? QStringLiteral("0") : *whole) +
