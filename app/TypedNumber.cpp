@@ -97,7 +97,7 @@ FieldRules Points() {
   r.kind = QStringLiteral("number");
   r.lowest = -9999;
   r.highest = 9999;
-  r.decimals = 2;
+  r.decimals = 0;
   r.example = QStringLiteral("144");
   return r;
 }
@@ -159,19 +159,31 @@ bool AllDigits(const QString& text) {
 
 bool IsBlankGroup(QChar group) { return group.isSpace() || group == QChar(0x202F) || group == QChar(0xA0); }
 
-// The digits of a whole part written with or without the locale's groups of three; none when
-// it is written any other way ("1,5" where "," groups).
-std::optional<QString> WholeDigits(QString whole, QChar group) {
+// The digits of a whole part written with or without groups: of three, or as the locale itself
+// groups them ("1,23,456" in India), so that every figure the program writes reads back; none
+// when it is written any other way ("1,5" where "," groups).
+std::optional<QString> WholeDigits(QString whole, QChar group, const QLocale& locale) {
   if (IsBlankGroup(group)) whole.replace(u' ', group).replace(QChar(0xA0), group).replace(QChar(0x202F), group);
   if (whole.isEmpty()) return QString();
   const QStringList groups = whole.split(group);
+  bool threes = true;
   for (qsizetype i = 0; i < groups.size(); ++i) {
     const QString& part = groups[i];
     if (!AllDigits(part) || part.isEmpty()) return std::nullopt;
     // One group alone may be any length; grouped, the first has one to three digits, the others three.
-    if (groups.size() > 1 && (i == 0 ? part.size() > 3 : part.size() != 3)) return std::nullopt;
+    if (groups.size() > 1 && (i == 0 ? part.size() > 3 : part.size() != 3)) threes = false;
   }
-  return groups.join(QString());
+  const QString digits = groups.join(QString());
+  if (threes) return digits;
+  bool ok = false;
+  const qlonglong value = digits.toLongLong(&ok);
+  if (!ok || digits.startsWith(u'0')) return std::nullopt;
+  QLocale grouping = locale;
+  grouping.setNumberOptions(QLocale::DefaultNumberOptions);
+  QString written = grouping.toString(value);
+  if (IsBlankGroup(group)) written.replace(QChar(0xA0), group).replace(QChar(0x202F), group);
+  if (written != whole) return std::nullopt;
+  return digits;
 }
 
 }  // namespace
@@ -219,19 +231,20 @@ Typed ReadTyped(const QString& typed, const FieldRules& rules, const QString& sy
   if (rules.clock && text.contains(u':')) {
     // Hours and minutes: "1:15", "0:45"; the minutes are two digits below 60.
     const qsizetype colon = text.indexOf(u':');
-    const std::optional<QString> hours = WholeDigits(text.left(colon), group);
+    const std::optional<QString> hours = WholeDigits(text.left(colon), group, locale);
     const QString minutes = text.mid(colon + 1);
     if (!hours || minutes.size() != 2 || !AllDigits(minutes) || minutes.toInt() > 59) return refused;
     value = (hours->isEmpty() ? 0.0 : QLocale::c().toDouble(*hours)) + minutes.toInt() / 60.0;
   } else {
     const qsizetype point = rules.whole ? -1 : text.indexOf(decimal);
-    const std::optional<QString> whole = WholeDigits(point < 0 ? text : text.left(point), group);
+    const std::optional<QString> whole = WholeDigits(point < 0 ? text : text.left(point), group, locale);
     QString fraction = point < 0 ? QString() : text.mid(point + 1);
     if (!whole || !AllDigits(fraction) || (whole->isEmpty() && fraction.isEmpty())) return refused;
     while (fraction.endsWith(u'0')) fraction.chop(1);
     if (rules.decimals >= 0 && fraction.size() > rules.decimals) {
-      return {std::nullopt, rules.decimals == 2 ? QStringLiteral("has more than two decimals")
-                                                : QStringLiteral("has more than %1 decimals").arg(rules.decimals)};
+      return {std::nullopt, rules.decimals == 0   ? QStringLiteral("is not a whole number")
+                            : rules.decimals == 2 ? QStringLiteral("has more than two decimals")
+                                                  : QStringLiteral("has more than %1 decimals").arg(rules.decimals)};
     }
     bool ok = false;
     value = QLocale::c().toDouble((whole->isEmpty() ? QStringLiteral("0") : *whole) +

@@ -35,7 +35,7 @@ FieldRules Percent();    // +-1,000 per cent
 FieldRules LateFee();    // 0 to 99.99 per cent, two decimals, "%" allowed
 FieldRules WholeNumber(int highest, int lowest = 0);  // lowest to highest, digits only
 FieldRules Inches();     // +-1,000 inches
-FieldRules Points();     // +-9,999 points, two decimals (an element's place and size)
+FieldRules Points();     // +-9,999 whole points (an element's place and size, as templates keep them)
 FieldRules ReportNumber();  // a report's number parameter: +-999,999,999,999, any decimals
 FieldRules Zoom();          // a preview's zoom in per cent: 0 to 100,000, two decimals, "%" allowed
 

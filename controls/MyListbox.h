@@ -117,6 +117,9 @@ public:
   void SetSelected(int row, bool selected);
   // Opens the cell editor on a cell, with the focus in it.
   void EditCell(int row, int column);
+  // A single click in an editable text cell edits it in place; by default a click selects the
+  // row and a click on the row already selected edits.
+  void SetEditOnFirstClick(bool on) { editOnFirstClick_ = on; }
   // Ends an open cell editor keeping its text (before a save, a sort or any other action).
   void CommitEdit();
   bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
@@ -237,6 +240,7 @@ private:
   int lastIndex_ = -1;
   int batchDepth_ = 0;
   bool opened_ = false;
+  bool editOnFirstClick_ = false;
   QString widthsText_;
   bool applyingWidths_ = false;
   bool fitPending_ = false;

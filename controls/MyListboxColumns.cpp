@@ -48,7 +48,7 @@ void MyListbox::mousePressEvent(QMouseEvent* event) {
   switch (CellType(row, column)) {
     case ListModel::TypeCheckbox: SetCellCheck(row, column, !CellCheck(row, column)); break;
     case ListModel::TypeTextField:
-      if (wasSelected) EditCell(row, column);
+      if (wasSelected || (editOnFirstClick_ && Selected(row))) EditCell(row, column);
       break;
     default: break;
   }

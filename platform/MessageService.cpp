@@ -2,6 +2,7 @@
 
 #include "platform/EventLoop.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalKeyboard.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -42,7 +43,9 @@ void DialogMessageService::ShowMessage(const QString& text) {
   }
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-  MakeMessageBox(text, area)->exec();
+  const auto box = MakeMessageBox(text, area);
+  const KeysHeldUntilReadable typedAhead(box.get());
+  box->exec();
 }
 
 bool DialogMessageService::AskQuestion(const QString& message, const QString& explanation,
@@ -67,6 +70,7 @@ bool DialogMessageService::Ask(const QString& message, const QString& explanatio
   const auto box = MakeBox(message, explanation.trimmed(), area,
                            {{actionCaption, QStringLiteral("btnAction"), true, !cancelIsDefault},
                             {cancelCaption, QStringLiteral("btnCancel"), false, cancelIsDefault}});
+  const KeysHeldUntilReadable typedAhead(box.get());
   return box->exec() == QDialog::Accepted;
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -215,6 +216,42 @@ void KeepKeysWithOpenBox() {
   if (installed) return;
   installed = true;
   qApp->installNativeEventFilter(&filter);
+}
+
+KeysHeldUntilReadable::KeysHeldUntilReadable(QWidget* box) : box_(box), typedInto_(QApplication::focusWidget()) {
+  // Between two boxes the keyboard may be with no widget for a moment: the window in front's.
+  if (!typedInto_ && QApplication::activeWindow()) typedInto_ = QApplication::activeWindow()->focusWidget();
+  if (typedInto_ && box && (typedInto_ == box || box->isAncestorOf(typedInto_))) typedInto_ = nullptr;
+  qApp->installEventFilter(this);
+}
+
+KeysHeldUntilReadable::~KeysHeldUntilReadable() {
+  qApp->removeEventFilter(this);
+  if (!typedInto_) return;
+  // Posted: they reach the window after the code that showed the box has gone on, as keys
+  // typed after it would.
+  for (const Key& k : held_) {
+    QCoreApplication::postEvent(typedInto_, new QKeyEvent(static_cast<QEvent::Type>(k.type), k.key,
+                                                          Qt::KeyboardModifiers(k.modifiers), k.text, k.autoRepeat));
+  }
+}
+
+bool KeysHeldUntilReadable::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (box_ && watched == box_ && type == QEvent::Paint && !drawn_.isValid()) drawn_.start();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
+  if (!box_ || Readable() || !watched->isWidgetType()) return false;
+  auto* widget = static_cast<QWidget*>(watched);
+  if (widget != box_ && !box_->isAncestorOf(widget)) return false;
+  // A command (Ctrl+Q) is no answer typed ahead: it goes on to what the program does with it.
+  if (static_cast<QKeyEvent*>(event)->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  if (type == QEvent::ShortcutOverride) {
+    event->accept();  // no button's shortcut either
+    return true;
+  }
+  auto* key = static_cast<QKeyEvent*>(event);
+  held_.push_back({int(type), key->key(), int(key->modifiers()), key->text(), key->isAutoRepeat()});
+  return true;
 }
 
 }  // namespace platform

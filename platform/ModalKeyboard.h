@@ -9,6 +9,14 @@
 // its own last event, which the X server refuses after a newer focus change; here it is handed
 // back at the server's current time, and a key already typed into the blocked window is sent
 // on to the box. Does nothing on a platform other than X11.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <vector>
+
+class QKeyEvent;
+class QWidget;
+
 namespace platform {
 
 // Call once, after the application object exists.
@@ -26,5 +34,33 @@ void HandOnTheKeyboardOfAClosedWindow();
 // that opened it. Not a menu or tip, not a window a box blocks, and never taken from another
 // program's window. Does nothing on a platform other than X11. Call once, as above.
 void GiveTheKeyboardToAWindowOpenedInFront();
+
+// While a box is up, holds back the keys that reach it before a person could have read it: on
+// screen (first drawn) for kReadingTime. Those were typed ahead, meant for the window that had
+// the keyboard (40 products typed in a row, the box of one refused among them): they must
+// never answer the box. When the box closes they go, in order, to the widget that had the
+// keyboard as the box opened, where they were typed. Keys reaching the box after it could be
+// read are its own. Lives as long as the box's modal loop.
+class KeysHeldUntilReadable : public QObject {
+public:
+  static constexpr int kReadingTime = 400;  // milliseconds
+  explicit KeysHeldUntilReadable(QWidget* box);
+  ~KeysHeldUntilReadable() override;
+  KeysHeldUntilReadable(const KeysHeldUntilReadable&) = delete;
+  KeysHeldUntilReadable& operator=(const KeysHeldUntilReadable&) = delete;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  bool Readable() const { return drawn_.isValid() && drawn_.elapsed() >= kReadingTime; }
+  QPointer<QWidget> box_;
+  QPointer<QWidget> typedInto_;
+  QElapsedTimer drawn_;
+  struct Key {
+    int type, key, modifiers;
+    QString text;
+    bool autoRepeat;
+  };
+  std::vector<Key> held_;
+};
 
 }  // namespace platform

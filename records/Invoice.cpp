@@ -141,3 +141,5 @@ std::unique_ptr<Invoice> Invoice::GetAllByProjectId(int projectID) {
   return BuildList<Invoice>(*op.conn.results,
                             [](Invoice& invoice, const platform::RecordSet& row) { PopulateObject(invoice, row); });
 }
+
+QString Invoice::PrintedNumber(int invoiceID) { return QStringLiteral("%1").arg(invoiceID, kPrintedDigits, 10, QLatin1Char('0')); }

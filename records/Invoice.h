@@ -55,6 +55,10 @@ public:
   // dated between the two texts, both ends included.
   void AttachEntries(int invoiceID);
   void AttachEntries(const QString& fromDate, const QString& toDate);
+  // The number as invoices print it, eight digits with leading zeros ("00000002"); Find Invoice
+  // takes it back as typed.
+  static QString PrintedNumber(int invoiceID);
+  static constexpr int kPrintedDigits = 8;
   // Deletes every invoice of the customer; stops at the first that cannot be deleted.
   bool FKDelete(const QString& customerID);
   // Deletes the project's invoices with their links as a step of a larger deletion: on conn,

@@ -137,7 +137,7 @@ void InvoiceTemplate::AddProjectWords(TemplateWords& words) const {
 void InvoiceTemplate::AddInvoiceWords(TemplateWords& words) const {
   const Invoice* invoice = CurrInvoice.get();
   words.Add(QStringLiteral("invnbr"),
-            invoice ? QStringLiteral("%1").arg(invoice->InvoiceID, 8, 10, QLatin1Char('0')) : QString());
+            invoice ? Invoice::PrintedNumber(invoice->InvoiceID) : QString());
   words.Add(QStringLiteral("invdate"), invoice ? ShortDate(invoice->PrintDate) : QString());
   words.Add(QStringLiteral("invdue"), invoice ? ShortDate(invoice->DueDate) : QString());
   words.Add(QStringLiteral("invsubtotal"), invoice ? Money(invoice->TotalSub) : QString());

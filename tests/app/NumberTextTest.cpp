@@ -1,6 +1,7 @@
 #include "app/DateParse.h"
 #include "app/DateText.h"
 #include "app/NumberText.h"
+#include "app/SharedLibrary.h"
 #include "app/TypedNumber.h"
 #include "tests/support/TestSupport.h"
 
@@ -216,4 +217,34 @@ TEST(NumberText, EachFieldReadsByItsOwnRules) {
   EXPECT_EQ(NumberText::ReadTyped("1,5", NumberText::Hours(), QString(), kGerman).value, 1.5);
   EXPECT_EQ(NumberText::ReadTyped("1.234,5", NumberText::Quantity(), QString(), kGerman).value, 1234.5);
   EXPECT_EQ(NumberText::ReadTyped("1.5", NumberText::Quantity(), QString(), kGerman).value, std::nullopt);
+}
+
+// Every amount the program writes in a locale reads back as that amount in the locale, the
+// bounds a refusal names included; a grouping the locale does not write stays refused.
+TEST(NumberText, AmountsWrittenInEachLocaleReadBack) {
+  const QLocale before;
+  const double amounts[] = {123456.78, -1234567.5, 0.5, 99999999.99, -99999999.99, 1000, 12345678};
+  for (const char* name : {"en_US", "de_DE", "fr_FR", "en_GB", "en_IN"}) {
+    SCOPED_TRACE(name);
+    const QLocale locale{QString::fromLatin1(name)};
+    QLocale::setDefault(locale);
+    for (const double amount : amounts) {
+      const QString written = SharedLibrary::FormatAsCurrency(amount, QStringLiteral("$"));
+      const std::optional<double> read = NumberText::ReadAmount(written, QStringLiteral("$"), locale);
+      ASSERT_TRUE(read.has_value()) << written.toStdString();
+      EXPECT_DOUBLE_EQ(*read, amount) << written.toStdString();
+    }
+    const NumberText::FieldRules money = NumberText::Money();
+    for (const double bound : {money.highest, money.lowest}) {
+      const QString written = NumberText::BoundText(bound, locale);
+      EXPECT_EQ(NumberText::ReadTyped(written, money, QString(), locale).value, bound) << written.toStdString();
+    }
+  }
+  QLocale::setDefault(before);
+  const QLocale india(QStringLiteral("en_IN"));
+  EXPECT_EQ(NumberText::ReadAmount(QStringLiteral("$1,23,456.78"), QStringLiteral("$"), india), 123456.78);
+  EXPECT_EQ(NumberText::ReadAmount(QStringLiteral("123,456.78"), QString(), india), 123456.78);  // groups of three too
+  EXPECT_EQ(NumberText::ReadAmount(QStringLiteral("12,34,56.78"), QString(), india), std::nullopt);
+  EXPECT_EQ(NumberText::ReadAmount(QStringLiteral("1,23,456.78"), QString(), kC), std::nullopt);
+  EXPECT_EQ(NumberText::ReadAmount(QStringLiteral("01,23,456"), QString(), india), std::nullopt);
 }

@@ -199,7 +199,8 @@ TEST(QuitRequests, CtrlQTypedAfterAWindowOrABoxClosesReachesTheWindowLeft) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     bool leftOpen = false;
     if (box) {
-      QTimer::singleShot(300, [&] { type("Return"); });
+      // Once the box could be read: a key typed sooner was typed ahead, and never answers it.
+      QTimer::singleShot(300 + platform::KeysHeldUntilReadable::kReadingTime, [&] { type("Return"); });
       QTimer rescue;
       rescue.setSingleShot(true);
       QObject::connect(&rescue, &QTimer::timeout, [&] {

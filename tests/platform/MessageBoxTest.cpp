@@ -1,10 +1,14 @@
 #include "platform/MessageBox.h"
+#include "platform/MessageService.h"
+#include "platform/ModalKeyboard.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QTextBlock>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -151,3 +155,57 @@ TEST(MessageBox, LongUnbrokenTextStaysInsideTheScreen) {
 }
 
 }  // namespace
+
+// Keys typed ahead of a box (typed before it was on screen long enough to be read) never answer
+// it: they are held and go, once it closes, to the field that had the keyboard. Keys typed after
+// it could be read are its own.
+TEST(MessageBox, KeysTypedBeforeABoxCouldBeReadNeverAnswerIt) {
+  QWidget window;
+  auto* field = new QLineEdit(&window);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  platform::DialogMessageService boxes;
+  const auto typeIntoBox = [](const QString& keys, Qt::Key last) {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    QWidget* typing = QApplication::focusWidget();
+    ASSERT_TRUE(typing && box->isAncestorOf(typing));
+    QTest::keyClicks(typing, keys);
+    QTest::keyClick(typing, last);
+  };
+  struct Case {
+    bool question;
+    const char* typedAhead;
+    bool answer;  // of the question: Return typed ahead would have said OK
+  };
+  for (const Case& c : {Case{false, "ab", true}, Case{true, "xy", false}}) {
+    SCOPED_TRACE(c.question);
+    field->clear();
+    QApplication::setActiveWindow(&window);
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    bool openWhenRead = false;
+    // As soon as the box has the keyboard: typed ahead, Return among them.
+    QTimer ahead;
+    QObject::connect(&ahead, &QTimer::timeout, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (!box || !box->isAncestorOf(QApplication::focusWidget())) return;
+      ahead.stop();
+      typeIntoBox(QString::fromLatin1(c.typedAhead), Qt::Key_Return);
+    });
+    ahead.start(1);
+    // Once it could be read: the person's own answer.
+    QTimer::singleShot(platform::KeysHeldUntilReadable::kReadingTime + 400, [&] {
+      openWhenRead = QApplication::activeModalWidget() != nullptr;
+      typeIntoBox(QString(), c.question ? Qt::Key_Escape : Qt::Key_Return);
+    });
+    if (c.question) {
+      EXPECT_EQ(boxes.AskQuestion("Save?", "", "OK", "Cancel"), c.answer);
+    } else {
+      boxes.ShowMessage(QStringLiteral("Could not save."));
+    }
+    EXPECT_TRUE(openWhenRead);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->text(), QString::fromLatin1(c.typedAhead));
+  }
+}

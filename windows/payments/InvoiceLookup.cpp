@@ -137,7 +137,10 @@ void InvoiceLookup::btnFind_Action() {
       "WHERE    invoice.customer_id = customer.customer_id ");
   Connection::Params params;
   if (!number.trimmed().isEmpty()) {
-    sql += QStringLiteral("AND    invoice.invoice_id like ? ");
+    // Part of the number as stored ("2") or as the invoice prints it ("00000002").
+    sql += QStringLiteral("AND    (invoice.invoice_id like ? OR printf('%0") + QString::number(Invoice::kPrintedDigits) +
+           QStringLiteral("d', invoice.invoice_id) like ?) ");
+    params.emplace_back(QStringLiteral("%") + number + QStringLiteral("%"));
     params.emplace_back(QStringLiteral("%") + number + QStringLiteral("%"));
   }
   if (!name.isEmpty()) {
@@ -149,10 +152,12 @@ void InvoiceLookup::btnFind_Action() {
     params.emplace_back(QStringLiteral("%") + customerID.toUpper() + QStringLiteral("%"));
   }
   if (!printDate.trimmed().isEmpty()) {
-    sql += QStringLiteral("AND    invoice.print_date = ? ");
-    // A text that is no date finds no invoice; it is not read as today.
+    // The invoices printed that day: a run stores the moment it printed, so the day is the
+    // first three fields of the stored date ("2026 12 19"). A text that is no date finds no
+    // invoice; it is not read as today.
+    sql += QStringLiteral("AND    substr(invoice.print_date, 1, 11) = ? ");
     const std::optional<platform::Date> day = SharedLibrary::TryParseDate(printDate);
-    params.emplace_back(day ? SharedLibrary::DateToText(day) : printDate);
+    params.emplace_back(day ? SharedLibrary::DateToText(day).left(10) + QLatin1Char(' ') : printDate);
   }
   sql += QStringLiteral("ORDER BY invoice.print_date DESC, invoice.due_date DESC, invoice.invoice_id DESC ");
   // A failing statement lists nothing, without a message.
@@ -199,7 +204,11 @@ void InvoiceLookup::btnFind_Action() {
     }
   }
   for (int row = 0; row < ui.lstResults->RowCount(); ++row) {
-    if (ui.lstResults->Cell(row, 0).compare(number, Qt::CaseInsensitive) == 0) ui.lstResults->SetListIndex(row);
+    const QString listed = ui.lstResults->Cell(row, 0);
+    if (listed.compare(number, Qt::CaseInsensitive) == 0 ||
+        Invoice::PrintedNumber(listed.toInt()) == number) {  // not typed: the number the list shows
+      ui.lstResults->SetListIndex(row);
+    }
     if (!goOn()) return;
   }
   if (ui.lstResults->RowCount() > 0 && ui.lstResults->ListIndex() < 0) ui.lstResults->SetListIndex(0);

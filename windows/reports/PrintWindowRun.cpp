@@ -34,6 +34,7 @@ void PrintWindow::lstParameters_Open() {
   list->SetSingleSelection(true);
   list->SetColumnWidths(QStringLiteral("1.5*,1*"));
   list->SetColumnType(1, ListModel::TypeTextField);
+  list->SetEditOnFirstClick(true);  // a click in a value edits it: a date typed next is kept
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 

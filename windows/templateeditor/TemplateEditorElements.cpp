@@ -12,6 +12,7 @@
 #include "app/SharedLibrary.h"
 #include "controls/KeyText.h"
 #include "platform/FileDialogService.h"
+#include "platform/WholeNumber.h"
 #include "templates/Object2DExtensions.h"
 #include "templates/Template.h"
 #include "templates/TemplateBarcodeElement.h"
@@ -30,11 +31,12 @@
 
 namespace {
 
-// The whole number a live field applies now (see LiveValue), current while its text is refused;
-// emptied, what the element takes for none (its own size, say).
-int LiveWhole(QLineEdit* field, double current, int empty) {
-  if (field->text().trimmed().isEmpty()) return empty;
-  return static_cast<int>(std::lround(LiveValue(field, current)));
+// The whole number a live field applies now (see LiveValue): what it shows when that reads,
+// else the value before the edit. An emptied field keeps the element's value: the editor never
+// stores a number (a fall-back size, say) that no field shows. Whole as the template file
+// keeps it, so the panel, the element and the saved file agree.
+int LiveWhole(QLineEdit* field, double current) {
+  return platform::ToInteger(LiveValue(field, current));
 }
 
 // Chooses the last row equal to the text ignoring case; false (row kept) when none is.
@@ -47,8 +49,8 @@ bool ChooseMatching(MyPopupMenu* menu, const QString& text) {
   return match >= 0;
 }
 
-// A text for a width or height, which may be fractional: "144", "144.5".
-QString SizeText(double value) { return QString::number(value, 'g', 10); }
+// A width or height as the template file will keep it: a fraction (of a dragged size) is dropped.
+QString SizeText(double value) { return QString::number(platform::ToInteger(value)); }
 
 }  // namespace
 
@@ -65,12 +67,15 @@ void TemplateEditorWindow::BindElementHandlers() {
     }
   }
 
-  // Each applied as it is typed, by its own rules; text set by code ("-88", "144.5") reads too.
-  // What the rules refuse changes nothing and is shown so (LiveValue).
+  // Each applied as it is typed, by its own rules: whole points, as the template keeps them; a
+  // place may be 0 or, set by code, below ("-88"); a size is at least one point. What the rules
+  // refuse ("72,5", "10.5", "1e3", "-1" for a width) changes nothing and is shown so (LiveValue).
+  NumberText::FieldRules size = NumberText::Points();
+  size.lowest = 1;
   BindNumber(ui->txtLeft, QStringLiteral("Left"), NumberText::Points());
   BindNumber(ui->txtTop, QStringLiteral("Top"), NumberText::Points());
-  BindNumber(ui->txtWidth, QStringLiteral("Width"), NumberText::Points());
-  BindNumber(ui->txtHeight, QStringLiteral("Height"), NumberText::Points());
+  BindNumber(ui->txtWidth, QStringLiteral("Width"), size);
+  BindNumber(ui->txtHeight, QStringLiteral("Height"), size);
   BindNumber(ui->txtFieldFontSize, QStringLiteral("Font Size"), NumberText::WholeNumber(999, 1));
   BindNumber(ui->txtLineThickness, QStringLiteral("Thickness"), NumberText::WholeNumber(72, 1));
 
@@ -282,19 +287,19 @@ void TemplateEditorWindow::keyPressEvent(QKeyEvent* event) {
 void TemplateEditorWindow::UpdateElement(const std::shared_ptr<platform::Object2D>& shape) {
   if (!shape || dontUpdateSelection) return;
   const auto* rect = dynamic_cast<const platform::RectShape*>(shape.get());
-  const int top = LiveWhole(ui->txtTop, Object2DExtensions::Top(*shape), 0);
-  const int left = LiveWhole(ui->txtLeft, Object2DExtensions::Left(*shape), 0);
-  const int width = LiveWhole(ui->txtWidth, rect ? rect->Width : 0, 0);
-  const int height = LiveWhole(ui->txtHeight, rect ? rect->Height : 0, 0);
+  const int top = LiveWhole(ui->txtTop, Object2DExtensions::Top(*shape));
+  const int left = LiveWhole(ui->txtLeft, Object2DExtensions::Left(*shape));
+  const int width = LiveWhole(ui->txtWidth, rect ? rect->Width : 0);
+  const int height = LiveWhole(ui->txtHeight, rect ? rect->Height : 0);
   const QColor color = ui->clrColor->getColor();
   if (auto* field = dynamic_cast<TemplateFieldElement*>(shape.get())) {
     field->SetProperties(width, height, left, top, color, ui->popFieldFonts->Text().toLower(),
-                         LiveWhole(ui->txtFieldFontSize, field->FontSize, 0), ui->chkFieldBold->isChecked(),
+                         LiveWhole(ui->txtFieldFontSize, field->FontSize), ui->chkFieldBold->isChecked(),
                          ui->chkFieldItalic->isChecked(), ui->chkFieldUnderline->isChecked(),
                          ui->popFieldAlign->Text().toLower(), ui->chkFieldOneLine->isChecked(), ui->txtFieldValue->text());
     field->Update();
   } else if (auto* line = dynamic_cast<TemplateLineElement*>(shape.get())) {
-    line->SetProperties(width, height, left, top, color, LiveWhole(ui->txtLineThickness, line->Thickness, line->Thickness), QStringLiteral("solid"),
+    line->SetProperties(width, height, left, top, color, LiveWhole(ui->txtLineThickness, line->Thickness), QStringLiteral("solid"),
                         ui->chkLineFullWidth->isChecked(), ui->chkLineFullHeight->isChecked());
     line->Update();
   } else if (auto* barcode = dynamic_cast<TemplateBarcodeElement*>(shape.get())) {
@@ -324,14 +329,14 @@ void TemplateEditorWindow::GeometryField_TextChange(MyEditField* field, Edge edg
                          : edge == Edge::Height ? (rect ? rect->Height : 0)
                          : edge == Edge::Left   ? Object2DExtensions::Left(*shape)
                                                 : Object2DExtensions::Top(*shape);
-  const int n = LiveWhole(field, current, 0);
-  if (n > 0) {
-    switch (edge) {
-      case Edge::Width: Object2DExtensions::SetObjectWidth(*shape, n); break;
-      case Edge::Height: Object2DExtensions::SetObjectHeight(*shape, n); break;
-      case Edge::Left: Object2DExtensions::SetLeft(*shape, n); break;
-      case Edge::Top: Object2DExtensions::SetTop(*shape, n); break;
-    }
+  // What the field shows black is applied, a place of 0 included; what it shows refused puts
+  // back the value before the edit (the 72 read on the way to "72,5" does not stay).
+  const int n = LiveWhole(field, current);
+  switch (edge) {
+    case Edge::Width: Object2DExtensions::SetObjectWidth(*shape, n); break;
+    case Edge::Height: Object2DExtensions::SetObjectHeight(*shape, n); break;
+    case Edge::Left: Object2DExtensions::SetLeft(*shape, n); break;
+    case Edge::Top: Object2DExtensions::SetTop(*shape, n); break;
   }
   ui->CustomShapesCanvas->update();
 }

@@ -632,7 +632,7 @@ std::vector<Finding> NotAllowed(const QWidget* window, const std::vector<Finding
       return (WindowName(window) == QLatin1String(a.window) ||
               QLatin1String(window->metaObject()->className()) == QLatin1String(a.window)) &&
              finding.rule == QLatin1String(a.rule) && finding.control == QString::fromUtf8(a.control) &&
-             finding.text == QString::fromUtf8(a.text);
+             (finding.text == QString::fromUtf8(a.text) || QLatin1String(a.text) == QLatin1String("*"));
     });
     if (allowed) continue;
     const auto key = std::make_pair(finding.control, finding.rule);
@@ -662,6 +662,16 @@ const std::vector<Allowance>& KnownAllowances() {
        "the section names' column is headed by a single blank, as its layout says"},
       {"InvoiceLookup", "InvoiceLookup/lstEntries", "text", " ",
        "before a search the entry list has its one opening column, headed by a blank"},
+      {"TemplateEditorWindow",
+       "TemplateEditorWindow/ExamplesTabPanel/tabLayout/pageElementOptions/pageElementOptions_0/popFieldVariables", "text",
+       "*", "a menu that inserts the chosen variable and goes back to no item: its closed field never shows one"},
+      {"TemplateEditorWindow",
+       "TemplateEditorWindow/ExamplesTabPanel/tabLayout/pageElementOptions/pageElementOptions_2/popBarcodeVariables", "text",
+       "*", "a menu that inserts the chosen variable and goes back to no item: its closed field never shows one"},
+      {"TemplateEditorWindow",
+       "TemplateEditorWindow/ExamplesTabPanel/tabLayout/pageElementOptions/pageElementOptions_0/popFieldFonts", "text", "*",
+       "the installed fonts' names, some longer than the field the layout gives: the closed menu shortens one by the "
+       "one rule, the open menu shows it whole"},
   };
   return allowed;
 }

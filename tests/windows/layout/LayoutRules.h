@@ -26,7 +26,7 @@ struct Allowance {
   const char* window;   // object name or class of the window
   const char* control;  // the control's whole path
   const char* rule;
-  const char* text;     // the exact text excused
+  const char* text;     // the exact text excused; "*" any text of that control and rule
   const char* reason;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/EventLoop.h"
 #include "templates/outputs/PreviewReportTemplate.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -100,6 +101,33 @@ TEST_F(ReportRun, ParametersAreListedValidatedAndHandedToTheEngine) {
   EXPECT_EQ(spy.handed, QStringList({"start_date=" + date + ":date", "min_amount=7:Number", "note=x:", "city=:string"}));
   EXPECT_EQ(spy.GetPages().size(), 1u);
   EXPECT_FALSE(w->CreateReport("screen", nullptr));
+}
+
+// One click in a value edits it, whichever row was selected: the keys typed next are the
+// value, as a person types them.
+TEST_F(ReportRun, AClickInAValueEditsItInPlace) {
+  WriteTemplate("p", "Params", "p", kParameters);
+  PrintWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  MyListbox* list = w->lstParameters();
+  const QString date = SharedLibrary::ShortDateText(QDate(2026, 12, 19));
+  for (const int row : {0, 2}) {  // the first value, then one of a row not selected
+    SCOPED_TRACE(row);
+    list->SetListIndex(row == 0 ? 1 : 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->Model().index(row, 1)).center());
+    ASSERT_TRUE(list->IsEditing());
+    QWidget* typing = QApplication::focusWidget();
+    ASSERT_NE(typing, nullptr);
+    QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(typing, date);
+    QTest::keyClick(typing, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor closes after its key
+    EXPECT_FALSE(list->IsEditing());
+    EXPECT_EQ(list->Cell(row, 1), date);
+  }
+  // The name column stays as it is.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->Model().index(1, 0)).center());
+  EXPECT_FALSE(list->IsEditing());
 }
 
 TEST_F(ReportRun, AnUnreadableTemplateKeepsTheOldThumbnailAndRunsNothing) {

@@ -3,6 +3,7 @@
 #include "tests/windows/templateeditor/TemplateEditorFixture.h"
 
 #include "platform/FileDialogService.h"
+#include "platform/WholeNumber.h"
 #include "templates/Object2DExtensions.h"
 #include "templates/Template.h"
 #include "templates/TemplateBarcodeElement.h"
@@ -154,7 +155,7 @@ TEST_F(TemplateEditorElementsTest, SelectingFillsThePanelOfTheElementsKind) {
   EXPECT_EQ(editor->pageElementOptions()->currentIndex(), 0);
   EXPECT_EQ(editor->txtLeft()->text(), QStringLiteral("20"));
   EXPECT_EQ(editor->txtTop()->text(), QStringLiteral("10"));
-  EXPECT_EQ(editor->txtWidth()->text(), QStringLiteral("100.5"));
+  EXPECT_EQ(editor->txtWidth()->text(), QStringLiteral("100"));  // as the template file keeps it
   EXPECT_EQ(editor->clrColor()->getColor(), QColor(10, 20, 30));
   EXPECT_EQ(editor->txtFieldValue()->text(), QStringLiteral("Hello"));
   EXPECT_EQ(editor->txtFieldFontSize()->text(), QStringLiteral("9"));
@@ -225,22 +226,25 @@ TEST_F(TemplateEditorElementsTest, EachControlWritesItsPropertyBack) {
   EXPECT_EQ(field->Align, QStringLiteral("center"));
   QTest::mouseClick(editor->chkFieldItalic(), Qt::LeftButton);
   EXPECT_TRUE(field->Italic);
-  EXPECT_DOUBLE_EQ(field->Width, 101);  // the panel's whole number replaces the fraction
+  // The panel shows the whole number the file keeps, and that replaces the fraction.
+  EXPECT_EQ(editor->txtWidth()->text(), QStringLiteral("100"));
+  EXPECT_DOUBLE_EQ(field->Width, 100);
 
-  // Left "0" is not applied at once, but by the next write-back.
+  // Left "0" is shown black, so it is applied at once.
   editor->txtLeft()->setText(QStringLiteral("0"));
-  EXPECT_EQ(Object2DExtensions::Left(*field), 20);
+  EXPECT_EQ(Object2DExtensions::Left(*field), 0);
   editor->txtFieldValue()->setText(QStringLiteral("Bye"));
   EXPECT_EQ(Object2DExtensions::Left(*field), 0);
   EXPECT_EQ(field->Value, QStringLiteral("Bye"));
-  // A width applies at once keeping the left edge; an empty one waits for the fallback.
+  // A width applies at once keeping the left edge; an emptied one keeps the width, also
+  // through the next write-back (no fall-back size that no field shows).
   editor->txtWidth()->setText(QStringLiteral("200"));
   EXPECT_DOUBLE_EQ(field->Width, 200);
   EXPECT_EQ(Object2DExtensions::Left(*field), 0);
   editor->txtWidth()->setText(QString());
   EXPECT_DOUBLE_EQ(field->Width, 200);
   QTest::mouseClick(editor->chkFieldBold(), Qt::LeftButton);
-  EXPECT_DOUBLE_EQ(field->Width, 72);
+  EXPECT_DOUBLE_EQ(field->Width, 200);
 
   Select(1);
   auto* line = As<TemplateLineElement>(1);
@@ -267,6 +271,66 @@ TEST_F(TemplateEditorElementsTest, EachControlWritesItsPropertyBack) {
   EXPECT_EQ(editor->txtTop()->text(), QStringLiteral("1,5"));
   EXPECT_EQ(Object2DExtensions::Top(*barcode), top);
   EXPECT_FALSE(editor->txtTop()->toolTip().isEmpty());
+}
+
+// What a field shows is what the element holds: typed as a person types (the field's text
+// replaced key by key), a text shown black is applied, one shown refused (with its reason as
+// the tip) leaves the value as the edit found it, whatever was read on the way.
+TEST_F(TemplateEditorElementsTest, TypedGeometryAndFontSizeApplyExactlyWhatTheFieldShows) {
+  struct Case {
+    const char* field;
+    const char* typed;
+    const char* reason;  // empty when the text is applied
+    int expected;
+  };
+  // The field element: left 20, top 10, width 100, height 12, font size 9.
+  const Case cases[] = {
+      {"Left", "72,5", "is not a number", 20},  {"Left", "1e3", "is not a number", 20},
+      {"Left", "0", "", 0},                      {"Top", "0", "", 0},
+      {"Top", "35", "", 35},                     {"Width", "-1", "is less than 1", 100},
+      {"Width", "10.5", "is not a whole number", 100}, {"Width", "0", "is less than 1", 100},
+      {"Height", "30", "", 30},                  {"Font Size", "0", "is less than 1", 9},
+      {"Font Size", "10.5", "is not a whole number", 9}, {"Font Size", "14", "", 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " \"" + c.typed + "\"");
+    // Each case on the element as loaded.
+    editor = Open(WriteTemplate(TemplateText(QStringLiteral("name=\"T\" id=\"t\" width=\"540\" height=\"720\""), kElements),
+                                QStringLiteral("t") + QString::number(&c - cases)));
+    ASSERT_TRUE(editor);
+    editor->ExamplesTabPanel()->setCurrentIndex(1);
+    Settle();
+    Select(0);
+    auto* element = As<TemplateFieldElement>(0);
+    const QString name = QString::fromLatin1(c.field);
+    QLineEdit* field = name == "Left"     ? editor->txtLeft()
+                       : name == "Top"    ? editor->txtTop()
+                       : name == "Width"  ? editor->txtWidth()
+                       : name == "Height" ? editor->txtHeight()
+                                          : static_cast<QLineEdit*>(editor->txtFieldFontSize());
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);  // emptied on the way: nothing changes
+    QTest::keyClicks(field, QString::fromLatin1(c.typed));
+    ASSERT_EQ(field->text(), QString::fromLatin1(c.typed));
+    // A write-back from another control keeps what the fields stand for.
+    editor->txtFieldValue()->setText(QStringLiteral("Again"));
+    const int held = name == "Left"     ? Object2DExtensions::Left(*element)
+                     : name == "Top"    ? Object2DExtensions::Top(*element)
+                     : name == "Width"  ? platform::ToInteger(element->Width)
+                     : name == "Height" ? platform::ToInteger(element->Height)
+                                        : element->FontSize;
+    EXPECT_EQ(held, c.expected);
+    EXPECT_EQ(field->toolTip().contains(QString::fromLatin1(c.reason)), true) << field->toolTip().toStdString();
+    EXPECT_EQ(field->toolTip().isEmpty(), *c.reason == 0) << field->toolTip().toStdString();
+    EXPECT_EQ(field->palette().color(QPalette::Text) == QColor(Qt::red), *c.reason != 0);
+    // The other places stay as loaded.
+    if (name != "Left") EXPECT_EQ(Object2DExtensions::Left(*element), 20);
+    if (name != "Top") EXPECT_EQ(Object2DExtensions::Top(*element), 10);
+    delete editor;  // unsaved: nothing to ask
+    editor = nullptr;
+    Settle();
+  }
 }
 
 TEST_F(TemplateEditorElementsTest, FullWidthSpansTheSectionAndColourRedrawsAlone) {

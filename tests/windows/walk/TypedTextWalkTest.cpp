@@ -42,6 +42,12 @@
 #include <sqlite3.h>
 
 #include "controls/MyListbox.h"
+#include "controls/MyPopupMenu.h"
+#include "templates/TemplateBarcodeElement.h"
+#include "templates/TemplateFieldElement.h"
+#include "templates/TemplateLineElement.h"
+#include "windows/templateeditor/TemplateEditorWindow.h"
+#include "windows/templateeditor/VectorCanvas.h"
 
 using namespace viewertest;
 
@@ -212,6 +218,24 @@ const std::vector<Probe>& Probes() {
       {"12:45", {12.75}, {}, "12 45"},
       {"-1:00", {-1}, {}, {}},
   };
+  return probes;
+}
+
+// The locale the walk types in (TABRIX_WALK_LOCALE, en_US by default; one test per locale, run
+// side by side) and its probes: all of them, or with TABRIX_WALK_PROBES=sample those where
+// locales differ. Each locale adds an amount as it writes one ("1,23,456.78" in India).
+QLocale WalkLocale() { return QLocale(qEnvironmentVariable("TABRIX_WALK_LOCALE", QStringLiteral("en_US"))); }
+
+std::vector<Probe> LocaleProbes(const QLocale& locale) {
+  std::vector<Probe> probes;
+  const bool sample = qEnvironmentVariable("TABRIX_WALK_PROBES") == QLatin1String("sample");
+  for (const Probe& probe : Probes()) {
+    static const QStringList differ = {"1,5", "1/15/26", "12:45", "1e3"};
+    if (!sample || differ.contains(probe.text)) probes.push_back(probe);
+  }
+  QLocale grouped = locale;
+  grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+  probes.push_back({grouped.toString(123456.78, 'f', 2), {123456.78}, {}, {}});
   return probes;
 }
 
@@ -479,9 +503,66 @@ protected:
                 }});
       }
     }
+    // The template editor with an element of each kind chosen on its canvas, as a person
+    // clicks one: its panel's every property is typed into and the template saved.
+    const std::vector<Way> reachedWays = ways;
+    for (const Way& parent : reachedWays) {
+      Reset();
+      QWidget* w = Open(parent);
+      if (!qobject_cast<TemplateEditorWindow*>(w)) continue;
+      for (const char* kind : {"field", "line", "barcode"}) {
+        const Way element{parent.name + QStringLiteral(", then a %1 element chosen").arg(QLatin1String(kind)),
+                          [this, parent, kind] {
+                            auto* editor = qobject_cast<TemplateEditorWindow*>(Open(parent));
+                            if (editor) ChooseElement(editor, QLatin1String(kind));
+                          }};
+        Reset();
+        if (auto* editor = qobject_cast<TemplateEditorWindow*>(Open(element)); editor && editor->CustomShapesCanvas()->Selection()) {
+          ways.push_back(element);
+        }
+      }
+      break;  // one editor: every template shows the same panel
+    }
     Reset();
     std::printf("Buttons and lists tried one step further: %d\n", tried);
     return ways;
+  }
+
+  // The first element of that kind in the editor's sections, chosen on the Layout tab; where
+  // the template has none, one added to its first section with the panel's button.
+  static void ChooseElement(TemplateEditorWindow* editor, const QString& kind) {
+    editor->ExamplesTabPanel()->setCurrentIndex(1);
+    Settle();
+    const auto matches = [&](const std::shared_ptr<platform::Object2D>& shape) {
+      return kind == QLatin1String("field")  ? dynamic_cast<TemplateFieldElement*>(shape.get()) != nullptr
+             : kind == QLatin1String("line") ? dynamic_cast<TemplateLineElement*>(shape.get()) != nullptr
+                                             : dynamic_cast<TemplateBarcodeElement*>(shape.get()) != nullptr;
+    };
+    VectorCanvas* canvas = editor->CustomShapesCanvas();
+    const auto choose = [&] {
+      for (int n = 0; n < canvas->ShapeCount(); ++n) {
+        if (!matches(canvas->Shape(n))) continue;
+        canvas->setFocus();
+        canvas->SetSelection(canvas->Shape(n));
+        editor->setProperty("walkWithin", QStringLiteral("tabLayout"));
+        Settle();
+        return true;
+      }
+      return false;
+    };
+    MyPopupMenu* sections = editor->popSection();
+    for (int i = 0; i < sections->ListCount(); ++i) {
+      sections->SetListIndex(i);
+      Settle();
+      if (choose()) return;
+    }
+    if (sections->ListCount() == 0) return;
+    sections->SetListIndex(0);
+    Settle();
+    const int button = kind == QLatin1String("field") ? 0 : kind == QLatin1String("line") ? 1 : 2;
+    editor->btnAddElement(button)->click();
+    Settle();
+    choose();
   }
 
   // Brings the tab or stack page that holds the widget to the front, as a person clicks its tab.
@@ -514,9 +595,14 @@ protected:
 
   // The places a person can type into, disabled ones included (a check box may enable them),
   // in an order that stays the same each time the window opens.
+  // A window opened with a part chosen (an element of a template) names that part
+  // ("walkWithin"): only the fields shown there, as the choice shows them, are typed into.
   static std::vector<Target> Fields(QWidget* window) {
     std::vector<Target> fields;
+    const QString within = window->property("walkWithin").toString();
+    QWidget* part = within.isEmpty() ? nullptr : window->findChild<QWidget*>(within);
     for (QWidget* w : window->findChildren<QWidget*>()) {
+      if (part && (!part->isAncestorOf(w) || !w->isVisibleTo(window))) continue;
       if (qobject_cast<MyListbox*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) continue;  // a cell's editor
       if (auto* line = qobject_cast<QLineEdit*>(w)) {
         if (!line->isReadOnly() && line->echoMode() == QLineEdit::Normal) fields.push_back({w, {}, -1});
@@ -527,7 +613,7 @@ protected:
       }
     }
     for (MyListbox* list : window->findChildren<MyListbox*>()) {
-      if (list->RowCount() == 0) continue;
+      if (list->RowCount() == 0 || (part && !part->isAncestorOf(list))) continue;
       for (int c = 0; c < list->ColumnCount(); ++c) {
         if (list->CellType(0, c) == ListModel::TypeTextField) fields.push_back({{}, list, c});
       }
@@ -657,6 +743,11 @@ protected:
 };
 
 TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
+  const QLocale locale = WalkLocale();
+  const QLocale before;
+  QLocale::setDefault(locale);
+  const std::vector<Probe> probes = LocaleProbes(locale);
+  std::printf("Locale: %s; probes: %d\n", qPrintable(locale.name()), static_cast<int>(probes.size()));
   v = FreshViewer();
   ASSERT_TRUE(v);
   testsupport::ScopedClock clock(QDateTime(QDate(2026, 12, 18), QTime(10, 0), QTimeZone::utc()));
@@ -721,7 +812,7 @@ TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
           plainCloses = button && (!shown || !shown->isVisible());
         }
       }
-      for (const Probe& probe : Probes()) {
+      for (const Probe& probe : probes) {
         Reset();
         window = Open(way);
         if (!window) break;
@@ -743,7 +834,7 @@ TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
         Settle();
         const bool stayed = button && alive && alive->isVisible();
         ++probesTyped;
-        if (&probe == &Probes().front()) ++typedHere;
+        if (&probe == &probes.front()) ++typedHere;
         const Snapshot after = ReadBooks(GlobalVariables::BusinessDatabase);
         // Said: a message confirming alone does not give (its own refusal, say).
         const bool said = messages->Texts() != plainMessages && !messages->shown.empty();
@@ -784,13 +875,17 @@ TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
     census << QStringLiteral("%1 via %2: %3 fields typed into").arg(key, way.name).arg(typedHere);
   }
   // The same windows, reached the same ways, over the business at its extremes the layout
-  // check uses, judged by the layout rules again.
+  // check uses, judged by the layout rules again (in the walk of the first locale only).
+  const bool extremes = qEnvironmentVariable("TABRIX_WALK_EXTREMES", QStringLiteral("1")) == QLatin1String("1");
   Reset();
-  MakeExtreme();
-  SharedLibrary::Pref->SavePreferences();
-  CopyDatabase(GlobalVariables::BusinessDatabase, pristine_);
+  if (extremes) {
+    MakeExtreme();
+    SharedLibrary::Pref->SavePreferences();
+    CopyDatabase(GlobalVariables::BusinessDatabase, pristine_);
+  }
   int judgedAtExtremes = 0;
   for (const Way& way : ways) {
+    if (!extremes) break;
     Reset();
     QWidget* window = Open(way);
     if (!window) {
@@ -807,9 +902,10 @@ TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
                     layoutcheck::Describe(findings);
     }
   }
-  census << QStringLiteral("judged again over the business at its extremes: %1 windows").arg(judgedAtExtremes);
-  std::printf("Windows reached: %d; fields typed into: %d; probes typed: %d\n%s\n", static_cast<int>(ways.size()),
-              fieldsTyped, probesTyped, qPrintable(census.join(u'\n')));
+  if (extremes) census << QStringLiteral("judged again over the business at its extremes: %1 windows").arg(judgedAtExtremes);
+  std::printf("Locale %s: windows reached: %d; fields typed into: %d; probes typed: %d\n%s\n", qPrintable(locale.name()),
+              static_cast<int>(ways.size()), fieldsTyped, probesTyped, qPrintable(census.join(u'\n')));
+  QLocale::setDefault(before);
   EXPECT_GT(static_cast<int>(ways.size()), 10) << "the walk reaches the windows a person opens";
   EXPECT_GT(fieldsTyped, 20);
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " findings:\n" << failures.join(u'\n').toStdString();
