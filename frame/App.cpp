@@ -253,9 +253,11 @@ void App::OpeningChecks() {
       const QString rest = heldElsewhere.section(EndOfLine, 1);
       const bool choose = platform::MessageService::Current().AskQuestion(
           head, rest, QStringLiteral("Choose Another Business"), QStringLiteral("Quit"));
-      QTimer::singleShot(0, this, [this, choose] {
-        if (!choose || !WindowFactory::OpenNamed(QStringLiteral("MultipleBusinesses:OPEN"))) Quit();
-      });
+      // The chooser opens before this returns: a chooser that asked for this business closes
+      // once it has, and the program would end with its last window.
+      if (!choose || !WindowFactory::OpenNamed(QStringLiteral("MultipleBusinesses:OPEN"))) {
+        QTimer::singleShot(0, this, [this] { Quit(); });
+      }
       return;
     }
     case InvoiceRunJournal::Hold::Failed:
