@@ -132,7 +132,7 @@ bool App::OpenAtStart() {
   // With two or more businesses the user chooses; the chooser opens the chosen one.
   if (count >= 2) return WindowFactory::OpenNamed(QStringLiteral("MultipleBusinesses:OPEN"));
   if (!CheckForBusinessFolder(count)) return false;
-  OpeningChecks();
+  if (OpeningChecks() == Opening::ChooseAnother) return WindowFactory::OpenNamed(QStringLiteral("MultipleBusinesses:OPEN"));
   return true;
 }
 
@@ -225,7 +225,7 @@ QString SpecialNameBesideBusiness(const QString& database) {
 }
 }  // namespace
 
-void App::OpeningChecks() {
+App::Opening App::OpeningChecks() {
   CheckForValidFiles(GlobalVariables::BusinessFolder);
   GlobalVariables::ConnController = std::make_shared<ConnectionController>(GlobalVariables::BusinessDatabase);
   damageFound_ = damageReported_ = false;
@@ -239,7 +239,7 @@ void App::OpeningChecks() {
     GlobalVariables::ConnController->Close();
     GlobalVariables::BusinessDatabase.clear();
     QTimer::singleShot(0, this, [this] { Quit(); });
-    return;
+    return Opening::NotOpened;
   }
   // One copy writes a business at a time: another that has it open keeps it, and this copy
   // touches nothing of it.
@@ -253,19 +253,16 @@ void App::OpeningChecks() {
       const QString rest = heldElsewhere.section(EndOfLine, 1);
       const bool choose = platform::MessageService::Current().AskQuestion(
           head, rest, QStringLiteral("Choose Another Business"), QStringLiteral("Quit"));
-      // The chooser opens before this returns: a chooser that asked for this business closes
-      // once it has, and the program would end with its last window.
-      if (!choose || !WindowFactory::OpenNamed(QStringLiteral("MultipleBusinesses:OPEN"))) {
-        QTimer::singleShot(0, this, [this] { Quit(); });
-      }
-      return;
+      if (choose) return Opening::ChooseAnother;
+      QTimer::singleShot(0, this, [this] { Quit(); });
+      return Opening::NotOpened;
     }
     case InvoiceRunJournal::Hold::Failed:
       MyMsgBox(heldElsewhere + EndOfLine + QStringLiteral("The program must now quit"));
       GlobalVariables::ConnController->Close();
       GlobalVariables::BusinessDatabase.clear();
       QTimer::singleShot(0, this, [this] { Quit(); });
-      return;
+      return Opening::NotOpened;
   }
   // A file the engine cannot read would fail every step below with a box of its own: one
   // message names the good copy instead, and nothing of the business is opened or backed up.
@@ -279,7 +276,7 @@ void App::OpeningChecks() {
     GlobalVariables::ConnController->Close();
     GlobalVariables::BusinessDatabase.clear();
     QTimer::singleShot(0, this, [this] { Quit(); });
-    return;
+    return Opening::NotOpened;
   }
   VersionRecords::CheckAppVersion();
   VersionRecords::CheckDBVersion();
@@ -323,6 +320,7 @@ void App::OpeningChecks() {
   timer->setSingleShot(false);
   timer->start();
   GlobalVariables::tmrRecurringCheck = std::move(timer);
+  return Opening::Opened;
 }
 
 void App::Event_Activate() {

@@ -32,8 +32,11 @@ public:
   // application must quit (it has told the user why). A quit asked for meanwhile (a signal
   // while a start-up box is open) runs once the event loop does.
   bool Event_Open();
-  // Opens the business whose folder GlobalVariables::BusinessFolder holds.
-  void OpeningChecks();
+  // Opens the business whose folder GlobalVariables::BusinessFolder holds. ChooseAnother: refused because
+  // another copy has it, and the person asked to choose another business (the caller shows the
+  // chooser, or stays when it is the chooser).
+  enum class Opening { Opened, ChooseAnother, NotOpened };
+  Opening OpeningChecks();
   // Quitting: closes the windows (a window may refuse), closes the business, ends the loop.
   bool Quit();
   void Event_Close();

@@ -35,9 +35,12 @@ qint64 ProcessHolding(const struct stat& info) {
   std::snprintf(text, sizeof text, "%02x:%02x:%llu", major(info.st_dev), minor(info.st_dev),
                 static_cast<unsigned long long>(info.st_ino));
   const QByteArray inode(text);
-  // Bounded: a system with a great many locks is not read to its end.
-  for (int line = 0; line < 100000 && !locks.atEnd(); ++line) {
-    const QList<QByteArray> fields = locks.readLine().simplified().split(' ');
+  // Read until a line comes back empty: a file of /proc tells no size, so it is never "at its
+  // end". Bounded: a system with a great many locks is not read to its end.
+  for (int line = 0; line < 100000; ++line) {
+    const QByteArray text = locks.readLine();
+    if (text.isEmpty()) break;
+    const QList<QByteArray> fields = text.simplified().split(' ');
     // "1: FLOCK ADVISORY WRITE 1234 fd:01:5678 0 EOF"; a waiter's line has "->" after the number.
     if (fields.size() < 6 || fields[1] == "->") continue;
     if (fields[3] == "WRITE" && fields[5] == inode) return fields[4].toLongLong();

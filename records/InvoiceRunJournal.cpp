@@ -688,13 +688,16 @@ bool ForgetRunRecordOf(const QString& database, QString* failure) {
   {
     Connection conn(QStringLiteral("InvoiceRunJournal.ForgetRunRecordOf"), controller);
     conn.Open();
-    bool failed = false;
-    if (TablesExist(conn, &failed)) {
-      for (const char* sql : {"DELETE FROM tabrix_run_invoice", "DELETE FROM tabrix_run_note"}) {
-        if (!conn.Error()) conn.Execute(QString::fromLatin1(sql));
-      }
+    for (const QString table : {QStringLiteral("tabrix_run_invoice"), QStringLiteral("tabrix_run_note")}) {
+      const qint64 exists =
+          conn.QuerySingle(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
+              .Int64Value();
+      if (conn.Error()) break;
+      // The name is one of the two above, never the file's.
+      if (exists > 0) conn.Execute(QStringLiteral("DELETE FROM ") + table);
+      if (conn.Error()) break;
     }
-    if (failed || conn.Error()) {
+    if (!conn.Controller() || conn.Error()) {
       ok = false;
       *failure = conn.GetErrorMessage();
       conn.RollBack();

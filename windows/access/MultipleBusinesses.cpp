@@ -321,7 +321,11 @@ void MultipleBusinesses::btnAction_Action() {
   const QString folder = SelectedFolder();
   if (folder.isEmpty()) return;
   GlobalVariables::BusinessFolder = folder;
-  App::Instance()->OpeningChecks();
+  // Refused because another copy has it: the person chooses again here.
+  if (App::Instance()->OpeningChecks() == App::Opening::ChooseAnother) {
+    FillList();
+    return;
+  }
   close();
 }
 
