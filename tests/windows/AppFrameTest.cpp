@@ -2,7 +2,9 @@
 #include "app/GlobalVariables.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
+#include "platform/EventLoop.h"
 #include "platform/Failures.h"
+#include "platform/MessageService.h"
 #include "platform/RandomSource.h"
 #include "platform/RegularFiles.h"
 #include "records/RecurringCheckTimer.h"
@@ -17,6 +19,7 @@
 #include "windows/viewer/Viewer.h"
 #include "frame/WindowList.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -567,6 +570,43 @@ TEST_F(AppFrame, AChangedBusinessIsCopiedInTheUsersQuietMinute) {
   wait(800);
   EXPECT_EQ(QFileInfo(after).lastModified(), made) << "an unchanged business is not copied again";
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+  QuitThroughMenu();
+}
+
+// A box left waiting (a run's summary nobody closes) does not hold the quiet-minute copy back:
+// it is made while the box waits, from inside the work that showed it.
+TEST_F(AppFrame, TheQuietMinuteCopyIsMadeWhileABoxWaits) {
+  const int quiet = QuietCopies::QuietMs, every = QuietCopies::LookEveryMs;
+  QuietCopies::QuietMs = 300;
+  QuietCopies::LookEveryMs = 20;
+  const auto restore = qScopeGuard([&] {
+    QuietCopies::QuietMs = quiet;
+    QuietCopies::LookEveryMs = every;
+  });
+  ASSERT_TRUE(Open());
+  DatabaseCopy::WaitForAll();
+  const QString database = GlobalVariables::BusinessDatabase;
+  const QString after = database + DataFolders::AfterSuffix;
+  Sqlite(database, "INSERT INTO customer (customer_id, customer_name, active_flg) VALUES ('Q1', 'Quiet One', 'Y')");
+  QString copiedWhileOpen;
+  QElapsedTimer open;
+  QTimer look;
+  look.setInterval(20);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (QFileInfo::exists(after)) copiedWhileOpen = Sqlite(after, "SELECT customer_name FROM customer WHERE customer_id = 'Q1'");
+    QWidget* box = QApplication::activeModalWidget();
+    if (box && (!copiedWhileOpen.isEmpty() || open.elapsed() > 5000)) box->close();
+  });
+  {
+    // The work that shows the box, as a run shows its summary.
+    platform::CancelWatcher work;
+    open.start();
+    look.start();
+    platform::DialogMessageService().ShowMessage("The run's summary, left open");
+    look.stop();
+  }
+  EXPECT_EQ(copiedWhileOpen, "Quiet One");
+  DatabaseCopy::WaitForAll();
   QuitThroughMenu();
 }
 
