@@ -83,10 +83,13 @@ void ReportCopyFailure(const QString& source, const QString& target) {
   // Shown directly: this message is not written to the debug log.
   // A name the copy would not touch is named, so the user knows what to move away.
   const QString special = DatabaseCopy::SpecialNameBeside(target);
+  // What failed, in its own words: a copy that could not be read or checked is no damage.
+  const QString why = DatabaseCopy::FailureOf(target);
   platform::MessageService::Current().ShowMessage(
       QStringLiteral("From Copy Failed") + EndOfLine + QStringLiteral("From:") + QFileInfo(source).absoluteFilePath() +
       EndOfLine + QStringLiteral("To:") + QFileInfo(target).absoluteFilePath() +
-      (special.isEmpty() ? QString() : EndOfLine + special + QStringLiteral(", not a file of this program's: it was left as it is")));
+      (special.isEmpty() ? QString() : EndOfLine + special + QStringLiteral(", not a file of this program's: it was left as it is")) +
+      (why.isEmpty() || !special.isEmpty() ? QString() : EndOfLine + why));
 }
 
 namespace {

@@ -38,6 +38,9 @@ void GiveUpRunningCopies(bool giveUp);
 // and while the check reads. Unless Copied, target is as it was: a backup is never replaced by
 // a damaged copy or one whose check did not end.
 Outcome CopyDurably(const QString& source, const QString& target, Check check = Check::Full, GiveUp giveUp = {});
+// Why the last copy to target failed ("the copy could not be checked: disk I/O error reading …"),
+// from any thread; empty when it did not fail.
+QString FailureOf(const QString& target);
 // The first name the copy to target would write or leave beside it (target, its temporary part,
 // and the journals of both) that is not a regular file, with what it is ("… is a FIFO"); empty
 // when there is none. Such a copy is refused (Failed), never waited on or written through.

@@ -8,6 +8,7 @@
 #include "platform/RandomSource.h"
 #include "platform/RegularFiles.h"
 #include "records/RecurringCheckTimer.h"
+#include "tests/support/ReadFaults.h"
 #include "tests/support/TestSupport.h"
 #include "frame/App.h"
 #include "frame/QuietCopies.h"
@@ -571,6 +572,33 @@ TEST_F(AppFrame, AChangedBusinessIsCopiedInTheUsersQuietMinute) {
   EXPECT_EQ(QFileInfo(after).lastModified(), made) << "an unchanged business is not copied again";
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
   QuitThroughMenu();
+}
+
+// A flaky disk while the opening copy is checked: the failure is said by its name and the file
+// it was reading, nothing calls the business damaged, and the session's closing copy is still
+// made and whole.
+TEST_F(AppFrame, AReadErrorCheckingACopyIsSaidAsThatAndTheClosingCopyIsStillMade) {
+  ASSERT_TRUE(Open());
+  QuitThroughMenu();
+  TearDown();
+  const QString database = Businesses() + "/Your Business Name/Business Database";
+  QFile::remove(database + ".after");
+  messages->shown.clear();
+  {
+    testsupport::ReadFaults faults(".before.part", 3);
+    ASSERT_TRUE(Open());
+    DatabaseCopy::WaitForAll();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(faults.Failed());
+  }
+  Sqlite(database, "INSERT INTO customer (customer_id, customer_name, active_flg) VALUES ('K1', 'Kept', 'Y')");
+  QuitThroughMenu();
+  const QString said = messages->Texts().join("|");
+  ASSERT_EQ(messages->Texts().size(), 1) << said.toStdString();
+  EXPECT_TRUE(said.startsWith("From Copy Failed")) << said.toStdString();
+  EXPECT_TRUE(said.contains("the copy could not be checked: disk I/O error reading the new copy " + database + ".before")) << said.toStdString();
+  EXPECT_FALSE(said.contains("damaged")) << said.toStdString();
+  EXPECT_EQ(Sqlite(database + ".after", "SELECT customer_name FROM customer WHERE customer_id = 'K1'"), "Kept");
 }
 
 // A box left waiting (a run's summary nobody closes) does not hold the quiet-minute copy back:
