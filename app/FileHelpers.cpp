@@ -109,7 +109,9 @@ QString NewestGoodCopy(const QString& database, const QString& backup) {
     if (!DatabaseCopy::IsWhole(copy.absoluteFilePath())) continue;
     const QDateTime made = copy.lastModified();
     return QStringLiteral("The last good copy is kept, made on ") + ShortDateText(made.date()) + QStringLiteral(" at ") +
-           ShortTimeText(made.time()) + QStringLiteral(":") + EndOfLine + copy.absoluteFilePath();
+           ShortTimeText(made.time()) +
+           QStringLiteral(". To put it back, quit Tabrix and copy it in place of the business file:") + EndOfLine +
+           copy.absoluteFilePath();
   }
   return QStringLiteral("No backup of it passes a check either.");
 }
@@ -118,6 +120,15 @@ QString NewestGoodCopy(const QString& database, const QString& backup) {
 void ReportDamagedBusiness(const QString& database, const QString& backup) {
   MyMsgBox(QStringLiteral("The business file is damaged, so no backup was made of it:") + EndOfLine +
            QFileInfo(database).absoluteFilePath() + EndOfLine + NewestGoodCopy(database, backup));
+}
+
+bool AskGoOnWithDamagedBusiness(const QString& database, const QString& backup) {
+  return platform::MessageService::Current().AskQuestion(
+      QStringLiteral("The business file is damaged, so no backup was made of it:") + EndOfLine +
+          QFileInfo(database).absoluteFilePath() + EndOfLine + NewestGoodCopy(database, backup),
+      QStringLiteral("Quit leaves the damaged file as it is, so that the copy can be put back. Go On works on in the "
+                     "damaged file: what is written to it may be lost with it."),
+      QStringLiteral("Go On"), QStringLiteral("Quit"));
 }
 
 void ReportUnreadableBusiness(const QString& database) {

@@ -21,6 +21,10 @@ void ReportCopyFailure(const QString& source, const QString& target);
 // the newest good copy kept (the backup named, or the business's opening or closing backup,
 // whichever is newest, with its date), or that there is none.
 void ReportDamagedBusiness(const QString& database, const QString& backup);
+// The same words as a question while the business is open: true when the person chooses to go
+// on working in the damaged file, false for Quit (the file is left as it is for the copy to be
+// put back).
+bool AskGoOnWithDamagedBusiness(const QString& database, const QString& backup);
 // The one message for a business file the database cannot read: which file, the newest good
 // copy as above, and that the program must quit.
 void ReportUnreadableBusiness(const QString& database);

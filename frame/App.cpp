@@ -228,7 +228,7 @@ QString SpecialNameBesideBusiness(const QString& database) {
 App::Opening App::OpeningChecks() {
   CheckForValidFiles(GlobalVariables::BusinessFolder);
   GlobalVariables::ConnController = std::make_shared<ConnectionController>(GlobalVariables::BusinessDatabase);
-  damageFound_ = damageReported_ = false;
+  damageFound_ = damageReported_ = keepDamagedAsIs_ = false;
   // A name beside the business that is not a regular file (a FIFO, a device, a directory, a
   // link) would hold the opening forever or pass for damage: it is named, left as it is, and
   // nothing of the business is opened.
@@ -506,7 +506,16 @@ void App::ReportBackup(DatabaseCopy::Outcome outcome, const QString& database, c
       // Said once: the next backup of the same file would only say it again.
       if (damageReported_) return;
       damageReported_ = true;
-      SharedLibrary::ReportDamagedBusiness(database, backup);
+      if (closingBusiness_) {
+        SharedLibrary::ReportDamagedBusiness(database, backup);
+        return;
+      }
+      // Nothing more is written into a damaged file unless the person chooses to go on.
+      if (!SharedLibrary::AskGoOnWithDamagedBusiness(database, backup)) {
+        keepDamagedAsIs_ = true;
+        // Only the damaged business's own quit: one opened meanwhile is not ended by it.
+        QuitWhenIdle([this, database] { return keepDamagedAsIs_ && GlobalVariables::BusinessDatabase == database; });
+      }
       return;
   }
 }
@@ -553,9 +562,13 @@ void App::ClosingChecks() {
   };
   if (openingDamage_ && openingDamage_->load()) damageFound_ = true;
   openingDamage_.reset();
+  const QScopedValueRollback<bool> closingSteps(closingBusiness_, true);
+  // A damaged file the person did not choose to go on in is left as it is: not its settings,
+  // not its folder's name (the message named its path).
+  const bool keepAsIs = keepDamagedAsIs_ || (damageFound_ && !damageReported_);
   // The settings go into the file before it is copied: a backup is the whole business as it
   // was, its settings too.
-  prefs.SavePreferences();
+  if (!keepAsIs) prefs.SavePreferences();
   if (damageFound_) {
     if (!damageReported_) {
       damageReported_ = true;
@@ -582,7 +595,7 @@ void App::ClosingChecks() {
     }
   }
   // What the closing changed of the settings (a location cleared) is kept too.
-  prefs.SavePreferences();
+  if (!keepAsIs) prefs.SavePreferences();
   const QString pdfs = GlobalVariables::TempPDFInvoices;
   const QFileInfo pdfInfo(pdfs);
   if (!pdfs.isEmpty() && pdfInfo.isDir() && !pdfInfo.isSymLink()) {
@@ -590,7 +603,7 @@ void App::ClosingChecks() {
   } else if (!pdfs.isEmpty() && SharedLibrary::ItemExists(pdfs)) {
     QFile::remove(pdfs);
   }
-  CleanupFolderName();
+  if (!keepAsIs) CleanupFolderName();
   GlobalVariables::BusinessDatabase.clear();
   GlobalVariables::tmrRecurringCheck.reset();
   // Written no more by this copy: another may open it now.
@@ -655,6 +668,19 @@ bool App::Quit() {
   QCoreApplication::quit();
   quitting_ = false;
   return true;
+}
+
+void App::QuitWhenIdle(std::function<bool()> stillWanted) {
+  // A box answered from inside work (a viewer filling its list yields to the event loop) quits
+  // once that work has returned, never from under it.
+  QTimer::singleShot(platform::WorkUnderway() ? 20 : 0, this, [this, stillWanted] {
+    if (stillWanted && !stillWanted()) return;
+    if (platform::WorkUnderway()) {
+      QuitWhenIdle(stillWanted);
+    } else {
+      Quit();
+    }
+  });
 }
 
 void App::Event_Close() {

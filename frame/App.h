@@ -2,6 +2,8 @@
 // The application object: start-up, the opening and closing of a business, switching,
 // logging out, the viewers, and the application-level menu commands.
 #include "db/DatabaseCopy.h"
+
+#include <functional>
 #include "frame/Application.h"
 
 #include <QString>
@@ -39,6 +41,8 @@ public:
   Opening OpeningChecks();
   // Quitting: closes the windows (a window may refuse), closes the business, ends the loop.
   bool Quit();
+  // Quits once no work runs beneath the current event, if stillWanted (when given) says so then.
+  void QuitWhenIdle(std::function<bool()> stillWanted = {});
   void Event_Close();
   void Event_Activate();
 
@@ -88,6 +92,8 @@ private:
 
   bool damageReported_ = false;  // the damaged business file was reported
   bool damageFound_ = false;     // damage was found in this business since it opened
+  bool keepDamagedAsIs_ = false; // the person chose to quit over going on in the damaged file
+  bool closingBusiness_ = false; // the closing steps run
   // Set by the opening backup's worker when its whole check finds the file damaged.
   std::shared_ptr<std::atomic<bool>> openingDamage_;
   // The closing backup made in the user's quiet minutes while the business is open.

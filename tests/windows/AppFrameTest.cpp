@@ -305,6 +305,65 @@ TEST_F(AppFrame, PuttingBackTheCopyTheDamageMessageNamesGivesTheBusinessBack) {
   QuitThroughMenu();
 }
 
+// Damage found while the business is open is a question: how to put the named copy back, and
+// whether to go on in the damaged file. Quit leaves the file and its folder as they are (a
+// setting changed meanwhile is not written into it); Go On works on and the closing writes it.
+TEST_F(AppFrame, DamageFoundWhileOpenAsksAndQuitWritesNothingMoreIntoTheFile) {
+  for (const bool goOn : {false, true}) {
+    SCOPED_TRACE(goOn ? "Go On" : "Quit");
+    ASSERT_TRUE(Open());
+    SharedLibrary::Pref->UpdatePreference("business name", "Harbour Books");
+    QuitThroughMenu();
+    TearDown();
+    const QString database = Businesses() + "/Harbour Books/Business Database";
+    Sqlite(database, "CREATE TABLE filler(n INTEGER, t TEXT); WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                     "FROM r WHERE i < 5000) INSERT INTO filler SELECT i, printf('%0200d', i) FROM r");
+    {
+      const int pageSize = Sqlite(database, "PRAGMA page_size").toInt();
+      QFile file(database);
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.seek(file.size() - pageSize));
+      file.write(QByteArray(16, '\xA5'));
+    }
+    messages->shown.clear();
+    messages->answers = {goOn};
+    QByteArray asked;
+    messages->whileShown = [&] {
+      asked = Bytes(database);
+      SharedLibrary::Pref->UpdatePreference("business name", "Renamed Meanwhile");
+    };
+    ASSERT_TRUE(Open());
+    DatabaseCopy::WaitForAll();
+    for (int i = 0; i < 20 && messages->shown.empty(); ++i) QCoreApplication::processEvents();
+    // Quit comes once the work that showed the question has returned.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < (goOn ? 300 : 3000) && !GlobalVariables::BusinessDatabase.isEmpty()) {
+      QCoreApplication::processEvents();
+      QThread::msleep(5);
+    }
+    messages->whileShown = nullptr;
+    ASSERT_EQ(messages->shown.size(), 1u) << messages->Texts().join("|").toStdString();
+    const auto& question = messages->shown[0];
+    EXPECT_TRUE(question.question);
+    EXPECT_TRUE(question.text.contains("To put it back, quit Tabrix and copy it in place of the business file:\n" +
+                                       database + ".after"))
+        << question.text.toStdString();
+    EXPECT_EQ(question.actionCaption, "Go On");
+    EXPECT_EQ(question.cancelCaption, "Quit");
+    EXPECT_EQ(GlobalVariables::BusinessDatabase.isEmpty(), !goOn) << "Quit closes the business";
+    if (goOn) QuitThroughMenu();
+    if (goOn) {
+      EXPECT_TRUE(QFileInfo::exists(Businesses() + "/Renamed Meanwhile/Business Database")) << "written and renamed";
+    } else {
+      EXPECT_TRUE(Bytes(database) == asked) << "nothing more written into the damaged file";
+      EXPECT_FALSE(QFileInfo::exists(Businesses() + "/Renamed Meanwhile"));
+    }
+    TearDown();
+    QDir(Businesses()).removeRecursively();
+  }
+}
+
 TEST_F(AppFrame, DamageNamesTheNewestGoodCopyAndAnIndexOutOfStepReplacesNoBackup) {
   for (const char* kind : {"damaged while open", "index out of step with its table", "index out of step, no opening backup"}) {
     SCOPED_TRACE(kind);
