@@ -15,6 +15,7 @@
 #include "app/VersionRecords.h"
 #include "db/ConnectionController.h"
 #include "db/DatabaseCopy.h"
+#include "db/JournalElsewhere.h"
 #include "db/SequenceController.h"
 #include "platform/FontFaces.h"
 #include "platform/EventLoop.h"
@@ -263,6 +264,24 @@ App::Opening App::OpeningChecks() {
       GlobalVariables::BusinessDatabase.clear();
       QTimer::singleShot(0, this, [this] { Quit(); });
       return Opening::NotOpened;
+  }
+  // A change a copy left unfinished beside another name of this file is rolled back through
+  // that name before anything reads the file: read half-written from here, it would pass for
+  // damage.
+  if (const QString other = JournalElsewhere::Find(GlobalVariables::BusinessDatabase, InvoiceRunJournal::PreviousHolderName());
+      !other.isEmpty()) {
+    QString failure;
+    if (!JournalElsewhere::RollBack(other, &failure)) {
+      MyMsgBox(QStringLiteral("The business cannot be opened: a change left unfinished beside another name of its file "
+                              "could not be rolled back:") +
+               EndOfLine + other + QStringLiteral("-journal: ") + failure + EndOfLine +
+               QStringLiteral("Open the business from there once. The program must now quit"));
+      GlobalVariables::ConnController->Close();
+      GlobalVariables::BusinessDatabase.clear();
+      InvoiceRunJournal::LetBusinessGo();
+      QTimer::singleShot(0, this, [this] { Quit(); });
+      return Opening::NotOpened;
+    }
   }
   // A file the engine cannot read would fail every step below with a box of its own: one
   // message names the good copy instead, and nothing of the business is opened or backed up.

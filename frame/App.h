@@ -2,12 +2,11 @@
 // The application object: start-up, the opening and closing of a business, switching,
 // logging out, the viewers, and the application-level menu commands.
 #include "db/DatabaseCopy.h"
-
-#include <functional>
 #include "frame/Application.h"
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QuietCopies;

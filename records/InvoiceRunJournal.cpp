@@ -229,6 +229,8 @@ std::atomic<int> locksHere{0};
 // The lock held for the open business, on its database file, and that file's path.
 platform::FileLock businessLock;
 QString businessLockPath;
+// The name the business's file was last held by before this copy took it.
+QString previousName;
 
 }  // namespace
 
@@ -640,6 +642,7 @@ Hold HoldBusiness(const QString& database, QString* failure) {
   switch (businessLock.TryLockExisting(database)) {
     case platform::FileLock::Outcome::Locked:
       businessLockPath = database;
+      previousName = platform::LastNotedHolder(database).path;
       platform::NoteLockHolder(businessLock.Descriptor(), QFileInfo(database).absoluteFilePath());
       return Hold::Held;
     case platform::FileLock::Outcome::HeldElsewhere:
@@ -707,6 +710,8 @@ bool ForgetRunRecordOf(const QString& database, QString* failure) {
   controller->Close();
   return ok;
 }
+
+QString PreviousHolderName() { return previousName; }
 
 void LetBusinessGo() {
   businessLock.Unlock();

@@ -151,6 +151,9 @@ enum class Hold { Held, HeldElsewhere, Failed };
 // failure: the words to show when it is not Held.
 Hold HoldBusiness(const QString& database, QString* failure);
 void LetBusinessGo();
+// The path the business's file was held by before HoldBusiness took it (the last holder's note
+// on the file); empty when none was noted.
+QString PreviousHolderName();
 extern const QString kOpenElsewhere;
 // For a change made to a business from beside it (the chooser's Delete, Change name and
 // Duplicate): Held when no other copy has it open, lock then keeping others out until the

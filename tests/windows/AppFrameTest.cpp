@@ -4,6 +4,7 @@
 #include "app/SharedLibrary.h"
 #include "platform/EventLoop.h"
 #include "platform/Failures.h"
+#include "platform/LockHolder.h"
 #include "platform/MessageService.h"
 #include "platform/RandomSource.h"
 #include "platform/RegularFiles.h"
@@ -658,6 +659,57 @@ TEST_F(AppFrame, AReadErrorCheckingACopyIsSaidAsThatAndTheClosingCopyIsStillMade
   EXPECT_TRUE(said.contains("the copy could not be checked: disk I/O error reading the new copy " + database + ".before")) << said.toStdString();
   EXPECT_FALSE(said.contains("damaged")) << said.toStdString();
   EXPECT_EQ(Sqlite(database + ".after", "SELECT customer_name FROM customer WHERE customer_id = 'K1'"), "Kept");
+}
+
+// A copy that ended mid-commit while it held the business by another name (a hard link in
+// another business folder) left the change's journal beside that name. Opened by this name, the
+// business rolls the change back through the other one: nothing reads the file half-written,
+// nothing calls it damaged.
+TEST_F(AppFrame, AChangeLeftUnfinishedBesideAnotherNameOfTheFileIsRolledBack) {
+  ASSERT_TRUE(Open());
+  QuitThroughMenu();
+  TearDown();
+  const QString database = Businesses() + "/Your Business Name/Business Database";
+  const QString elsewhere = home.Path() + "/elsewhere";
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  const QString other = elsewhere + "/Business Database";
+  ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(other).constData()), 0);
+  {
+    // What the copy that held it by the other name noted on the file.
+    QFile held(other);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    platform::NoteLockHolder(held.handle(), other);
+  }
+  const QString customers = Sqlite(database, "SELECT COUNT(*) FROM customer");
+  // The change, spilt into the file under its journal, and its writer killed.
+  QProcess writer;
+  writer.start("sqlite3", {other});
+  ASSERT_TRUE(writer.waitForStarted());
+  writer.write("PRAGMA cache_size = 1; BEGIN; WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < "
+               "3000) INSERT INTO customer (customer_id, customer_name, active_flg) SELECT 'W' || i, printf('%0300d', i), "
+               "'Y' FROM r;\n.shell sleep 30\n");
+  ASSERT_TRUE(writer.waitForBytesWritten());
+  QElapsedTimer waited;
+  waited.start();
+  const QByteArray before = Bytes(database);
+  while (waited.elapsed() < 10000 && (QFileInfo(other + "-journal").size() == 0 || Bytes(database) == before)) {
+    QThread::msleep(20);
+  }
+  QThread::msleep(300);
+  writer.kill();
+  ASSERT_TRUE(writer.waitForFinished());
+  ASSERT_GT(QFileInfo(other + "-journal").size(), 0) << "the change is left unfinished";
+
+  messages->shown.clear();
+  ASSERT_TRUE(Open());
+  DatabaseCopy::WaitForAll();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+  EXPECT_EQ(GlobalVariables::BusinessDatabase, database);
+  EXPECT_FALSE(QFileInfo::exists(other + "-journal")) << "rolled back through the name it lay beside";
+  EXPECT_EQ(Sqlite(database, "SELECT COUNT(*) FROM customer"), customers);
+  EXPECT_EQ(Sqlite(database, "PRAGMA integrity_check"), "ok");
+  QuitThroughMenu();
 }
 
 // A box left waiting (a run's summary nobody closes) does not hold the quiet-minute copy back:
