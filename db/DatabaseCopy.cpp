@@ -273,6 +273,16 @@ bool IsWhole(const QString& file, Check check) {
          Checked::Whole;
 }
 
+Found CheckNow(const QString& file, Check check, QString* why) {
+  switch (DatabaseWhole(QFile::encodeName(file), check, {}, why)) {
+    case Checked::Whole: return Found::Whole;
+    case Checked::Unreadable: return Found::Unreadable;
+    case Checked::Damaged:
+    case Checked::Stopped: break;
+  }
+  return Found::Damaged;
+}
+
 Outcome CopyDurably(const QString& source, const QString& target, Check check, GiveUp giveUp) {
   SetFailure(target, QString());
   if (giveUp && giveUp()) return Outcome::Stopped;

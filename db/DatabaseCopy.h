@@ -48,6 +48,10 @@ QString SpecialNameBeside(const QString& target);
 // Whether the database in file passes the check now (opened read-only); a whole check gives up
 // when the application is asked to end.
 bool IsWhole(const QString& file, Check check = Check::Full);
+// What a check of file finds now (opened read-only): Unreadable when the check could not read it
+// (an I/O error, no memory), with the reason in why; never waits for a quit.
+enum class Found { Whole, Damaged, Unreadable };
+Found CheckNow(const QString& file, Check check, QString* why);
 using CopyFunction = std::function<Outcome(const QString& source, const QString& target)>;
 
 // Starts copying source to target, which is replaced only when the copy is complete, checked

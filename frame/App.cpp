@@ -286,12 +286,25 @@ App::Opening App::OpeningChecks() {
   // A file the engine cannot read would fail every step below with a box of its own: one
   // message names the good copy instead, and nothing of the business is opened or backed up.
   bool unreadable = false;
+  QStringList engineWords;
   {
     const platform::CollectedMessages quiet;  // the engine's own words are left out
     unreadable = SharedLibrary::DatabaseCorrupt(GlobalVariables::BusinessDatabase, GlobalVariables::ConnController);
+    engineWords = QStringList(quiet.texts.begin(), quiet.texts.end());
   }
   if (unreadable) {
-    SharedLibrary::ReportUnreadableBusiness(GlobalVariables::BusinessDatabase);
+    // Damage only when the file itself fails the check: a read that failed (a flaky disk) is
+    // said as that, with the engine's words.
+    QString why;
+    if (DatabaseCopy::CheckNow(GlobalVariables::BusinessDatabase, DatabaseCopy::Check::Pages, &why) ==
+        DatabaseCopy::Found::Damaged) {
+      SharedLibrary::ReportUnreadableBusiness(GlobalVariables::BusinessDatabase);
+    } else {
+      if (why.isEmpty()) why = engineWords.join(QStringLiteral(" "));
+      MyMsgBox(QStringLiteral("The business file could not be read, so it was not opened:") + EndOfLine +
+               QFileInfo(GlobalVariables::BusinessDatabase).absoluteFilePath() + EndOfLine + why + EndOfLine +
+               QStringLiteral("The program must now quit"));
+    }
     GlobalVariables::ConnController->Close();
     GlobalVariables::BusinessDatabase.clear();
     QTimer::singleShot(0, this, [this] { Quit(); });

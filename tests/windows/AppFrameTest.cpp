@@ -712,6 +712,36 @@ TEST_F(AppFrame, AChangeLeftUnfinishedBesideAnotherNameOfTheFileIsRolledBack) {
   QuitThroughMenu();
 }
 
+// One read of the business's file fails at the opening (a flaky disk): the refusal names the
+// file and the read error, never damage, and the next opening finds the business whole.
+TEST_F(AppFrame, AReadErrorAtTheOpeningIsSaidAsThatNotAsDamage) {
+  ASSERT_TRUE(Open());
+  QuitThroughMenu();
+  TearDown();
+  const QString database = Businesses() + "/Your Business Name/Business Database";
+  messages->shown.clear();
+  {
+    testsupport::ReadFaults faults("/Business Database", 1);
+    Open();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(faults.Failed());
+  }
+  ASSERT_EQ(messages->Texts().size(), 1) << messages->Texts().join("|").toStdString();
+  const QString said = messages->Texts()[0];
+  EXPECT_TRUE(said.startsWith("The business file could not be read, so it was not opened:")) << said.toStdString();
+  EXPECT_TRUE(said.contains(database)) << said.toStdString();
+  EXPECT_TRUE(said.contains("disk I/O error")) << said.toStdString();
+  EXPECT_FALSE(said.contains("damaged")) << said.toStdString();
+  EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
+  TearDown();
+  messages->shown.clear();
+  ASSERT_TRUE(Open());
+  DatabaseCopy::WaitForAll();
+  EXPECT_EQ(GlobalVariables::BusinessDatabase, database);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+  QuitThroughMenu();
+}
+
 // A box left waiting (a run's summary nobody closes) does not hold the quiet-minute copy back:
 // it is made while the box waits, from inside the work that showed it.
 TEST_F(AppFrame, TheQuietMinuteCopyIsMadeWhileABoxWaits) {
