@@ -171,13 +171,19 @@ bool MultipleBusinesses::ReadBusinessName(const QString& folder, QString& name) 
   name = kUnknown;
   const QString file = ListedDatabase(folder);
   if (file.isEmpty()) return true;
+  // Taken only to name a nameless business, and let go after the connection has closed.
+  platform::FileLock hold;
   auto controller = std::make_shared<ConnectionController>(file);
   if (!SharedLibrary::DatabaseCorrupt(file, controller)) {
     Connection conn(QStringLiteral("MultipleBusinesses.FillList"), controller);
     conn.Open();
     conn.Query(kNameQuery, {kBusinessName});
+    QString refused;
     if (conn.HasResults()) {
       name = conn.results->Field(QStringLiteral("preference_value")).StringValue();
+    } else if (InvoiceRunJournal::HoldForChange(file, hold, &refused) != InvoiceRunJournal::Hold::Held) {
+      // Open in another copy: listed by the default name, nothing written into it from here.
+      name = kDefaultName;
     } else {
       // A nameless business gets the default name in the very file that was read.
       conn.Insert(QStringLiteral("preference"), DefaultNameRow());

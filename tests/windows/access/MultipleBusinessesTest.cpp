@@ -390,19 +390,26 @@ TEST_F(Chooser, EveryButtonLeavesABusinessOpenElsewhereAsItIs) {
   const auto books = [&](const QString& file) {
     return Sqlite(file, "SELECT (SELECT COUNT(*) FROM invoice) || ',' || (SELECT COUNT(*) FROM tabrix_run_invoice)");
   };
-  QProcess holder;
+  // A nameless business open elsewhere too: the list names it without writing its name in.
+  const QString nameless = MakeBusiness("Gamma", "") + "/Business Database";
+  QProcess holder, namelessHolder;
   holder.start(flock, {"--exclusive", "--no-fork", database, "sleep", "30"});
-  ASSERT_TRUE(holder.waitForStarted());
-  for (int i = 0; i < 250; ++i) {  // until flock(1) has the lock
-    platform::FileLock probe;
-    if (probe.TryLockExisting(database) == platform::FileLock::Outcome::HeldElsewhere) break;
-    probe.Unlock();
-    QThread::msleep(20);
+  namelessHolder.start(flock, {"--exclusive", "--no-fork", nameless, "sleep", "30"});
+  ASSERT_TRUE(holder.waitForStarted() && namelessHolder.waitForStarted());
+  for (const QString& held : {database, nameless}) {
+    for (int i = 0; i < 250; ++i) {  // until flock(1) has the lock
+      platform::FileLock probe;
+      if (probe.TryLockExisting(held) == platform::FileLock::Outcome::HeldElsewhere) break;
+      probe.Unlock();
+      QThread::msleep(20);
+    }
   }
   // The words a refused start says: the business, its folder, and the copy that has it.
   const QStringList refusal = {InvoiceRunJournal::kOpenElsewhere, acme,
                                "It is open in process " + QString::number(holder.processId())};
   MultipleBusinesses* w = OpenChooser("SWITCH");
+  EXPECT_EQ(Rows(w), (QStringList{"Acme", "Beta", "Your Business Name"}));
+  EXPECT_EQ(Sqlite(nameless, "SELECT COUNT(*) FROM preference"), "0") << "nothing written into it";
   const std::vector<std::pair<const char*, std::function<void()>>> buttons = {
       {"Delete", [&] { QTest::mouseClick(w->btnDelete(), Qt::LeftButton); }},
       {"Change", [&] {
@@ -423,7 +430,7 @@ TEST_F(Chooser, EveryButtonLeavesABusinessOpenElsewhereAsItIs) {
     }
     EXPECT_EQ(Sqlite(database, "SELECT preference_value FROM preference WHERE preference_name = 'business name'"), "Acme");
     EXPECT_EQ(books(database), "1,1");
-    EXPECT_EQ(QDir(Businesses()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{"Acme", "Beta"}));
+    EXPECT_EQ(QDir(Businesses()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{"Acme", "Beta", "Gamma"}));
   }
   // Switch: refused, and "Choose Another Business" leaves this chooser to choose from.
   const QPointer<MultipleBusinesses> chooser = w;
@@ -442,6 +449,8 @@ TEST_F(Chooser, EveryButtonLeavesABusinessOpenElsewhereAsItIs) {
 
   holder.kill();
   holder.waitForFinished();
+  namelessHolder.kill();
+  namelessHolder.waitForFinished();
   messages->shown.clear();
   Select(w, "Acme");
   QTest::mouseClick(w->btnDuplicate(), Qt::LeftButton);
