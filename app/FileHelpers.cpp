@@ -75,16 +75,17 @@ bool CopyFile(const QString& source, const QString& target) {
   if (from.isDir() && !from.isSymLink() ? CopyFolder(source, target) : (!target.isEmpty() && CopyComplete(source, target))) {
     return true;
   }
-  ReportCopyFailure(source, target);
+  // Not a database copy: no reason of one is said with it.
+  ReportCopyFailure(source, target, false);
   return false;
 }
 
-void ReportCopyFailure(const QString& source, const QString& target) {
+void ReportCopyFailure(const QString& source, const QString& target, bool databaseCopy) {
   // Shown directly: this message is not written to the debug log.
   // A name the copy would not touch is named, so the user knows what to move away.
   const QString special = DatabaseCopy::SpecialNameBeside(target);
   // What failed, in its own words: a copy that could not be read or checked is no damage.
-  const QString why = DatabaseCopy::FailureOf(target);
+  const QString why = databaseCopy ? DatabaseCopy::FailureOf(target) : QString();
   platform::MessageService::Current().ShowMessage(
       QStringLiteral("From Copy Failed") + EndOfLine + QStringLiteral("From:") + QFileInfo(source).absoluteFilePath() +
       EndOfLine + QStringLiteral("To:") + QFileInfo(target).absoluteFilePath() +

@@ -15,8 +15,9 @@ QString CreateDirectory(const QString& parent, const QString& name);
 // that fails leaves the previous target as it was. A folder is copied whole to a target that
 // does not exist yet (CopyFolder). Reports a failure and answers false.
 bool CopyFile(const QString& source, const QString& target);
-// The message of a failed copy: "From Copy Failed", the source and the target.
-void ReportCopyFailure(const QString& source, const QString& target);
+// The message of a failed copy: "From Copy Failed", the source and the target, and for a
+// database copy (DatabaseCopy) why it failed.
+void ReportCopyFailure(const QString& source, const QString& target, bool databaseCopy = true);
 // The message of a backup not made because the business file is damaged: which file, and
 // the newest good copy kept (the backup named, or the business's opening or closing backup,
 // whichever is newest, with its date), or that there is none.
