@@ -7,6 +7,7 @@
 #include "frame/App.h"
 #include "records/InvoiceRunJournal.h"
 #include "platform/FontFaces.h"
+#include "platform/LockHolder.h"
 #include "frame/MainMenu.h"
 #include "frame/MyWindow.h"
 #include "windows/viewer/Viewer.h"
@@ -329,8 +330,10 @@ TEST_F(AppStartAndEnd, EveryOtherPathToABusinessOpenElsewhereIsRefusedAndItsRunL
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     ASSERT_FALSE(messages->shown.empty());
     EXPECT_EQ(messages->shown.front().text, InvoiceRunJournal::kOpenElsewhere);
-    EXPECT_TRUE(messages->shown.front().explanation.contains(
-        "It is open in process " + QString::number(program.processId()) + ", since "))
+    // Since when, where the file system keeps the holder's note on the file.
+    const bool noted = platform::LastNotedHolder(database).since.isValid();
+    EXPECT_TRUE(messages->shown.front().explanation.contains("It is open in process " +
+                                                             QString::number(program.processId()) + (noted ? ", since " : "")))
         << messages->shown.front().explanation.toStdString();
     EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
     EXPECT_FALSE(ViewerOpen());
