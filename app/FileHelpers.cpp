@@ -75,18 +75,22 @@ bool CopyFile(const QString& source, const QString& target) {
   if (from.isDir() && !from.isSymLink() ? CopyFolder(source, target) : (!target.isEmpty() && CopyComplete(source, target))) {
     return true;
   }
-  ReportCopyFailure(source, target);
+  // Not a database copy: no reason of one is said with it.
+  ReportCopyFailure(source, target, false);
   return false;
 }
 
-void ReportCopyFailure(const QString& source, const QString& target) {
+void ReportCopyFailure(const QString& source, const QString& target, bool databaseCopy) {
   // Shown directly: this message is not written to the debug log.
   // A name the copy would not touch is named, so the user knows what to move away.
   const QString special = DatabaseCopy::SpecialNameBeside(target);
+  // What failed, in its own words: a copy that could not be read or checked is no damage.
+  const QString why = databaseCopy ? DatabaseCopy::FailureOf(target) : QString();
   platform::MessageService::Current().ShowMessage(
       QStringLiteral("From Copy Failed") + EndOfLine + QStringLiteral("From:") + QFileInfo(source).absoluteFilePath() +
       EndOfLine + QStringLiteral("To:") + QFileInfo(target).absoluteFilePath() +
-      (special.isEmpty() ? QString() : EndOfLine + special + QStringLiteral(", not a file of this program's: it was left as it is")));
+      (special.isEmpty() ? QString() : EndOfLine + special + QStringLiteral(", not a file of this program's: it was left as it is")) +
+      (why.isEmpty() || !special.isEmpty() ? QString() : EndOfLine + why));
 }
 
 namespace {
@@ -106,7 +110,9 @@ QString NewestGoodCopy(const QString& database, const QString& backup) {
     if (!DatabaseCopy::IsWhole(copy.absoluteFilePath())) continue;
     const QDateTime made = copy.lastModified();
     return QStringLiteral("The last good copy is kept, made on ") + ShortDateText(made.date()) + QStringLiteral(" at ") +
-           ShortTimeText(made.time()) + QStringLiteral(":") + EndOfLine + copy.absoluteFilePath();
+           ShortTimeText(made.time()) +
+           QStringLiteral(". To put it back, quit Tabrix and copy it in place of the business file:") + EndOfLine +
+           copy.absoluteFilePath();
   }
   return QStringLiteral("No backup of it passes a check either.");
 }
@@ -115,6 +121,15 @@ QString NewestGoodCopy(const QString& database, const QString& backup) {
 void ReportDamagedBusiness(const QString& database, const QString& backup) {
   MyMsgBox(QStringLiteral("The business file is damaged, so no backup was made of it:") + EndOfLine +
            QFileInfo(database).absoluteFilePath() + EndOfLine + NewestGoodCopy(database, backup));
+}
+
+bool AskGoOnWithDamagedBusiness(const QString& database, const QString& backup) {
+  return platform::MessageService::Current().AskQuestion(
+      QStringLiteral("The business file is damaged, so no backup was made of it:") + EndOfLine +
+          QFileInfo(database).absoluteFilePath() + EndOfLine + NewestGoodCopy(database, backup),
+      QStringLiteral("Quit leaves the damaged file as it is, so that the copy can be put back. Go On works on in the "
+                     "damaged file: what is written to it may be lost with it."),
+      QStringLiteral("Go On"), QStringLiteral("Quit"));
 }
 
 void ReportUnreadableBusiness(const QString& database) {

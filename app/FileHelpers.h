@@ -15,12 +15,17 @@ QString CreateDirectory(const QString& parent, const QString& name);
 // that fails leaves the previous target as it was. A folder is copied whole to a target that
 // does not exist yet (CopyFolder). Reports a failure and answers false.
 bool CopyFile(const QString& source, const QString& target);
-// The message of a failed copy: "From Copy Failed", the source and the target.
-void ReportCopyFailure(const QString& source, const QString& target);
+// The message of a failed copy: "From Copy Failed", the source and the target, and for a
+// database copy (DatabaseCopy) why it failed.
+void ReportCopyFailure(const QString& source, const QString& target, bool databaseCopy = true);
 // The message of a backup not made because the business file is damaged: which file, and
 // the newest good copy kept (the backup named, or the business's opening or closing backup,
 // whichever is newest, with its date), or that there is none.
 void ReportDamagedBusiness(const QString& database, const QString& backup);
+// The same words as a question while the business is open: true when the person chooses to go
+// on working in the damaged file, false for Quit (the file is left as it is for the copy to be
+// put back).
+bool AskGoOnWithDamagedBusiness(const QString& database, const QString& backup);
 // The one message for a business file the database cannot read: which file, the newest good
 // copy as above, and that the program must quit.
 void ReportUnreadableBusiness(const QString& database);

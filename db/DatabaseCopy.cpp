@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <chrono>
 #include <condition_variable>
@@ -113,35 +114,77 @@ thread_local std::function<bool()> writerWaiting;
 
 QString Key(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
 
-enum class Checked { Whole, Damaged, Stopped };
+// Unreadable: the check could not read the file (an I/O error, no memory, a file that cannot be
+// opened): nothing is known of the database in it, and it is not called damaged.
+enum class Checked { Whole, Damaged, Stopped, Unreadable };
 
-// Whether the database holds every table of a business.
-bool HoldsTheBusiness(sqlite3* db) {
+// Whether an error of the engine says the database is damaged rather than that it could not be
+// read.
+bool IsDamage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// "disk I/O error reading <file>", the words of one error of the engine.
+QString ReadingFailure(int code, const QByteArray& file) {
+  return QString::fromUtf8(sqlite3_errstr(code)) + QStringLiteral(" reading ") + QFile::decodeName(file);
+}
+
+// The check names a page it could not read with the engine's error code ("unable to get the
+// page. error code=266"): such a row says nothing of damage.
+int ReadErrorInCheck(const char* row) {
+  const char* found = row ? std::strstr(row, "error code=") : nullptr;
+  if (!found) return 0;
+  const int code = std::atoi(found + std::strlen("error code="));
+  return code != 0 && !IsDamage(code) ? code : 0;
+}
+
+// Whether the database holds every table of a business: SQLITE_OK when it does, SQLITE_DONE
+// when a table is missing, else the engine's error.
+int HoldsTheBusiness(sqlite3* db) {
   for (const Schema::Table& table : Schema::Tables()) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", -1,
                            &statement, nullptr) != SQLITE_OK) {
-      return false;
+      return sqlite3_extended_errcode(db);
     }
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizer(statement, sqlite3_finalize);
     sqlite3_bind_text(statement, 1, table.name, -1, SQLITE_STATIC);
-    if (sqlite3_step(statement) != SQLITE_ROW) return false;
+    const int stepped = sqlite3_step(statement);
+    if (stepped == SQLITE_DONE) return SQLITE_DONE;
+    if (stepped != SQLITE_ROW) return sqlite3_extended_errcode(db);
   }
-  return true;
+  return SQLITE_OK;
 }
 
 // Whether the database in the file passes SQLite's check. quick_check reads every page, which is
 // what a damaged file fails, and leaves out only the comparison of each index with its table,
 // the slow part at 100k rows, which integrity_check adds.
-Checked DatabaseWhole(const QByteArray& file, Check check, const GiveUp& giveUp = {}) {
+// shownAs: the file as the failure names it (a copy's temporary name is gone by the time it is
+// said); the file itself when empty.
+Checked DatabaseWhole(const QByteArray& file, Check check, const GiveUp& giveUp = {}, QString* why = nullptr,
+                      const QString& shownAs = {}) {
+  QString ignored;
+  if (!why) why = &ignored;
+  const QByteArray named = shownAs.isEmpty() ? file : QFile::encodeName(shownAs);
   // A file of no bytes opens as an empty database: no copy of the books.
   struct stat info {};
-  if (::stat(file.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return Checked::Damaged;
+  if (::stat(file.constData(), &info) != 0) {
+    *why = QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(" reading ") + QFile::decodeName(named);
+    return Checked::Unreadable;
+  }
+  if (!S_ISREG(info.st_mode) || info.st_size == 0) return Checked::Damaged;
   sqlite3* db = nullptr;
   platform::GuardDatabaseFiles();
   const int opened = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
   const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close_v2);
-  if (opened != SQLITE_OK) return Checked::Damaged;
+  // An error of the engine ends the check: damage when it says so, else a failure to read.
+  const auto failed = [&](int code) {
+    if (IsDamage(code)) return Checked::Damaged;
+    *why = ReadingFailure(code, named);
+    return Checked::Unreadable;
+  };
+  if (opened != SQLITE_OK) return failed(db ? sqlite3_extended_errcode(db) : opened);
   if (giveUp && giveUp()) return Checked::Stopped;
   // The check is one step of the engine, which looks at an interruption as it reads (not at a
   // progress handler): giving up interrupts it from beside, asked every 20 ms until it ends.
@@ -159,21 +202,54 @@ Checked DatabaseWhole(const QByteArray& file, Check check, const GiveUp& giveUp 
   }
   sqlite3_stmt* statement = nullptr;
   const char* pragma = check == Check::Full ? "PRAGMA integrity_check" : "PRAGMA quick_check";
-  if (sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr) != SQLITE_OK) return Checked::Damaged;
+  if (sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr) != SQLITE_OK) return failed(sqlite3_extended_errcode(db));
   const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizer(statement, sqlite3_finalize);
   // One row "ok" when whole; otherwise rows naming the faults, or an error of the engine.
-  const int stepped = sqlite3_step(statement);
+  int stepped = sqlite3_step(statement);
   if (stepped == SQLITE_INTERRUPT) return Checked::Stopped;
-  if (stepped != SQLITE_ROW) return Checked::Damaged;
+  if (stepped != SQLITE_ROW) return failed(sqlite3_extended_errcode(db));
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-  if (!text || std::strcmp(text, "ok") != 0) return Checked::Damaged;
+  if (!text || std::strcmp(text, "ok") != 0) {
+    // A page that could not be read is no proof of damage: the rows are read to their end, and
+    // any that names a read error makes the whole check unknown.
+    for (; stepped == SQLITE_ROW; stepped = sqlite3_step(statement)) {
+      const int code = ReadErrorInCheck(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+      if (code != 0) {
+        *why = ReadingFailure(code, named);
+        return Checked::Unreadable;
+      }
+    }
+    if (stepped == SQLITE_INTERRUPT) return Checked::Stopped;
+    if (stepped != SQLITE_DONE && !IsDamage(sqlite3_extended_errcode(db))) return failed(sqlite3_extended_errcode(db));
+    return Checked::Damaged;
+  }
   const int last = sqlite3_step(statement);
   if (last == SQLITE_INTERRUPT) return Checked::Stopped;
-  if (last != SQLITE_DONE) return Checked::Damaged;
+  if (last != SQLITE_DONE) return failed(sqlite3_extended_errcode(db));
   // A database, whole, but not of a business (an empty one, another program's) is no copy of it.
-  if (check == Check::Full && !HoldsTheBusiness(db)) return Checked::Damaged;
+  if (check == Check::Full) {
+    const int holds = HoldsTheBusiness(db);
+    if (holds == SQLITE_DONE) return Checked::Damaged;
+    if (holds != SQLITE_OK) return failed(holds);
+  }
   return Checked::Whole;
 }
+
+// Why the last copy to each target failed, by target; any thread writes it.
+std::mutex failuresMutex;
+std::map<QString, QString>& Failures() {
+  static std::map<QString, QString> failures;
+  return failures;
+}
+void SetFailure(const QString& target, const QString& why) {
+  const std::lock_guard lock(failuresMutex);
+  if (why.isEmpty()) {
+    Failures().erase(Key(target));
+  } else {
+    Failures()[Key(target)] = why;
+  }
+}
+QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 }  // namespace
 
@@ -202,24 +278,44 @@ bool IsWhole(const QString& file, Check check) {
          Checked::Whole;
 }
 
+Found CheckNow(const QString& file, Check check, QString* why) {
+  switch (DatabaseWhole(QFile::encodeName(file), check, {}, why)) {
+    case Checked::Whole: return Found::Whole;
+    case Checked::Unreadable: return Found::Unreadable;
+    case Checked::Damaged:
+    case Checked::Stopped: break;
+  }
+  return Found::Damaged;
+}
+
 Outcome CopyDurably(const QString& source, const QString& target, Check check, GiveUp giveUp) {
+  SetFailure(target, QString());
   if (giveUp && giveUp()) return Outcome::Stopped;
   const QByteArray from = QFile::encodeName(source);
   const QByteArray to = QFile::encodeName(target);
   const QByteArray part = QFile::encodeName(QFileInfo(target).absolutePath() + "/." + QFileInfo(target).fileName() +
                                             ".part");
+  // Each failure is kept with its reason, said where the outcome is reported.
+  const auto fail = [&](const QString& why) {
+    SetFailure(target, why);
+    return Outcome::Failed;
+  };
+  const QString made = QStringLiteral("the copy could not be made: ");
   // Nothing under the names the copy writes or leaves beside it is waited on or written
   // through: a FIFO, a device, a directory or a link there refuses the copy (SpecialNameBeside
   // says which).
-  if (!SpecialNameBeside(target).isEmpty()) return Outcome::Failed;
+  if (const QString special = SpecialNameBeside(target); !special.isEmpty()) return fail(made + special);
   Descriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
-  if (in.get() < 0 || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return Outcome::Failed;
+  if (in.get() < 0 || ::fstat(in.get(), &info) != 0) return fail(made + ErrnoText() + QStringLiteral(" opening ") + source);
+  if (!S_ISREG(info.st_mode)) return fail(made + source + QStringLiteral(" is not a file"));
   // A new file of our own: whatever lies under the name (a link planted to send the books out of
   // the folder, a part left by a crash) goes first, and the open refuses to follow or reuse one.
-  if (::unlink(part.constData()) != 0 && errno != ENOENT) return Outcome::Failed;
+  if (::unlink(part.constData()) != 0 && errno != ENOENT) {
+    return fail(made + ErrnoText() + QStringLiteral(" removing ") + QFile::decodeName(part));
+  }
   Descriptor out(::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (out.get() < 0) return Outcome::Failed;
+  if (out.get() < 0) return fail(made + ErrnoText() + QStringLiteral(" creating ") + QFile::decodeName(part));
   // Backups are the books too: private whatever the umask.
   bool gaveUp = false;
   bool copied = ::fchmod(out.get(), 0600) == 0 && CopyBytes(in.get(), out.get(), info.st_size, giveUp, &gaveUp);
@@ -228,8 +324,10 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check, G
   if (copied) SourceRead();
   copied = copied && ::fsync(out.get()) == 0 && out.Close();
   if (!copied) {
+    const QString why = made + ErrnoText() + QStringLiteral(" copying ") + source + QStringLiteral(" to ") +
+                        QFile::decodeName(part);
     ::unlink(part.constData());
-    return gaveUp ? Outcome::Stopped : Outcome::Failed;
+    return gaveUp ? Outcome::Stopped : fail(why);
   }
   // A journal left beside the part or the backup by a writer that was killed belongs to neither
   // copy: opened later, it would roll the new copy back into another one.
@@ -237,20 +335,40 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check, G
     ::unlink((part + suffix).constData());
     ::unlink((to + suffix).constData());
   }
-  // The copy is checked, not the file in use: it is what would replace the backup.
-  if (const Checked checked = DatabaseWhole(part, check, giveUp); checked != Checked::Whole) {
+  // The copy is checked, not the file in use: it is what would replace the backup. A check that
+  // could not read the copy is a failure of the copy, never damage of the business.
+  QString unread;
+  if (const Checked checked = DatabaseWhole(part, check, giveUp, &unread, QStringLiteral("the new copy ") + target); checked != Checked::Whole) {
     ::unlink(part.constData());
-    return checked == Checked::Stopped ? Outcome::Stopped : Outcome::Damaged;
+    if (checked == Checked::Unreadable) return fail(QStringLiteral("the copy could not be checked: ") + unread);
+    if (checked == Checked::Stopped) return Outcome::Stopped;
+    // Damage is the business's only when the business itself fails the check (through the
+    // engine, beside its writers): a copy spoilt on its way is a failed copy.
+    switch (DatabaseWhole(from, check, giveUp, &unread)) {
+      case Checked::Damaged: return Outcome::Damaged;
+      case Checked::Stopped: return Outcome::Stopped;
+      case Checked::Unreadable: return fail(QStringLiteral("the copy could not be checked: ") + unread);
+      case Checked::Whole: break;
+    }
+    return fail(QStringLiteral("the copy did not pass its check, though the business does"));
   }
   if (::rename(part.constData(), to.constData()) != 0) {
+    const QString why = made + ErrnoText() + QStringLiteral(" renaming ") + QFile::decodeName(part) +
+                        QStringLiteral(" to ") + target;
     ::unlink(part.constData());
-    return Outcome::Failed;
+    return fail(why);
   }
   // The new name is on the disk too.
   Descriptor folder(::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
                            O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() >= 0) ::fsync(folder.get());
   return Outcome::Copied;
+}
+
+QString FailureOf(const QString& target) {
+  const std::lock_guard lock(failuresMutex);
+  const auto found = Failures().find(Key(target));
+  return found == Failures().end() ? QString() : found->second;
 }
 
 void Start(const QString& source, const QString& target, std::function<void(Outcome)> done, CopyFunction copy) {

@@ -39,6 +39,9 @@ void GiveUpRunningCopies(bool giveUp);
 // and while the check reads. Unless Copied, target is as it was: a backup is never replaced by
 // a damaged copy or one whose check did not end.
 Outcome CopyDurably(const QString& source, const QString& target, Check check = Check::Full, GiveUp giveUp = {});
+// Why the last copy to target failed ("the copy could not be checked: disk I/O error reading …"),
+// from any thread; empty when it did not fail.
+QString FailureOf(const QString& target);
 // The first name the copy to target would write or leave beside it (target, its temporary part,
 // and the journals of both) that is not a regular file, with what it is ("… is a FIFO"); empty
 // when there is none. Such a copy is refused (Failed), never waited on or written through.
@@ -46,6 +49,10 @@ QString SpecialNameBeside(const QString& target);
 // Whether the database in file passes the check now (opened read-only); a whole check gives up
 // when the application is asked to end.
 bool IsWhole(const QString& file, Check check = Check::Full);
+// What a check of file finds now (opened read-only): Unreadable when the check could not read it
+// (an I/O error, no memory), with the reason in why; never waits for a quit.
+enum class Found { Whole, Damaged, Unreadable };
+Found CheckNow(const QString& file, Check check, QString* why);
 using CopyFunction = std::function<Outcome(const QString& source, const QString& target)>;
 
 // Starts copying source to target, which is replaced only when the copy is complete, checked

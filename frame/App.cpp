@@ -15,6 +15,7 @@
 #include "app/VersionRecords.h"
 #include "db/ConnectionController.h"
 #include "db/DatabaseCopy.h"
+#include "db/JournalElsewhere.h"
 #include "db/SequenceController.h"
 #include "platform/FontFaces.h"
 #include "platform/EventLoop.h"
@@ -134,7 +135,7 @@ bool App::OpenAtStart() {
   // With two or more businesses the user chooses; the chooser opens the chosen one.
   if (count >= 2) return WindowFactory::OpenNamed(QStringLiteral("MultipleBusinesses:OPEN"));
   if (!CheckForBusinessFolder(count)) return false;
-  OpeningChecks();
+  if (OpeningChecks() == Opening::ChooseAnother) return WindowFactory::OpenNamed(QStringLiteral("MultipleBusinesses:OPEN"));
   return true;
 }
 
@@ -227,10 +228,10 @@ QString SpecialNameBesideBusiness(const QString& database) {
 }
 }  // namespace
 
-void App::OpeningChecks() {
+App::Opening App::OpeningChecks() {
   CheckForValidFiles(GlobalVariables::BusinessFolder);
   GlobalVariables::ConnController = std::make_shared<ConnectionController>(GlobalVariables::BusinessDatabase);
-  damageFound_ = damageReported_ = false;
+  damageFound_ = damageReported_ = keepDamagedAsIs_ = false;
   // A name beside the business that is not a regular file (a FIFO, a device, a directory, a
   // link) would hold the opening forever or pass for damage: it is named, left as it is, and
   // nothing of the business is opened.
@@ -241,7 +242,7 @@ void App::OpeningChecks() {
     GlobalVariables::ConnController->Close();
     GlobalVariables::BusinessDatabase.clear();
     QTimer::singleShot(0, this, [this] { Quit(); });
-    return;
+    return Opening::NotOpened;
   }
   // One copy writes a business at a time: another that has it open keeps it, and this copy
   // touches nothing of it.
@@ -255,31 +256,61 @@ void App::OpeningChecks() {
       const QString rest = heldElsewhere.section(EndOfLine, 1);
       const bool choose = platform::MessageService::Current().AskQuestion(
           head, rest, QStringLiteral("Choose Another Business"), QStringLiteral("Quit"));
-      QTimer::singleShot(0, this, [this, choose] {
-        if (!choose || !WindowFactory::OpenNamed(QStringLiteral("MultipleBusinesses:OPEN"))) Quit();
-      });
-      return;
+      if (choose) return Opening::ChooseAnother;
+      QTimer::singleShot(0, this, [this] { Quit(); });
+      return Opening::NotOpened;
     }
     case InvoiceRunJournal::Hold::Failed:
       MyMsgBox(heldElsewhere + EndOfLine + QStringLiteral("The program must now quit"));
       GlobalVariables::ConnController->Close();
       GlobalVariables::BusinessDatabase.clear();
       QTimer::singleShot(0, this, [this] { Quit(); });
-      return;
+      return Opening::NotOpened;
+  }
+  // A change a copy left unfinished beside another name of this file is rolled back through
+  // that name before anything reads the file: read half-written from here, it would pass for
+  // damage.
+  if (const QString other = JournalElsewhere::Find(GlobalVariables::BusinessDatabase, InvoiceRunJournal::PreviousHolderName());
+      !other.isEmpty()) {
+    QString failure;
+    if (!JournalElsewhere::RollBack(other, &failure)) {
+      MyMsgBox(QStringLiteral("The business cannot be opened: a change left unfinished beside another name of its file "
+                              "could not be rolled back:") +
+               EndOfLine + other + QStringLiteral("-journal: ") + failure + EndOfLine +
+               QStringLiteral("Open the business from there once. The program must now quit"));
+      GlobalVariables::ConnController->Close();
+      GlobalVariables::BusinessDatabase.clear();
+      InvoiceRunJournal::LetBusinessGo();
+      QTimer::singleShot(0, this, [this] { Quit(); });
+      return Opening::NotOpened;
+    }
   }
   // A file the engine cannot read would fail every step below with a box of its own: one
   // message names the good copy instead, and nothing of the business is opened or backed up.
   bool unreadable = false;
+  QStringList engineWords;
   {
     const platform::CollectedMessages quiet;  // the engine's own words are left out
     unreadable = SharedLibrary::DatabaseCorrupt(GlobalVariables::BusinessDatabase, GlobalVariables::ConnController);
+    engineWords = QStringList(quiet.texts.begin(), quiet.texts.end());
   }
   if (unreadable) {
-    SharedLibrary::ReportUnreadableBusiness(GlobalVariables::BusinessDatabase);
+    // Damage only when the file itself fails the check: a read that failed (a flaky disk) is
+    // said as that, with the engine's words.
+    QString why;
+    if (DatabaseCopy::CheckNow(GlobalVariables::BusinessDatabase, DatabaseCopy::Check::Pages, &why) ==
+        DatabaseCopy::Found::Damaged) {
+      SharedLibrary::ReportUnreadableBusiness(GlobalVariables::BusinessDatabase);
+    } else {
+      if (why.isEmpty()) why = engineWords.join(QStringLiteral(" "));
+      MyMsgBox(QStringLiteral("The business file could not be read, so it was not opened:") + EndOfLine +
+               QFileInfo(GlobalVariables::BusinessDatabase).absoluteFilePath() + EndOfLine + why + EndOfLine +
+               QStringLiteral("The program must now quit"));
+    }
     GlobalVariables::ConnController->Close();
     GlobalVariables::BusinessDatabase.clear();
     QTimer::singleShot(0, this, [this] { Quit(); });
-    return;
+    return Opening::NotOpened;
   }
   VersionRecords::CheckAppVersion();
   VersionRecords::CheckDBVersion();
@@ -323,6 +354,7 @@ void App::OpeningChecks() {
   timer->setSingleShot(false);
   timer->start();
   GlobalVariables::tmrRecurringCheck = std::move(timer);
+  return Opening::Opened;
 }
 
 void App::Event_Activate() {
@@ -508,7 +540,16 @@ void App::ReportBackup(DatabaseCopy::Outcome outcome, const QString& database, c
       // Said once: the next backup of the same file would only say it again.
       if (damageReported_) return;
       damageReported_ = true;
-      SharedLibrary::ReportDamagedBusiness(database, backup);
+      if (closingBusiness_) {
+        SharedLibrary::ReportDamagedBusiness(database, backup);
+        return;
+      }
+      // Nothing more is written into a damaged file unless the person chooses to go on.
+      if (!SharedLibrary::AskGoOnWithDamagedBusiness(database, backup)) {
+        keepDamagedAsIs_ = true;
+        // Only the damaged business's own quit: one opened meanwhile is not ended by it.
+        QuitWhenIdle([this, database] { return keepDamagedAsIs_ && GlobalVariables::BusinessDatabase == database; });
+      }
       return;
   }
 }
@@ -555,9 +596,13 @@ void App::ClosingChecks() {
   };
   if (openingDamage_ && openingDamage_->load()) damageFound_ = true;
   openingDamage_.reset();
+  const QScopedValueRollback<bool> closingSteps(closingBusiness_, true);
+  // A damaged file the person did not choose to go on in is left as it is: not its settings,
+  // not its folder's name (the message named its path).
+  const bool keepAsIs = keepDamagedAsIs_ || (damageFound_ && !damageReported_);
   // The settings go into the file before it is copied: a backup is the whole business as it
   // was, its settings too.
-  prefs.SavePreferences();
+  if (!keepAsIs) prefs.SavePreferences();
   if (damageFound_) {
     if (!damageReported_) {
       damageReported_ = true;
@@ -584,7 +629,7 @@ void App::ClosingChecks() {
     }
   }
   // What the closing changed of the settings (a location cleared) is kept too.
-  prefs.SavePreferences();
+  if (!keepAsIs) prefs.SavePreferences();
   const QString pdfs = GlobalVariables::TempPDFInvoices;
   const QFileInfo pdfInfo(pdfs);
   if (!pdfs.isEmpty() && pdfInfo.isDir() && !pdfInfo.isSymLink()) {
@@ -592,7 +637,7 @@ void App::ClosingChecks() {
   } else if (!pdfs.isEmpty() && SharedLibrary::ItemExists(pdfs)) {
     QFile::remove(pdfs);
   }
-  CleanupFolderName();
+  if (!keepAsIs) CleanupFolderName();
   GlobalVariables::BusinessDatabase.clear();
   GlobalVariables::tmrRecurringCheck.reset();
   // Written no more by this copy: another may open it now.
@@ -657,6 +702,19 @@ bool App::Quit() {
   QCoreApplication::quit();
   quitting_ = false;
   return true;
+}
+
+void App::QuitWhenIdle(std::function<bool()> stillWanted) {
+  // A box answered from inside work (a viewer filling its list yields to the event loop) quits
+  // once that work has returned, never from under it.
+  QTimer::singleShot(platform::WorkUnderway() ? 20 : 0, this, [this, stillWanted] {
+    if (stillWanted && !stillWanted()) return;
+    if (platform::WorkUnderway()) {
+      QuitWhenIdle(stillWanted);
+    } else {
+      Quit();
+    }
+  });
 }
 
 void App::Event_Close() {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QuietCopies;
@@ -32,10 +33,15 @@ public:
   // application must quit (it has told the user why). A quit asked for meanwhile (a signal
   // while a start-up box is open) runs once the event loop does.
   bool Event_Open();
-  // Opens the business whose folder GlobalVariables::BusinessFolder holds.
-  void OpeningChecks();
+  // Opens the business whose folder GlobalVariables::BusinessFolder holds. ChooseAnother: refused because
+  // another copy has it, and the person asked to choose another business (the caller shows the
+  // chooser, or stays when it is the chooser).
+  enum class Opening { Opened, ChooseAnother, NotOpened };
+  Opening OpeningChecks();
   // Quitting: closes the windows (a window may refuse), closes the business, ends the loop.
   bool Quit();
+  // Quits once no work runs beneath the current event, if stillWanted (when given) says so then.
+  void QuitWhenIdle(std::function<bool()> stillWanted = {});
   void Event_Close();
   void Event_Activate();
 
@@ -85,6 +91,8 @@ private:
 
   bool damageReported_ = false;  // the damaged business file was reported
   bool damageFound_ = false;     // damage was found in this business since it opened
+  bool keepDamagedAsIs_ = false; // the person chose to quit over going on in the damaged file
+  bool closingBusiness_ = false; // the closing steps run
   // Set by the opening backup's worker when its whole check finds the file damaged.
   std::shared_ptr<std::atomic<bool>> openingDamage_;
   // The closing backup made in the user's quiet minutes while the business is open.

@@ -4,7 +4,9 @@
 #include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
@@ -60,8 +62,11 @@ void QuietCopies::Look() {
   // Only for the business still open; not while the user works, while other work runs (a run,
   // an import: their writes would wait for the copy's read), or while another copy of the file
   // is made.
+  // A box waiting for the person (a run's summary, a question) holds the work beneath it still:
+  // nothing writes until it is answered, so the copy is made meanwhile.
+  const bool boxWaits = qobject_cast<QDialog*>(QApplication::activeModalWidget()) != nullptr;
   if (copying_ || GlobalVariables::BusinessDatabase != database_ || sinceInput_.elapsed() < QuietMs ||
-      platform::WorkUnderway() || ConnectionController::AnyTransactionPending() ||
+      (platform::WorkUnderway() && !boxWaits) || ConnectionController::AnyTransactionPending() ||
       DatabaseCopy::IsCopying(database_)) {
     return;
   }

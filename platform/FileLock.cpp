@@ -14,12 +14,16 @@ namespace platform {
 
 FileLock::~FileLock() { Unlock(); }
 
-FileLock::Outcome FileLock::TryLock(const QString& path) {
+FileLock::Outcome FileLock::TryLock(const QString& path) { return Lock(path, O_RDWR | O_CREAT); }
+
+FileLock::Outcome FileLock::TryLockExisting(const QString& path) { return Lock(path, O_RDONLY); }
+
+FileLock::Outcome FileLock::Lock(const QString& path, int flags) {
   Unlock();
   failure_.clear();
   // O_NOFOLLOW: a link planted under the name never makes the lock create or open another file.
   // O_NONBLOCK: a FIFO under the name is never waited on; only a regular file is a lock of ours.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) {
     const int error = errno;
     const QString kind = SpecialKind(path);

@@ -5,6 +5,7 @@
 #include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
 #include "platform/FileLock.h"
+#include "platform/LockHolder.h"
 #include "platform/MessageService.h"
 #include "records/Entry.h"
 #include "records/Invoice.h"
@@ -13,7 +14,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <atomic>
 #include <functional>
 
@@ -223,9 +226,11 @@ bool ForgetRecordKeeping(Connection& conn, const QString& kind, const QString& m
 
 std::atomic<int> locksHere{0};
 
-// The lock held for the open business, and its file.
+// The lock held for the open business, on its database file, and that file's path.
 platform::FileLock businessLock;
 QString businessLockPath;
+// The name the business's file was last held by before this copy took it.
+QString previousName;
 
 }  // namespace
 
@@ -568,9 +573,9 @@ bool RunLock::Acquire(QString* failure) {
     return false;
   }
   auto impl = std::make_unique<Impl>();
-  // The business open here holds the file already: a run of this copy takes it within, one at
-  // a time, as a second lock of the file in one process is refused.
-  if (businessLock.Held() && businessLockPath == path) {
+  // The business open here is held by this copy already: a run of this copy takes the lock
+  // within, one at a time.
+  if (businessLock.Held() && businessLockPath == GlobalVariables::ConnController->DatabaseFile()) {
     if (locksHere.load() > 0) {
       *failure = kRunningElsewhere;
       return false;
@@ -615,22 +620,98 @@ QString LockFileOf(const QString& database) {
 
 const QString kOpenElsewhere = QStringLiteral("This business is open in another copy of Tabrix:");
 
+QString HolderText(const QString& database) {
+  const platform::LockHolder holder = platform::FindLockHolder(database);
+  if (holder.pid <= 0) return QStringLiteral("Which copy has it could not be told.");
+  QString text = QStringLiteral("It is open in process ") + QString::number(holder.pid);
+  if (holder.since.isValid()) {
+    text += QStringLiteral(", since ") + holder.since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  }
+  if (!holder.path.isEmpty() && QFileInfo(holder.path).absolutePath() != QFileInfo(database).absolutePath()) {
+    text += QStringLiteral(", as ") + holder.path;
+  }
+  return text + u'.';
+}
+
 Hold HoldBusiness(const QString& database, QString* failure) {
   LetBusinessGo();
-  const QString path = LockFileOf(database);
-  switch (businessLock.TryLock(path)) {
-    case platform::FileLock::Outcome::Locked: businessLockPath = path; return Hold::Held;
+  // The lock is on the database file itself, its inode: every path to it (a hard link, a bind
+  // mount, a folder renamed or linked) meets the same lock. It never conflicts with the
+  // engine's own locks on the file, and its descriptor stays open until the business is let go,
+  // after the engine has ended its work: closing it earlier would let go of the engine's locks.
+  switch (businessLock.TryLockExisting(database)) {
+    case platform::FileLock::Outcome::Locked:
+      businessLockPath = database;
+      previousName = platform::LastNotedHolder(database).path;
+      platform::NoteLockHolder(businessLock.Descriptor(), QFileInfo(database).absoluteFilePath());
+      return Hold::Held;
     case platform::FileLock::Outcome::HeldElsewhere:
       *failure = kOpenElsewhere + SharedLibrary::EndOfLine + QFileInfo(database).absolutePath() + SharedLibrary::EndOfLine +
+                 HolderText(database) + SharedLibrary::EndOfLine +
                  QStringLiteral("A business is kept by one copy at a time, so that nothing one writes is lost to the "
                                 "other. Close it there, or choose another business.");
       return Hold::HeldElsewhere;
     case platform::FileLock::Outcome::Failed: break;
   }
   *failure = QStringLiteral("The business could not take its lock, so it was not opened:") + SharedLibrary::EndOfLine +
-             businessLock.Failure();
+             database + QStringLiteral(": ") + businessLock.Failure();
   return Hold::Failed;
 }
+
+namespace {
+bool SameFile(const QString& a, const QString& b) {
+  struct stat one {}, other {};
+  return ::stat(QFile::encodeName(a).constData(), &one) == 0 && ::stat(QFile::encodeName(b).constData(), &other) == 0 &&
+         one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+}  // namespace
+
+Hold HoldForChange(const QString& database, platform::FileLock& lock, QString* failure) {
+  // The business this copy has open is changed by its holder.
+  if (businessLock.Held() && SameFile(businessLockPath, database)) return Hold::Held;
+  // A folder without a database has nothing another copy could hold.
+  if (!QFileInfo::exists(database)) return Hold::Held;
+  switch (lock.TryLockExisting(database)) {
+    case platform::FileLock::Outcome::Locked: return Hold::Held;
+    case platform::FileLock::Outcome::HeldElsewhere:
+      *failure = kOpenElsewhere + SharedLibrary::EndOfLine + QFileInfo(database).absolutePath() + SharedLibrary::EndOfLine +
+                 HolderText(database) + SharedLibrary::EndOfLine +
+                 QStringLiteral("A business is changed only while no other copy has it open. Close it there first.");
+      return Hold::HeldElsewhere;
+    case platform::FileLock::Outcome::Failed: break;
+  }
+  *failure = QStringLiteral("The business could not take its lock, so it was not changed:") + SharedLibrary::EndOfLine +
+             database + QStringLiteral(": ") + lock.Failure();
+  return Hold::Failed;
+}
+
+bool ForgetRunRecordOf(const QString& database, QString* failure) {
+  auto controller = std::make_shared<ConnectionController>(database);
+  bool ok = true;
+  {
+    Connection conn(QStringLiteral("InvoiceRunJournal.ForgetRunRecordOf"), controller);
+    conn.Open();
+    for (const QString table : {QStringLiteral("tabrix_run_invoice"), QStringLiteral("tabrix_run_note")}) {
+      const qint64 exists =
+          conn.QuerySingle(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
+              .Int64Value();
+      if (conn.Error()) break;
+      // The name is one of the two above, never the file's.
+      if (exists > 0) conn.Execute(QStringLiteral("DELETE FROM ") + table);
+      if (conn.Error()) break;
+    }
+    if (!conn.Controller() || conn.Error()) {
+      ok = false;
+      *failure = conn.GetErrorMessage();
+      conn.RollBack();
+    }
+    conn.Close();
+  }
+  controller->Close();
+  return ok;
+}
+
+QString PreviousHolderName() { return previousName; }
 
 void LetBusinessGo() {
   businessLock.Unlock();

@@ -9,6 +9,8 @@
 // until the user has closed them.
 //
 // The tables are the program's own, made when missing; no table of the books changes.
+#include "platform/FileLock.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -142,13 +144,26 @@ QString LockFileOf(const QString& database);
 
 // ---- Who has the business ----
 
-// A business is written by one copy of the program at a time: the copy that opens it holds the
-// run's lock from the opening to the close, and a run of that copy takes it within. A copy that
-// ends however it ends (kill -9 too) lets it go.
+// A business is written by one copy of the program at a time: the copy that opens it holds a
+// lock on its database file from the opening to the close, and a run of that copy takes the
+// run's lock within. A copy that ends however it ends (kill -9 too) lets it go.
 enum class Hold { Held, HeldElsewhere, Failed };
 // failure: the words to show when it is not Held.
 Hold HoldBusiness(const QString& database, QString* failure);
 void LetBusinessGo();
+// The path the business's file was held by before HoldBusiness took it (the last holder's note
+// on the file); empty when none was noted.
+QString PreviousHolderName();
 extern const QString kOpenElsewhere;
+// For a change made to a business from beside it (the chooser's Delete, Change name and
+// Duplicate): Held when no other copy has it open, lock then keeping others out until the
+// change is done (it is let go after every connection of the change has closed), or when it is
+// the business this copy holds; otherwise failure holds the words to show.
+Hold HoldForChange(const QString& database, platform::FileLock& lock, QString* failure);
+// Forgets the run's record in the database file of a copy of a business, so that the copy
+// never settles the run of the business it was made from. False, with the reason.
+bool ForgetRunRecordOf(const QString& database, QString* failure);
+// The line naming the copy that holds the business's database file (its process, since when).
+QString HolderText(const QString& database);
 
 }  // namespace InvoiceRunJournal

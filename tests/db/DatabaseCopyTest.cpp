@@ -2,6 +2,7 @@
 #include "platform/EventLoop.h"
 #include "tests/app/ReadOnlyFolder.h"
 #include "tests/db/DbFixture.h"
+#include "tests/support/ReadFaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -205,6 +206,33 @@ TEST_F(DatabaseCopyTest, ADamagedDatabaseNeverReplacesTheBackup) {
   notes.close();
   EXPECT_EQ(DatabaseCopy::CopyDurably(text, before), DatabaseCopy::Outcome::Damaged);
   EXPECT_TRUE(Bytes(before) == good);
+}
+
+// A flaky disk: an I/O error at each read of the check of the copy in turn. The copy fails by
+// that name, never as damage of the business, and the earlier backup stays as it was; with no
+// read failing, the same copy is made.
+TEST_F(DatabaseCopyTest, AReadErrorWhileCheckingTheCopyIsAFailedCopyNotDamage) {
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+         "INSERT INTO status (status_id, status_name) SELECT i, printf('%0300d', i) FROM n");
+  const QString before = file + ".before";
+  ASSERT_EQ(DatabaseCopy::CopyDurably(file, before), DatabaseCopy::Outcome::Copied);
+  const QByteArray good = Bytes(before);
+  int failAt = 1;
+  for (; failAt < 5000; ++failAt) {
+    SCOPED_TRACE("read " + std::to_string(failAt));
+    testsupport::ReadFaults faults(".before.part", failAt);
+    const DatabaseCopy::Outcome outcome = DatabaseCopy::CopyDurably(file, before);
+    if (!faults.Failed()) {
+      EXPECT_EQ(outcome, DatabaseCopy::Outcome::Copied);
+      break;
+    }
+    ASSERT_EQ(outcome, DatabaseCopy::Outcome::Failed);
+    EXPECT_TRUE(DatabaseCopy::FailureOf(before).startsWith("the copy could not be checked: disk I/O error reading "))
+        << DatabaseCopy::FailureOf(before).toStdString();
+    ASSERT_TRUE(Bytes(before) == good);
+  }
+  EXPECT_GT(failAt, 10) << "the check reads the copy page by page";
+  EXPECT_TRUE(DatabaseCopy::FailureOf(before).isEmpty());
 }
 
 // Ctrl+Q, once the windows have closed, ends a running copy (the opening backup's) as a quit

@@ -2,10 +2,14 @@
 #include "app/GlobalVariables.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
+#include "platform/EventLoop.h"
 #include "platform/Failures.h"
+#include "platform/LockHolder.h"
+#include "platform/MessageService.h"
 #include "platform/RandomSource.h"
 #include "platform/RegularFiles.h"
 #include "records/RecurringCheckTimer.h"
+#include "tests/support/ReadFaults.h"
 #include "tests/support/TestSupport.h"
 #include "frame/App.h"
 #include "frame/QuietCopies.h"
@@ -17,6 +21,7 @@
 #include "windows/viewer/Viewer.h"
 #include "frame/WindowList.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -301,6 +306,65 @@ TEST_F(AppFrame, PuttingBackTheCopyTheDamageMessageNamesGivesTheBusinessBack) {
   QuitThroughMenu();
 }
 
+// Damage found while the business is open is a question: how to put the named copy back, and
+// whether to go on in the damaged file. Quit leaves the file and its folder as they are (a
+// setting changed meanwhile is not written into it); Go On works on and the closing writes it.
+TEST_F(AppFrame, DamageFoundWhileOpenAsksAndQuitWritesNothingMoreIntoTheFile) {
+  for (const bool goOn : {false, true}) {
+    SCOPED_TRACE(goOn ? "Go On" : "Quit");
+    ASSERT_TRUE(Open());
+    SharedLibrary::Pref->UpdatePreference("business name", "Harbour Books");
+    QuitThroughMenu();
+    TearDown();
+    const QString database = Businesses() + "/Harbour Books/Business Database";
+    Sqlite(database, "CREATE TABLE filler(n INTEGER, t TEXT); WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                     "FROM r WHERE i < 5000) INSERT INTO filler SELECT i, printf('%0200d', i) FROM r");
+    {
+      const int pageSize = Sqlite(database, "PRAGMA page_size").toInt();
+      QFile file(database);
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.seek(file.size() - pageSize));
+      file.write(QByteArray(16, '\xA5'));
+    }
+    messages->shown.clear();
+    messages->answers = {goOn};
+    QByteArray asked;
+    messages->whileShown = [&] {
+      asked = Bytes(database);
+      SharedLibrary::Pref->UpdatePreference("business name", "Renamed Meanwhile");
+    };
+    ASSERT_TRUE(Open());
+    DatabaseCopy::WaitForAll();
+    for (int i = 0; i < 20 && messages->shown.empty(); ++i) QCoreApplication::processEvents();
+    // Quit comes once the work that showed the question has returned.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < (goOn ? 300 : 3000) && !GlobalVariables::BusinessDatabase.isEmpty()) {
+      QCoreApplication::processEvents();
+      QThread::msleep(5);
+    }
+    messages->whileShown = nullptr;
+    ASSERT_EQ(messages->shown.size(), 1u) << messages->Texts().join("|").toStdString();
+    const auto& question = messages->shown[0];
+    EXPECT_TRUE(question.question);
+    EXPECT_TRUE(question.text.contains("To put it back, quit Tabrix and copy it in place of the business file:\n" +
+                                       database + ".after"))
+        << question.text.toStdString();
+    EXPECT_EQ(question.actionCaption, "Go On");
+    EXPECT_EQ(question.cancelCaption, "Quit");
+    EXPECT_EQ(GlobalVariables::BusinessDatabase.isEmpty(), !goOn) << "Quit closes the business";
+    if (goOn) QuitThroughMenu();
+    if (goOn) {
+      EXPECT_TRUE(QFileInfo::exists(Businesses() + "/Renamed Meanwhile/Business Database")) << "written and renamed";
+    } else {
+      EXPECT_TRUE(Bytes(database) == asked) << "nothing more written into the damaged file";
+      EXPECT_FALSE(QFileInfo::exists(Businesses() + "/Renamed Meanwhile"));
+    }
+    TearDown();
+    QDir(Businesses()).removeRecursively();
+  }
+}
+
 TEST_F(AppFrame, DamageNamesTheNewestGoodCopyAndAnIndexOutOfStepReplacesNoBackup) {
   for (const char* kind : {"damaged while open", "index out of step with its table", "index out of step, no opening backup"}) {
     SCOPED_TRACE(kind);
@@ -567,6 +631,151 @@ TEST_F(AppFrame, AChangedBusinessIsCopiedInTheUsersQuietMinute) {
   wait(800);
   EXPECT_EQ(QFileInfo(after).lastModified(), made) << "an unchanged business is not copied again";
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+  QuitThroughMenu();
+}
+
+// A flaky disk while the opening copy is checked: the failure is said by its name and the file
+// it was reading, nothing calls the business damaged, and the session's closing copy is still
+// made and whole.
+TEST_F(AppFrame, AReadErrorCheckingACopyIsSaidAsThatAndTheClosingCopyIsStillMade) {
+  ASSERT_TRUE(Open());
+  QuitThroughMenu();
+  TearDown();
+  const QString database = Businesses() + "/Your Business Name/Business Database";
+  QFile::remove(database + ".after");
+  messages->shown.clear();
+  {
+    testsupport::ReadFaults faults(".before.part", 3);
+    ASSERT_TRUE(Open());
+    DatabaseCopy::WaitForAll();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(faults.Failed());
+  }
+  Sqlite(database, "INSERT INTO customer (customer_id, customer_name, active_flg) VALUES ('K1', 'Kept', 'Y')");
+  QuitThroughMenu();
+  const QString said = messages->Texts().join("|");
+  ASSERT_EQ(messages->Texts().size(), 1) << said.toStdString();
+  EXPECT_TRUE(said.startsWith("From Copy Failed")) << said.toStdString();
+  EXPECT_TRUE(said.contains("the copy could not be checked: disk I/O error reading the new copy " + database + ".before")) << said.toStdString();
+  EXPECT_FALSE(said.contains("damaged")) << said.toStdString();
+  EXPECT_EQ(Sqlite(database + ".after", "SELECT customer_name FROM customer WHERE customer_id = 'K1'"), "Kept");
+}
+
+// A copy that ended mid-commit while it held the business by another name (a hard link in
+// another business folder) left the change's journal beside that name. Opened by this name, the
+// business rolls the change back through the other one: nothing reads the file half-written,
+// nothing calls it damaged.
+TEST_F(AppFrame, AChangeLeftUnfinishedBesideAnotherNameOfTheFileIsRolledBack) {
+  ASSERT_TRUE(Open());
+  QuitThroughMenu();
+  TearDown();
+  const QString database = Businesses() + "/Your Business Name/Business Database";
+  const QString elsewhere = home.Path() + "/elsewhere";
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  const QString other = elsewhere + "/Business Database";
+  ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(other).constData()), 0);
+  {
+    // What the copy that held it by the other name noted on the file.
+    QFile held(other);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    platform::NoteLockHolder(held.handle(), other);
+  }
+  const QString customers = Sqlite(database, "SELECT COUNT(*) FROM customer");
+  // The change, spilt into the file under its journal, and its writer killed.
+  QProcess writer;
+  writer.start("sqlite3", {other});
+  ASSERT_TRUE(writer.waitForStarted());
+  writer.write("PRAGMA cache_size = 1; BEGIN; WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < "
+               "3000) INSERT INTO customer (customer_id, customer_name, active_flg) SELECT 'W' || i, printf('%0300d', i), "
+               "'Y' FROM r;\n.shell sleep 30\n");
+  ASSERT_TRUE(writer.waitForBytesWritten());
+  QElapsedTimer waited;
+  waited.start();
+  const QByteArray before = Bytes(database);
+  while (waited.elapsed() < 10000 && (QFileInfo(other + "-journal").size() == 0 || Bytes(database) == before)) {
+    QThread::msleep(20);
+  }
+  QThread::msleep(300);
+  writer.kill();
+  ASSERT_TRUE(writer.waitForFinished());
+  ASSERT_GT(QFileInfo(other + "-journal").size(), 0) << "the change is left unfinished";
+
+  messages->shown.clear();
+  ASSERT_TRUE(Open());
+  DatabaseCopy::WaitForAll();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+  EXPECT_EQ(GlobalVariables::BusinessDatabase, database);
+  EXPECT_FALSE(QFileInfo::exists(other + "-journal")) << "rolled back through the name it lay beside";
+  EXPECT_EQ(Sqlite(database, "SELECT COUNT(*) FROM customer"), customers);
+  EXPECT_EQ(Sqlite(database, "PRAGMA integrity_check"), "ok");
+  QuitThroughMenu();
+}
+
+// One read of the business's file fails at the opening (a flaky disk): the refusal names the
+// file and the read error, never damage, and the next opening finds the business whole.
+TEST_F(AppFrame, AReadErrorAtTheOpeningIsSaidAsThatNotAsDamage) {
+  ASSERT_TRUE(Open());
+  QuitThroughMenu();
+  TearDown();
+  const QString database = Businesses() + "/Your Business Name/Business Database";
+  messages->shown.clear();
+  {
+    testsupport::ReadFaults faults("/Business Database", 1);
+    Open();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(faults.Failed());
+  }
+  ASSERT_EQ(messages->Texts().size(), 1) << messages->Texts().join("|").toStdString();
+  const QString said = messages->Texts()[0];
+  EXPECT_TRUE(said.startsWith("The business file could not be read, so it was not opened:")) << said.toStdString();
+  EXPECT_TRUE(said.contains(database)) << said.toStdString();
+  EXPECT_TRUE(said.contains("disk I/O error")) << said.toStdString();
+  EXPECT_FALSE(said.contains("damaged")) << said.toStdString();
+  EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
+  TearDown();
+  messages->shown.clear();
+  ASSERT_TRUE(Open());
+  DatabaseCopy::WaitForAll();
+  EXPECT_EQ(GlobalVariables::BusinessDatabase, database);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+  QuitThroughMenu();
+}
+
+// A box left waiting (a run's summary nobody closes) does not hold the quiet-minute copy back:
+// it is made while the box waits, from inside the work that showed it.
+TEST_F(AppFrame, TheQuietMinuteCopyIsMadeWhileABoxWaits) {
+  const int quiet = QuietCopies::QuietMs, every = QuietCopies::LookEveryMs;
+  QuietCopies::QuietMs = 300;
+  QuietCopies::LookEveryMs = 20;
+  const auto restore = qScopeGuard([&] {
+    QuietCopies::QuietMs = quiet;
+    QuietCopies::LookEveryMs = every;
+  });
+  ASSERT_TRUE(Open());
+  DatabaseCopy::WaitForAll();
+  const QString database = GlobalVariables::BusinessDatabase;
+  const QString after = database + DataFolders::AfterSuffix;
+  Sqlite(database, "INSERT INTO customer (customer_id, customer_name, active_flg) VALUES ('Q1', 'Quiet One', 'Y')");
+  QString copiedWhileOpen;
+  QElapsedTimer open;
+  QTimer look;
+  look.setInterval(20);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (QFileInfo::exists(after)) copiedWhileOpen = Sqlite(after, "SELECT customer_name FROM customer WHERE customer_id = 'Q1'");
+    QWidget* box = QApplication::activeModalWidget();
+    if (box && (!copiedWhileOpen.isEmpty() || open.elapsed() > 5000)) box->close();
+  });
+  {
+    // The work that shows the box, as a run shows its summary.
+    platform::CancelWatcher work;
+    open.start();
+    look.start();
+    platform::DialogMessageService().ShowMessage("The run's summary, left open");
+    look.stop();
+  }
+  EXPECT_EQ(copiedWhileOpen, "Quiet One");
+  DatabaseCopy::WaitForAll();
   QuitThroughMenu();
 }
 

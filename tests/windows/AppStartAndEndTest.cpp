@@ -7,6 +7,7 @@
 #include "frame/App.h"
 #include "records/InvoiceRunJournal.h"
 #include "platform/FontFaces.h"
+#include "platform/LockHolder.h"
 #include "frame/MainMenu.h"
 #include "frame/MyWindow.h"
 #include "windows/viewer/Viewer.h"
@@ -20,6 +21,10 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <csignal>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <functional>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
@@ -254,6 +259,105 @@ TEST_F(AppStartAndEnd, ABusinessOpenInAnotherCopyIsNotOpenedAgain) {
     QCoreApplication::processEvents();
     TearDown();
   }
+}
+
+// Another copy holds the business by its file, not its folder: reached through a hard link in
+// another business folder, a bind mount, a link to its folder or its folder renamed while it
+// runs, the file is refused as a second copy is, the refusal names the copy's process, and the
+// record of that copy's run (a run under way) is left as it is with the invoice it stored.
+TEST_F(AppStartAndEnd, EveryOtherPathToABusinessOpenElsewhereIsRefusedAndItsRunLeftAlone) {
+  const QString database = MakeBusiness();
+  const QString folder = QFileInfo(database).absolutePath();
+  QFile::remove(database + ".before");
+  QProcess program;
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  program.start(TABRIX_BINARY, QStringList());
+  ASSERT_TRUE(program.waitForStarted());
+  QElapsedTimer waited;
+  waited.start();
+  while (!QFileInfo::exists(database + ".before") && waited.elapsed() < 30000) QThread::msleep(50);
+  ASSERT_TRUE(QFileInfo::exists(database + ".before"));
+  QThread::msleep(500);  // past its own start's settling
+  // The record of its run, with the invoice the run stored and has still to send.
+  RunTool("sqlite3", {"-cmd", ".timeout 10000", database,
+                      "CREATE TABLE tabrix_run_invoice (invoice_id INTEGER PRIMARY KEY, way TEXT NOT NULL, "
+                      "payment_entry_id INTEGER NOT NULL DEFAULT 0, project_id INTEGER NOT NULL DEFAULT 0, "
+                      "status_before TEXT NOT NULL DEFAULT '', customer_name TEXT NOT NULL DEFAULT '', state TEXT NOT "
+                      "NULL, reason TEXT NOT NULL DEFAULT '', identity TEXT NOT NULL DEFAULT '');"
+                      "CREATE TABLE tabrix_run_note (note_id INTEGER PRIMARY KEY, text TEXT NOT NULL);"
+                      "CREATE TABLE tabrix_unshown_message (message_id INTEGER PRIMARY KEY, kind TEXT NOT NULL, text "
+                      "TEXT NOT NULL);"
+                      "INSERT INTO customer(customer_id, customer_name, current_balance, active_flg) VALUES('A', 'Ann', "
+                      "10, 'Y');"
+                      "INSERT INTO invoice(invoice_id, customer_id, total_final) VALUES(7, 'A', 10);"
+                      "INSERT INTO tabrix_run_invoice(invoice_id, way, customer_name, state, identity) SELECT 7, "
+                      "'EMAIL', 'Ann', 'TO GO', quote(customer_id) || ',' || quote(print_date) || ',' || "
+                      "quote(total_final) FROM invoice WHERE invoice_id = 7"});
+  const auto books = [&] {
+    return Sqlite(database, "SELECT (SELECT COUNT(*) FROM invoice) || ',' || (SELECT COUNT(*) FROM tabrix_run_invoice)");
+  };
+  ASSERT_EQ(books(), "1,1");
+
+  const QString linked = Businesses() + "/Linked";
+  ASSERT_TRUE(QDir().mkpath(linked));
+  ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(linked + "/Business Database").constData()), 0);
+  ASSERT_TRUE(QFile::link(folder, Businesses() + "/Link to it"));
+  std::vector<std::pair<QString, QString>> paths = {{"a hard link in another business folder", linked},
+                                                    {"a link to its folder", Businesses() + "/Link to it"}};
+  // A bind mount seen by this process alone: its own mount namespace, nothing shared back.
+  const QString mounted = Businesses() + "/Mounted";
+  QDir().mkpath(mounted);
+  QString noMount;
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount(QFile::encodeName(folder).constData(), QFile::encodeName(mounted).constData(), nullptr, MS_BIND,
+              nullptr) != 0) {
+    noMount = QString::fromLocal8Bit(std::strerror(errno));
+  } else {
+    paths.push_back({"a bind mount of its folder", mounted});
+  }
+  const QString renamed = Businesses() + "/Renamed";
+  paths.push_back({"its folder renamed while it is open", renamed});
+
+  for (const auto& [way, path] : paths) {
+    SCOPED_TRACE(way.toStdString());
+    if (path == renamed) ASSERT_TRUE(QDir().rename(folder, renamed));
+    messages->shown.clear();
+    messages->answers = {false};
+    GlobalVariables::TabrixDataFolder = Data();
+    GlobalVariables::BusinessesFolder = Businesses();
+    GlobalVariables::BusinessFolder = path;
+    App::Instance()->OpeningChecks();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    ASSERT_FALSE(messages->shown.empty());
+    EXPECT_EQ(messages->shown.front().text, InvoiceRunJournal::kOpenElsewhere);
+    // Since when, where the file system keeps the holder's note on the file.
+    const bool noted = platform::LastNotedHolder(database).since.isValid();
+    EXPECT_TRUE(messages->shown.front().explanation.contains("It is open in process " +
+                                                             QString::number(program.processId()) + (noted ? ", since " : "")))
+        << messages->shown.front().explanation.toStdString();
+    EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
+    EXPECT_FALSE(ViewerOpen());
+    EXPECT_EQ(Sqlite(path + "/Business Database",
+                     "SELECT (SELECT COUNT(*) FROM invoice) || ',' || (SELECT COUNT(*) FROM tabrix_run_invoice)"),
+              "1,1")
+        << "the run under way is not settled from here";
+    TearDown();
+  }
+  if (!noMount.isEmpty()) std::printf("the bind mount was left out: %s\n", qPrintable(noMount));
+
+  // Let go with its process, the file opens through the link, and the run is settled.
+  ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+  ASSERT_TRUE(program.waitForFinished(10000));
+  messages->shown.clear();
+  GlobalVariables::BusinessFolder = linked;
+  App::Instance()->OpeningChecks();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(ViewerOpen()) << messages->Texts().join("|").toStdString();
+  EXPECT_EQ(Sqlite(linked + "/Business Database", "SELECT COUNT(*) FROM invoice"), "0");
+  MainMenu::Instance().FindItem("FileQuit")->trigger();
+  QCoreApplication::processEvents();
+  TearDown();
+  if (!noMount.isEmpty()) GTEST_SKIP() << "a bind mount could not be made (" << noMount.toStdString() << "); the other paths ran";
 }
 
 // The real program, started with a new business, is asked to stop by a signal: it quits as the

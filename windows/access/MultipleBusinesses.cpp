@@ -9,6 +9,9 @@
 #include "controls/ControlFont.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
+#include "db/DatabaseCopy.h"
+#include "platform/FileLock.h"
+#include "records/InvoiceRunJournal.h"
 #include "platform/MessageService.h"
 #include "platform/RandomSource.h"
 #include "platform/ScreenService.h"
@@ -52,6 +55,18 @@ QString ListedDatabase(const QString& folder) {
 bool SameFolder(const QString& a, const QString& b) {
   const QString ca = QFileInfo(a).canonicalFilePath();
   return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// Keeps other copies out of a business while the chooser changes it; false after saying why
+// when another copy has it open.
+bool HoldForChange(const QString& folder, platform::FileLock& lock) {
+  QString refused;
+  if (InvoiceRunJournal::HoldForChange(DataFolders::BusinessDatabase(folder), lock, &refused) ==
+      InvoiceRunJournal::Hold::Held) {
+    return true;
+  }
+  MyMsgBox(refused);
+  return false;
 }
 
 void OpenChooser(const QString& mode) { WindowFactory::Open<MultipleBusinesses>(mode); }
@@ -156,13 +171,19 @@ bool MultipleBusinesses::ReadBusinessName(const QString& folder, QString& name) 
   name = kUnknown;
   const QString file = ListedDatabase(folder);
   if (file.isEmpty()) return true;
+  // Taken only to name a nameless business, and let go after the connection has closed.
+  platform::FileLock hold;
   auto controller = std::make_shared<ConnectionController>(file);
   if (!SharedLibrary::DatabaseCorrupt(file, controller)) {
     Connection conn(QStringLiteral("MultipleBusinesses.FillList"), controller);
     conn.Open();
     conn.Query(kNameQuery, {kBusinessName});
+    QString refused;
     if (conn.HasResults()) {
       name = conn.results->Field(QStringLiteral("preference_value")).StringValue();
+    } else if (InvoiceRunJournal::HoldForChange(file, hold, &refused) != InvoiceRunJournal::Hold::Held) {
+      // Open in another copy: listed by the default name, nothing written into it from here.
+      name = kDefaultName;
     } else {
       // A nameless business gets the default name in the very file that was read.
       conn.Insert(QStringLiteral("preference"), DefaultNameRow());
@@ -278,6 +299,9 @@ void MultipleBusinesses::btnDelete_Action() {
     MyMsgBox(QStringLiteral("You cannot delete the current business, switch to another and then delete"));
     return;
   }
+  // Held until it has moved: no copy opens it meanwhile.
+  platform::FileLock hold;
+  if (!HoldForChange(folder, hold)) return;
   if (!MyMsgBox(QStringLiteral("Are you sure you want to delete '") + name + QStringLiteral("'?"), true)) return;
 
   const QString data = GlobalVariables::TabrixDataFolder;
@@ -303,7 +327,11 @@ void MultipleBusinesses::btnAction_Action() {
   const QString folder = SelectedFolder();
   if (folder.isEmpty()) return;
   GlobalVariables::BusinessFolder = folder;
-  App::Instance()->OpeningChecks();
+  // Refused because another copy has it: the person chooses again here.
+  if (App::Instance()->OpeningChecks() == App::Opening::ChooseAnother) {
+    FillList();
+    return;
+  }
   close();
 }
 
@@ -311,6 +339,9 @@ void MultipleBusinesses::btnDuplicate_Action() {
   if (ui.lstBusinesses->ListIndex() < 0) return;
   const QString source = SelectedFolder();
   if (source.isEmpty()) return;
+  // Held while it is copied: no copy opens and writes it meanwhile.
+  platform::FileLock hold;
+  if (!HoldForChange(source, hold)) return;
   const QString businesses = GlobalVariables::BusinessesFolder;
   const QString copy =
       SharedLibrary::GetValidFolderItem(businesses, SharedLibrary::LeftWhole(QFileInfo(source).fileName(), 20) + QStringLiteral(" Copy"));
@@ -318,9 +349,37 @@ void MultipleBusinesses::btnDuplicate_Action() {
     MyMsgBox(QStringLiteral("Duplication Failed"));
     return;
   }
+  const QString database = DataFolders::BusinessDatabase(source);
+  const QString copied = DataFolders::BusinessDatabase(copy);
+  // The database is copied whole as the backups are (checked before it is kept), never its
+  // journals or locks: the copy is the business as it stood, and carries nothing of a run
+  // under way, which only the business it was made from may settle.
+  if (QFileInfo::exists(database)) {
+    QString failure;
+    const DatabaseCopy::Outcome outcome = DatabaseCopy::CopyDurably(database, copied, DatabaseCopy::Check::Full);
+    if (outcome == DatabaseCopy::Outcome::Damaged) {
+      failure = QStringLiteral("The business's database did not pass its check, so it was not copied:") + EndOfLine + database;
+    } else if (outcome != DatabaseCopy::Outcome::Copied) {
+      failure = QStringLiteral("The business's database could not be copied to:") + EndOfLine + copied;
+    } else if (!InvoiceRunJournal::ForgetRunRecordOf(copied, &failure)) {
+      failure = QStringLiteral("The copy could not be freed of the invoice run's record:") + EndOfLine + copied +
+                QStringLiteral(": ") + failure;
+    }
+    if (!failure.isEmpty()) {
+      QDir(copy).removeRecursively();
+      MyMsgBox(QStringLiteral("Duplication Failed") + EndOfLine + failure);
+      FillList();
+      return;
+    }
+  }
+  const QStringList live = {QFileInfo(database).fileName(), QFileInfo(database).fileName() + QStringLiteral("-journal"),
+                            QFileInfo(database).fileName() + QStringLiteral("-wal"),
+                            QFileInfo(database).fileName() + QStringLiteral("-shm"),
+                            QFileInfo(InvoiceRunJournal::LockFileOf(database)).fileName()};
   const QFileInfoList items =
       QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
   for (const QFileInfo& item : items) {
+    if (live.contains(item.fileName())) continue;
     // CopyFile reports its own failure; the other items are still copied.
     SharedLibrary::CopyFile(item.absoluteFilePath(), SharedLibrary::Child(copy, item.fileName()));
   }
@@ -342,6 +401,10 @@ void MultipleBusinesses::btnChange_Action() {
   if (text.trimmed().isEmpty() || row < 0 || text.compare(list.Cell(row, 0), Qt::CaseInsensitive) == 0) return;
   const QString folder = SelectedFolder();
   if (folder.isEmpty()) return;
+  // Another copy that has it open would write its own name back when it closes. Held until the
+  // change's connection has closed (declared before it).
+  platform::FileLock hold;
+  if (!HoldForChange(folder, hold)) return;
   auto controller = std::make_shared<ConnectionController>(DataFolders::BusinessDatabase(folder));
   Connection conn(QStringLiteral("MultipleBusinesses.btnChange.Action"), controller);
   conn.Open();

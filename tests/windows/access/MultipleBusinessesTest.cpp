@@ -5,7 +5,14 @@
 #include "frame/MainMenu.h"
 #include "frame/WindowFactory.h"
 
+#include "platform/FileLock.h"
+#include "records/InvoiceRunJournal.h"
+
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <functional>
 #include <QFile>
 #include <QTest>
 #include <unistd.h>
@@ -359,6 +366,97 @@ TEST_F(Chooser, AVanishedFolderIsNeverOpened) {
   EXPECT_TRUE(GlobalVariables::BusinessFolder.isEmpty());
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(QDir(Businesses()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Beta"});
+}
+
+// A business another copy has open (flock(1) holds its file's lock as a copy does): every
+// button of the chooser leaves it as it is and says so in the words a start says, and the
+// refused opening goes on to the chooser. Once let go, its duplicate carries the books but not
+// the record of its run, which only the business itself settles.
+TEST_F(Chooser, EveryButtonLeavesABusinessOpenElsewhereAsItIs) {
+  const QString flock = QStandardPaths::findExecutable("flock");
+  if (flock.isEmpty()) GTEST_SKIP() << "needs flock(1) to hold the business from another process";
+  const QString acme = MakeBusiness("Acme", "Acme");
+  MakeBusiness("Beta", "Beta");
+  const QString database = acme + "/Business Database";
+  Sqlite(database,
+         "CREATE TABLE tabrix_run_invoice (invoice_id INTEGER PRIMARY KEY, way TEXT NOT NULL, payment_entry_id INTEGER "
+         "NOT NULL DEFAULT 0, project_id INTEGER NOT NULL DEFAULT 0, status_before TEXT NOT NULL DEFAULT '', "
+         "customer_name TEXT NOT NULL DEFAULT '', state TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '', identity TEXT "
+         "NOT NULL DEFAULT '');"
+         "CREATE TABLE tabrix_run_note (note_id INTEGER PRIMARY KEY, text TEXT NOT NULL);"
+         "INSERT INTO customer(customer_id, customer_name, current_balance, active_flg) VALUES('A', 'Ann', 10, 'Y');"
+         "INSERT INTO invoice(invoice_id, customer_id, total_final) VALUES(7, 'A', 10);"
+         "INSERT INTO tabrix_run_invoice(invoice_id, way, customer_name, state) VALUES(7, 'EMAIL', 'Ann', 'TO GO');");
+  const auto books = [&](const QString& file) {
+    return Sqlite(file, "SELECT (SELECT COUNT(*) FROM invoice) || ',' || (SELECT COUNT(*) FROM tabrix_run_invoice)");
+  };
+  // A nameless business open elsewhere too: the list names it without writing its name in.
+  const QString nameless = MakeBusiness("Gamma", "") + "/Business Database";
+  QProcess holder, namelessHolder;
+  holder.start(flock, {"--exclusive", "--no-fork", database, "sleep", "30"});
+  namelessHolder.start(flock, {"--exclusive", "--no-fork", nameless, "sleep", "30"});
+  ASSERT_TRUE(holder.waitForStarted() && namelessHolder.waitForStarted());
+  for (const QString& held : {database, nameless}) {
+    for (int i = 0; i < 250; ++i) {  // until flock(1) has the lock
+      platform::FileLock probe;
+      if (probe.TryLockExisting(held) == platform::FileLock::Outcome::HeldElsewhere) break;
+      probe.Unlock();
+      QThread::msleep(20);
+    }
+  }
+  // The words a refused start says: the business, its folder, and the copy that has it.
+  const QStringList refusal = {InvoiceRunJournal::kOpenElsewhere, acme,
+                               "It is open in process " + QString::number(holder.processId())};
+  MultipleBusinesses* w = OpenChooser("SWITCH");
+  EXPECT_EQ(Rows(w), (QStringList{"Acme", "Beta", "Your Business Name"}));
+  EXPECT_EQ(Sqlite(nameless, "SELECT COUNT(*) FROM preference"), "0") << "nothing written into it";
+  const std::vector<std::pair<const char*, std::function<void()>>> buttons = {
+      {"Delete", [&] { QTest::mouseClick(w->btnDelete(), Qt::LeftButton); }},
+      {"Change", [&] {
+         w->txtChange()->setText("Renamed");
+         QTest::mouseClick(w->btnChange(), Qt::LeftButton);
+       }},
+      {"Duplicate", [&] { QTest::mouseClick(w->btnDuplicate(), Qt::LeftButton); }},
+  };
+  for (const auto& [caption, press] : buttons) {
+    SCOPED_TRACE(caption);
+    Select(w, "Acme");
+    messages->shown.clear();
+    messages->answers = {true, true};
+    press();
+    ASSERT_EQ(messages->Texts().size(), 1) << messages->Texts().join("|").toStdString();
+    for (const QString& words : refusal) {
+      EXPECT_TRUE(messages->Texts()[0].contains(words)) << messages->Texts()[0].toStdString();
+    }
+    EXPECT_EQ(Sqlite(database, "SELECT preference_value FROM preference WHERE preference_name = 'business name'"), "Acme");
+    EXPECT_EQ(books(database), "1,1");
+    EXPECT_EQ(QDir(Businesses()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{"Acme", "Beta", "Gamma"}));
+  }
+  // Switch: refused, and "Choose Another Business" leaves this chooser to choose from.
+  const QPointer<MultipleBusinesses> chooser = w;
+  Select(w, "Acme");
+  messages->shown.clear();
+  messages->answers = {true};
+  QTest::mouseClick(w->btnAction(), Qt::LeftButton);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_EQ(messages->shown[0].text, InvoiceRunJournal::kOpenElsewhere);
+  EXPECT_EQ(messages->shown[0].actionCaption, "Choose Another Business");
+  EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
+  ASSERT_FALSE(chooser.isNull()) << "the chooser stays to go on from";
+  EXPECT_EQ(WindowList::WindowCount(), 1);
+  EXPECT_EQ(books(database), "1,1");
+
+  holder.kill();
+  holder.waitForFinished();
+  namelessHolder.kill();
+  namelessHolder.waitForFinished();
+  messages->shown.clear();
+  Select(w, "Acme");
+  QTest::mouseClick(w->btnDuplicate(), Qt::LeftButton);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+  EXPECT_EQ(books(Folder("Acme Copy") + "/Business Database"), "1,0") << "the books without the run's record";
+  EXPECT_EQ(books(database), "1,1") << "the original keeps its record";
 }
 
 }  // namespace
