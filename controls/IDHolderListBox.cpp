@@ -73,6 +73,12 @@ void IDHolderListBox::Records::Add(std::initializer_list<QString> cells, const p
 IDHolderListBox::Records IDHolderListBox::ReplaceRecords(Records records) {
   Records replaced;
   std::swap(replaced.ids, ids_);
+  if (records.source) {
+    idsFromRows_ = true;
+    ids_ = QSet<QString>();
+    replaced.rows = ReplaceRowsWith(std::move(records.source));
+    return replaced;
+  }
   idsFromRows_ = size_t(records.ids.size()) != records.rows.size();
   ids_ = idsFromRows_ ? QSet<QString>() : std::move(records.ids);
   replaced.rows = ReplaceRows(std::move(records.rows));
