@@ -216,6 +216,8 @@ void IDHolderListBox::SortList() {
       const std::optional<double> key = Model().CellAt(row, column).SortNumber();
       dates.push_back(key ? qint64(*key) : SharedLibrary::ParseDate(Cell(row, column)).TotalSeconds());
     }
+  } else if (std::vector<double> known = Model().KnownSortNumbers(column); !known.empty()) {
+    numbers = std::move(known);  // rows made as they are read: their numbers, without making them
   } else {
     numbers.reserve(n);
     for (int row = 0; row < n && numeric; ++row) {

@@ -300,6 +300,16 @@ size_t ListModel::RowsHeld() const {
   return held;
 }
 
+std::vector<double> ListModel::KnownSortNumbers(int column) const {
+  if (!source_) return {};
+  std::vector<double> numbers = source_->SortNumbers(column);
+  if (numbers.size() != sourceCount_) return {};
+  if (order_.empty()) return numbers;
+  std::vector<double> shown(numbers.size());
+  for (size_t i = 0; i < shown.size(); ++i) shown[i] = numbers[order_[i]];
+  return shown;
+}
+
 ListModel::Row& ListModel::Sourced(size_t place) {
   const size_t page = place / kPageRows;
   auto held = std::find_if(pages_.begin(), pages_.end(), [&](const auto& p) { return p.first == page; });

@@ -119,6 +119,12 @@ public:
     // Rows first to first + count - 1. A source whose records changed since it counted them
     // may answer fewer or more: the list shows blank rows or leaves the extra ones out.
     virtual std::vector<Row> Make(size_t first, size_t count) = 0;
+    // Every row's sort number of a column, when the source keeps them (a sort then makes no
+    // page); else empty. Ordered as the source's rows.
+    virtual std::vector<double> SortNumbers(int column) const {
+      (void)column;
+      return {};
+    }
   };
   static constexpr size_t kPageRows = 256;
   static constexpr size_t kPagesHeld = 8;
@@ -128,6 +134,8 @@ public:
   // Rows made and held: every row, or with a source the pages held.
   size_t RowsHeld() const;
   bool MadeWhenRead() const { return source_ != nullptr; }
+  // The source's sort numbers of a column, in the shown order; empty when it keeps none.
+  std::vector<double> KnownSortNumbers(int column) const;
 
   // Cell access; reading outside the rows or past a row's cells gives an empty cell.
   const Cell& CellAt(int row, int column) const;

@@ -88,7 +88,7 @@ void BackgroundSearch::Read(const std::shared_ptr<Run>& run, const QString& file
           }
           customers.insert(slice.ids[i]);
         }
-        pages->Add(slice.table, slice.rowids[i]);
+        pages->Add(slice.table, slice.rowids[i], slice.ranks[i]);
         if (firstPage.size() >= ListModel::kPageRows || firstPageCut) continue;
         if (i < rows.size()) {
           firstPage.push_back(std::move(rows[i]));

@@ -85,6 +85,7 @@ SliceHits MakeSliceHits(std::vector<SearchHit>& hits) {
   made.rowids.reserve(hits.size());
   for (const SearchHit& hit : hits) {
     made.rowids.push_back(hit.rowid);
+    made.ranks.push_back(hit.rank);
     if (made.table == 0) made.ids << hit.id;
   }
   // Only the first hits may be shown before the list reads its pages.
@@ -97,8 +98,10 @@ SearchPages::SearchPages(QString file, QString searchText) : file_(std::move(fil
 
 SearchPages::~SearchPages() = default;
 
-void SearchPages::Add(int table, qint64 rowid) {
+void SearchPages::Add(int table, qint64 rowid, int rank) {
   if (table < 0 || table >= int(tables_.size())) return;
+  ranksKept_ = ranksKept_ && rank >= 0 && rank <= 255;
+  ranks_.push_back(quint8(std::clamp(rank, 0, 255)));
   if (count_ % ListModel::kPageRows == 0) pageStarts_.push_back(rowid);
   TableHits& hits = tables_[table];
   if (hits.count == 0) {
@@ -112,6 +115,19 @@ void SearchPages::Add(int table, qint64 rowid) {
 
 void SearchPages::Skip(int table, qint64 rowid) {
   if (table >= 0 && table < int(skipped_.size())) skipped_[table].push_back(rowid);
+}
+
+std::vector<double> SearchPages::SortNumbers(int column) const {
+  std::vector<double> numbers;
+  if (column == 2 && ranksKept_) {
+    numbers.assign(ranks_.begin(), ranks_.end());
+  } else if (column == 0) {
+    // The types ordered as their texts are, letter case aside: Customer, Entry, Project.
+    constexpr std::array<double, 3> kTypeOrder{0, 2, 1};
+    numbers.reserve(count_);
+    for (size_t table = 0; table < tables_.size(); ++table) numbers.insert(numbers.end(), tables_[table].count, kTypeOrder[table]);
+  }
+  return numbers;
 }
 
 void SearchPages::KeepFirstRows(std::vector<ListModel::Row> rows) { firstRows_ = std::move(rows); }

@@ -49,6 +49,7 @@ private:
 struct SliceHits {
   int table = 0;
   std::vector<qint64> rowids;
+  std::vector<int> ranks;
   QStringList ids;  // the customers' numbers, which may repeat (the projects' and entries' are rowids)
   SliceRows firstRows;  // at most a page's worth
 };
@@ -66,7 +67,7 @@ public:
   ~SearchPages() override;
 
   // Counts the next hit, in the list's order: tables in order, rowids rising in each.
-  void Add(int table, qint64 rowid);
+  void Add(int table, qint64 rowid, int rank);
   // A hit left out (a record listed already), in the same order: its page reads it no more.
   void Skip(int table, qint64 rowid);
   // The list's first rows as the search made them, shown without reading them again.
@@ -75,6 +76,8 @@ public:
   size_t Count() const override { return count_; }
   // A page's rows: first is a multiple of the page size.
   std::vector<ListModel::Row> Make(size_t first, size_t count) override;
+  // The type's and the rank's, kept for each hit (a byte), so a heading's sort reads nothing.
+  std::vector<double> SortNumbers(int column) const override;
 
 private:
   struct TableHits {
@@ -89,6 +92,8 @@ private:
   std::vector<qint64> pageStarts_;  // the rowid of each page's first hit
   std::array<std::vector<qint64>, 3> skipped_;  // per table, rising
   size_t count_ = 0;
+  std::vector<quint8> ranks_;
+  bool ranksKept_ = true;  // false once a rank did not fit (a text longer than its hit's)
   std::vector<ListModel::Row> firstRows_;
   std::unique_ptr<platform::SQLiteDatabase> db_;
   bool failureShown_ = false;

@@ -270,6 +270,14 @@ TEST_F(ViewerSearch, TheListHoldsAFewPagesHoweverManyHitsItLists) {
     }
     EXPECT_LE(results->Model().RowsHeld(), heldAtMost) << entries;
   }
+  // A press on the Type heading orders the kinds as their names, each kind as it was found.
+  QStringList kinds = Tags();
+  std::stable_sort(kinds.begin(), kinds.end(),
+                   [](const QString& a, const QString& b) { return a.section(':', 0, 0).toLower() < b.section(':', 0, 0).toLower(); });
+  results->PressHeader(0);
+  Settle();
+  EXPECT_EQ(Tags(), kinds);
+  EXPECT_LE(results->Model().RowsHeld(), heldAtMost);
 }
 
 TEST_F(ViewerSearch, ATableThatCannotBeSearchedSaysSoOnceAndTheOthersAreListed) {
