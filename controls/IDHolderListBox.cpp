@@ -235,7 +235,13 @@ void IDHolderListBox::SortList() {
   // Texts are copied first: a long list is ordered on a thread of its own, which must not read
   // the model while the window repaints it.
   std::vector<QString> texts;
-  if (!isDate && !numeric) {
+  // Rows made as they are read may have their texts read beside the window by their source.
+  std::shared_ptr<ListModel::RowSource> source;
+  std::vector<int> places;
+  if (!isDate && !numeric && Model().MadeWhenRead() && Model().Source()->ReadsSortTexts(column)) {
+    source = Model().Source();
+    places = Model().ShownPlaces();
+  } else if (!isDate && !numeric) {
     texts.reserve(n);
     for (int row = 0; row < n; ++row) {
       if (!breathe(row)) return orderAgain();
@@ -250,6 +256,12 @@ void IDHolderListBox::SortList() {
   std::vector<int> order;
   const auto sort = [&] {
     // Made where it is sorted: a long list's order is a fresh block, touched beside the event loop.
+    if (source) {
+      std::vector<QString> read = source->SortTexts(column);
+      read.resize(size_t(n));  // records changed since the search counted them
+      texts.resize(size_t(n));
+      for (int row = 0; row < n; ++row) texts[row] = std::move(read[places.empty() ? row : places[row]]);
+    }
     order.resize(n);
     std::iota(order.begin(), order.end(), 0);
     // Texts are compared without regard to case: each is folded once here, not at every one of

@@ -125,6 +125,17 @@ public:
       (void)column;
       return {};
     }
+    // Whether SortTexts reads every row's text of the column, which it does on any thread,
+    // touching nothing the list's thread changes: a sort then makes no page on the window's
+    // thread.
+    virtual bool ReadsSortTexts(int column) const {
+      (void)column;
+      return false;
+    }
+    virtual std::vector<QString> SortTexts(int column) const {
+      (void)column;
+      return {};
+    }
   };
   static constexpr size_t kPageRows = 256;
   static constexpr size_t kPagesHeld = 8;
@@ -134,6 +145,9 @@ public:
   // Rows made and held: every row, or with a source the pages held.
   size_t RowsHeld() const;
   bool MadeWhenRead() const { return source_ != nullptr; }
+  const std::shared_ptr<RowSource>& Source() const { return source_; }
+  // The stored place of each shown row; empty while they are shown as stored.
+  const std::vector<int>& ShownPlaces() const { return order_; }
   // The source's sort numbers of a column, in the shown order; empty when it keeps none.
   std::vector<double> KnownSortNumbers(int column) const;
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <any>
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -128,6 +129,32 @@ std::vector<double> SearchPages::SortNumbers(int column) const {
     for (size_t table = 0; table < tables_.size(); ++table) numbers.insert(numbers.end(), tables_[table].count, kTypeOrder[table]);
   }
   return numbers;
+}
+
+std::vector<QString> SearchPages::SortTexts(int column) const {
+  std::vector<QString> texts;
+  if (column != 1) return texts;
+  // Each reader keeps its slice's texts alone, the hits left out already left out.
+  SearchHitReader reader(file_, text_, 3, [this](std::vector<SearchHit>& hits) {
+    auto kept = std::make_shared<std::vector<QString>>();
+    kept->reserve(hits.size());
+    for (SearchHit& hit : hits) {
+      const std::vector<qint64>& skipped = skipped_[size_t(std::clamp(hit.table, 0, 2))];
+      if (!skipped.empty() && std::binary_search(skipped.begin(), skipped.end(), hit.rowid)) continue;
+      kept->push_back(std::move(hit.text));
+    }
+    return std::any(std::move(kept));
+  });
+  texts.reserve(count_);
+  std::any made;
+  for (bool more = true; more;) {
+    more = reader.ReadSlice(made);
+    if (const auto* kept = std::any_cast<std::shared_ptr<std::vector<QString>>>(&made)) {
+      for (QString& text : **kept) texts.push_back(std::move(text));
+    }
+    made.reset();
+  }
+  return texts;
 }
 
 void SearchPages::KeepFirstRows(std::vector<ListModel::Row> rows) { firstRows_ = std::move(rows); }

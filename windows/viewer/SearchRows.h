@@ -78,6 +78,9 @@ public:
   std::vector<ListModel::Row> Make(size_t first, size_t count) override;
   // The type's and the rank's, kept for each hit (a byte), so a heading's sort reads nothing.
   std::vector<double> SortNumbers(int column) const override;
+  // The results' texts, read again by a search of their own.
+  bool ReadsSortTexts(int column) const override { return column == 1; }
+  std::vector<QString> SortTexts(int column) const override;
 
 private:
   struct TableHits {

@@ -278,6 +278,17 @@ TEST_F(ViewerSearch, TheListHoldsAFewPagesHoweverManyHitsItLists) {
   Settle();
   EXPECT_EQ(Tags(), kinds);
   EXPECT_LE(results->Model().RowsHeld(), heldAtMost);
+  // The Result heading orders by the texts, letter case aside, rows of one text as they stood.
+  std::vector<std::pair<QString, QString>> shown;  // text, tag
+  for (int row = 0; row < results->RowCount(); ++row) shown.emplace_back(results->Cell(row, 1), results->GetID(row).StringValue());
+  std::stable_sort(shown.begin(), shown.end(),
+                   [](const auto& a, const auto& b) { return a.first.toCaseFolded() < b.first.toCaseFolded(); });
+  QStringList byText;
+  for (const auto& [text, tag] : shown) byText << tag;
+  results->PressHeader(1);
+  Settle();
+  EXPECT_EQ(Tags(), byText);
+  EXPECT_LE(results->Model().RowsHeld(), heldAtMost);
 }
 
 TEST_F(ViewerSearch, ATableThatCannotBeSearchedSaysSoOnceAndTheOthersAreListed) {
