@@ -314,7 +314,8 @@ void SearchHeadingSort(benchmark::State& state) {
     sinceTick.start();
     // A click of the mouse on the heading, as the window system delivers it.
     QHeaderView* header = list->horizontalHeader();
-    const QPoint at(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+    const int column = int(state.range(0));  // 2 Rank, 1 Result
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
       QMouseEvent click(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
                         type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
@@ -395,7 +396,7 @@ BENCHMARK(SearchesAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(IdleViewersCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SearchMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ViewersOpenedAndClosed)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(SearchHeadingSort)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SearchHeadingSort)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -73,6 +73,12 @@ void IDHolderListBox::Records::Add(std::initializer_list<QString> cells, const p
 IDHolderListBox::Records IDHolderListBox::ReplaceRecords(Records records) {
   Records replaced;
   std::swap(replaced.ids, ids_);
+  if (records.source) {
+    idsFromRows_ = true;
+    ids_ = QSet<QString>();
+    replaced.rows = ReplaceRowsWith(std::move(records.source));
+    return replaced;
+  }
   idsFromRows_ = size_t(records.ids.size()) != records.rows.size();
   ids_ = idsFromRows_ ? QSet<QString>() : std::move(records.ids);
   replaced.rows = ReplaceRows(std::move(records.rows));
@@ -210,6 +216,8 @@ void IDHolderListBox::SortList() {
       const std::optional<double> key = Model().CellAt(row, column).SortNumber();
       dates.push_back(key ? qint64(*key) : SharedLibrary::ParseDate(Cell(row, column)).TotalSeconds());
     }
+  } else if (std::vector<double> known = Model().KnownSortNumbers(column); !known.empty()) {
+    numbers = std::move(known);  // rows made as they are read: their numbers, without making them
   } else {
     numbers.reserve(n);
     for (int row = 0; row < n && numeric; ++row) {
@@ -227,7 +235,13 @@ void IDHolderListBox::SortList() {
   // Texts are copied first: a long list is ordered on a thread of its own, which must not read
   // the model while the window repaints it.
   std::vector<QString> texts;
-  if (!isDate && !numeric) {
+  // Rows made as they are read may have their texts read beside the window by their source.
+  std::shared_ptr<ListModel::RowSource> source;
+  std::vector<int> places;
+  if (!isDate && !numeric && Model().MadeWhenRead() && Model().Source()->ReadsSortTexts(column)) {
+    source = Model().Source();
+    places = Model().ShownPlaces();
+  } else if (!isDate && !numeric) {
     texts.reserve(n);
     for (int row = 0; row < n; ++row) {
       if (!breathe(row)) return orderAgain();
@@ -242,6 +256,12 @@ void IDHolderListBox::SortList() {
   std::vector<int> order;
   const auto sort = [&] {
     // Made where it is sorted: a long list's order is a fresh block, touched beside the event loop.
+    if (source) {
+      std::vector<QString> read = source->SortTexts(column);
+      read.resize(size_t(n));  // records changed since the search counted them
+      texts.resize(size_t(n));
+      for (int row = 0; row < n; ++row) texts[row] = std::move(read[places.empty() ? row : places[row]]);
+    }
     order.resize(n);
     std::iota(order.begin(), order.end(), 0);
     // Texts are compared without regard to case: each is folded once here, not at every one of

@@ -45,6 +45,8 @@ public:
   struct Records {
     std::vector<ListModel::Row> rows;
     QSet<QString> ids;
+    // In place of rows: rows made as the list reads them, each record once.
+    std::shared_ptr<ListModel::RowSource> source;
     // Appends a row of cell texts for the record id; a record that has a row already keeps
     // its first row only, as AddRecords keeps it.
     void Add(std::initializer_list<QString> cells, const platform::Variant& id);

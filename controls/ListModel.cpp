@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -115,7 +116,7 @@ void ListModel::SetColumnAlignment(int column, int alignment) {
   if (column < 0) return;
   if (column >= int(columnAlignments_.size())) columnAlignments_.resize(column + 1, AlignDefault);
   columnAlignments_[column] = alignment;
-  if (!rows_.empty()) emit dataChanged(index(0, column), index(int(rows_.size()) - 1, column));
+  if (Count() != 0) emit dataChanged(index(0, column), index(int(Count()) - 1, column));
 }
 
 namespace {
@@ -133,14 +134,14 @@ int ListModel::ColumnType(int column) const { return ColumnValue(columnTypes_, c
 
 void ListModel::SetColumnType(int column, int type) {
   SetColumnValue(columnTypes_, column, type, TypeDefault);
-  if (!rows_.empty() && column >= 0) emit dataChanged(index(0, column), index(int(rows_.size()) - 1, column));
+  if (Count() != 0 && column >= 0) emit dataChanged(index(0, column), index(int(Count()) - 1, column));
 }
 
 int ListModel::ColumnAlignmentOffset(int column) const { return ColumnValue(columnOffsets_, column, 0); }
 
 void ListModel::SetColumnAlignmentOffset(int column, int offset) {
   SetColumnValue(columnOffsets_, column, offset, 0);
-  if (!rows_.empty() && column >= 0) emit dataChanged(index(0, column), index(int(rows_.size()) - 1, column));
+  if (Count() != 0 && column >= 0) emit dataChanged(index(0, column), index(int(Count()) - 1, column));
 }
 
 int ListModel::CellType(int row, int column) const {
@@ -149,13 +150,13 @@ int ListModel::CellType(int row, int column) const {
 }
 
 void ListModel::SetCellType(int row, int column, int type) {
-  if (row < 0 || row >= int(rows_.size()) || column < 0) return;
+  if (row < 0 || row >= int(Count()) || column < 0) return;
   MutableCell(row, column).MutableExtras().type = type;
   CellChanged(row, column, {TypeRole});
 }
 
 bool ListModel::SetCellCheck(int row, int column, bool checked) {
-  if (row < 0 || row >= int(rows_.size()) || column < 0) return false;
+  if (row < 0 || row >= int(Count()) || column < 0) return false;
   if (CellAt(row, column).Extras().checked == checked) return false;
   MutableCell(row, column).MutableExtras().checked = checked;
   CellChanged(row, column, {CheckRole});
@@ -163,13 +164,13 @@ bool ListModel::SetCellCheck(int row, int column, bool checked) {
 }
 
 void ListModel::SetCellItalic(int row, int column, bool italic) {
-  if (row < 0 || row >= int(rows_.size()) || column < 0) return;
+  if (row < 0 || row >= int(Count()) || column < 0) return;
   MutableCell(row, column).MutableExtras().italic = italic;
   CellChanged(row, column, {ItalicRole});
 }
 
 void ListModel::SetCellAlignmentOffset(int row, int column, int offset) {
-  if (row < 0 || row >= int(rows_.size()) || column < 0) return;
+  if (row < 0 || row >= int(Count()) || column < 0) return;
   MutableCell(row, column).MutableExtras().offset = offset;
   CellChanged(row, column, {OffsetRole});
 }
@@ -183,6 +184,7 @@ ListModel::Fill::~Fill() {
 }
 
 int ListModel::AddRow(const QString& firstCell) {
+  Materialize();
   const int row = int(rows_.size());
   if (!filling_) beginInsertRows({}, row, row);
   Row added;
@@ -203,10 +205,14 @@ void ListModel::ReserveFor(size_t more) {
   if (needed > rows_.capacity()) rows_.reserve(std::max(needed, rows_.capacity() + rows_.capacity() / 2));
 }
 
-void ListModel::ReserveRows(size_t more) { rows_.reserve(rows_.size() + more); }
+void ListModel::ReserveRows(size_t more) {
+  Materialize();
+  rows_.reserve(rows_.size() + more);
+}
 
 void ListModel::AddRows(const std::vector<QStringList>& rows) {
   if (rows.empty()) return;
+  Materialize();
   const int first = int(rows_.size());
   if (!filling_) beginInsertRows({}, first, first + int(rows.size()) - 1);
   ReserveFor(rows.size());
@@ -225,6 +231,7 @@ void ListModel::AddRowsByColumn(const std::vector<const QStringList*>& columns, 
   const qsizetype left = columns.front()->size() - from;
   count = count < 0 ? left : std::min(count, left);
   if (count == 0) return;
+  Materialize();
   const int first = int(rows_.size());
   if (!filling_) beginInsertRows({}, first, first + int(count) - 1);
   ReserveFor(size_t(count));
@@ -239,7 +246,8 @@ void ListModel::AddRowsByColumn(const std::vector<const QStringList*>& columns, 
 }
 
 void ListModel::RemoveRow(int row) {
-  if (row < 0 || row >= int(rows_.size())) return;
+  if (row < 0 || row >= int(Count())) return;
+  Materialize();
   if (!filling_) beginRemoveRows({}, row, row);
   KeepInShownOrder();
   rows_.erase(rows_.begin() + row);
@@ -247,7 +255,8 @@ void ListModel::RemoveRow(int row) {
 }
 
 void ListModel::RemoveRows(int row, int count) {
-  if (row < 0 || count <= 0 || row + count > int(rows_.size())) return;
+  if (row < 0 || count <= 0 || row + count > int(Count())) return;
+  Materialize();
   if (!filling_) beginRemoveRows({}, row, row + count - 1);
   KeepInShownOrder();
   rows_.erase(rows_.begin() + row, rows_.begin() + row + count);
@@ -255,11 +264,13 @@ void ListModel::RemoveRows(int row, int count) {
 }
 
 void ListModel::RemoveAllRows() {
-  if (rows_.empty()) return;
-  if (!filling_) beginRemoveRows({}, 0, int(rows_.size()) - 1);
+  if (Count() == 0) return;
+  if (!filling_) beginRemoveRows({}, 0, int(Count()) - 1);
   std::vector<Row> removed;
   std::swap(rows_, removed);
   std::vector<int>().swap(order_);
+  source_.reset();
+  pages_.clear();
   if (!filling_) endRemoveRows();
   Discard(std::move(removed));
 }
@@ -268,7 +279,69 @@ std::vector<ListModel::Row> ListModel::ReplaceRows(std::vector<Row> rows) {
   Fill fill(*this);
   std::swap(rows_, rows);
   std::vector<int>().swap(order_);
+  source_.reset();
+  pages_.clear();
   return rows;
+}
+
+std::vector<ListModel::Row> ListModel::ReplaceRowsWith(std::shared_ptr<RowSource> source) {
+  Fill fill(*this);
+  std::vector<Row> replaced = std::exchange(rows_, {});
+  std::vector<int>().swap(order_);
+  pages_.clear();
+  sourceCount_ = source ? source->Count() : 0;
+  source_ = std::move(source);
+  return replaced;
+}
+
+size_t ListModel::RowsHeld() const {
+  size_t held = rows_.size();
+  for (const auto& page : pages_) held += page.second.size();
+  return held;
+}
+
+std::vector<double> ListModel::KnownSortNumbers(int column) const {
+  if (!source_) return {};
+  std::vector<double> numbers = source_->SortNumbers(column);
+  if (numbers.size() != sourceCount_) return {};
+  if (order_.empty()) return numbers;
+  std::vector<double> shown(numbers.size());
+  for (size_t i = 0; i < shown.size(); ++i) shown[i] = numbers[order_[i]];
+  return shown;
+}
+
+ListModel::Row& ListModel::Sourced(size_t place) {
+  const size_t page = place / kPageRows;
+  auto held = std::find_if(pages_.begin(), pages_.end(), [&](const auto& p) { return p.first == page; });
+  if (held == pages_.end()) {
+    const size_t first = page * kPageRows;
+    const size_t count = std::min(kPageRows, sourceCount_ - first);
+    std::vector<Row> made = source_->Make(first, count);
+    made.resize(count);
+    // The page read longest ago goes; a row read just before stays, as callers compare two.
+    if (pages_.size() >= kPagesHeld) pages_.erase(pages_.begin());
+    pages_.emplace_back(page, std::move(made));
+    held = pages_.end() - 1;
+  } else if (held != pages_.end() - 1) {
+    std::rotate(held, held + 1, pages_.end());
+    held = pages_.end() - 1;
+  }
+  return held->second[place % kPageRows];
+}
+
+void ListModel::Materialize() {
+  if (!source_) return;
+  std::vector<Row> all;
+  all.reserve(sourceCount_);
+  for (size_t first = 0; first < sourceCount_; first += kPageRows) {
+    Sourced(first);  // its page held, the last read
+    std::vector<Row>& page = pages_.back().second;
+    std::move(page.begin(), page.end(), std::back_inserter(all));
+    pages_.pop_back();
+  }
+  pages_.clear();
+  source_.reset();
+  rows_ = std::move(all);
 }
 
 namespace {
@@ -314,12 +387,13 @@ void ListModel::KeepInShownOrder() {
 }
 
 const ListModel::Cell& ListModel::CellAt(int row, int column) const {
-  if (row < 0 || row >= int(rows_.size()) || column < 0) return kEmptyCell;
+  if (row < 0 || row >= int(Count()) || column < 0) return kEmptyCell;
   const auto& cells = At(row).cells;
   return column < int(cells.size()) ? cells[column] : kEmptyCell;
 }
 
 ListModel::Cell& ListModel::MutableCell(int row, int column) {
+  Materialize();
   auto& cells = At(row).cells;
   if (column >= int(cells.size())) cells.resize(column + 1);
   return cells[column];
@@ -330,53 +404,57 @@ void ListModel::CellChanged(int row, int column, const QList<int>& roles) {
 }
 
 void ListModel::SetCellText(int row, int column, const QString& text) {
-  if (row < 0 || row >= int(rows_.size()) || column < 0) return;
+  if (row < 0 || row >= int(Count()) || column < 0) return;
   MutableCell(row, column).text = text;
   CellChanged(row, column, {Qt::DisplayRole, Qt::EditRole});
 }
 
 void ListModel::SetCellTag(int row, int column, const platform::Variant& tag) {
-  if (row < 0 || row >= int(rows_.size()) || column < 0) return;
+  if (row < 0 || row >= int(Count()) || column < 0) return;
   MutableCell(row, column).MutableExtras().tag = tag;
   CellChanged(row, column, {TagRole});
 }
 
 void ListModel::SetCellBold(int row, int column, bool bold) {
-  if (row < 0 || row >= int(rows_.size()) || column < 0) return;
+  if (row < 0 || row >= int(Count()) || column < 0) return;
   MutableCell(row, column).MutableExtras().bold = bold;
   CellChanged(row, column, {BoldRole});
 }
 
 void ListModel::SetCellAlignment(int row, int column, int alignment) {
-  if (row < 0 || row >= int(rows_.size()) || column < 0) return;
+  if (row < 0 || row >= int(Count()) || column < 0) return;
   MutableCell(row, column).MutableExtras().alignment = alignment;
   CellChanged(row, column, {AlignmentRole});
 }
 
 void ListModel::SetCellSortKey(int row, int column, const platform::Variant& key) {
-  if (row < 0 || row >= int(rows_.size()) || column < 0) return;
+  if (row < 0 || row >= int(Count()) || column < 0) return;
   MutableCell(row, column).SetSortKey(key);  // not shown: no repaint
 }
 
 const platform::Variant& ListModel::RowId(int row) const {
-  return row >= 0 && row < int(rows_.size()) ? At(row).id : kNoId;
+  return row >= 0 && row < int(Count()) ? At(row).id : kNoId;
 }
 
 void ListModel::SetRowId(int row, const platform::Variant& id) {
-  if (row >= 0 && row < int(rows_.size())) At(row).id = id;
+  if (row < 0 || row >= int(Count())) return;
+  Materialize();
+  At(row).id = id;
 }
 
 const std::any& ListModel::RowObject(int row) const {
   static const std::any none;
-  return row >= 0 && row < int(rows_.size()) ? At(row).object : none;
+  return row >= 0 && row < int(Count()) ? At(row).object : none;
 }
 
 void ListModel::SetRowObject(int row, std::any object) {
-  if (row >= 0 && row < int(rows_.size())) At(row).object = std::move(object);
+  if (row < 0 || row >= int(Count())) return;
+  Materialize();
+  At(row).object = std::move(object);
 }
 
 void ListModel::SortRows(const std::function<bool(int, int)>& less) {
-  const int n = int(rows_.size());
+  const int n = int(Count());
   std::vector<int> order(n);
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), less);
@@ -384,7 +462,7 @@ void ListModel::SortRows(const std::function<bool(int, int)>& less) {
 }
 
 void ListModel::ApplyOrder(std::vector<int> order) {
-  const int n = int(rows_.size());
+  const int n = int(Count());
   if (int(order.size()) != n) return;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   // Where the few rows held by persistent indexes (the current and selected ones) go: found in

@@ -69,7 +69,7 @@ public:
   // A closed window's list of a hundred thousand rows is freed beside the window still open.
   ~ListModel() override;
 
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(Count()); }
   int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
   QVariant data(const QModelIndex& index, int role) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
@@ -108,6 +108,48 @@ public:
   // Puts rows made elsewhere (another thread may have built them) in place of every row, as
   // one reset; answers the rows replaced, for the caller to free where it likes.
   std::vector<Row> ReplaceRows(std::vector<Row> rows);
+
+  // Rows made when they are read, a page at a time, for a list longer than is worth holding
+  // (a search of a large business): the list keeps the pages last read (those on screen and
+  // around them) and lets the others go. Made on the list's thread.
+  class RowSource {
+  public:
+    virtual ~RowSource() = default;
+    virtual size_t Count() const = 0;
+    // Rows first to first + count - 1. A source whose records changed since it counted them
+    // may answer fewer or more: the list shows blank rows or leaves the extra ones out.
+    virtual std::vector<Row> Make(size_t first, size_t count) = 0;
+    // Every row's sort number of a column, when the source keeps them (a sort then makes no
+    // page); else empty. Ordered as the source's rows.
+    virtual std::vector<double> SortNumbers(int column) const {
+      (void)column;
+      return {};
+    }
+    // Whether SortTexts reads every row's text of the column, which it does on any thread,
+    // touching nothing the list's thread changes: a sort then makes no page on the window's
+    // thread.
+    virtual bool ReadsSortTexts(int column) const {
+      (void)column;
+      return false;
+    }
+    virtual std::vector<QString> SortTexts(int column) const {
+      (void)column;
+      return {};
+    }
+  };
+  static constexpr size_t kPageRows = 256;
+  static constexpr size_t kPagesHeld = 8;
+  // Shows the source's rows in place of every row, as one reset; answers the rows replaced.
+  // A change of the rows (adding, removing, setting a cell) first makes and holds them all.
+  std::vector<Row> ReplaceRowsWith(std::shared_ptr<RowSource> source);
+  // Rows made and held: every row, or with a source the pages held.
+  size_t RowsHeld() const;
+  bool MadeWhenRead() const { return source_ != nullptr; }
+  const std::shared_ptr<RowSource>& Source() const { return source_; }
+  // The stored place of each shown row; empty while they are shown as stored.
+  const std::vector<int>& ShownPlaces() const { return order_; }
+  // The source's sort numbers of a column, in the shown order; empty when it keeps none.
+  std::vector<double> KnownSortNumbers(int column) const;
 
   // Cell access; reading outside the rows or past a row's cells gives an empty cell.
   const Cell& CellAt(int row, int column) const;
@@ -155,8 +197,16 @@ public:
 private:
   // The row shown at a place: rows_ holds them as added, order_ (when not empty) the place of
   // each in the shown order.
-  Row& At(int row) { return order_.empty() ? rows_[row] : rows_[order_[row]]; }
-  const Row& At(int row) const { return order_.empty() ? rows_[row] : rows_[order_[row]]; }
+  Row& At(int row) {
+    const size_t place = order_.empty() ? size_t(row) : size_t(order_[row]);
+    return source_ ? Sourced(place) : rows_[place];
+  }
+  const Row& At(int row) const { return const_cast<ListModel*>(this)->At(row); }
+  size_t Count() const { return source_ ? sourceCount_ : rows_.size(); }
+  // A source's row, its page made when not held.
+  Row& Sourced(size_t place);
+  // Before the rows change: every row of the source made and held, the source let go.
+  void Materialize();
   // Puts the rows where they are shown, before a change that shifts places.
   void KeepInShownOrder();
   // Gives rows added at the end their places in the shown order.
@@ -174,4 +224,7 @@ private:
   std::vector<int> columnOffsets_;
   std::vector<Row> rows_;
   std::vector<int> order_;
+  std::shared_ptr<RowSource> source_;
+  size_t sourceCount_ = 0;
+  std::vector<std::pair<size_t, std::vector<Row>>> pages_;  // (page, rows), the last read last
 };

@@ -226,12 +226,20 @@ void MyListbox::ReleaseRowSections(int rowsBefore) {
 }
 
 std::vector<ListModel::Row> MyListbox::ReplaceRows(std::vector<ListModel::Row> rows) {
+  return Replacing([&] { return model_->ReplaceRows(std::move(rows)); });
+}
+
+std::vector<ListModel::Row> MyListbox::ReplaceRowsWith(std::shared_ptr<ListModel::RowSource> source) {
+  return Replacing([&] { return model_->ReplaceRowsWith(std::move(source)); });
+}
+
+std::vector<ListModel::Row> MyListbox::Replacing(const std::function<std::vector<ListModel::Row>()>& replace) {
   const int before = RowCount();
   const auto release = qScopeGuard([this, before] { ReleaseRowSections(before); });
   SelectionBatch batch(*this);
   const std::vector<int> selected = SelectedRows();
   const int current = currentIndex().row();
-  std::vector<ListModel::Row> replaced = model_->ReplaceRows(std::move(rows));
+  std::vector<ListModel::Row> replaced = replace();
   lastIndex_ = RowCount() - 1;
   for (int row : selected) {
     if (row < RowCount()) selectionModel()->select(model_->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);

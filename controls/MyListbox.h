@@ -85,6 +85,8 @@ public:
   // Puts rows made elsewhere in place of every row in one step; selected rows that still
   // exist stay selected. Answers the rows replaced, for the caller to free where it likes.
   std::vector<ListModel::Row> ReplaceRows(std::vector<ListModel::Row> rows);
+  // The same with rows made as they are read (a list too long to hold).
+  std::vector<ListModel::Row> ReplaceRowsWith(std::shared_ptr<ListModel::RowSource> source);
   QString Cell(int row, int column) const { return model_->CellAt(row, column).text; }
   void SetCell(int row, int column, const QString& text) { model_->SetCellText(row, column, text); }
   platform::Variant CellTag(int row, int column) const { return model_->CellAt(row, column).Extras().tag; }
@@ -205,6 +207,7 @@ protected:
   bool event(QEvent* event) override;
 
 private:
+  std::vector<ListModel::Row> Replacing(const std::function<std::vector<ListModel::Row>()>& replace);
   void PerformBindings();
   void ApplyColumnWidths();
   // Widens a column whose figures (amounts, dates) do not fit, taking the room from the

@@ -250,7 +250,10 @@ void MyListbox::FitFigureColumns() {
   bool measured = true;
   if (all) {
     needs_.assign(columns, ColumnNeed{});
-    if (rows > 0) measured = MeasureRows(0, rows - 1);
+    // Rows made as they are read are measured as far as the first page: reading them all
+    // would make every page of a search of millions of rows.
+    const int measuredRows = model_->MadeWhenRead() ? std::min(rows, int(ListModel::kPageRows)) : rows;
+    if (rows > 0) measured = MeasureRows(0, measuredRows - 1);
   } else if (first >= 0) {
     measured = MeasureRows(first, last);
   }

@@ -65,15 +65,36 @@ void FreeGivingBack(const std::function<void()>& release) {
 
 void RunOnPool(std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }
 
+namespace {
+
+// Frees on the pool not yet done, and whether a give-back was asked for meanwhile: a closed
+// window's lists are freed on the pool, and a give-back that ran before their free finished
+// left their memory in the heap's kept top (up to 64 MB of each heap) for the program's life.
+std::atomic<int> freesPending{0};
+std::atomic<bool> giveBackWanted{false};
+
+void GiveBackIfWanted() {
+#ifdef __GLIBC__
+  if (freesPending.load() == 0 && giveBackWanted.exchange(false)) malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 void GiveBackFreedHeapSoon() {
 #ifdef __GLIBC__
-  static std::atomic<bool> waiting{false};
-  if (waiting.exchange(true)) return;
-  RunOnPool([] {
-    waiting.store(false);
-    malloc_trim(0);
-  });
+  if (giveBackWanted.exchange(true)) return;  // one is waiting already
+  RunOnPool(GiveBackIfWanted);
 #endif
+}
+
+void RunFreeOnPool(std::function<void()> free) {
+  ++freesPending;
+  RunOnPool([free = std::move(free)] {
+    free();
+    --freesPending;
+    GiveBackIfWanted();
+  });
 }
 
 void PreferLargePages(const void* data, std::size_t bytes) {

@@ -34,10 +34,12 @@ void RunOnPool(std::function<void()> work);
 // Frees a large structure on a pool thread: freeing a hundred thousand texts, or giving back
 // the pages of a block of millions of places, held the window's thread a tenth of a second on
 // a slow machine. Nothing else may share what the structure holds.
+// A give-back asked for while such frees run comes after the last of them.
+void RunFreeOnPool(std::function<void()> free);
 template <class T>
 void FreeAside(T&& structure) {
   auto bin = std::make_shared<std::decay_t<T>>(std::forward<T>(structure));
-  RunOnPool([bin = std::move(bin)]() mutable { bin.reset(); });
+  RunFreeOnPool([bin = std::move(bin)]() mutable { bin.reset(); });
 }
 
 // The same, with its memory given back to the system there (FreeGivingBack), for a structure of
@@ -46,7 +48,7 @@ void FreeAside(T&& structure) {
 template <class T>
 void FreeAsideGivingBack(T&& structure) {
   auto bin = std::make_shared<std::decay_t<T>>(std::forward<T>(structure));
-  RunOnPool([bin = std::move(bin)]() mutable { FreeGivingBack([&bin] { bin.reset(); }); });
+  RunFreeOnPool([bin = std::move(bin)]() mutable { FreeGivingBack([&bin] { bin.reset(); }); });
 }
 
 // Asks for a large buffer that is about to be filled to be backed by large pages where the

@@ -29,7 +29,7 @@ const char* const kCustomerSearchStatement =
     "  (SELECT min(rowid) FROM cust_custom_field WHERE cust_custom_field.customer_id = customer.customer_id "
     "    AND (field_name LIKE ?1 OR field_value LIKE ?1)) AS field "
     "  FROM customer WHERE customer.rowid BETWEEN ?2 AND ?3) "
-    "SELECT hit.id, hit.name, c.contact_name, c.address, c.email, f.field_name, f.field_value FROM hit "
+    "SELECT hit.id, hit.name, c.contact_name, c.address, c.email, f.field_name, f.field_value, hit.r FROM hit "
     "LEFT JOIN contact AS c ON c.rowid = CASE WHEN hit.byName OR hit.field IS NOT NULL "
     "  THEN (SELECT min(rowid) FROM contact WHERE customer_id = hit.id) ELSE hit.contact END "
     "LEFT JOIN cust_custom_field AS f ON f.rowid = CASE WHEN NOT hit.byName AND hit.field IS NOT NULL "
@@ -77,7 +77,7 @@ struct Text {
 // table often repeat; a row whose texts have the bytes of the row before reuses its match.
 class TextHit {
 public:
-  TextHit(const Table& table, const Text& t) : type_(QLatin1String(table.type)), t_(t) {}
+  TextHit(const Table& table, int index, const Text& t) : type_(QLatin1String(table.type)), table_(index), t_(t) {}
 
   void Read(const platform::SelectRow& row, std::vector<SearchHit>& hits) {
     const std::optional<QByteArrayView> first = row.TextBytes(2);
@@ -96,11 +96,14 @@ public:
         lastSecond_ = second->toByteArray();
       }
     }
-    hits.push_back({type_, row.IdxField(1).StringValue(), text_, rank_});
+    // The record numbers are the tables' rowids.
+    const platform::Variant id = row.IdxField(1);
+    hits.push_back({type_, id.StringValue(), text_, rank_, table_, id.Int64Value()});
   }
 
 private:
   const QString type_;
+  const int table_;
   const Text& t_;
   QByteArray lastFirst_, lastSecond_;
   bool same_ = false;  // the last texts are held as bytes to compare with
@@ -118,7 +121,7 @@ void ReadCustomer(const QString& type, const platform::SelectRow& row, const Tex
       break;
     }
   }
-  SearchHit hit{type, row.IdxField(1).StringValue(), text, 0};
+  SearchHit hit{type, row.IdxField(1).StringValue(), text, 0, 0, row.IdxField(8).Int64Value()};
   hit.rank = SearchResult::SearchRank(t.searchText, hit.text);
   hits.push_back(std::move(hit));
 }
@@ -128,7 +131,7 @@ void ReadCustomer(const QString& type, const platform::SelectRow& row, const Tex
 bool ReadHits(platform::SQLiteDatabase& db, int table, qint64 first, qint64 last, const Text& t, std::vector<SearchHit>& hits) {
   const Table& read = kTables[table];
   const QString type = QLatin1String(read.type);
-  TextHit textHit(read, t);
+  TextHit textHit(read, table, t);
   return db.SQLSelectEach(QLatin1String(read.statement), {t.pattern, std::int64_t(first), std::int64_t(last)},
                           [&](const platform::SelectRow& row) {
                             if (table == 0) {
@@ -142,6 +145,10 @@ bool ReadHits(platform::SQLiteDatabase& db, int table, qint64 first, qint64 last
 
 QString Failure(const Table& table, const platform::SQLiteDatabase& db) {
   return QLatin1String(table.failure) + SharedLibrary::EndOfLine + db.ErrorMessage();
+}
+
+Text TextOf(const QString& searchText) {
+  return {searchText, searchText.toLower(), QStringLiteral("%") + searchText.toLower() + QStringLiteral("%")};
 }
 
 // How many slices the readers may run ahead of the caller: enough to keep them busy, few
@@ -222,7 +229,7 @@ SearchHitReader::SearchHitReader(const QString& file, const QString& searchText,
     : slices_(std::make_unique<Slices>()), failed_(kTableCount, false) {
   Slices& s = *slices_;
   s.file = file;
-  s.text = {searchText, searchText.toLower(), QStringLiteral("%") + searchText.toLower() + QStringLiteral("%")};
+  s.text = TextOf(searchText);
   s.work = std::move(work);
   // Each table from its first rowid to its last, in slices that grow to the table's largest.
   platform::SQLiteDatabase db(file, true);
@@ -315,4 +322,14 @@ std::vector<SearchHit> ReadAllSearchHits(const QString& file, const QString& sea
   }
   if (failures) *failures = reader.Failures();
   return hits;
+}
+
+bool ReadSearchHits(platform::SQLiteDatabase& db, int table, qint64 first, qint64 last, const QString& searchText,
+                    std::vector<SearchHit>& hits, QString* failure) {
+  if (table < 0 || table >= kTableCount) return false;
+  const size_t before = hits.size();
+  if (ReadHits(db, table, first, last, TextOf(searchText), hits)) return true;
+  hits.resize(before);
+  if (failure) *failure = Failure(kTables[table], db);
+  return false;
 }

@@ -20,6 +20,8 @@ struct SearchHit {
   QString id;    // the customer number, or the project or entry number as text
   QString text;  // the value holding the search text, or "UNKNOWN MATCH"
   int rank = 0;
+  int table = 0;      // 0 customers, 1 projects, 2 entries, the order they are listed in
+  qint64 rowid = 0;   // the record's row in its table
 };
 
 class SearchHitReader {
@@ -62,11 +64,21 @@ private:
   size_t next_ = 0;
 };
 
+namespace platform {
+class SQLiteDatabase;
+}
+
+// The hits of one table (as SearchHit::table) in a rowid range, on the caller's connection
+// to the business, as a search reads them; false with the table's message when its statement
+// failed. For a list that reads again the hits it no longer holds.
+bool ReadSearchHits(platform::SQLiteDatabase& db, int table, qint64 first, qint64 last, const QString& searchText,
+                    std::vector<SearchHit>& hits, QString* failure = nullptr);
+
 // Every hit of a search at once, on the calling thread.
 std::vector<SearchHit> ReadAllSearchHits(const QString& file, const QString& searchText, QStringList* failures = nullptr);
 
 // The three statements, each with the text as "%" + lowered text + "%" in ?1 and the slice's
-// first and last rowid in ?2 and ?3.
+// first and last rowid in ?2 and ?3; the customers' also answers each hit's rowid last.
 extern const char* const kCustomerSearchStatement;
 extern const char* const kProjectSearchStatement;
 extern const char* const kEntrySearchStatement;

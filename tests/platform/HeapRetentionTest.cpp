@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -121,5 +123,28 @@ TEST(HeapRetention, FreedMemoryKeptForReuseGoesBackOnceAsked) {
   platform::GiveBackFreedHeapSoon();  // one while one waits: the same
   QThreadPool::globalInstance()->waitForDone();
   EXPECT_LE(ResidentMB() - start, 8.0) << "given back";
+}
+#endif
+
+#ifdef __GLIBC__
+// A window's lists are freed on the pool as it closes, and the give-back it asks for may start
+// while they are still being freed: it comes after the last of them, or their memory stays
+// kept for the program's life.
+TEST(HeapRetention, AGiveBackAskedForWhileAFreeRunsComesAfterIt) {
+  platform::KeepFreedHeap();
+  malloc_trim(0);
+  const double start = ResidentMB();
+  auto blocks = std::make_shared<std::vector<std::vector<char>>>();
+  for (int i = 0; i < 48 * 1024; ++i) blocks->emplace_back(1024, char(1));
+  ASSERT_GE(ResidentMB() - start, 40.0);
+  platform::RunFreeOnPool([blocks]() mutable {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a long list's free
+    blocks->clear();
+    blocks->shrink_to_fit();
+  });
+  blocks.reset();
+  platform::GiveBackFreedHeapSoon();
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_LE(ResidentMB() - start, 8.0) << "given back after the free";
 }
 #endif

@@ -59,50 +59,62 @@ void BackgroundSearch::Dispose(IDHolderListBox::Records records) {
 
 void BackgroundSearch::DeliverSent() { QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); }
 
-namespace {
-
-// Room for every row a search can list is reserved at its start, so that two million rows
-// are not moved each time the list outgrows its room; what the search does not fill is
-// never touched, and is given back at the end when most of it is left.
-constexpr qint64 kMostRowsReserved = qint64(1) << 24;
-
-}  // namespace
-
 // On the worker thread.
 void BackgroundSearch::Read(const std::shared_ptr<Run>& run, const QString& file, const QString& text, int firstRows) {
-  // The rows are made by the readers, each on its own thread, as each slice is read.
+  // The readers keep where each hit is and make the rows of each slice's first hits, each on
+  // its own thread; the list makes the other rows as it shows them.
   SearchHitReader reader(file, text, 3, [](std::vector<SearchHit>& hits) {
-    return std::any(std::make_shared<SliceRows>(MakeSliceRows(hits)));
+    return std::any(std::make_shared<SliceHits>(MakeSliceHits(hits)));
   });
-  auto all = std::make_shared<IDHolderListBox::Records>();
-  platform::PreferLargePagesForThisThread();
-  all->rows.reserve(size_t(std::clamp<qint64>(reader.MostHits(), 0, kMostRowsReserved)));
-  platform::PreferLargePages(all->rows.data(), all->rows.capacity() * sizeof(ListModel::Row));
-  OneRowPerRecord gathered;
+  auto pages = std::make_shared<SearchPages>(file, text);
+  std::vector<ListModel::Row> firstPage;
+  firstRows = std::clamp(firstRows, 1, int(ListModel::kPageRows));
   bool firstSent = false;
+  bool firstPageCut = false;
+  QSet<QString> customers;
   std::any made;
   for (bool more = true; more;) {
     if (run->stop) return;
     more = reader.ReadSlice(made);
-    if (const auto* slice = std::any_cast<std::shared_ptr<SliceRows>>(&made)) gathered.Append(**slice, all->rows);
+    if (const auto* held = std::any_cast<std::shared_ptr<SliceHits>>(&made)) {
+      SliceHits& slice = **held;
+      std::vector<ListModel::Row>& rows = slice.firstRows.rows;
+      for (size_t i = 0; i < slice.rowids.size(); ++i) {
+        // A customer found again under the same number (two without one) is listed once.
+        if (slice.table == 0) {
+          if (customers.contains(slice.ids[i])) {
+            pages->Skip(0, slice.rowids[i]);
+            continue;
+          }
+          customers.insert(slice.ids[i]);
+        }
+        pages->Add(slice.table, slice.rowids[i], slice.ranks[i]);
+        if (firstPage.size() >= ListModel::kPageRows || firstPageCut) continue;
+        if (i < rows.size()) {
+          firstPage.push_back(std::move(rows[i]));
+        } else {
+          firstPageCut = true;  // its rows were not made: the list reads the page instead
+        }
+      }
+    }
     made.reset();
-    if (!firstSent && more && all->rows.size() >= size_t(firstRows)) {
+    if (!firstSent && more && firstPage.size() >= size_t(firstRows)) {
       firstSent = true;
       auto first = std::make_shared<IDHolderListBox::Records>();
-      first->rows.assign(all->rows.begin(), all->rows.begin() + firstRows);
+      first->rows.assign(firstPage.begin(), firstPage.begin() + firstRows);
       QMetaObject::invokeMethod(this, [this, run, first] {
         if (run == running_ && FirstRows) FirstRows(std::move(*first));
       }, Qt::QueuedConnection);
     }
   }
   if (run->stop) return;
-  if (all->rows.capacity() > 2 * all->rows.size()) all->rows.shrink_to_fit();
+  QSet<QString>().swap(customers);
+  if (firstPage.size() == std::min(pages->Count(), ListModel::kPageRows)) pages->KeepFirstRows(std::move(firstPage));
+  auto all = std::make_shared<IDHolderListBox::Records>();
+  all->source = std::move(pages);
   const QStringList failures = reader.Failures();
   QMetaObject::invokeMethod(this, [this, run, all, failures] {
-    if (run != running_) {
-      Dispose(std::move(*all));
-      return;
-    }
+    if (run != running_) return;
     running_.reset();
     if (Finished) Finished(std::move(*all), failures);
   }, Qt::QueuedConnection);

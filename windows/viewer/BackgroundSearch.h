@@ -1,11 +1,11 @@
 #pragma once
 // The viewer's search on a worker thread: the hits are read a slice at a time by the readers
-// of a SearchHitReader, each of which makes its slices' rows on its own thread, and the worker
-// gathers them in order with each record once, so the window never waits for the statements.
-// The first screenful of rows is handed over as soon as it has been read, the whole list once
-// every table has been read; both are the rows of the final list in its final order. A newer
-// search stops the running one after the slice it is reading, and nothing the stopped search
-// found is handed over.
+// of a SearchHitReader, and the worker counts them in order and keeps where each page of them
+// starts, so the window never waits for the statements and holds only the rows it shows.
+// The first screenful of rows is handed over as soon as it has been read, the whole list (rows
+// made as the list reads them) once every table has been read; both are the rows of the final
+// list in its final order. A newer search stops the running one after the slice it is
+// reading, and nothing the stopped search found is handed over.
 #include "controls/IDHolderListBox.h"
 
 #include <QObject>

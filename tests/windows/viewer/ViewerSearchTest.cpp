@@ -233,6 +233,64 @@ TEST_F(ViewerSearch, AListOfManySlicesIsEveryHitOnceInTheOrderRead) {
   EXPECT_TRUE(results->isInList(platform::Variant(expected.back())));
 }
 
+// The list holds the rows of a few pages however many hits it lists: shown, scrolled to its
+// end and back, every row still reads as its hit, and a business ten times the size holds no
+// more rows.
+TEST_F(ViewerSearch, TheListHoldsAFewPagesHoweverManyHitsItLists) {
+  const QString file = GlobalVariables::ConnController->DatabaseFile();
+  IDHolderListBox* results = v->lstSearchResults();
+  const size_t heldAtMost = ListModel::kPageRows * ListModel::kPagesHeld;
+  int added = 0;
+  for (const int entries : {3000, 30000}) {
+    Sqlite(QString("insert into entry (customer_id, entry_desc) "
+                   "with recursive n(i) as (select %1 union all select i + 1 from n where i < %2) "
+                   "select 'C1', 'Bakery visit ' || i from n;")
+               .arg(added + 1)
+               .arg(entries));
+    added = entries;
+    Type("");
+    Type("bak");
+    QStringList expected, texts;
+    for (const SearchHit& hit : ReadAllSearchHits(file, "bak")) {
+      expected << hit.type + ":" + hit.id;
+      texts << hit.text;
+    }
+    ASSERT_EQ(results->RowCount(), expected.size()) << entries;
+    EXPECT_LE(results->Model().RowsHeld(), heldAtMost) << entries;
+    results->scrollToBottom();
+    results->viewport()->repaint();
+    const int last = results->RowCount() - 1;
+    EXPECT_EQ(results->GetID(last).StringValue(), expected.back());
+    EXPECT_EQ(results->Cell(last, 1), texts.back());
+    results->scrollToTop();
+    results->viewport()->repaint();
+    for (const int row : {0, 1, last / 2, last - int(ListModel::kPageRows), last}) {
+      EXPECT_EQ(results->GetID(row).StringValue(), expected[row]) << entries << " row " << row;
+      EXPECT_EQ(results->Cell(row, 1), texts[row]) << entries << " row " << row;
+    }
+    EXPECT_LE(results->Model().RowsHeld(), heldAtMost) << entries;
+  }
+  // A press on the Type heading orders the kinds as their names, each kind as it was found.
+  QStringList kinds = Tags();
+  std::stable_sort(kinds.begin(), kinds.end(),
+                   [](const QString& a, const QString& b) { return a.section(':', 0, 0).toLower() < b.section(':', 0, 0).toLower(); });
+  results->PressHeader(0);
+  Settle();
+  EXPECT_EQ(Tags(), kinds);
+  EXPECT_LE(results->Model().RowsHeld(), heldAtMost);
+  // The Result heading orders by the texts, letter case aside, rows of one text as they stood.
+  std::vector<std::pair<QString, QString>> shown;  // text, tag
+  for (int row = 0; row < results->RowCount(); ++row) shown.emplace_back(results->Cell(row, 1), results->GetID(row).StringValue());
+  std::stable_sort(shown.begin(), shown.end(),
+                   [](const auto& a, const auto& b) { return a.first.toCaseFolded() < b.first.toCaseFolded(); });
+  QStringList byText;
+  for (const auto& [text, tag] : shown) byText << tag;
+  results->PressHeader(1);
+  Settle();
+  EXPECT_EQ(Tags(), byText);
+  EXPECT_LE(results->Model().RowsHeld(), heldAtMost);
+}
+
 TEST_F(ViewerSearch, ATableThatCannotBeSearchedSaysSoOnceAndTheOthersAreListed) {
   Sqlite("alter table entry rename to entry_elsewhere");
   Type("bak");
