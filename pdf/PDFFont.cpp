@@ -1,6 +1,7 @@
 #include "pdf/PDFFont.h"
 
 #include "pdf/ATS.h"
+#include "pdf/PDFCIDFont.h"
 #include "pdf/PDFDocumentException.h"
 #include "platform/FontFaces.h"
 
@@ -88,6 +89,32 @@ std::shared_ptr<PDFFont> PDFFont::SubsetOfFace(const platform::ResolvedFace& fac
 }
 
 QString PDFFont::SubsetKey() const { return QStringLiteral("\tsubset\t") + ATS::ATSFontGetFileSpecification(mATSFontHandle); }
+
+int PDFFont::SubsetGlyphStandingFor(int glyph, const QString& text) {
+  const auto known = mSubsetIdsByText.find({glyph, text});
+  if (known != mSubsetIdsByText.end()) return known->second;
+  int id = SubsetGlyph(glyph);
+  const auto character = mShownCharacters.find(id);
+  const auto shown = mShownTexts.find(id);
+  const bool taken = (character != mShownCharacters.end() && QString::fromUcs4(&character->second, 1) != text) ||
+                     (shown != mShownTexts.end() && shown->second != text);
+  if (taken) {
+    id = static_cast<int>(mSubsetGlyphs.size());
+    mSubsetGlyphs.push_back(glyph);
+  }
+  mSubsetIdsByText.emplace(std::make_pair(glyph, text), id);
+  const QList<uint> characters = text.toUcs4();
+  if (characters.size() == 1) {
+    NoteShownCharacter(id, characters.front());
+  } else {
+    NoteShownText(id, text);
+  }
+  return id;
+}
+
+int PDFFont::GlyphOf(char32_t character) const {
+  return CIDFont && CIDFont->DefaultEncodingTable() ? CIDFont->GlyphOfCharacter(character) : 0;
+}
 
 int PDFFont::SubsetGlyph(int glyph) {
   const auto known = mSubsetIds.constFind(glyph);

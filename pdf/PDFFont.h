@@ -99,6 +99,13 @@ public:
   int SubsetGlyph(int glyph);
   // The face's glyph of each subset id.
   const std::vector<int>& SubsetGlyphs() const { return mSubsetGlyphs; }
+  // The subset id of a glyph drawn for the text (its characters, or none for a glyph that is
+  // the second piece of one character): a reader's only way back from a glyph to its text is
+  // the ToUnicode map, one text per id, so a glyph drawn for another text gets an id of its
+  // own (a copy of the same outline). Notes the text for the map.
+  int SubsetGlyphStandingFor(int glyph, const QString& text);
+  // The face's glyph of a character; 0 when it has none.
+  int GlyphOf(char32_t character) const;
 
   QByteArray _GetPDFCode(qint64 byteOffset) override;
   // Adds the font's companion objects and then itself, once per write; decides ShouldEmbed.
@@ -134,6 +141,7 @@ protected:
   platform::ResolvedFace mFace;
   std::vector<int> mSubsetGlyphs{0};
   QHash<int, int> mSubsetIds{{0, 0}};
+  std::map<std::pair<int, QString>, int> mSubsetIdsByText;
   // Held weakly: the write's font cache owns the fallbacks, which may name one another.
   QHash<char32_t, std::weak_ptr<PDFFont>> mFallbacks;
   QSet<char32_t> mWithoutFallback;
