@@ -354,6 +354,8 @@ private:
   std::vector<MissingText> smallFigures_;
   // Fields with letters below the paper's lower edge: once per document and field.
   std::vector<MissingText> belowPaper_;
+  // Barcodes that do not carry their data (the reason in `characters`): once per document and barcode.
+  std::vector<MissingText> barcodeFaults_;
   // Adds the field to one of the lists above, once per document and field.
   void NoteOnce(std::vector<MissingText>& list, const platform::XmlNode& node, const QString& characters,
                 bool inRow = true);
