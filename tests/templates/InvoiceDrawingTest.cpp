@@ -194,6 +194,68 @@ TEST_F(InvoiceDrawing, ABarcodeScansAsItsDataOrIsNamed) {
   }
 }
 
+// A logo with a transparent background over a text field: the text shows through it in the
+// PDF (judged by poppler and mupdf), as in the preview, and the logo's own ink is there too.
+TEST_F(InvoiceDrawing, TextShowsThroughATransparentPictureOnEverySurface) {
+  QFile file(BuiltInInvoiceTemplates(dir_).front());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray text = file.readAll();
+  text.replace("</Summary>",
+               R"(<field top="30" left="60" width="200" height="20" value="SEETHROUGH" font="Helvetica" size="16" color="0,0,0"/>)"
+               R"(<image top="20" left="50" width="240" height="40" value="logo.png" color="0,0,0"/></Summary>)");
+  const QString path = WriteTemplate(dir_, "logo", text);
+  // Clear but for a half-transparent blue band along its top and an opaque square at its right.
+  QImage logo(240, 40, QImage::Format_ARGB32);
+  logo.fill(Qt::transparent);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 240; ++x) logo.setPixel(x, y, qRgba(0, 0, 255, 128));
+  }
+  for (int y = 10; y < 30; ++y) {
+    for (int x = 215; x < 235; ++x) logo.setPixel(x, y, qRgba(0, 0, 0, 255));
+  }
+  ASSERT_TRUE(logo.save(dir_.filePath("logo/logo.png")));
+
+  TestInvoiceTemplate pdf;
+  ASSERT_TRUE(pdf.Load(path));
+  pdf.RenderPdf(MakeInvoice({"Consulting"}), Pdf());
+  const std::vector<std::vector<PdfWord>> words = PdfWords(Pdf());
+  ASSERT_FALSE(words.empty());
+  const PdfWord* word = Find(words[0], "SEETHROUGH");
+  ASSERT_NE(word, nullptr) << PageText(words[0]).toStdString();
+  const QRect field = word->box.toAlignedRect();
+  // The columns of the opaque square, the picture's left being 10 points left of the field's.
+  const int squareLeft = field.left() - 10 + 215 + 3;
+
+  RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", Pdf(), dir_.filePath("poppler")});
+  RunTool("mutool", {"draw", "-q", "-r", "72", "-o", dir_.filePath("mupdf.png"), Pdf(), "1"});
+  TestInvoiceTemplate preview;
+  ASSERT_TRUE(preview.Load(path));
+  preview.RenderPreview(MakeInvoice({"Consulting"}));
+  ASSERT_EQ(preview.GetPages().size(), 1u);
+  const std::pair<const char*, QImage> surfaces[] = {
+      {"poppler", QImage(dir_.filePath("poppler.png"))},
+      {"mupdf", QImage(dir_.filePath("mupdf.png"))},
+      {"preview", preview.GetPages().front()},
+  };
+  for (const auto& [surface, page] : surfaces) {
+    SCOPED_TRACE(surface);
+    ASSERT_EQ(page.size(), QSize(612, 792));
+    // Each pixel row of the word's box that holds ink of its letters: dark, grey through blue.
+    int inkedRows = 0;
+    for (int y = field.top(); y <= field.bottom(); ++y) {
+      bool ink = false;
+      for (int x = field.left(); x <= field.right() && !ink; ++x) ink = qGray(page.pixel(x, y)) < 100;
+      inkedRows += ink ? 1 : 0;
+    }
+    EXPECT_GE(inkedRows, field.height() / 2) << "rows with the text's ink in " << field.height();
+    bool square = false;
+    for (int y = field.top() - 30; y <= field.bottom() + 30 && !square; ++y) {
+      square = qGray(page.pixel(squareLeft, y)) < 40 && qGray(page.pixel(squareLeft + 14, y)) < 40;
+    }
+    EXPECT_TRUE(square) << "the logo's opaque square";
+  }
+}
+
 TEST_F(InvoiceDrawing, PreviewLinesLandOnThePaperPosition) {
   TestInvoiceTemplate t;
   ASSERT_TRUE(t.Load(path_));
