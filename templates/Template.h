@@ -33,6 +33,7 @@ class TemplateLineElement;
 
 namespace platform {
 class Graphics;
+class PrinterGraphics;
 class PrinterSetup;
 }  // namespace platform
 
@@ -112,6 +113,9 @@ public:
   std::shared_ptr<PageSpool> PageStore() const { return pages; }
 
 protected:
+  // On paper: the pages of the document and the copies the print dialog chose, each page on a
+  // page of its own.
+  void PrintChosenPages(platform::PrinterGraphics& printer);
   // Refuses a new document when no font exists at all (noted in noFont_); true to go on.
   bool FontsUsable();
   virtual void PrintEntry(const platform::XmlNode* entry);

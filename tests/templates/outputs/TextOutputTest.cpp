@@ -433,6 +433,59 @@ TEST_F(TextOutputs, ADescriptionLongerThanAPageGoesOnOverTheNextPages) {
   }
 }
 
+// The print dialog's page range and copies are what the paper gets, printed into a file: the
+// pages chosen of the document, each copy collated or page by page, and nothing else. A sheet
+// is told by the first row it shows.
+TEST_F(TextOutputs, PaperPrintsThePagesAndCopiesThePrintDialogChose) {
+  QStringList descriptions;
+  for (int i = 0; i < 110; ++i) descriptions << QStringLiteral("Entry %1").arg(i);
+  const auto printed = [&](int from, int to, int copies, bool collate) {
+    const QString path = dir.filePath("chosen.pdf");
+    auto printer = std::make_shared<platform::PdfFilePrintService>(path);
+    printer->FromPage = from;
+    printer->ToPage = to;
+    printer->Copies = copies;
+    printer->Collate = collate;
+    const auto previous = platform::PrintService::Install(printer);
+    {
+      PaperInvoiceTemplate paper;
+      EXPECT_TRUE(paper.Load(BuiltInInvoiceTemplates(templates).value(0)));
+      paper.NewJob();
+      EXPECT_TRUE(paper.NewInvoice(MakeInvoice(descriptions)));
+      paper.Print();
+      paper.EndInvoice();
+      paper.EndJob();
+    }
+    platform::PrintService::Install(previous);
+    QStringList sheets;
+    static const QRegularExpression row(QStringLiteral("Entry \\d+"));
+    QStringList text = testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}).split(u'\f');
+    text.removeLast();  // after the last sheet's form feed
+    for (const QString& sheet : text) sheets << row.match(sheet).captured();
+    return sheets;
+  };
+  const QStringList all = printed(0, 0, 1, true);
+  ASSERT_EQ(all.size(), 3) << all.join(", ").toStdString();
+  ASSERT_EQ(all.front(), "Entry 0");
+  const struct {
+    int from, to, copies;
+    bool collate;
+    std::vector<int> pages;
+  } cases[] = {
+      {2, 3, 3, true, {2, 3, 2, 3, 2, 3}},
+      {2, 3, 2, false, {2, 2, 3, 3}},
+      {3, 9, 1, true, {3}},
+      {1, 1, 1, true, {1}},
+      {0, 0, 2, true, {1, 2, 3, 1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    QStringList expected;
+    for (const int page : c.pages) expected << all[page - 1];
+    EXPECT_EQ(printed(c.from, c.to, c.copies, c.collate), expected)
+        << "pages " << c.from << " to " << c.to << ", " << c.copies << " copies" << (c.collate ? " collated" : "");
+  }
+}
+
 // A character no face has (a noncharacter: no face maps it) is drawn as the face's missing-glyph
 // box, never as "?", and the output names the invoice, the field and the character.
 TEST_F(TextOutputs, ACharacterNoFaceHasIsABoxAndIsNamed) {
