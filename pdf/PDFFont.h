@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <map>
+#include <tuple>
 #include <vector>
 #include <memory>
 
@@ -104,6 +105,25 @@ public:
   // the ToUnicode map, one text per id, so a glyph drawn for another text gets an id of its
   // own (a copy of the same outline). Notes the text for the map.
   int SubsetGlyphStandingFor(int glyph, const QString& text);
+  // One glyph made of several of the face's, each moved by (dx, dy) in the face's units: for
+  // a character drawn as several glyphs (Thai sara am), which a reader must find as one glyph
+  // standing for it, since a glyph standing for nothing has no text any reader keeps.
+  struct GlyphPart {
+    int glyph;
+    int dx;
+    int dy;
+    bool operator<(const GlyphPart& o) const { return std::tie(glyph, dx, dy) < std::tie(o.glyph, o.dx, o.dy); }
+  };
+  struct CombinedGlyph {
+    std::vector<GlyphPart> parts;  // the first at (0, 0)
+    int advance;                   // in the face's units
+  };
+  // The subset id of the parts drawn as one glyph standing for the text; notes the text.
+  int CombinedGlyphStandingFor(const std::vector<GlyphPart>& parts, int advance, const QString& text);
+  // The combined glyph of a subset id; none for a glyph of the face's own.
+  const CombinedGlyph* CombinedGlyphOf(int id) const;
+  // The advance of a subset id, in thousandths of an em.
+  double SubsetGlyphWidth(int id) const;
   // The face's glyph of a character; 0 when it has none.
   int GlyphOf(char32_t character) const;
 
@@ -142,6 +162,8 @@ protected:
   std::vector<int> mSubsetGlyphs{0};
   QHash<int, int> mSubsetIds{{0, 0}};
   std::map<std::pair<int, QString>, int> mSubsetIdsByText;
+  std::map<int, CombinedGlyph> mCombined;
+  std::map<std::pair<std::vector<GlyphPart>, QString>, int> mCombinedIds;
   // Held weakly: the write's font cache owns the fallbacks, which may name one another.
   QHash<char32_t, std::weak_ptr<PDFFont>> mFallbacks;
   QSet<char32_t> mWithoutFallback;

@@ -314,24 +314,56 @@ QByteArray PDFText::ShowShapedLine(const QString& line, bool rightToLeft, const 
         origins[k - i] = pen + run.glyphs[k].xOffset * toThousandths;
         pen += run.glyphs[k].advance * toThousandths;
       }
+      // A glyph standing for nothing (the second piece of one character) joins the glyph drawn
+      // before it: the two are drawn as one glyph of the subset that stands for the character.
+      std::vector<int> faceOrigins(j - i);
+      for (size_t k = i, facePen = 0; k < j; ++k) {
+        faceOrigins[k - i] = static_cast<int>(facePen) + run.glyphs[k].xOffset;
+        facePen += static_cast<size_t>(std::max(run.glyphs[k].advance, 0));
+      }
+      std::vector<std::vector<size_t>> joined(j - i);
+      std::vector<bool> drawnWithOther(j - i, false);
+      for (size_t n = 1; n < order.size(); ++n) {
+        const size_t k = order[n];
+        if (!standsFor[k - i].isEmpty() || run.glyphs[k].glyph == 0) continue;
+        size_t holder = n - 1;
+        while (holder > 0 && drawnWithOther[order[holder] - i]) --holder;
+        if (run.glyphs[order[holder]].glyph == 0) continue;
+        joined[order[holder] - i].push_back(k);
+        drawnWithOther[k - i] = true;
+      }
       if (several) {
         flush();
         code.Append(ActualTextSpan(characters));
       }
       double at = 0;  // where the text stands now, from the cluster's start
       for (const size_t k : order) {
+        if (drawnWithOther[k - i]) continue;
         const platform::ShapedGlyph& glyph = run.glyphs[k];
         if (marked && k == order[1]) {
           flush();
           code.Append("EMC" + kLF + ActualTextSpan(QString()));
         }
-        const double width = subset.GetGlyphWidth(static_cast<int>(glyph.glyph));
+        double width = subset.GetGlyphWidth(static_cast<int>(glyph.glyph));
         move += origins[k - i] - at;
         if (std::abs(move) > 1e-9) shown += Number(-move) + " ";
         move = 0;
         // Each glyph maps back to the characters it stands for, so a reader that knows no spans
         // reads the cluster as typed too.
-        const int id = glyph.glyph == 0 ? 0 : subset.SubsetGlyphStandingFor(static_cast<int>(glyph.glyph), standsFor[k - i]);
+        int id = 0;
+        if (!joined[k - i].empty()) {
+          std::vector<PDFFont::GlyphPart> parts{{static_cast<int>(glyph.glyph), 0, 0}};
+          int advance = std::max(glyph.advance, 0);
+          for (const size_t other : joined[k - i]) {
+            const int dx = faceOrigins[other - i] - faceOrigins[k - i];
+            parts.push_back({static_cast<int>(run.glyphs[other].glyph), dx, run.glyphs[other].yOffset - glyph.yOffset});
+            advance = std::max(advance, dx + run.glyphs[other].advance);
+          }
+          id = subset.CombinedGlyphStandingFor(parts, advance, standsFor[k - i]);
+          width = subset.SubsetGlyphWidth(id);
+        } else if (glyph.glyph != 0) {
+          id = subset.SubsetGlyphStandingFor(static_cast<int>(glyph.glyph), standsFor[k - i]);
+        }
         const QByteArray hex = "<" + PDFUtil::FHex(id, 4) + "> ";
         if (glyph.yOffset != 0) {
           // A mark above or below its letter: raised on its own.

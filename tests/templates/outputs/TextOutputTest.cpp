@@ -223,12 +223,6 @@ protected:
         expected = Squeezed(QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size()));
       }
       for (const auto& [reader, text] : texts) {
-        if (reader == "mutool" && expected.contains(QChar(0x0E33))) {
-          // Sara am is drawn as two glyphs; the map gives the character to the first, and
-          // mupdf reads the second, which has no entry, as U+FFFD.
-          skipped << expected + " (mutool: the second glyph of sara am)";
-          continue;
-        }
         if (reader != "pdftotext") {
           // Where a reader puts blanks is its own guess from the glyphs' places, and so is the
           // order it gives right-to-left text in, marks and all; which characters each glyph
