@@ -54,6 +54,14 @@ void Lay(double value, double moduleWidth, Sink& sink) {
 
 }  // namespace
 
+QString Digits2of5(double value) {
+  QString digits = DigitText(value);
+  for (QChar& c : digits) {
+    if (!c.isDigit()) c = QLatin1Char('0');
+  }
+  return digits;
+}
+
 void buildCharset2of5() {
   constexpr bool N = false;
   constexpr bool W = true;

@@ -1,6 +1,8 @@
 #include "barcode/BarcodeFrame.h"
 #include "barcode/BarcodeLib.h"
 
+#include <QList>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +66,17 @@ void Lay(const QString& text, double moduleWidth, Sink& sink) {
 }
 
 }  // namespace
+
+QString UnencodableC128b(const QString& text) {
+  EnsureCharset();
+  QString left;
+  for (const uint c : text.toUcs4()) {
+    const bool encoded = c <= 127 && charsetMatchC128b.find(static_cast<char>(c)) != std::string::npos;
+    const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+    if (!encoded && !left.contains(one)) left += one;
+  }
+  return left;
+}
 
 void buildCharsetC128b() {
   // Codes 32 to 126; DEL (value 95 in code set B) is left out, so values 95 to 102 never

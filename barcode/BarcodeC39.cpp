@@ -1,6 +1,8 @@
 #include "barcode/BarcodeFrame.h"
 #include "barcode/BarcodeLib.h"
 
+#include <QList>
+
 #include <array>
 #include <map>
 #include <optional>
@@ -62,6 +64,18 @@ void Lay(const QString& text, double moduleWidth, Sink& sink) {
 }
 
 }  // namespace
+
+QString UnencodableC39(const QString& text) {
+  const auto& charset = Charset();
+  QString left;
+  for (const uint c : text.toUcs4()) {
+    const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+    const QChar upper = c <= 0xFFFF ? QChar(static_cast<char16_t>(c)).toUpper() : QChar();
+    const bool encoded = c <= 0xFFFF && upper != kStartStopChar && charset.find(upper) != charset.end();
+    if (!encoded && !left.contains(one)) left += one;
+  }
+  return left;
+}
 
 void buildCharsetC39() {
   static constexpr std::pair<char, std::string_view> kTable[] = {

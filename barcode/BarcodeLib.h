@@ -33,6 +33,8 @@ int LengthBarcode2of5(double value, double moduleWidth);
 void DrawBarcode2of5_(BarcodeSurface& surface, double value, int x, int y, double moduleWidth,
                       int barLength, bool vertical);
 void buildCharset2of5();
+// The digits the symbol of the value carries, as a scanner reads them.
+QString Digits2of5(double value);
 
 // Code 39 of the upper-cased text; characters outside the table (and "*", the start/stop
 // character) are skipped. No check character.
@@ -42,6 +44,8 @@ int LengthBarcodeC39(const QString& text, double moduleWidth);
 void DrawBarcodeC39_(BarcodeSurface& surface, const QString& text, int x, int y,
                      double moduleWidth, int barLength, bool vertical);
 void buildCharsetC39();
+// The characters of the text Code 39 leaves out (each once, in order); empty when it encodes all.
+QString UnencodableC39(const QString& text);
 
 // Code 128 in code set B with its modulo-103 check character; characters other than
 // printable ASCII (codes 32 to 126) are skipped.
@@ -51,5 +55,7 @@ int LengthBarcodeC128b(const QString& text, double moduleWidth);
 void DrawBarcodeC128b_(BarcodeSurface& surface, const QString& text, int x, int y,
                        double moduleWidth, int barLength, bool vertical);
 void buildCharsetC128b();
+// The characters of the text code set B leaves out (each once, in order); empty when it encodes all.
+QString UnencodableC128b(const QString& text);
 
 }  // namespace BarcodeLib

@@ -94,7 +94,9 @@ QByteArray PDFCIDFont::GetWidthsArray() const {
   text.Append("0 [ ");
   if (mFont && mFont->Subset) {
     // A subset's ids are the glyphs in the order they were first shown.
-    for (const int glyph : mFont->SubsetGlyphs()) text.Append(FStr(GlyphWidth(glyph), 0) + " ");
+    for (size_t id = 0; id < mFont->SubsetGlyphs().size(); ++id) {
+      text.Append(FStr(mFont->SubsetGlyphWidth(static_cast<int>(id)), 0) + " ");
+    }
     text.Append("]");
     return text;
   }

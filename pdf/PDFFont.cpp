@@ -1,6 +1,8 @@
 #include "pdf/PDFFont.h"
 
 #include "pdf/ATS.h"
+#include "pdf/NilObject.h"
+#include "pdf/PDFCIDFont.h"
 #include "pdf/PDFDocumentException.h"
 #include "platform/FontFaces.h"
 
@@ -88,6 +90,61 @@ std::shared_ptr<PDFFont> PDFFont::SubsetOfFace(const platform::ResolvedFace& fac
 }
 
 QString PDFFont::SubsetKey() const { return QStringLiteral("\tsubset\t") + ATS::ATSFontGetFileSpecification(mATSFontHandle); }
+
+int PDFFont::SubsetGlyphStandingFor(int glyph, const QString& text) {
+  const auto known = mSubsetIdsByText.find({glyph, text});
+  if (known != mSubsetIdsByText.end()) return known->second;
+  int id = SubsetGlyph(glyph);
+  const auto character = mShownCharacters.find(id);
+  const auto shown = mShownTexts.find(id);
+  const bool taken = (character != mShownCharacters.end() && QString::fromUcs4(&character->second, 1) != text) ||
+                     (shown != mShownTexts.end() && shown->second != text);
+  if (taken) {
+    id = static_cast<int>(mSubsetGlyphs.size());
+    mSubsetGlyphs.push_back(glyph);
+  }
+  mSubsetIdsByText.emplace(std::make_pair(glyph, text), id);
+  const QList<uint> characters = text.toUcs4();
+  if (characters.size() == 1) {
+    NoteShownCharacter(id, characters.front());
+  } else {
+    NoteShownText(id, text);
+  }
+  return id;
+}
+
+int PDFFont::CombinedGlyphStandingFor(const std::vector<GlyphPart>& parts, int advance, const QString& text) {
+  const auto known = mCombinedIds.find({parts, text});
+  if (known != mCombinedIds.end()) return known->second;
+  const int id = static_cast<int>(mSubsetGlyphs.size());
+  mSubsetGlyphs.push_back(parts.front().glyph);
+  mCombined.emplace(id, CombinedGlyph{parts, advance});
+  mCombinedIds.emplace(std::make_pair(parts, text), id);
+  const QList<uint> characters = text.toUcs4();
+  if (characters.size() == 1) {
+    NoteShownCharacter(id, characters.front());
+  } else {
+    NoteShownText(id, text);
+  }
+  return id;
+}
+
+const PDFFont::CombinedGlyph* PDFFont::CombinedGlyphOf(int id) const {
+  const auto found = mCombined.find(id);
+  return found == mCombined.end() ? nullptr : &found->second;
+}
+
+double PDFFont::SubsetGlyphWidth(int id) const {
+  const PDFCIDFont& cid = RequireObject(CIDFont, "CID font of the font");
+  if (const CombinedGlyph* combined = CombinedGlyphOf(id)) {
+    return cid.UnitsPerEM > 0 ? combined->advance * 1000.0 / cid.UnitsPerEM : 0;
+  }
+  return cid.GlyphWidth(mSubsetGlyphs.at(static_cast<size_t>(id)));
+}
+
+int PDFFont::GlyphOf(char32_t character) const {
+  return CIDFont && CIDFont->DefaultEncodingTable() ? CIDFont->GlyphOfCharacter(character) : 0;
+}
 
 int PDFFont::SubsetGlyph(int glyph) {
   const auto known = mSubsetIds.constFind(glyph);

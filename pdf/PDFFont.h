@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <map>
+#include <tuple>
 #include <vector>
 #include <memory>
 
@@ -99,6 +100,32 @@ public:
   int SubsetGlyph(int glyph);
   // The face's glyph of each subset id.
   const std::vector<int>& SubsetGlyphs() const { return mSubsetGlyphs; }
+  // The subset id of a glyph drawn for the text (its characters, or none for a glyph that is
+  // the second piece of one character): a reader's only way back from a glyph to its text is
+  // the ToUnicode map, one text per id, so a glyph drawn for another text gets an id of its
+  // own (a copy of the same outline). Notes the text for the map.
+  int SubsetGlyphStandingFor(int glyph, const QString& text);
+  // One glyph made of several of the face's, each moved by (dx, dy) in the face's units: for
+  // a character drawn as several glyphs (Thai sara am), which a reader must find as one glyph
+  // standing for it, since a glyph standing for nothing has no text any reader keeps.
+  struct GlyphPart {
+    int glyph;
+    int dx;
+    int dy;
+    bool operator<(const GlyphPart& o) const { return std::tie(glyph, dx, dy) < std::tie(o.glyph, o.dx, o.dy); }
+  };
+  struct CombinedGlyph {
+    std::vector<GlyphPart> parts;  // the first at (0, 0)
+    int advance;                   // in the face's units
+  };
+  // The subset id of the parts drawn as one glyph standing for the text; notes the text.
+  int CombinedGlyphStandingFor(const std::vector<GlyphPart>& parts, int advance, const QString& text);
+  // The combined glyph of a subset id; none for a glyph of the face's own.
+  const CombinedGlyph* CombinedGlyphOf(int id) const;
+  // The advance of a subset id, in thousandths of an em.
+  double SubsetGlyphWidth(int id) const;
+  // The face's glyph of a character; 0 when it has none.
+  int GlyphOf(char32_t character) const;
 
   QByteArray _GetPDFCode(qint64 byteOffset) override;
   // Adds the font's companion objects and then itself, once per write; decides ShouldEmbed.
@@ -134,6 +161,9 @@ protected:
   platform::ResolvedFace mFace;
   std::vector<int> mSubsetGlyphs{0};
   QHash<int, int> mSubsetIds{{0, 0}};
+  std::map<std::pair<int, QString>, int> mSubsetIdsByText;
+  std::map<int, CombinedGlyph> mCombined;
+  std::map<std::pair<std::vector<GlyphPart>, QString>, int> mCombinedIds;
   // Held weakly: the write's font cache owns the fallbacks, which may name one another.
   QHash<char32_t, std::weak_ptr<PDFFont>> mFallbacks;
   QSet<char32_t> mWithoutFallback;

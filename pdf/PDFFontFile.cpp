@@ -221,6 +221,40 @@ std::vector<std::shared_ptr<PDFTrueTypeFontTable>> PDFFontFile::SubsetTables() c
         more = (flags & 0x0020) != 0;
       }
     }
+    if (const PDFFont::CombinedGlyph* combined = font.CombinedGlyphOf(static_cast<int>(id))) {
+      // A composite of the parts, each at its offset; its box holds theirs.
+      QByteArray parts;
+      int box[4] = {0, 0, 0, 0};
+      bool boxed = false;
+      for (size_t n = 0; n < combined->parts.size(); ++n) {
+        const PDFFont::GlyphPart& part = combined->parts[n];
+        if (part.glyph >= 0 && part.glyph < glyphCount && offsetOf(part.glyph + 1) - offsetOf(part.glyph) >= 10) {
+          const qint64 start = offsetOf(part.glyph);
+          const int own[4] = {Int16(glyf, start + 2) + part.dx, Int16(glyf, start + 4) + part.dy,
+                              Int16(glyf, start + 6) + part.dx, Int16(glyf, start + 8) + part.dy};
+          for (int k = 0; k < 4; ++k) box[k] = !boxed ? own[k] : k < 2 ? std::min(box[k], own[k]) : std::max(box[k], own[k]);
+          boxed = true;
+        }
+        QByteArray component(8, '\0');
+        // Word arguments that are x and y offsets; more components follow but for the last.
+        PutUInt16(component, 0, 0x0001 | 0x0002 | (n + 1 < combined->parts.size() ? 0x0020 : 0));
+        PutUInt16(component, 2, font.SubsetGlyph(part.glyph));
+        PutUInt16(component, 4, static_cast<quint16>(static_cast<qint16>(part.dx)));
+        PutUInt16(component, 6, static_cast<quint16>(static_cast<qint16>(part.dy)));
+        parts += component;
+      }
+      data = QByteArray(10, '\0');
+      PutUInt16(data, 0, 0xFFFF);  // -1 contours: a composite
+      for (int k = 0; k < 4; ++k) PutUInt16(data, 2 + 2 * k, static_cast<quint16>(static_cast<qint16>(box[k])));
+      data += parts;
+      glyphs += data;
+      glyphs += QByteArray((4 - glyphs.size() % 4) % 4, '\0');
+      QByteArray metric(4, '\0');
+      PutUInt16(metric, 0, combined->advance);
+      PutUInt16(metric, 2, static_cast<quint16>(static_cast<qint16>(box[0])));
+      advances += metric;
+      continue;
+    }
     glyphs += data;
     glyphs += QByteArray((4 - glyphs.size() % 4) % 4, '\0');
     const int metric = std::min(glyph, metrics - 1);
@@ -239,6 +273,17 @@ std::vector<std::shared_ptr<PDFTrueTypeFontTable>> PDFFontFile::SubsetTables() c
   PutUInt16(newHhea, 34, count);
   QByteArray newMaxp = maxp.Data;
   PutUInt16(newMaxp, 4, count);
+  // Combined glyphs are composites of their parts: one level, as many parts as the largest.
+  int mostParts = 0;
+  for (size_t id = 0; id < font.SubsetGlyphs().size(); ++id) {
+    if (const PDFFont::CombinedGlyph* combined = font.CombinedGlyphOf(static_cast<int>(id))) {
+      mostParts = std::max(mostParts, static_cast<int>(combined->parts.size()));
+    }
+  }
+  if (mostParts > 0 && newMaxp.size() >= 32) {
+    PutUInt16(newMaxp, 28, std::max<int>(UInt16(maxp, 28), mostParts));
+    PutUInt16(newMaxp, 30, UInt16(maxp, 30) + 1);
+  }
   std::vector<std::shared_ptr<PDFTrueTypeFontTable>> tables = {
       NewTable("head", newHead), NewTable("hhea", newHhea), NewTable("maxp", newMaxp),
       NewTable("loca", offsets), NewTable("glyf", glyphs),  NewTable("hmtx", advances)};

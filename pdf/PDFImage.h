@@ -18,6 +18,9 @@ public:
   // data of its format (a JPEG that failed to encode) answers raw samples in its place, and
   // says so here, so that no filter is declared over samples.
   virtual int _ImageDataFormat() const { return ImageFormat(); }
+  // The picture's opacity, one byte per pixel in the samples' order, for a soft mask; empty
+  // when every pixel is opaque.
+  virtual QByteArray _AlphaData() const { return {}; }
   virtual bool _Matches(const PDFImage& other) const = 0;
   virtual int ColorSpace() const = 0;
   // Drops the image's own reference to its XObject.

@@ -9,6 +9,45 @@
 using PDFUtil::FStr;
 using PDFUtil::kLF;
 
+namespace {
+
+// The opacity of a picture's pixels as a grey image: how much of each pixel covers the page.
+class PDFSoftMask : public PDFObject {
+public:
+  PDFSoftMask(QByteArray alpha, int width, int height) : mAlpha(std::move(alpha)), mWidth(width), mHeight(height) {}
+  QByteArray _GetPDFCode(qint64 byteOffset) override {
+    mByteOffset = byteOffset;
+    StringBuffer text;
+    text.SetBufferSize(mAlpha.size() + 200);
+    text.Append(FStr(mObjectIndex, 3) + " 0 obj << /Type /XObject /Subtype /Image /Width " + FStr(mWidth, 3) +
+                " /Height " + FStr(mHeight, 3) + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
+                FStr(mAlpha.size(), 3) + " >>" + kLF);
+    text.Append("stream" + kLF);
+    text.Append(mAlpha);
+    text.Append(kLF + "endstream" + kLF + "endobj" + kLF);
+    return text;
+  }
+  void _AddObjects(PDFObjectList& objects, const PDFDocumentInfoForPDFPage*) override { AppendSelf(objects); }
+
+private:
+  QByteArray mAlpha;
+  int mWidth;
+  int mHeight;
+};
+
+}  // namespace
+
+bool PDFImageXObject::SubOverrideAddPDFObjects(PDFObjectList& objects) {
+  mSoftMask = nullptr;
+  if (!mImage) return false;
+  QByteArray alpha = mImage->_AlphaData();
+  if (alpha.size() != static_cast<qsizetype>(mWidth) * mHeight) return false;
+  mSoftMask = std::make_shared<PDFSoftMask>(std::move(alpha), mWidth, mHeight);
+  mSoftMask->_AddObjects(objects, nullptr);
+  AppendSelf(objects);
+  return true;
+}
+
 QByteArray PDFImageXObject::GetPDFCode() {
   const PDFImage& image = RequireObject(mImage, "image of the XObject");
   const int format = image.ImageFormat();
@@ -36,6 +75,7 @@ QByteArray PDFImageXObject::GetPDFCode() {
   text.Append("/Width " + FStr(mWidth, 3) + " ");
   text.Append("/Height " + FStr(mHeight, 3) + " ");
   text.Append("/ColorSpace /" + colorSpace + " /BitsPerComponent 8 ");
+  if (mSoftMask) text.Append("/SMask " + FStr(mSoftMask->_GetObjectIndex(), 3) + " 0 R ");
   text.Append(filter);
   text.Append("/Length " + FStr(data.size(), 3) + " >>" + kLF);
   text.Append("stream" + kLF);
@@ -53,6 +93,7 @@ bool PDFImageXObject::DoesMatch(const PDFXObject& other) const {
 }
 
 void PDFImageXObject::ClearReferences() {
+  mSoftMask = nullptr;
   if (mImage) {
     const std::shared_ptr<PDFImage> image = std::move(mImage);
     mImage = nullptr;

@@ -12,12 +12,15 @@ public:
 
 protected:
   QByteArray GetPDFCode() override;
+  // A picture that is partly see-through brings its soft mask, written before it.
+  bool SubOverrideAddPDFObjects(PDFObjectList& objects) override;
   // Same size in samples and the same picture (as the image decides).
   bool DoesMatch(const PDFXObject& other) const override;
   // Breaks the cycle between the XObject and its image.
   void ClearReferences() override;
 
   std::shared_ptr<PDFImage> mImage;
+  std::shared_ptr<PDFObject> mSoftMask;
   int mWidth;
   int mHeight;
 };

@@ -45,8 +45,18 @@ namespace {
 // A picture that failed to load has no pixels to show; an image of 0 by 0 samples is invalid.
 bool HasPixels(const std::shared_ptr<QImage>& image) { return image && !image->isNull(); }
 
-// The samples are written without a mask, so transparent pixels are laid onto white paper
-// first; otherwise they would come out in whatever colour their (meaningless) samples hold.
+// Whether some pixel is not wholly opaque: only then does the picture need a soft mask.
+bool SeeThrough(const QImage& image) {
+  if (!image.hasAlphaChannel()) return false;
+  const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < straight.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
+    if (std::any_of(row, row + straight.width(), [](QRgb pixel) { return qAlpha(pixel) != 255; })) return true;
+  }
+  return false;
+}
+
+// Transparent pixels laid onto white paper.
 QImage OnWhite(const QImage& image) {
   if (!image.hasAlphaChannel()) return image;
   QImage straight = image.convertToFormat(QImage::Format_ARGB32);
@@ -61,6 +71,21 @@ QImage OnWhite(const QImage& image) {
     }
   }
   return out;
+}
+
+// The colour samples. With a soft mask they are the pixels' own colours (the mask says how
+// much of each shows); a picture without one is opaque already.
+QImage Samples(const QImage& image) {
+  if (!image.hasAlphaChannel()) return image;
+  if (SeeThrough(image)) {
+    QImage own = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < own.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(own.scanLine(y));
+      for (int x = 0; x < own.width(); ++x) row[x] = qRgb(qRed(row[x]), qGreen(row[x]), qBlue(row[x]));
+    }
+    return own.convertToFormat(QImage::Format_RGB32);
+  }
+  return OnWhite(image);
 }
 
 }  // namespace
@@ -115,7 +140,7 @@ QByteArray PDFPictureImage::GetImageData() {
   QByteArray jpeg;
   QBuffer buffer(&jpeg);
   buffer.open(QIODevice::WriteOnly);
-  if (OnWhite(*Image).save(&buffer, "JPEG") && !jpeg.isEmpty()) {
+  if (Samples(*Image).save(&buffer, "JPEG") && !jpeg.isEmpty()) {
     mDataFormat = PDFImageFormat::JPEGData;
     return jpeg;
   }
@@ -126,13 +151,24 @@ QByteArray PDFPictureImage::GetImageData() {
 
 QByteArray PDFPictureImage::CreateMemoryblockWithBitmapData() const {
   if (!Image) throw platform::NilObjectException("PDFPictureImage: no picture");
-  const QImage samples = OnWhite(*Image).convertToFormat(QImage::Format_RGB888);
+  const QImage samples = Samples(*Image).convertToFormat(QImage::Format_RGB888);
   const qsizetype rowBytes = static_cast<qsizetype>(samples.width()) * 3;
   QByteArray data(rowBytes * samples.height(), Qt::Uninitialized);
   for (int y = 0; y < samples.height(); ++y) {
     std::copy_n(reinterpret_cast<const char*>(samples.constScanLine(y)), rowBytes, data.data() + y * rowBytes);
   }
   return data;
+}
+
+QByteArray PDFPictureImage::_AlphaData() const {
+  if (!HasPixels(Image) || !SeeThrough(*Image)) return {};
+  const QImage straight = Image->convertToFormat(QImage::Format_ARGB32);
+  QByteArray alpha(static_cast<qsizetype>(straight.width()) * straight.height(), Qt::Uninitialized);
+  for (int y = 0; y < straight.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
+    for (int x = 0; x < straight.width(); ++x) alpha[static_cast<qsizetype>(y) * straight.width() + x] = static_cast<char>(qAlpha(row[x]));
+  }
+  return alpha;
 }
 
 bool PDFPictureImage::Matches(const PDFImage& other) const {

@@ -18,6 +18,7 @@ public:
   int LoadTGA(const QString& path);
 
   int _ImageDataFormat() const override { return mDataFormat; }
+  QByteArray _AlphaData() const override;
 
   // Shared with the caller; images match only when they hold the very same picture.
   std::shared_ptr<QImage> Image;

@@ -113,6 +113,51 @@ QByteArray ActualTextSpan(const QString& characters) {
   return "/Span << /ActualText <FEFF" + PDFUtil::HexUnits(characters) + "> >> BDC" + kLF;
 }
 
+// What each glyph of a cluster (glyphs [from, to) of the run) stands for, its characters in
+// typed order: a glyph the face's character map gives for one of them stands for that one;
+// the characters left go, in order, one to each glyph left (the last takes the rest, as a
+// ligature does). A character drawn as several glyphs (Thai sara am: nikhahit and sara aa) is
+// given to the first; the pieces after it stand for nothing.
+std::vector<QString> CharactersOfGlyphs(const PDFFont& font, const std::vector<platform::ShapedGlyph>& glyphs,
+                                        size_t from, size_t to, const QString& characters) {
+  const QList<uint> units = characters.toUcs4();
+  std::vector<bool> given(units.size(), false);
+  std::vector<QString> texts(to - from);
+  std::vector<size_t> left;
+  const auto text = [&](qsizetype at, qsizetype count) {
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(units.constData()) + at, count);
+  };
+  for (size_t k = from; k < to; ++k) {
+    qsizetype found = -1;
+    for (qsizetype c = 0; c < units.size() && found < 0; ++c) {
+      if (!given[c] && glyphs[k].glyph != 0 && font.GlyphOf(units[c]) == static_cast<int>(glyphs[k].glyph)) found = c;
+    }
+    if (found < 0) {
+      left.push_back(k);
+      continue;
+    }
+    given[found] = true;
+    texts[k - from] = text(found, 1);
+  }
+  std::vector<qsizetype> rest;
+  for (qsizetype c = 0; c < units.size(); ++c) {
+    if (!given[c]) rest.push_back(c);
+  }
+  for (size_t n = 0; n < left.size() && n < rest.size(); ++n) {
+    QString& own = texts[left[n] - from];
+    own = text(rest[n], 1);
+    // The last glyph left takes every character left.
+    if (n + 1 == left.size()) {
+      for (size_t m = n + 1; m < rest.size(); ++m) own += text(rest[m], 1);
+    }
+  }
+  if (left.empty() && !rest.empty()) {
+    // Every glyph has a character of its own and some are left over: the first glyph takes them.
+    for (const qsizetype c : rest) texts.front() += text(c, 1);
+  }
+  return texts;
+}
+
 bool ShowsEveryCharacter(const QString& text, const PDFFont& font) {
   if (!font.ShouldEmbed) return true;  // a standard font's missing characters went to a fallback
   const QList<uint> characters = text.toUcs4();
@@ -238,6 +283,30 @@ QByteArray PDFText::ShowShapedLine(const QString& line, bool rightToLeft, const 
       for (size_t k = i; k < j; ++k) {
         if (!marked || k != advancing) order.push_back(k);
       }
+      std::vector<QString> standsFor = CharactersOfGlyphs(subset, run.glyphs, i, j, charactersOf(run.glyphs[i].cluster));
+      if (run.rightToLeft) {
+        // Turned around like the span's characters above.
+        for (QString& text : standsFor) {
+          QList<uint> units = text.toUcs4();
+          std::reverse(units.begin(), units.end());
+          text = QString::fromUcs4(reinterpret_cast<const char32_t*>(units.constData()), units.size());
+        }
+      } else {
+        // A reader gives the glyphs' characters back in the order they are drawn; where that is
+        // not the typed order (a vowel sign drawn before its consonant), the characters go to
+        // the glyphs in the order drawn, one each, the last drawn taking the rest.
+        QString drawn;
+        for (const size_t k : order) drawn += standsFor[k - i];
+        const QList<uint> typed = charactersOf(run.glyphs[i].cluster).toUcs4();
+        if (drawn.toUcs4() != typed) {
+          for (size_t n = 0; n < order.size(); ++n) {
+            const qsizetype from = std::min<qsizetype>(static_cast<qsizetype>(n), typed.size());
+            const qsizetype count = n + 1 == order.size() ? typed.size() - from : std::min<qsizetype>(1, typed.size() - from);
+            standsFor[order[n] - i] =
+                QString::fromUcs4(reinterpret_cast<const char32_t*>(typed.constData()) + from, count);
+          }
+        }
+      }
       // Each glyph's place from the cluster's start, in thousandths of the size.
       std::vector<double> origins(j - i);
       double pen = 0;
@@ -245,29 +314,55 @@ QByteArray PDFText::ShowShapedLine(const QString& line, bool rightToLeft, const 
         origins[k - i] = pen + run.glyphs[k].xOffset * toThousandths;
         pen += run.glyphs[k].advance * toThousandths;
       }
+      // A glyph standing for nothing (the second piece of one character) joins the glyph drawn
+      // before it: the two are drawn as one glyph of the subset that stands for the character.
+      std::vector<int> faceOrigins(j - i);
+      for (size_t k = i, facePen = 0; k < j; ++k) {
+        faceOrigins[k - i] = static_cast<int>(facePen) + run.glyphs[k].xOffset;
+        facePen += static_cast<size_t>(std::max(run.glyphs[k].advance, 0));
+      }
+      std::vector<std::vector<size_t>> joined(j - i);
+      std::vector<bool> drawnWithOther(j - i, false);
+      for (size_t n = 1; n < order.size(); ++n) {
+        const size_t k = order[n];
+        if (!standsFor[k - i].isEmpty() || run.glyphs[k].glyph == 0) continue;
+        size_t holder = n - 1;
+        while (holder > 0 && drawnWithOther[order[holder] - i]) --holder;
+        if (run.glyphs[order[holder]].glyph == 0) continue;
+        joined[order[holder] - i].push_back(k);
+        drawnWithOther[k - i] = true;
+      }
       if (several) {
         flush();
         code.Append(ActualTextSpan(characters));
       }
       double at = 0;  // where the text stands now, from the cluster's start
       for (const size_t k : order) {
+        if (drawnWithOther[k - i]) continue;
         const platform::ShapedGlyph& glyph = run.glyphs[k];
         if (marked && k == order[1]) {
           flush();
           code.Append("EMC" + kLF + ActualTextSpan(QString()));
         }
-        const double width = subset.GetGlyphWidth(static_cast<int>(glyph.glyph));
+        double width = subset.GetGlyphWidth(static_cast<int>(glyph.glyph));
         move += origins[k - i] - at;
         if (std::abs(move) > 1e-9) shown += Number(-move) + " ";
         move = 0;
-        const int id = subset.SubsetGlyph(static_cast<int>(glyph.glyph));
-        if (glyph.glyph != 0 && !several && !characters.isEmpty()) {
-          const QList<uint> units = characters.toUcs4();
-          if (units.size() == 1) {
-            subset.NoteShownCharacter(id, units.front());
-          } else {
-            subset.NoteShownText(id, characters);
+        // Each glyph maps back to the characters it stands for, so a reader that knows no spans
+        // reads the cluster as typed too.
+        int id = 0;
+        if (!joined[k - i].empty()) {
+          std::vector<PDFFont::GlyphPart> parts{{static_cast<int>(glyph.glyph), 0, 0}};
+          int advance = std::max(glyph.advance, 0);
+          for (const size_t other : joined[k - i]) {
+            const int dx = faceOrigins[other - i] - faceOrigins[k - i];
+            parts.push_back({static_cast<int>(run.glyphs[other].glyph), dx, run.glyphs[other].yOffset - glyph.yOffset});
+            advance = std::max(advance, dx + run.glyphs[other].advance);
           }
+          id = subset.CombinedGlyphStandingFor(parts, advance, standsFor[k - i]);
+          width = subset.SubsetGlyphWidth(id);
+        } else if (glyph.glyph != 0) {
+          id = subset.SubsetGlyphStandingFor(static_cast<int>(glyph.glyph), standsFor[k - i]);
         }
         const QByteArray hex = "<" + PDFUtil::FHex(id, 4) + "> ";
         if (glyph.yOffset != 0) {

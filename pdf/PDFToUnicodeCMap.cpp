@@ -87,7 +87,15 @@ QByteArray PDFToUnicodeCMap::_GetPDFCode(qint64 byteOffset) {
   // Glyphs that stand for several characters give them all, as UTF-16 code units.
   std::map<int, QByteArray> written;
   for (const auto& [glyph, character] : pairs) written.emplace(glyph, Character(character));
-  for (const auto& [glyph, shown] : font.ShownTexts()) written[glyph] = "<" + PDFUtil::HexUnits(shown) + ">";
+  // A glyph that is the second piece of one character has no entry: an empty text is not read
+  // alike by every reader.
+  for (const auto& [glyph, shown] : font.ShownTexts()) {
+    if (shown.isEmpty()) {
+      written.erase(glyph);
+    } else {
+      written[glyph] = "<" + PDFUtil::HexUnits(shown) + ">";
+    }
+  }
   EntryBlocks singles(text, "beginbfchar", "endbfchar");
   EntryBlocks ranges(text, "beginbfrange", "endbfrange");
   const std::vector<std::pair<int, QByteArray>> list(written.begin(), written.end());

@@ -73,6 +73,12 @@ std::shared_ptr<PrinterGraphics> PdfFilePrintService::OpenPrinter(PrinterSetup& 
   printer->setOutputFormat(QPrinter::PdfFormat);
   printer->setOutputFileName(Path);
   setup.ApplyTo(*printer);
+  if (FromPage > 0 || ToPage > 0) {
+    printer->setPrintRange(QPrinter::PageRange);
+    printer->setFromTo(FromPage, ToPage);
+  }
+  printer->setCopyCount(Copies);
+  printer->setCollateCopies(Collate);
   return SurfaceOf(std::move(printer));
 }
 

@@ -61,6 +61,11 @@ public:
   QString Path;
   bool Cancel = false;
   int Opened = 0;
+  // The dialog's choices: a page range (0 to 0 for all pages), copies and their collation.
+  int FromPage = 0;
+  int ToPage = 0;
+  int Copies = 1;
+  bool Collate = true;
 };
 
 }  // namespace platform

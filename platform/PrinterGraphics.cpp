@@ -1,6 +1,7 @@
 #include "platform/PrinterGraphics.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace platform {
 
@@ -13,7 +14,22 @@ PrinterGraphics::~PrinterGraphics() {
   if (painter_.isActive()) painter_.end();
 }
 
-bool PrinterGraphics::NextPage() { return painter_.isActive() && printer_->newPage(); }
+bool PrinterGraphics::NextPage() {
+  breakPending_ = false;
+  return painter_.isActive() && printer_->newPage();
+}
+
+bool PrinterGraphics::StartDocumentPage() { return breakPending_ ? NextPage() : painter_.isActive(); }
+
+int PrinterGraphics::FromPage() const {
+  return printer_->printRange() == QPrinter::PageRange ? printer_->fromPage() : 0;
+}
+
+int PrinterGraphics::ToPage() const { return printer_->printRange() == QPrinter::PageRange ? printer_->toPage() : 0; }
+
+int PrinterGraphics::CopiesToDraw() const {
+  return printer_->supportsMultipleCopies() ? 1 : std::max(1, printer_->copyCount());
+}
 
 bool PrinterGraphics::Abort() {
   if (!painter_.isActive()) return aborted_;

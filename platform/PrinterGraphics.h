@@ -19,6 +19,19 @@ public:
   bool IsOpen() const { return painter_.isActive(); }
   // Ends the page and starts the next; false when the printer refused.
   bool NextPage();
+  // A document that follows another starts on a new page, but only once it draws one: a
+  // document none of whose pages the person chose leaves no blank page behind.
+  void BreakBeforeNextDocument() { breakPending_ = true; }
+  // The page a document's first chosen page is drawn on: a new one after an earlier document.
+  bool StartDocumentPage();
+
+  // What the person chose in the print dialog: the pages of each document (1-based, 0 for
+  // all) and the copies this program draws itself (a printer that makes copies gets the
+  // document once), collated or page by page.
+  int FromPage() const;
+  int ToPage() const;
+  int CopiesToDraw() const;
+  bool Collate() const { return printer_->collateCopies(); }
   // Drops the job: nothing more is drawn. True when nothing is sent: a job printed into a file
   // leaves no file. Qt cannot withdraw a job from a system printer (CUPS) once begun: that
   // job is ended with what was drawn and the answer is false, so the caller can tell the user.
@@ -28,6 +41,7 @@ public:
 private:
   std::unique_ptr<QPrinter> printer_;
   bool aborted_ = false;
+  bool breakPending_ = false;
 };
 
 }  // namespace platform

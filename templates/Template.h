@@ -33,6 +33,7 @@ class TemplateLineElement;
 
 namespace platform {
 class Graphics;
+class PrinterGraphics;
 class PrinterSetup;
 }  // namespace platform
 
@@ -112,6 +113,9 @@ public:
   std::shared_ptr<PageSpool> PageStore() const { return pages; }
 
 protected:
+  // On paper: the pages of the document and the copies the print dialog chose, each page on a
+  // page of its own.
+  void PrintChosenPages(platform::PrinterGraphics& printer);
   // Refuses a new document when no font exists at all (noted in noFont_); true to go on.
   bool FontsUsable();
   virtual void PrintEntry(const platform::XmlNode* entry);
@@ -354,6 +358,8 @@ private:
   std::vector<MissingText> smallFigures_;
   // Fields with letters below the paper's lower edge: once per document and field.
   std::vector<MissingText> belowPaper_;
+  // Barcodes that do not carry their data (the reason in `characters`): once per document and barcode.
+  std::vector<MissingText> barcodeFaults_;
   // Adds the field to one of the lists above, once per document and field.
   void NoteOnce(std::vector<MissingText>& list, const platform::XmlNode& node, const QString& characters,
                 bool inRow = true);

@@ -216,18 +216,56 @@ void Template::PrintBarcode(const platform::XmlNode& node) {
   const int h = platform::ToInteger(barcode->Height);
   const int align = barcode->Align == QLatin1String("center") ? 1 : barcode->Align == QLatin1String("right") ? 2 : 0;
   const QString type = barcode->Type.toLower();
+  bool numeric = false;
+  barcode->Value.toDouble(&numeric);
+  const double number = numeric ? barcode->Value.toDouble() : 0;
   auto draw = [&](BarcodeSurface& surface, int left, int top) {
     if (type == QLatin1String("2of5")) {
-      bool numeric = false;
-      barcode->Value.toDouble(&numeric);
-      const QString digits = numeric ? barcode->Value : QStringLiteral("000000000000");
-      BarcodeLib::DrawBarcode2of5(surface, digits.toDouble(), left, top, w, h, align, false);
+      BarcodeLib::DrawBarcode2of5(surface, number, left, top, w, h, align, false);
     } else if (type == QLatin1String("code39")) {
       BarcodeLib::DrawBarcodeC39(surface, barcode->Value.toUpper(), left, top, w, h, align, false);
     } else {
       BarcodeLib::DrawBarcodeC128b(surface, barcode->Value, left, top, w, h, align, false);
     }
   };
+  // A barcode a scanner reads as other data than the field's, or not at all, is named: what
+  // its kind cannot encode, and data too long for its box even at the narrowest bars, which
+  // is then not printed (cut at the box it would lose its stop pattern and scan as nothing).
+  QStringList faults;
+  int natural = 0;
+  if (type == QLatin1String("2of5")) {
+    natural = BarcodeLib::LengthBarcode2of5(number, 1.0);
+    const QString typed = barcode->Value.trimmed();
+    const QString digits = BarcodeLib::Digits2of5(number);
+    const bool allDigits = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) {
+      return c >= u'0' && c <= u'9';
+    });
+    if (!numeric) {
+      faults << QStringLiteral("Interleaved 2 of 5 encodes digits only, so \"") + barcode->Value +
+                    QStringLiteral("\" becomes 0");
+    } else if (!allDigits || digits != (typed.size() % 2 ? QStringLiteral("0") : QString()) + typed) {
+      faults << QStringLiteral("Interleaved 2 of 5 encodes whole numbers of up to 15 digits, so \"") + barcode->Value +
+                    QStringLiteral("\" is encoded as ") + digits;
+    }
+  } else {
+    const bool code39 = type == QLatin1String("code39");
+    const QString data = code39 ? barcode->Value.toUpper() : barcode->Value;
+    natural = code39 ? BarcodeLib::LengthBarcodeC39(data, 1.0) : BarcodeLib::LengthBarcodeC128b(data, 1.0);
+    const QString left = code39 ? BarcodeLib::UnencodableC39(barcode->Value) : BarcodeLib::UnencodableC128b(data);
+    if (!left.isEmpty()) {
+      faults << (code39 ? QStringLiteral("Code 39") : QStringLiteral("Code 128")) + QStringLiteral(" cannot encode \"") +
+                    left + QStringLiteral("\", which is left out");
+    }
+  }
+  const bool fits = natural <= w;
+  if (!fits) {
+    faults << QStringLiteral("its data needs %1 points at the narrowest bars, more than its box's %2, so it is not "
+                             "printed; make the box wider or the data shorter")
+                  .arg(natural)
+                  .arg(w);
+  }
+  if (!faults.isEmpty()) NoteOnce(barcodeFaults_, node, faults.join(QStringLiteral("; ")));
+  if (!fits) return;
   if (PrintFlg) {
     if (!g) return;
     // The bars take the element's colour, as the editor shows them.

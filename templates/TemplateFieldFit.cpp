@@ -82,6 +82,14 @@ QStringList BreakLine(const Measure& m, const QString& line, double width, bool 
       std::erase_if(characters, inside);
     }
   }
+  // Thai and Lao write some vowels before the consonant they are sounded after: a line ending
+  // on one would part the vowel from its syllable ("ภายใ" / "น"), so no line ends there.
+  const auto afterLeadingVowel = [&line](qsizetype at) {
+    const char16_t c = line[at - 1].unicode();
+    return (c >= 0x0E40 && c <= 0x0E44) || (c >= 0x0EC0 && c <= 0x0EC4);
+  };
+  std::erase_if(words, [&](qsizetype at) { return at < line.size() && afterLeadingVowel(at); });
+  std::erase_if(characters, [&](qsizetype at) { return at < line.size() && afterLeadingVowel(at); });
   QStringList pieces;
   qsizetype start = 0;
   const auto skipBlanks = [&] {

@@ -56,5 +56,10 @@ QStringList Template::MissingTextLines() const {
                  QStringLiteral("\": part of its text falls below the paper's lower edge and is not printed; move the "
                                 "field up or give the page a bottom margin.");
   }
+  for (const MissingText& barcode : barcodeFaults_) {
+    lines << (barcode.document.isEmpty() ? QString() : barcode.document + QStringLiteral(", ")) +
+                 QStringLiteral("barcode \"") + barcode.field + QStringLiteral("\": ") + barcode.characters +
+                 QStringLiteral(".");
+  }
   return lines;
 }

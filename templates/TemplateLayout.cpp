@@ -52,6 +52,7 @@ void Template::NewJob() {
   cutTexts_.clear();
   smallFigures_.clear();
   belowPaper_.clear();
+  barcodeFaults_.clear();
 }
 
 void Template::EndJob() {}
@@ -97,10 +98,41 @@ int Template::PageTopY() const {
 double Template::PageLeftOffset() const { return PageSetup ? PageSetup->PageLeft() : 0.0; }
 
 void Template::Print() {
+  if (auto printer = PrintFlg && !PreviewFlg ? std::dynamic_pointer_cast<platform::PrinterGraphics>(g) : nullptr) {
+    PrintChosenPages(*printer);
+    return;
+  }
   DrawPage();
   while (CurrPage < PagesNeeded && !LayoutCancelled()) {
     if (!NewPage()) return;
     DrawPage();
+  }
+}
+
+void Template::PrintChosenPages(platform::PrinterGraphics& printer) {
+  // From the current page on, as Print draws.
+  const int first = std::max({1, printer.FromPage(), CurrPage});
+  const int last = printer.ToPage() > 0 ? std::min(printer.ToPage(), PagesNeeded) : PagesNeeded;
+  const int copies = printer.CopiesToDraw();
+  if (first > last) return;
+  if (!printer.StartDocumentPage()) return;
+  if (first == CurrPage && last == PagesNeeded && copies == 1) {
+    // The whole document once: drawn as the layout goes, page after page.
+    DrawPage();
+    while (CurrPage < PagesNeeded && !LayoutCancelled()) {
+      if (!NewPage()) return;
+      DrawPage();
+    }
+    return;
+  }
+  // Collated: the chosen pages in order, once per copy; else each page as often as the copies.
+  std::vector<int> pages;
+  for (int copy = 0; copy < (printer.Collate() ? copies : 1); ++copy) {
+    for (int page = first; page <= last; ++page) pages.insert(pages.end(), printer.Collate() ? 1 : copies, page);
+  }
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0 && (LayoutCancelled() || !printer.NextPage())) return;
+    PrintPage(pages[i]);
   }
 }
 

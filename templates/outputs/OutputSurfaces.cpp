@@ -33,7 +33,7 @@ bool StartPaperDocument(std::shared_ptr<platform::Graphics>& surface, platform::
   if (beginningOfJob) {
     beginningOfJob = false;
   } else if (auto printer = std::dynamic_pointer_cast<platform::PrinterGraphics>(surface)) {
-    printer->NextPage();
+    printer->BreakBeforeNextDocument();
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -130,6 +131,131 @@ TEST_F(InvoiceDrawing, BarcodeScansFromThePdfAndFromThePreview) {
 
 // The preview picture puts the paper's corner at its own: the header's full-width line (top
 // 161, 576 wide, thickness 1) is drawn 574 long from the content's left edge, 18.
+// What a scanner reads from the PDF and the preview equals the barcode's data, for each kind
+// and length; a barcode that cannot carry its data says why in the run's lines, and one too
+// long for its box is left out rather than cut without its stop pattern.
+TEST_F(InvoiceDrawing, ABarcodeScansAsItsDataOrIsNamed) {
+  const QString long128 = QString(65, u'x').replace(0, 10, QStringLiteral("INV-000042"));
+  const struct {
+    const char* type;
+    QString value;
+    int width;
+    const char* scanned;  // zbarimg's answer; "" for no symbol
+    const char* named;    // what the run's line says after the barcode's name; "" for nothing
+  } cases[] = {
+      {"code128b", QStringLiteral("00000042"), 250, "CODE-128:00000042", ""},
+      {"code128b", QStringLiteral("Order 7/2024 for Acme"), 300, "CODE-128:Order 7/2024 for Acme", ""},
+      {"code128b", long128, 200, "", "its data needs 750 points at the narrowest bars, more than its box's 200"},
+      {"code128b", QStringLiteral("Café 7"), 250, "CODE-128:Caf 7", "Code 128 cannot encode \"é\", which is left out"},
+      {"code39", QStringLiteral("INV-42.7"), 250, "CODE-39:INV-42.7", ""},
+      {"code39", QStringLiteral("A_B*C"), 250, "CODE-39:ABC", "Code 39 cannot encode \"_*\", which is left out"},
+      {"code39", QStringLiteral("ABCDEFGHIJKLMNOP"), 200, "", "its data needs 233 points"},
+      {"2of5", QStringLiteral("1234567890"), 250, "I2/5:1234567890", ""},
+      {"2of5", QStringLiteral("12345ABC67"), 250, "I2/5:00", "Interleaved 2 of 5 encodes digits only, so \"12345ABC67\" becomes 0"},
+      {"2of5", QStringLiteral("12.9"), 250, "I2/5:12", "\"12.9\" is encoded as 12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.value.toStdString());
+    QFile file(BuiltInInvoiceTemplates(dir_).front());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    text.replace("</Summary>", QStringLiteral(R"(<barcode top="25" left="60" width="%1" height="35" color="0,0,0" type="%2" align="left" value="%3"/></Summary>)")
+                                   .arg(c.width)
+                                   .arg(QLatin1String(c.type), c.value.toHtmlEscaped())
+                                   .toUtf8());
+    const QString path = WriteTemplate(dir_, "barcodes", text);
+    TestInvoiceTemplate pdf;
+    ASSERT_TRUE(pdf.Load(path));
+    pdf.RenderPdf(MakeInvoice({"Consulting"}), Pdf());
+    RunTool("pdftoppm", {"-r", "144", "-png", "-singlefile", Pdf(), dir_.filePath("page")});
+    TestInvoiceTemplate preview;
+    ASSERT_TRUE(preview.Load(path));
+    preview.RenderPreview(MakeInvoice({"Consulting"}));
+    ASSERT_EQ(preview.GetPages().size(), 1u);
+    // Shown twice as large, as a viewer zooms in: a preview pixel per point is too coarse
+    // for a scanner to tell bars one module wide apart.
+    const QImage page = preview.GetPages().front();
+    ASSERT_TRUE(page.scaled(page.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(dir_.filePath("preview.png")));
+    for (const QString& picture : {dir_.filePath("page.png"), dir_.filePath("preview.png")}) {
+      QProcess zbar;
+      zbar.start("zbarimg", {"-q", "-Si25.min-length=2", picture});
+      ASSERT_TRUE(zbar.waitForFinished(60000));
+      EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), QString::fromUtf8(c.scanned)) << picture.toStdString();
+    }
+    for (const QStringList& lines : {pdf.MissingTextLines(), preview.MissingTextLines()}) {
+      if (*c.named == 0) {
+        EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
+        continue;
+      }
+      ASSERT_EQ(lines.size(), 1);
+      EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Invoice 42 for Acme Ltd, barcode \"") + c.value + "\": ")) << lines[0].toStdString();
+      EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.named))) << lines[0].toStdString();
+    }
+  }
+}
+
+// A logo with a transparent background over a text field: the text shows through it in the
+// PDF (judged by poppler and mupdf), as in the preview, and the logo's own ink is there too.
+TEST_F(InvoiceDrawing, TextShowsThroughATransparentPictureOnEverySurface) {
+  QFile file(BuiltInInvoiceTemplates(dir_).front());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray text = file.readAll();
+  text.replace("</Summary>",
+               R"(<field top="30" left="60" width="200" height="20" value="SEETHROUGH" font="Helvetica" size="16" color="0,0,0"/>)"
+               R"(<image top="20" left="50" width="240" height="40" value="logo.png" color="0,0,0"/></Summary>)");
+  const QString path = WriteTemplate(dir_, "logo", text);
+  // Clear but for a half-transparent blue band along its top and an opaque square at its right.
+  QImage logo(240, 40, QImage::Format_ARGB32);
+  logo.fill(Qt::transparent);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 240; ++x) logo.setPixel(x, y, qRgba(0, 0, 255, 128));
+  }
+  for (int y = 10; y < 30; ++y) {
+    for (int x = 215; x < 235; ++x) logo.setPixel(x, y, qRgba(0, 0, 0, 255));
+  }
+  ASSERT_TRUE(logo.save(dir_.filePath("logo/logo.png")));
+
+  TestInvoiceTemplate pdf;
+  ASSERT_TRUE(pdf.Load(path));
+  pdf.RenderPdf(MakeInvoice({"Consulting"}), Pdf());
+  const std::vector<std::vector<PdfWord>> words = PdfWords(Pdf());
+  ASSERT_FALSE(words.empty());
+  const PdfWord* word = Find(words[0], "SEETHROUGH");
+  ASSERT_NE(word, nullptr) << PageText(words[0]).toStdString();
+  const QRect field = word->box.toAlignedRect();
+  // The columns of the opaque square, the picture's left being 10 points left of the field's.
+  const int squareLeft = field.left() - 10 + 215 + 3;
+
+  RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", Pdf(), dir_.filePath("poppler")});
+  RunTool("mutool", {"draw", "-q", "-r", "72", "-o", dir_.filePath("mupdf.png"), Pdf(), "1"});
+  TestInvoiceTemplate preview;
+  ASSERT_TRUE(preview.Load(path));
+  preview.RenderPreview(MakeInvoice({"Consulting"}));
+  ASSERT_EQ(preview.GetPages().size(), 1u);
+  const std::pair<const char*, QImage> surfaces[] = {
+      {"poppler", QImage(dir_.filePath("poppler.png"))},
+      {"mupdf", QImage(dir_.filePath("mupdf.png"))},
+      {"preview", preview.GetPages().front()},
+  };
+  for (const auto& [surface, page] : surfaces) {
+    SCOPED_TRACE(surface);
+    ASSERT_EQ(page.size(), QSize(612, 792));
+    // Each pixel row of the word's box that holds ink of its letters: dark, grey through blue.
+    int inkedRows = 0;
+    for (int y = field.top(); y <= field.bottom(); ++y) {
+      bool ink = false;
+      for (int x = field.left(); x <= field.right() && !ink; ++x) ink = qGray(page.pixel(x, y)) < 100;
+      inkedRows += ink ? 1 : 0;
+    }
+    EXPECT_GE(inkedRows, field.height() / 2) << "rows with the text's ink in " << field.height();
+    bool square = false;
+    for (int y = field.top() - 30; y <= field.bottom() + 30 && !square; ++y) {
+      square = qGray(page.pixel(squareLeft, y)) < 40 && qGray(page.pixel(squareLeft + 14, y)) < 40;
+    }
+    EXPECT_TRUE(square) << "the logo's opaque square";
+  }
+}
+
 TEST_F(InvoiceDrawing, PreviewLinesLandOnThePaperPosition) {
   TestInvoiceTemplate t;
   ASSERT_TRUE(t.Load(path_));

@@ -74,7 +74,8 @@ TEST(SplitIntoMultipleLines, FieldsAreWrappedUnlessOneLineWhichJoinsItsLines) {
 }
 
 // A word wider than the field is broken at the field's edge: between words where the script
-// writes none between them (Thai), else between characters, never inside a cluster.
+// writes none between them (Thai), else between characters, never inside a cluster nor after
+// a Thai leading vowel.
 TEST(SplitIntoMultipleLines, AWordWiderThanTheFieldBreaksAtItsEdge) {
   const struct {
     const char* value;
@@ -86,6 +87,9 @@ TEST(SplitIntoMultipleLines, AWordWiderThanTheFieldBreaksAtItsEdge) {
        "จำกัดมหาชนสำนักงาน"
        "ใหญ่",
        60},
+      {"ภายในประเทศ"
+       "ไทยและโรงแรมใหม่",
+       25},
       {"नमस्तेदुनियाकीसबसे"
        "बड़ीकंपनी",
        40},
@@ -101,6 +105,8 @@ TEST(SplitIntoMultipleLines, AWordWiderThanTheFieldBreaksAtItsEdge) {
       ASSERT_FALSE(line.isEmpty());
       // A line never begins with a vowel sign or mark that belongs to the letter before it.
       EXPECT_FALSE(line.front().isMark()) << line.toStdString();
+      // Nor ends with a vowel written before the consonant it follows in speech (Thai เ แ โ ใ ไ).
+      EXPECT_FALSE(line.back() >= QChar(0x0E40) && line.back() <= QChar(0x0E44)) << line.toStdString();
       rejoined += line;
     }
     EXPECT_EQ(rejoined, QString(value).remove(u' '));

@@ -346,6 +346,41 @@ TEST_F(Outputs, AReportsLargeFiguresAreWholeOnPaperAndInThePreview) {
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
+// A report on paper prints the pages and copies the print dialog chose, each page as it is
+// in the whole report (its rows and its "Page x of y"), found by the first customer it lists.
+TEST_F(Outputs, AReportPrintsThePagesAndCopiesThePrintDialogChose) {
+  QStringList values;
+  for (int i = 0; i < 160; ++i) values << QStringLiteral("('N%1', 'Name %1', 10, 'Y')").arg(i, 3, 10, QChar(u'0'));
+  Sqlite("INSERT INTO customer (customer_id, customer_name, current_balance, active_flg) VALUES " + values.join(", "));
+  const auto sheets = [&](int from, int to, int copies) {
+    printer->FromPage = from;
+    printer->ToPage = to;
+    printer->Copies = copies;
+    {
+      PaperReportTemplate paper;
+      EXPECT_TRUE(paper.Load(BuiltInReport("Accounts Receivable")));
+      paper.AddParameter("customer_name", "", "string");
+      paper.AddParameter("greater_than_balance", "0", "number");
+      paper.NewJob();
+      EXPECT_TRUE(paper.NewReport());
+      paper.Print();
+      paper.EndReport();
+      paper.EndJob();
+    }
+    QStringList firsts;
+    static const QRegularExpression name(QStringLiteral("Name \\d{3}"));
+    for (const auto& page : PdfWords(printed)) {
+      const QString text = PageText(page);
+      firsts << name.match(text).captured() + (text.contains(QStringLiteral("TOTAL")) ? "+total" : "");
+    }
+    return firsts;
+  };
+  const QStringList all = sheets(0, 0, 1);
+  ASSERT_GE(all.size(), 4) << all.join(", ").toStdString();
+  EXPECT_EQ(sheets(2, 3, 2), (QStringList{all[1], all[2], all[1], all[2]}));
+  EXPECT_EQ(sheets(all.size(), all.size(), 1), QStringList{all.back()}) << "the last page with the report's total";
+}
+
 // Every built-in report on paper over a business of the texts and figures that break pages:
 // an 80-character name, names right to left, in Thai and in CJK, balances of ±99,999,999.99.
 // On every page no word prints over another, none leaves the paper, every figure is whole, and

@@ -52,6 +52,7 @@ const std::vector<Name>& NameTable() {
       {QStringLiteral("شركة السلام للتجارة"), "dejavusans", "dejavusans"},           // Arabic: letters join
       {QStringLiteral("नमस्ते दुनिया"), "lohitdevanagari", ""},                      // Devanagari: conjuncts, a reordered vowel sign
       {QStringLiteral("สวัสดีครับ"), "garuda", ""},                                   // Thai: marks above and below
+      {QStringLiteral("บริษัท น้ำใส จำกัด"), "garuda", ""},                          // Thai: sara am, a tone mark, a leading vowel
       {QStringLiteral("서울 주식회사"), "nanumgothic", ""},                           // Korean syllables
       {QStringLiteral("Công ty Nguyễn Hữu Thắng"), "liberationsans", "dejavusans"},  // Vietnamese: stacked marks
       {QStringLiteral("בְּרֵאשִׁית בע״מ"), "liberationsans", "dejavusans"},          // Hebrew with points
@@ -104,6 +105,34 @@ QString Squeezed(QString text) {
   return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
 }
 
+// The text of a PDF as each of three readers gives it back: poppler reads the marked spans'
+// replacement text, mupdf and pypdf only the fonts' ToUnicode maps.
+struct Reader {
+  const char* name;
+  QString (*read)(const QString& path);
+};
+const std::vector<Reader>& Readers() {
+  static const std::vector<Reader> readers = {
+      {"pdftotext", [](const QString& path) { return testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}); }},
+      {"mutool", [](const QString& path) { return testsupport::RunTool("mutool", {"draw", "-q", "-F", "txt", "-o", "-", path}); }},
+      {"pypdf",
+       [](const QString& path) {
+         return testsupport::RunTool(
+             "/usr/bin/python3", {"-c",
+                         "import sys, pypdf\n"
+                         "for page in pypdf.PdfReader(sys.argv[1]).pages: print(page.extract_text())",
+                         path});
+       }},
+  };
+  return readers;
+}
+
+bool RightToLeft(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) {
+    return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+  });
+}
+
 std::shared_ptr<Invoice> InvoiceOf(const QString& name) {
   auto invoice = MakeInvoice({QStringLiteral("Consulting"), QStringLiteral("Design")});
   invoice->Cust->CustomerName = name;
@@ -152,10 +181,15 @@ protected:
     render.start("pdftoppm", {"-r", "36", "-png", "-singlefile", path, dir.filePath("render")});
     ASSERT_TRUE(render.waitForFinished(60000));
     EXPECT_EQ(render.readAllStandardError(), QByteArray());
-    QString text = Squeezed(testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}));
+    // Our own PDFs are read back by every reader; Qt's PDF engine is judged by poppler alone.
+    std::vector<std::pair<std::string, QString>> texts;
+    for (const Reader& reader : Readers()) {
+      if (qtEngine && texts.size() == 1) break;
+      texts.emplace_back(reader.name, Squeezed(reader.read(path)));
+    }
     // Qt's PDF engine maps a joined Arabic letter back to its presentation form, which is the
     // letter in compatibility normalisation.
-    if (qtEngine) text = text.normalized(QString::NormalizationForm_KC);
+    if (qtEngine) texts[0].second = texts[0].second.normalized(QString::NormalizationForm_KC);
     bool allDrawable = true;
     for (const QString& name : names) {
       if (const QStringList missing = Undrawable(name); !missing.isEmpty()) {
@@ -175,6 +209,12 @@ protected:
         skipped << name + " (Qt's PDF engine gives back marks apart from their letters)";
         continue;
       }
+      if (qtEngine && name.contains(QChar(0x0E33))) {
+        // Qt's PDF engine maps each glyph back through the face's character map: sara am comes
+        // back as its two pieces, nikhahit and sara aa.
+        skipped << name + " (Qt's PDF engine gives back sara am as two characters)";
+        continue;
+      }
       if (qtEngine) {
         // Qt's PDF engine maps only characters of the 16-bit plane back to text: the emoji is
         // drawn, but a reader cannot name it.
@@ -182,12 +222,33 @@ protected:
         characters.removeIf([](uint c) { return c > 0xFFFF; });
         expected = Squeezed(QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size()));
       }
-      EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << QFileInfo(path).fileName().toStdString()
-                                       << ":\n" << text.toStdString();
+      for (const auto& [reader, text] : texts) {
+        if (reader != "pdftotext") {
+          // Where a reader puts blanks is its own guess from the glyphs' places, and so is the
+          // order it gives right-to-left text in, marks and all; which characters each glyph
+          // stands for is the file's: every one of them comes back.
+          const QString read = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
+          const QString typed = QString(expected).remove(QRegularExpression(QStringLiteral("\\s")));
+          if (RightToLeft(typed)) {
+            for (const uint c : typed.toUcs4()) {
+              const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+              EXPECT_GE(read.count(one), typed.count(one))
+                  << one.toStdString() << " of " << expected.toStdString() << " read by " << reader << ":\n"
+                  << text.toStdString();
+            }
+          } else {
+            EXPECT_TRUE(read.contains(typed)) << expected.toStdString() << " read by " << reader << ":\n"
+                                              << text.toStdString();
+          }
+          continue;
+        }
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " read by " << reader << " in "
+                                             << QFileInfo(path).fileName().toStdString() << ":\n" << text.toStdString();
+      }
     }
     // A character no face has can only be written as the missing glyph ("?" in WinAnsi).
     if (allDrawable) {
-      EXPECT_FALSE(text.contains(u'?')) << text.toStdString();
+      for (const auto& [reader, text] : texts) EXPECT_FALSE(text.contains(u'?')) << reader << ": " << text.toStdString();
     }
   }
 
@@ -363,6 +424,59 @@ TEST_F(TextOutputs, ADescriptionLongerThanAPageGoesOnOverTheNextPages) {
     const QString boxes = testsupport::RunTool("pdftotext", {"-bbox", path, "-"});
     const QRegularExpression below(QStringLiteral("yMax=\"([0-9.]+)\">word"));
     for (auto match = below.globalMatch(boxes); match.hasNext();) EXPECT_LE(match.next().captured(1).toDouble(), 792.0);
+  }
+}
+
+// The print dialog's page range and copies are what the paper gets, printed into a file: the
+// pages chosen of the document, each copy collated or page by page, and nothing else. A sheet
+// is told by the first row it shows.
+TEST_F(TextOutputs, PaperPrintsThePagesAndCopiesThePrintDialogChose) {
+  QStringList descriptions;
+  for (int i = 0; i < 110; ++i) descriptions << QStringLiteral("Entry %1").arg(i);
+  const auto printed = [&](int from, int to, int copies, bool collate) {
+    const QString path = dir.filePath("chosen.pdf");
+    auto printer = std::make_shared<platform::PdfFilePrintService>(path);
+    printer->FromPage = from;
+    printer->ToPage = to;
+    printer->Copies = copies;
+    printer->Collate = collate;
+    const auto previous = platform::PrintService::Install(printer);
+    {
+      PaperInvoiceTemplate paper;
+      EXPECT_TRUE(paper.Load(BuiltInInvoiceTemplates(templates).value(0)));
+      paper.NewJob();
+      EXPECT_TRUE(paper.NewInvoice(MakeInvoice(descriptions)));
+      paper.Print();
+      paper.EndInvoice();
+      paper.EndJob();
+    }
+    platform::PrintService::Install(previous);
+    QStringList sheets;
+    static const QRegularExpression row(QStringLiteral("Entry \\d+"));
+    QStringList text = testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}).split(u'\f');
+    text.removeLast();  // after the last sheet's form feed
+    for (const QString& sheet : text) sheets << row.match(sheet).captured();
+    return sheets;
+  };
+  const QStringList all = printed(0, 0, 1, true);
+  ASSERT_EQ(all.size(), 3) << all.join(", ").toStdString();
+  ASSERT_EQ(all.front(), "Entry 0");
+  const struct {
+    int from, to, copies;
+    bool collate;
+    std::vector<int> pages;
+  } cases[] = {
+      {2, 3, 3, true, {2, 3, 2, 3, 2, 3}},
+      {2, 3, 2, false, {2, 2, 3, 3}},
+      {3, 9, 1, true, {3}},
+      {1, 1, 1, true, {1}},
+      {0, 0, 2, true, {1, 2, 3, 1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    QStringList expected;
+    for (const int page : c.pages) expected << all[page - 1];
+    EXPECT_EQ(printed(c.from, c.to, c.copies, c.collate), expected)
+        << "pages " << c.from << " to " << c.to << ", " << c.copies << " copies" << (c.collate ? " collated" : "");
   }
 }
 
