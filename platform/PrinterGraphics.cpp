@@ -2,11 +2,51 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace platform {
 
 PrinterGraphics::PrinterGraphics(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
   const QRectF printable = printer_->pageLayout().paintRect(QPageLayout::Point);
   Begin(*printer_, printer_->resolution() / 72.0, printable.size());
+  toDevice_ = painter_.worldTransform();
+}
+
+QSizeF PrinterGraphics::PaperSize() const { return printer_->pageLayout().fullRect(QPageLayout::Point).size(); }
+
+PrinterGraphics::Fit PrinterGraphics::FitOf(QSizeF page, QSizeF paper) {
+  Fit fit;
+  // Half a point of slack: sizes stored in whole points round the paper's own.
+  constexpr double kSlack = 0.5;
+  if (page.isEmpty() || paper.isEmpty()) return fit;
+  if (page.width() <= paper.width() + kSlack && page.height() <= paper.height() + kSlack) return fit;
+  fit.turned = page.width() != page.height() && (page.width() > page.height()) != (paper.width() > paper.height());
+  const QSizeF upright = fit.turned ? page.transposed() : page;
+  fit.scale = std::min({1.0, paper.width() / upright.width(), paper.height() / upright.height()});
+  return fit;
+}
+
+PrinterGraphics::Fit PrinterGraphics::FitPage(QSizeF page, QPointF corner) {
+  if (!painter_.isActive()) return {};
+  const QSizeF paper = PaperSize();
+  const Fit fit = FitOf(page, paper);
+  QTransform place;
+  if (fit.Changed()) {
+    const QSizeF upright = fit.turned ? page.transposed() : page;
+    // From the page's corner: turned, its top runs up the paper's left edge (as landscape pages
+    // are printed on portrait paper), then shrunk and centred on the paper.
+    const QPointF margin((paper.width() - upright.width() * fit.scale) / 2,
+                         (paper.height() - upright.height() * fit.scale) / 2);
+    QTransform onPaper;
+    if (fit.turned) onPaper = QTransform(0, -1, 1, 0, 0, page.width());
+    onPaper *= QTransform::fromScale(fit.scale, fit.scale);
+    onPaper *= QTransform::fromTranslate(margin.x(), margin.y());
+    const QPointF printable = printer_->pageLayout().paintRect(QPageLayout::Point).topLeft();
+    place = QTransform::fromTranslate(-corner.x(), -corner.y()) * onPaper *
+            QTransform::fromTranslate(-printable.x(), -printable.y());
+  }
+  painter_.setWorldTransform(place * toDevice_);
+  return fit;
 }
 
 PrinterGraphics::~PrinterGraphics() {

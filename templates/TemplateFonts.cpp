@@ -29,8 +29,12 @@ void Template::NoteMissingCharacters(const platform::XmlNode& node, const QStrin
   missingTexts_.push_back({document, field, characters});
 }
 
+void Template::NoteOnPaper(const QString& sentence) {
+  if (!sentence.isEmpty() && !onPaper_.contains(sentence)) onPaper_ << sentence;
+}
+
 QStringList Template::MissingTextLines() const {
-  QStringList lines;
+  QStringList lines = onPaper_;
   for (const MissingText& missing : missingTexts_) {
     QStringList codes;
     for (const uint c : missing.characters.toUcs4()) codes << QStringLiteral("U+%1").arg(c, 4, 16, QChar(u'0')).toUpper();

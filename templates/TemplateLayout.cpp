@@ -52,6 +52,7 @@ void Template::NewJob() {
   cutTexts_.clear();
   smallFigures_.clear();
   belowPaper_.clear();
+  onPaper_.clear();
 }
 
 void Template::EndJob() {}
