@@ -744,3 +744,70 @@ TEST_F(Outputs, APageUnlikeThePaperIsFittedToItWholeAndSaid) {
 }
 
 }  // namespace
+
+namespace {
+
+// A template whose page, margins or elements put something off the paper (a file edited by
+// hand) is named the same at every output; every built-in template is whole on its page.
+TEST_F(Outputs, WhatLiesOffThePageIsNamedAtEveryOutput) {
+  for (const auto& t : BuiltInTemplates::Texts()) {
+    SCOPED_TRACE(t.folder);
+    Template loaded;
+    ASSERT_TRUE(loaded.Load(WriteTemplate(templates, QStringLiteral("b-") + t.folder, BuiltInTemplates::FileContent(t))));
+    EXPECT_EQ(loaded.MissingTextLines(), QStringList());
+  }
+  QByteArray builtIn;
+  {
+    QFile file(invoiceTemplate);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    builtIn = file.readAll();
+  }
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+    QStringList named;  // fragments of the lines every output gives
+  };
+  const char* root = R"(width="576" height="720" topmargin="18" bottommargin="54" leftmargin="18" rightmargin="18")";
+  const Case cases[] = {
+      {"a page 2.50 by 4.00 in", root, R"(width="180" height="288" topmargin="18" bottommargin="54" leftmargin="18" rightmargin="18")",
+       {"more than the page's height of 288 points", "Field \"TOTAL DUE:\" in the Summary reaches"}},
+      {"a margin of -1 in", root, R"(width="576" height="720" topmargin="18" bottommargin="54" leftmargin="-72" rightmargin="18")",
+       {"The left margin is -72 points", "Field \"custname\" in the Header begins 72 points left of the paper's edge"}},
+      {"a page 2 in wide", root, R"(width="144" height="720" topmargin="18" bottommargin="54" leftmargin="18" rightmargin="18")",
+       {"The Header reaches 414 points past", "Field \"TOTAL DUE:\" in the Summary reaches"}},
+      {"an element's Left of 700", R"(left="394" width="100" height="10" color="0,0,0" font="arial" fontsize="10" bold="N" italic="N" underline="N" oneline="N" align="right" value="TOTAL DUE:")",
+       R"(left="700" width="100" height="10" color="0,0,0" font="arial" fontsize="10" bold="N" italic="N" underline="N" oneline="N" align="right" value="TOTAL DUE:")",
+       {"Field \"TOTAL DUE:\" in the Summary reaches 206 points past the paper's right edge"}},
+  };
+  SharedLibrary::Pref->UpdatePreference("invoice page setup", A4());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QByteArray text = builtIn;
+    ASSERT_TRUE(text.contains(c.from));
+    const QString file = WriteTemplate(dir, QString::fromLatin1(c.what).replace(' ', '_'), text.replace(c.from, c.to));
+    const auto invoice = MakeInvoice({QStringLiteral("Work")});
+    const auto run = [&](auto& output) {
+      EXPECT_TRUE(output.Load(file));
+      output.NewJob();
+      EXPECT_TRUE(output.NewInvoice(invoice));
+      output.Print();
+      output.EndInvoice();
+      output.EndJob();
+      QStringList named = output.MissingTextLines();
+      named.removeIf([](const QString& line) { return line.startsWith("The template's page ("); });
+      return named;
+    };
+    PaperInvoiceTemplate paper;
+    PreviewInvoiceTemplate preview;
+    EmailInvoiceTemplate email;
+    const QStringList onPaper = run(paper);
+    EXPECT_EQ(run(preview), onPaper);
+    EXPECT_EQ(run(email), onPaper);
+    for (const QString& fragment : c.named) {
+      EXPECT_EQ(onPaper.filter(fragment).size(), 1) << fragment.toStdString() << " in\n" << onPaper.join('\n').toStdString();
+    }
+  }
+}
+
+}  // namespace
