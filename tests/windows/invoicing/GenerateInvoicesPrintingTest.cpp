@@ -364,6 +364,116 @@ TEST_F(AfterRunPrinting, LabelsFillSheetsOfThirtyLeftToRightThenDown) {
   EXPECT_EQ(pageSetup->Shown, 0);
 }
 
+// Thirty customers with six-line addresses and one name of 80 characters: every label's ink
+// stays in its own label and on the sheet, what does not fit ends with "…", and the labels cut
+// are named.
+TEST_F(AfterRunPrinting, ALabelKeepsToItsLabelAndWhatDoesNotFitIsCutAndNamed) {
+  const QString longName = QStringLiteral("Northern Lighthouse Maintenance and Coastal Engineering Cooperative of Portsmouth");
+  ASSERT_GE(longName.size(), 80);
+  const QString address = QStringLiteral("Unit 4 Harbourside\nQuay Street\nOld Town\nPortsmouth\nHampshire\nUnited Kingdom");
+  for (int i = 1; i <= 30; ++i) {
+    const QString id = QStringLiteral("L%1").arg(i, 2, 10, QChar('0'));
+    AddCustomer(i == 5 ? longName : "Name" + id, id, 0);
+    AddContact(id, "billing", 3, i % 2 ? address : QStringLiteral("1 Short Road"));
+    AddRow(id);
+  }
+  struct Case {
+    const char* paper;
+    QString setup;
+    int pages;
+  };
+  platform::PrinterSetup small;
+  small.Layout = QPageLayout(QPageSize(QSizeF(216, 360), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                             QPageLayout::Portrait, QMarginsF(9, 9, 9, 9), QPageLayout::Point);
+  for (const Case& c : {Case{"Letter", LetterSetup(), 1}, Case{"3 by 5 in", small.SetupString(), 8}}) {
+    SCOPED_TRACE(c.paper);
+    QFile::remove(printed);
+    messages->shown.clear();
+    prefs->UpdatePreference("label page setup", c.setup);
+    window->PrintLabels();
+    ASSERT_EQ(Pages(), c.pages);
+    for (int number = 1; number <= c.pages; ++number) {
+      SCOPED_TRACE(number);
+      const QImage page = Page(number);
+      // Between a label's text room (to 36 below its first baseline, to 20 short of its cell's
+      // right side) and the next label's first line, nothing is inked.
+      for (int row = 0; row < 10; ++row) {
+        const QRect gap(0, 63 + 72 * row + 37, page.width(), 72 - 37 - 12);
+        EXPECT_TRUE(Ink(page, gap).isEmpty()) << "below the text room of row " << row << ": " << Ink(page, gap).top();
+      }
+      for (int column = 0; column < 3; ++column) {
+        const QRect gap(204 * column + 184 + 1, 0, 204 - 184 + 20 - 2, page.height());
+        EXPECT_TRUE(Ink(page, gap).isEmpty()) << "right of the text room of column " << column;
+      }
+      const QRect ink = Ink(page, page.rect());
+      EXPECT_LE(ink.right(), page.width() - 18) << "off the sheet";
+      EXPECT_LE(ink.bottom(), page.height() - 9) << "off the sheet";
+    }
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Some addresses did not fit their labels and end with \"\u2026\" there:")));
+    EXPECT_TRUE(shown[0].contains(longName)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("NameL01")) << "a six-line address is longer than its label";
+    EXPECT_FALSE(shown[0].contains("NameL02")) << "a short address fits";
+  }
+}
+
+// A Monarch envelope, on its side and upright, a six-line sender and an 80-character name: the
+// address is on the envelope, clear of the sender's block, and an envelope it was cut on is
+// named.
+TEST_F(AfterRunPrinting, AnEnvelopesAddressStaysOnItAndClearOfTheSender) {
+  const QString longName = QStringLiteral("Northern Lighthouse Maintenance and Coastal Engineering Cooperative of Portsmouth");
+  prefs->UpdatePreference("business name", "Sender Works");
+  prefs->UpdatePreference("address", "Unit 9\nSender Road\nSendertown\nSendershire\nSE1 1AA\nUnited Kingdom");
+  prefs->UpdatePreference("gi print sender on envelope", true);
+  AddCustomer(longName, "P1", 0);
+  AddContact("P1", "billing", 3, "Unit 4 Harbourside\nQuay Street\nOld Town\nPortsmouth\nHampshire\nUnited Kingdom");
+  AddCustomer("Mailed Customer", "E1", 0, "CREDITDEBIT", "Y", "EMAIL");
+  AddRow("E1");
+  AddRow("P1");
+  for (const auto orientation : {QPageLayout::Landscape, QPageLayout::Portrait}) {
+    SCOPED_TRACE(orientation == QPageLayout::Landscape ? "on its side" : "upright");
+    QFile::remove(printed);
+    messages->shown.clear();
+    platform::PrinterSetup monarch;
+    monarch.Layout = QPageLayout(QPageSize(QPageSize::EnvelopeMonarch), orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    prefs->UpdatePreference("envelope page setup", monarch.SetupString());
+    window->PrintEnvelopes();
+    ASSERT_EQ(Pages(), 2);
+    // The first envelope holds the sender alone: its ink is the sender's block.
+    const QImage senderOnly = Page(1), addressed = Page(2);
+    const QRect sender = Ink(senderOnly, senderOnly.rect());
+    ASSERT_FALSE(sender.isEmpty());
+    // Nothing of the address inside the sender's block, or its margin.
+    const QRect around = sender.adjusted(-3, -3, 3, 3);
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+      for (int x = around.left(); x <= around.right(); ++x) {
+        if (!senderOnly.rect().contains(x, y)) continue;
+        ASSERT_EQ(qGray(addressed.pixel(x, y)) < 128, qGray(senderOnly.pixel(x, y)) < 128) << "at " << x << ", " << y;
+      }
+    }
+    // The address: ink beyond the sender's, all of it well inside the envelope's edges.
+    QRect address;
+    for (int y = 0; y < addressed.height(); ++y) {
+      for (int x = 0; x < addressed.width(); ++x) {
+        if (!around.contains(x, y) && qGray(addressed.pixel(x, y)) < 128) address = address.united(QRect(x, y, 1, 1));
+      }
+    }
+    ASSERT_FALSE(address.isEmpty());
+    EXPECT_GE(address.left(), 8);
+    EXPECT_GE(address.top(), 8);
+    EXPECT_LE(address.right(), addressed.width() - 8);
+    EXPECT_LE(address.bottom(), addressed.height() - 8);
+    // On its side the name fits; upright it is cut to the envelope's width, and said.
+    const QStringList named =
+        orientation == QPageLayout::Landscape
+            ? QStringList()
+            : QStringList{QStringLiteral("Some addresses did not fit their envelopes and end with \"\u2026\" there:\n"
+                                         "the envelope for ") + longName};
+    EXPECT_EQ(Shown(), named);
+  }
+}
+
 TEST_F(AfterRunPrinting, EnvelopesAndLabelsAskForAPageSetupOnlyWhileNoneIsStored) {
   AddCustomer("Paper Customer", "P1", 0);
   AddRow("P1");
