@@ -14,7 +14,7 @@ PrinterGraphics::PrinterGraphics(std::unique_ptr<QPrinter> printer) : printer_(s
 
 QSizeF PrinterGraphics::PaperSize() const { return printer_->pageLayout().fullRect(QPageLayout::Point).size(); }
 
-PrinterGraphics::Fit PrinterGraphics::FitOf(QSizeF page, QSizeF paper) {
+PrinterGraphics::Fit PrinterGraphics::FitOf(QSizeF page, QSizeF paper, QSizeF printable) {
   Fit fit;
   // Half a point of slack: sizes stored in whole points round the paper's own.
   constexpr double kSlack = 0.5;
@@ -22,28 +22,27 @@ PrinterGraphics::Fit PrinterGraphics::FitOf(QSizeF page, QSizeF paper) {
   if (page.width() <= paper.width() + kSlack && page.height() <= paper.height() + kSlack) return fit;
   fit.turned = page.width() != page.height() && (page.width() > page.height()) != (paper.width() > paper.height());
   const QSizeF upright = fit.turned ? page.transposed() : page;
-  fit.scale = std::min({1.0, paper.width() / upright.width(), paper.height() / upright.height()});
+  // A page that must be fitted goes within the printable area, which the printer reaches.
+  const QSizeF room = printable.isEmpty() ? paper : printable;
+  fit.scale = std::min({1.0, room.width() / upright.width(), room.height() / upright.height()});
   return fit;
 }
 
 PrinterGraphics::Fit PrinterGraphics::FitPage(QSizeF page, QPointF corner) {
   if (!painter_.isActive()) return {};
-  const QSizeF paper = PaperSize();
-  const Fit fit = FitOf(page, paper);
+  const QRectF printable = printer_->pageLayout().paintRect(QPageLayout::Point);
+  const Fit fit = FitOf(page, PaperSize(), printable.size());
   QTransform place;
   if (fit.Changed()) {
     const QSizeF upright = fit.turned ? page.transposed() : page;
-    // From the page's corner: turned, its top runs up the paper's left edge (as landscape pages
-    // are printed on portrait paper), then shrunk and centred on the paper.
-    const QPointF margin((paper.width() - upright.width() * fit.scale) / 2,
-                         (paper.height() - upright.height() * fit.scale) / 2);
+    // From the page's corner: turned a quarter, then shrunk and centred on the printable area.
+    const QPointF margin((printable.width() - upright.width() * fit.scale) / 2,
+                         (printable.height() - upright.height() * fit.scale) / 2);
     QTransform onPaper;
     if (fit.turned) onPaper = QTransform(0, -1, 1, 0, 0, page.width());
     onPaper *= QTransform::fromScale(fit.scale, fit.scale);
     onPaper *= QTransform::fromTranslate(margin.x(), margin.y());
-    const QPointF printable = printer_->pageLayout().paintRect(QPageLayout::Point).topLeft();
-    place = QTransform::fromTranslate(-corner.x(), -corner.y()) * onPaper *
-            QTransform::fromTranslate(-printable.x(), -printable.y());
+    place = QTransform::fromTranslate(-corner.x(), -corner.y()) * onPaper;
   }
   painter_.setWorldTransform(place * toDevice_);
   return fit;

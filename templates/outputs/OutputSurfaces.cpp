@@ -73,7 +73,8 @@ QString FitToPaper(const std::shared_ptr<platform::Graphics>& surface, const pla
 
 QString FitSentence(int width, int height, const platform::PrinterSetup& setup) {
   const QSizeF paper(setup.PageWidth(), setup.PageHeight());
-  return Sentence(platform::PrinterGraphics::FitOf(QSizeF(width, height), paper), width, height, paper);
+  return Sentence(platform::PrinterGraphics::FitOf(QSizeF(width, height), paper, QSizeF(setup.Width(), setup.Height())),
+                  width, height, paper);
 }
 
 bool AbortPaperJob(std::shared_ptr<platform::Graphics>& surface) {
