@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <iostream>
 #include <tuple>
 
 namespace {
@@ -472,6 +473,92 @@ TEST_F(AfterRunPrinting, AnEnvelopesAddressStaysOnItAndClearOfTheSender) {
                                          "the envelope for ") + longName};
     EXPECT_EQ(Shown(), named);
   }
+}
+
+// Labels and envelopes on every paper of the sweep, both ways up, over the same extreme
+// customers: no label's ink in another's room or off the sheet, every envelope's address on the
+// paper and clear of the sender's block, and every cut named.
+TEST_F(AfterRunPrinting, LabelsAndEnvelopesOnEveryPaperStayOnItAndApart) {
+  const QString longName = QStringLiteral("Northern Lighthouse Maintenance and Coastal Engineering Cooperative of Portsmouth");
+  const QString address = QStringLiteral("Unit 4 Harbourside\nQuay Street\nOld Town\nPortsmouth\nHampshire\nUnited Kingdom");
+  prefs->UpdatePreference("business name", "Sender Works");
+  prefs->UpdatePreference("address", "Unit 9\nSender Road\nSendertown\nSendershire\nSE1 1AA\nUnited Kingdom");
+  prefs->UpdatePreference("gi print sender on envelope", true);
+  AddCustomer("Mailed Customer", "E1", 0, "CREDITDEBIT", "Y", "EMAIL");
+  for (int i = 1; i <= 8; ++i) {
+    const QString id = QStringLiteral("S%1").arg(i);
+    AddCustomer(i % 3 == 1 ? longName : "Name" + id, id, 0);
+    AddContact(id, "billing", 3, i % 2 ? address : QStringLiteral("1 Short Road"));
+  }
+  const std::pair<const char*, QPageSize> papers[] = {
+      {"Letter", QPageSize(QPageSize::Letter)}, {"A4", QPageSize(QPageSize::A4)}, {"Legal", QPageSize(QPageSize::Legal)},
+      {"Monarch envelope", QPageSize(QPageSize::EnvelopeMonarch)},
+      {"3 by 5 in", QPageSize(QSizeF(216, 360), QPageSize::Point, QString(), QPageSize::ExactMatch)}};
+  int judged = 0;
+  for (const auto& [name, size] : papers) {
+    for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+      SCOPED_TRACE(std::string(name) + (orientation == QPageLayout::Landscape ? " landscape" : " portrait"));
+      platform::PrinterSetup setup;
+      setup.Layout = QPageLayout(size, orientation, QMarginsF(9, 9, 9, 9), QPageLayout::Point);
+      prefs->UpdatePreference("label page setup", setup.SetupString());
+      prefs->UpdatePreference("envelope page setup", setup.SetupString());
+
+      // Labels.
+      window->lstCustomersToPrint()->DeleteAllRows();
+      for (int i = 1; i <= 8; ++i) AddRow(QStringLiteral("S%1").arg(i));
+      QFile::remove(printed);
+      messages->shown.clear();
+      window->PrintLabels();
+      ASSERT_GE(Pages(), 1);
+      for (int number = 1; number <= Pages(); ++number) {
+        ++judged;
+        const QImage page = Page(number);
+        for (int row = 0; row < 10; ++row) {
+          EXPECT_TRUE(Ink(page, QRect(0, 63 + 72 * row + 37, page.width(), 72 - 37 - 12)).isEmpty()) << "below row " << row;
+        }
+        for (int column = 0; column < 3; ++column) {
+          EXPECT_TRUE(Ink(page, QRect(204 * column + 185, 0, 204 - 184 + 20 - 2, page.height())).isEmpty())
+              << "right of column " << column;
+        }
+        const QRect ink = Ink(page, page.rect());
+        EXPECT_TRUE(page.rect().adjusted(2, 2, -2, -2).contains(ink)) << "off the sheet on page " << number;
+      }
+      QStringList shown = Shown();
+      ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+      EXPECT_TRUE(shown[0].contains(longName) && shown[0].contains("NameS3")) << shown[0].toStdString();
+
+      // Envelopes: the first holds the sender alone, the others an address each.
+      window->lstCustomersToPrint()->DeleteAllRows();
+      for (const char* id : {"E1", "S1", "S2", "S3"}) AddRow(id);
+      QFile::remove(printed);
+      messages->shown.clear();
+      window->PrintEnvelopes();
+      ASSERT_EQ(Pages(), 4);
+      const QImage senderOnly = Page(1);
+      const QRect sender = Ink(senderOnly, senderOnly.rect());
+      const QRect around = sender.adjusted(-3, -3, 3, 3);
+      for (int number = 2; number <= 4; ++number) {
+        ++judged;
+        const QImage page = Page(number);
+        QRect addressed;
+        for (int y = 0; y < page.height(); ++y) {
+          for (int x = 0; x < page.width(); ++x) {
+            const bool inked = qGray(page.pixel(x, y)) < 128;
+            if (around.contains(x, y)) {
+              if (inked != (qGray(senderOnly.pixel(x, y)) < 128)) ADD_FAILURE() << "address over the sender at " << x << ", " << y;
+            } else if (inked) {
+              addressed = addressed.united(QRect(x, y, 1, 1));
+            }
+          }
+        }
+        ASSERT_FALSE(addressed.isEmpty()) << "envelope " << number;
+        EXPECT_TRUE(page.rect().adjusted(8, 8, -8, -8).contains(addressed)) << "envelope " << number << " off the paper";
+      }
+      shown = Shown();
+      for (const QString& line : shown) EXPECT_TRUE(line.startsWith("Some addresses did not fit their envelopes")) << line.toStdString();
+    }
+  }
+  std::cout << "[  CENSUS  ] labels and envelopes: papers 5, orientations 2, pages judged " << judged << std::endl;
 }
 
 TEST_F(AfterRunPrinting, EnvelopesAndLabelsAskForAPageSetupOnlyWhileNoneIsStored) {
