@@ -312,7 +312,16 @@ TEST_F(PageSweep, EveryOutputOnEveryPaperPrintsItsDataWholeOrNamesIt) {
     // The preview names what paper names (the sample has no paper).
     if (!output.sample) EXPECT_EQ(previewNamed, paperNamed);
     const QStringList& runNamed = output.sample ? previewNamed : paperNamed;
-    for (const QString& line : runNamed) ++named[line.section(u':', 0, 0).left(60)];
+    // The census counts what was named by its kind.
+    for (const QString& line : runNamed) {
+      const char* kind = line.startsWith("The template's page (")                        ? "page fitted to the paper"
+                         : line.contains("longer than its room")                          ? "text cut with \"\u2026\""
+                         : line.contains("too small to show")                             ? "figure too large for its field"
+                         : line.contains("below the paper's lower edge")                  ? "letters below the paper"
+                         : line.contains("no font on this computer")                      ? "characters without a font"
+                                                                                         : "something off the page";
+      ++named[QString::fromUtf8(kind)];
+    }
 
     QString mailed;
     QStringList mailNamed;
@@ -435,7 +444,7 @@ TEST_F(PageSweep, EveryOutputOnEveryPaperPrintsItsDataWholeOrNamesIt) {
             << coveredPapers.size() << " of " << std::size(papers) * 2 << ", page setups " << coveredChanges.size()
             << " of " << std::size(changes) << ", combinations " << combinations.size() << ", PDFs judged " << judged
             << ", findings " << findings.size() << std::endl;
-  for (const auto& [line, count] : named) std::cout << "[  NAMED   ] " << count << " x " << line.toStdString() << std::endl;
+  for (const auto& [kind, count] : named) std::cout << "[  NAMED   ] " << kind.toStdString() << ": " << count << " lines" << std::endl;
   EXPECT_EQ(coveredOutputs.size(), outputs.size());
   EXPECT_EQ(coveredPapers.size(), std::size(papers) * 2);
   EXPECT_EQ(coveredChanges.size(), std::size(changes));
