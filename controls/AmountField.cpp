@@ -113,12 +113,16 @@ std::optional<double> LiveRead(QLineEdit* field) {
     ClearRefusal(field);
     return read.value;
   }
+  ShowRefusal(field, binding->fieldName + QStringLiteral(": \"") + Quoted(field->text()) + QStringLiteral("\" ") +
+                         read.problem + QStringLiteral("; it changes nothing"));
+  return std::nullopt;
+}
+
+void ShowRefusal(QLineEdit* field, const QString& reason) {
   QPalette palette = field->palette();
   palette.setColor(QPalette::Text, QColor(Qt::red));
   field->setPalette(palette);
-  field->setToolTip(binding->fieldName + QStringLiteral(": \"") + Quoted(field->text()) + QStringLiteral("\" ") +
-                    read.problem + QStringLiteral("; it changes nothing"));
-  return std::nullopt;
+  field->setToolTip(reason);
 }
 
 void ClearRefusal(QLineEdit* field) {

@@ -41,6 +41,9 @@ double LiveValue(QLineEdit* field, double current);
 // The bound field's number for a value applied as it is typed, shown as refused (as above) when
 // its rules refuse it; none then, and for a field that is not bound.
 std::optional<double> LiveRead(QLineEdit* field);
+// The field shown as refused for a reason its window found (a value that puts something off the
+// page): drawn in red, with the reason as its tip, until ClearRefusal or its next read.
+void ShowRefusal(QLineEdit* field, const QString& reason);
 // The field shown as holding what it should again (a word its window reads itself, as "Fit").
 void ClearRefusal(QLineEdit* field);
 

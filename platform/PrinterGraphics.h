@@ -38,10 +38,29 @@ public:
   bool Abort();
   QPrinter& Printer() { return *printer_; }
 
+  // How a page larger than the paper is put on it, as a print program does: turned a quarter
+  // when its orientation is the paper's other one, then shrunk to the printable area and
+  // centred on it.
+  struct Fit {
+    bool turned = false;
+    double scale = 1;
+    bool Changed() const { return turned || scale < 1; }
+  };
+  // How a page of that size goes on a paper of that size with that printable area.
+  static Fit FitOf(QSizeF page, QSizeF paper, QSizeF printable);
+  // Fits a page of that size (in points, its corner at `corner` of the drawing origin, as the
+  // caller places it) to this printer's paper, for the pages drawn from now on; a page that
+  // fits the paper is drawn as it is.
+  Fit FitPage(QSizeF page, QPointF corner);
+  // The paper as oriented, in points.
+  QSizeF PaperSize() const;
+
 private:
   std::unique_ptr<QPrinter> printer_;
   bool aborted_ = false;
   bool breakPending_ = false;
+  // The transform from points to the printer's units, before any fit.
+  QTransform toDevice_;
 };
 
 }  // namespace platform

@@ -99,6 +99,9 @@ public:
   };
   // One line for each, for a run's summary or an output's message; empty when there are none.
   QStringList MissingTextLines() const;
+  // Tells, once a job, how the page was put on the paper where it differs from the template's
+  // (turned, shrunk); named first among the lines above. Empty text notes nothing.
+  void NoteOnPaper(const QString& sentence);
 
   virtual std::shared_ptr<platform::Graphics> GetGraphics() const;
   virtual void SetGraphics(std::shared_ptr<platform::Graphics> graphics);
@@ -360,6 +363,7 @@ private:
   std::vector<MissingText> belowPaper_;
   // Barcodes that do not carry their data (the reason in `characters`): once per document and barcode.
   std::vector<MissingText> barcodeFaults_;
+  QStringList onPaper_;
   // Adds the field to one of the lists above, once per document and field.
   void NoteOnce(std::vector<MissingText>& list, const platform::XmlNode& node, const QString& characters,
                 bool inRow = true);

@@ -4,6 +4,7 @@
 #include "platform/SurfaceFont.h"
 #include "platform/TextShaping.h"
 #include "templates/Template.h"
+#include "templates/PageCheck.h"
 
 bool Template::FontsUsable() {
   noFont_ = platform::NoUsableFont();
@@ -29,8 +30,17 @@ void Template::NoteMissingCharacters(const platform::XmlNode& node, const QStrin
   missingTexts_.push_back({document, field, characters});
 }
 
+void Template::NoteOnPaper(const QString& sentence) {
+  if (!sentence.isEmpty() && !onPaper_.contains(sentence)) onPaper_ << sentence;
+}
+
 QStringList Template::MissingTextLines() const {
-  QStringList lines;
+  QStringList lines = onPaper_;
+  // What lies off the page cannot print, whatever the data. A file without a page size is a
+  // fragment that no page picture takes (the preview refuses it by itself).
+  if (attWidth > 0 && attHeight > 0) {
+    for (const PageCheck::Problem& problem : PageCheck::OffPage(*this)) lines << problem.text;
+  }
   for (const MissingText& missing : missingTexts_) {
     QStringList codes;
     for (const uint c : missing.characters.toUcs4()) codes << QStringLiteral("U+%1").arg(c, 4, 16, QChar(u'0')).toUpper();

@@ -53,6 +53,7 @@ void Template::NewJob() {
   smallFigures_.clear();
   belowPaper_.clear();
   barcodeFaults_.clear();
+  onPaper_.clear();
 }
 
 void Template::EndJob() {}

@@ -5,6 +5,10 @@
 #include "platform/PrintServices.h"
 #include "platform/PrinterGraphics.h"
 
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
 namespace OutputSurfaces {
 
 std::shared_ptr<platform::PrinterSetup> JobPageSetup(std::shared_ptr<platform::PrinterSetup> current,
@@ -36,6 +40,41 @@ bool StartPaperDocument(std::shared_ptr<platform::Graphics>& surface, platform::
     printer->BreakBeforeNextDocument();
   }
   return true;
+}
+
+namespace {
+
+QString Sentence(const platform::PrinterGraphics::Fit& fit, int width, int height, QSizeF paper) {
+  if (!fit.Changed()) return {};
+  const QLocale locale;
+  QString how;
+  if (fit.turned) how = QStringLiteral("turned a quarter");
+  if (fit.scale < 1) {
+    if (!how.isEmpty()) how += QStringLiteral(" and ");
+    // Rounded down, so "100%" is never said of a page that was shrunk.
+    how += QStringLiteral("at %1% of its size").arg(std::max(1, int(std::floor(fit.scale * 100))));
+  }
+  return QStringLiteral("The template's page (%1 by %2 points) is larger than the paper (%3 by %4 points): it is "
+                        "printed %5 to fit.")
+      .arg(locale.toString(width), locale.toString(height), locale.toString(qRound(paper.width())),
+           locale.toString(qRound(paper.height())), how);
+}
+
+}  // namespace
+
+QString FitToPaper(const std::shared_ptr<platform::Graphics>& surface, const platform::PrinterSetup& setup, int width,
+                   int height) {
+  auto printer = std::dynamic_pointer_cast<platform::PrinterGraphics>(surface);
+  if (!printer) return {};
+  const platform::PrinterGraphics::Fit fit =
+      printer->FitPage(QSizeF(width, height), QPointF(setup.PageLeft(), setup.PageTop()));
+  return Sentence(fit, width, height, printer->PaperSize());
+}
+
+QString FitSentence(int width, int height, const platform::PrinterSetup& setup) {
+  const QSizeF paper(setup.PageWidth(), setup.PageHeight());
+  return Sentence(platform::PrinterGraphics::FitOf(QSizeF(width, height), paper, QSizeF(setup.Width(), setup.Height())),
+                  width, height, paper);
 }
 
 bool AbortPaperJob(std::shared_ptr<platform::Graphics>& surface) {

@@ -24,6 +24,16 @@ std::shared_ptr<platform::PrinterSetup> JobPageSetup(std::shared_ptr<platform::P
 bool StartPaperDocument(std::shared_ptr<platform::Graphics>& surface, platform::PrinterSetup& setup,
                         bool& beginningOfJob);
 
+// Fits the template's page (width by height points, its corner where the setup's page-left and
+// page-top offsets put it) to the paper of the printer surface, for the document begun; the
+// sentence that tells the person how it was printed, or "" when the page fits as it is.
+QString FitToPaper(const std::shared_ptr<platform::Graphics>& surface, const platform::PrinterSetup& setup, int width,
+                   int height);
+
+// The same sentence for a page of that size on the setup's paper, told before printing (the
+// preview).
+QString FitSentence(int width, int height, const platform::PrinterSetup& setup);
+
 // Drops the paper job's surface so that nothing of it prints; true when nothing was sent.
 bool AbortPaperJob(std::shared_ptr<platform::Graphics>& surface);
 

@@ -8,6 +8,9 @@ bool PreviewInvoiceTemplate::NewInvoice(std::shared_ptr<Invoice> invoice) {
   if (!AddPreviewPage()) return false;
   PrintFlg = true;
   PreviewFlg = true;
+  // The preview shows the template's page; how paper will hold it is told before printing.
+  NoteOnPaper(OutputSurfaces::FitSentence(attWidth + attLeftMargin + attRightMargin,
+                                          attHeight + attTopMargin + attBottomMargin, *PageSetup));
   return InvoiceTemplate::NewInvoice(std::move(invoice));
 }
 

@@ -8,6 +8,9 @@ bool PreviewReportTemplate::NewReport(std::unique_ptr<Record> rows) {
   if (!AddPreviewPage()) return false;
   PrintFlg = true;
   PreviewFlg = true;
+  // The preview shows the template's page; how paper will hold it is told before printing.
+  NoteOnPaper(OutputSurfaces::FitSentence(attWidth + attLeftMargin + attRightMargin,
+                                          attHeight + attTopMargin + attBottomMargin, *PageSetup));
   return ReportTemplate::NewReport(std::move(rows));
 }
 

@@ -14,6 +14,9 @@
 #include "records/Customer.h"
 
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -25,6 +28,14 @@ constexpr int kLabelLeft = 20;
 constexpr int kLabelTop = 63;
 constexpr int kLabelLastColumn = 2;
 constexpr int kLabelLastRow = 9;
+// A label's text keeps the inset of its left edge on its right, and ends 36 units below its
+// first baseline: the label (72 high, its top 33 above that baseline) less a few units, so no
+// line reaches the label below.
+constexpr int kLabelInset = 20;
+constexpr int kLabelRoomBelowBaseline = 36;
+// An envelope's blocks keep this far from the paper's edges and from each other.
+constexpr int kEnvelopeEdge = 10;
+const QString kEllipsis = QStringLiteral("\u2026");
 
 QString Setting(const QString& name) {
   return SharedLibrary::Pref ? SharedLibrary::Pref->GetPreferenceString(name) : QString();
@@ -35,6 +46,74 @@ QStringList Lines(const QString& block) {
   static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
   return block.split(breaks);
 }
+
+// The line cut to the width with "…" at its end; the line itself when it fits.
+QString CutToWidth(const platform::Graphics& surface, const QString& line, double width) {
+  if (surface.StringWidth(line) <= width) return line;
+  // The longest start, in whole characters as a reader sees them, that fits with the ellipsis.
+  std::vector<qsizetype> ends{0};
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
+  for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary()) ends.push_back(b);
+  size_t low = 0, high = ends.size() - 1;
+  while (low < high) {
+    const size_t middle = (low + high + 1) / 2;
+    if (surface.StringWidth(line.left(ends[middle]).trimmed() + kEllipsis) <= width) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return line.left(ends[low]).trimmed() + kEllipsis;
+}
+
+// A block's lines fitted to a box as the surface draws them: each line to the width, and no
+// more lines than reach from the first baseline down to `below` it (at least one), the last
+// kept ending with "…" when lines were left out. cut tells whether anything was shortened.
+struct Fitted {
+  QStringList lines;
+  bool cut = false;
+  QString Text() const { return lines.join(SharedLibrary::EndOfLine); }
+};
+Fitted FitBlock(const platform::Graphics& surface, const QStringList& lines, double width, double below) {
+  Fitted fitted;
+  const double pitch = surface.TextHeight();
+  const double descent = std::max(0.0, pitch - surface.TextAscent());
+  const qsizetype room = pitch > 0 ? std::max<qsizetype>(1, qsizetype(std::floor((below - descent) / pitch)) + 1) : lines.size();
+  for (qsizetype i = 0; i < lines.size() && i < room; ++i) {
+    fitted.lines << CutToWidth(surface, lines[i], width);
+    if (fitted.lines.back() != lines[i]) fitted.cut = true;
+    platform::YieldToEventLoop();
+  }
+  if (lines.size() > room) {
+    fitted.cut = true;
+    QString& last = fitted.lines.back();
+    if (!last.endsWith(kEllipsis)) last = CutToWidth(surface, last + kEllipsis + kEllipsis, width);
+    if (!last.endsWith(kEllipsis)) last += kEllipsis;
+  }
+  return fitted;
+}
+
+// The widest of the lines, in whole units; -1 for none.
+int Widest(const platform::Graphics& surface, const QStringList& lines) {
+  int widest = -1;
+  for (const QString& line : lines) {
+    const int width = platform::ToInteger(surface.StringWidth(line));
+    if (widest < width) widest = width;
+    platform::YieldToEventLoop();
+  }
+  return widest;
+}
+
+// Said once the job is out: the blocks that did not fit their label or envelope.
+void SayCut(const QStringList& cut, const QString& what) {
+  if (cut.isEmpty()) return;
+  SharedLibrary::MyMsgBox(QStringLiteral("Some addresses did not fit their ") + what +
+                          QStringLiteral(" and end with \"\u2026\" there:") + SharedLibrary::EndOfLine +
+                          cut.join(SharedLibrary::EndOfLine));
+}
+
+// How a block is named: its first line, the customer's name.
+QString NameOf(const QStringList& lines) { return lines.isEmpty() || lines[0].isEmpty() ? QStringLiteral("(no name)") : lines[0]; }
 
 // A printer surface drawing in units of the whole paper: the origin at the paper's corner, so
 // the page's left and top are 0 and its width and height are the paper's.
@@ -110,23 +189,43 @@ void GenerateInvoices::PrintEnvelopes() {
 
   const QString sender = Setting(QStringLiteral("business name")) + SharedLibrary::EndOfLine +
                          Setting(QStringLiteral("address"));
+  const double width = page.PageWidth(), height = page.PageHeight();
+  const double pitch = page->TextHeight(), ascent = page->TextAscent();
+  const double descent = std::max(0.0, pitch - ascent);
+  QStringList cut;
   for (int i = 0; i < count; ++i) {
+    // The sender's block at its place, within the paper; the address keeps clear of it.
+    QRectF senderBox;
     if (SharedLibrary::Pref && SharedLibrary::Pref->GetPreferenceBoolean(QStringLiteral("gi print sender on envelope"))) {
-      page->DrawString(sender, page.PageLeft() + 10, platform::ToInteger(page.PageTop() + 10 + page->TextSize));
+      const int baseline = platform::ToInteger(page.PageTop() + kEnvelopeEdge + page->TextSize);
+      const Fitted from = FitBlock(*page, Lines(sender), width - 2 * kEnvelopeEdge, height - kEnvelopeEdge - baseline);
+      page->DrawString(from.Text(), page.PageLeft() + kEnvelopeEdge, baseline);
+      senderBox = QRectF(page.PageLeft() + kEnvelopeEdge, baseline - ascent, Widest(*page, from.lines),
+                         ascent + (from.lines.size() - 1) * pitch + descent);
+      if (from.cut) cut << QStringLiteral("the sender's block on every envelope");
     }
     // Rows are read while the window lives; a window closed meanwhile still ends the job.
     const QString block = alive && i < rows->RowCount() ? AddressBlock(rows->Cell(i, 3)) : QString();
 
     const QStringList lines = Lines(block);
-    int widest = -1;
-    for (const QString& line : lines) {
-      const int width = platform::ToInteger(page->StringWidth(line));
-      if (widest < width) widest = width;
-      platform::YieldToEventLoop();
+    // Centred on the envelope; a block wider than the paper starts at its edge, cut to it.
+    Fitted address{lines};
+    for (QString& line : address.lines) {
+      const QString whole = line;
+      line = CutToWidth(*page, line, width - 2 * kEnvelopeEdge);
+      address.cut = address.cut || line != whole;
     }
-    const int x = platform::ToInteger((page.PageWidth() - widest) / 2);
-    const int y = platform::ToInteger((page.PageHeight() - lines.size() * page->TextSize) / 2);
-    page->DrawString(block, x, y);
+    const int widest = Widest(*page, address.lines);
+    const int x = std::max(platform::ToInteger(page.PageLeft() + kEnvelopeEdge), platform::ToInteger((width - widest) / 2));
+    int y = platform::ToInteger((height - lines.size() * page->TextSize) / 2);
+    // Below the sender's block where the two would share the paper's width.
+    const double top = !senderBox.isEmpty() && x < senderBox.right() + kEnvelopeEdge ? senderBox.bottom() + kEnvelopeEdge
+                                                                                      : page.PageTop() + kEnvelopeEdge;
+    const double lowest = height - kEnvelopeEdge - descent - (lines.size() - 1) * pitch;
+    y = platform::ToInteger(std::max(std::min<double>(y, lowest), top + ascent));
+    const Fitted fitted = FitBlock(*page, address.lines, width - 2 * kEnvelopeEdge, height - kEnvelopeEdge - y);
+    page->DrawString(fitted.Text(), x, y);
+    if (address.cut || fitted.cut) cut << QStringLiteral("the envelope for ") + NameOf(lines);
 
     if (i == count - 1) {
       page.Release();
@@ -135,6 +234,8 @@ void GenerateInvoices::PrintEnvelopes() {
     }
     platform::YieldToEventLoop();
   }
+  cut.removeDuplicates();
+  SayCut(cut, QStringLiteral("envelopes"));
 }
 
 void GenerateInvoices::PrintLabels() {
@@ -145,19 +246,32 @@ void GenerateInvoices::PrintLabels() {
   if (!page) return;
   QPointer<GenerateInvoices> alive(this);
 
+  // The sheet holds the labels whose text stays on it: the whole grid on Letter or A4, fewer on
+  // smaller paper (each sheet then fills left to right, then down, as far as it goes).
+  const double width = page.PageWidth(), height = page.PageHeight();
+  const auto fits = [](double paper, int from, int pitch, int extent) {
+    return paper < from + extent ? 1 : int(std::floor((paper - from - extent) / pitch)) + 1;
+  };
+  const int lastColumn = std::min(kLabelLastColumn, fits(width, kLabelLeft, kLabelColumnPitch, kLabelColumnPitch - kLabelInset) - 1);
+  const int lastRow = std::min(kLabelLastRow, fits(height, kLabelTop, kLabelRowPitch, kLabelRoomBelowBaseline) - 1);
+  const double textWidth = std::min<double>(kLabelColumnPitch - 2 * kLabelInset, width - 2 * kLabelInset);
+  QStringList cut;
   int column = 0;
   int row = 0;
   for (int i = 0; i < count; ++i) {
     const QString block = alive && i < rows->RowCount() ? AddressBlock(rows->Cell(i, 3)) : QString();
-    page->DrawString(block, page.PageLeft() + kLabelLeft + column * kLabelColumnPitch,
+    const QStringList lines = Lines(block);
+    const Fitted fitted = FitBlock(*page, lines, textWidth, kLabelRoomBelowBaseline);
+    if (fitted.cut) cut << NameOf(lines);
+    page->DrawString(fitted.Text(), page.PageLeft() + kLabelLeft + column * kLabelColumnPitch,
                      page.PageTop() + kLabelTop + row * kLabelRowPitch);
     if (i == count - 1) {
       page.Release();
-    } else if (column == kLabelLastColumn && row == kLabelLastRow) {
+    } else if (column == lastColumn && row == lastRow) {
       page.NextPage();
       column = 0;
       row = 0;
-    } else if (column == kLabelLastColumn) {
+    } else if (column == lastColumn) {
       column = 0;
       ++row;
     } else {
@@ -165,4 +279,5 @@ void GenerateInvoices::PrintLabels() {
     }
     platform::YieldToEventLoop();
   }
+  SayCut(cut, QStringLiteral("labels"));
 }

@@ -296,6 +296,8 @@ void GenerateInvoices::btnAction_Action() {
                                    static_cast<const Template*>(TemplateEmail.get())}) {
       if (output) undrawn << output->MissingTextLines();
     }
+    // What the template puts off its page is said by both outputs: once is enough.
+    undrawn.removeDuplicates();
 
     // A paper job that printed no invoice (all cancelled) is dropped rather than sent blank;
     // the credit report then prints as a job of its own.

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QHeaderView>
+#include <set>
 
 namespace {
 // The hidden third cell of a parameter row.
@@ -166,7 +167,14 @@ bool PrintWindow::CreateReport(const QString& destination, ReportTemplate* repor
   if (!report->NewReport()) return abandon();
   if (code == QLatin1String("sample")) {
     report->PrintPage(1);
-  } else if (code != QLatin1String("screen") && !firstPage) {
+  } else if (code == QLatin1String("screen")) {
+    // The screen draws each page when it is shown; what paper would name is found now on the
+    // pages that hold every kind of section (the first, the second with its subheader, the last
+    // with the summary), drawn aside, so the screen names what paper names.
+    for (const int page : std::set<int>{1, 2, report->PageCount()}) {
+      if (page <= report->PageCount()) report->PagePicture(page);
+    }
+  } else if (!firstPage) {
     report->Print();
   }
   if (report->Cancelled()) {

@@ -5,12 +5,15 @@
 #include "ui_TemplateEditorWindow.h"
 
 #include "app/SharedLibrary.h"
+#include "controls/AmountField.h"
+#include "templates/PageCheck.h"
 #include "templates/Template.h"
 #include "templates/TemplateImageElement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <map>
 
 namespace {
 
@@ -42,8 +45,45 @@ void MoveImagePaths(Template& t, const QString& from, const QString& to) {
 
 }  // namespace
 
+bool TemplateEditorWindow::RefuseOffPage() {
+  const std::vector<PageCheck::Problem> problems = PageCheck::OffPage(*TheTemplate);
+  if (problems.empty()) return false;
+  using Where = PageCheck::Problem::Where;
+  const std::map<Where, QLineEdit*> fields = {
+      {Where::Width, ui->txtPageWidth},         {Where::Height, ui->txtPageHeight},
+      {Where::TopMargin, ui->txtTopMargin},     {Where::BottomMargin, ui->txtBottomMargin},
+      {Where::LeftMargin, ui->txtLeftMargin},   {Where::RightMargin, ui->txtRightMargin},
+      {Where::Sections, ui->txtPageHeight},     {Where::SectionWidth, ui->txtPageWidth}};
+  QStringList reasons;
+  std::map<QLineEdit*, QStringList> tips;
+  bool selected = false;
+  for (const PageCheck::Problem& problem : problems) {
+    reasons << problem.text;
+    if (const auto field = fields.find(problem.where); field != fields.end()) {
+      tips[field->second] << problem.text;
+    } else if (!selected && problem.element) {
+      // The element's section is shown and the element selected, so its Left shows the value at fault.
+      selected = true;
+      MyPopupMenu* sections = ui->popSection;
+      for (int i = 0; i < sections->ListCount(); ++i) {
+        if (sections->List(i) == problem.section && sections->ListIndex() != i) sections->SetListIndex(i);
+      }
+      platform::Group2D& shapes = ui->CustomShapesCanvas->Objects();
+      for (int i = 0; i < shapes.Count(); ++i) {
+        if (shapes.Item(i).get() == problem.element) ui->CustomShapesCanvas->SetSelection(shapes.Item(i));
+      }
+      tips[ui->txtLeft] << problem.text;
+    }
+  }
+  for (const auto& [field, texts] : tips) ShowRefusal(field, texts.join(u' '));
+  SharedLibrary::MyMsgBox(QStringLiteral("Could not save the template") + SharedLibrary::EndOfLine + reasons.join(u' ') +
+                          SharedLibrary::EndOfLine + QStringLiteral("Nothing was saved; your changes are still open."));
+  return true;
+}
+
 void TemplateEditorWindow::btnSave_Action() {
   if (!TheTemplate) return;
+  if (RefuseOffPage()) return;
   const QFileInfo file(TemplateFile);
   const QString folder = file.absolutePath();
   const QString folderName = QFileInfo(folder).fileName();

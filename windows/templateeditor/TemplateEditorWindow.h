@@ -158,6 +158,10 @@ protected:
   void VariableMenu_Change(MyPopupMenu* menu, MyEditField* field);
   // Save and View Sample (TemplateEditorSaving.cpp).
   void btnSave_Action();
+  // Refuses a template that puts something off its page: the fields to change are shown red
+  // with the reason as their tip, the first element at fault is selected, and the reasons are
+  // said. True when it refused.
+  bool RefuseOffPage();
   void btnSample_Action();
   // The window's own controls: handlers bound and open steps run.
   void BindElementHandlers();

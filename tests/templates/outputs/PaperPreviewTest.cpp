@@ -658,3 +658,191 @@ TEST_F(Outputs, EveryPrintedTotalIsTheSumOfThePrintedLinesOverUnevenAmounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A template's page on a paper of the other orientation, or larger than the paper, is fitted to
+// it whole (turned, shrunk) and the run says so: every row, every page number and the total are
+// on the paper, within its edges.
+TEST_F(Outputs, APageUnlikeThePaperIsFittedToItWholeAndSaid) {
+  QString values;
+  for (int i = 1; i <= 160; ++i) {
+    values += QStringLiteral("%1('K%2', 'Customer%2', %3, 'Y')").arg(i == 1 ? "" : ",").arg(i, 3, 10, QChar(u'0')).arg(i * 10);
+  }
+  Sqlite("INSERT INTO customer (customer_id, customer_name, current_balance, active_flg) VALUES " + values + ";");
+  const auto setupOf = [](QPageSize::PageSizeId size, QPageLayout::Orientation orientation) {
+    platform::PrinterSetup setup;
+    setup.Layout = QPageLayout(QPageSize(size), orientation, QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+    return setup.SetupString();
+  };
+  QByteArray landscapeInvoice;
+  {
+    QFile builtIn(invoiceTemplate);
+    ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
+    landscapeInvoice = builtIn.readAll().replace(R"(width="576" height="720")", R"(width="720" height="540")");
+    ASSERT_TRUE(landscapeInvoice.contains(R"(width="720" height="540")"));
+  }
+  struct Case {
+    const char* what;
+    QString setup;          // "" for the default paper
+    bool report;
+    QStringList expected;   // words that must be printed
+  };
+  QStringList customers;
+  for (int i = 1; i <= 160; ++i) customers << QStringLiteral("Customer%1").arg(i, 3, 10, QChar(u'0'));
+  const Case cases[] = {
+      {"Accounts Receivable", setupOf(QPageSize::A4, QPageLayout::Landscape), true, customers + QStringList{"TOTAL:"}},
+      {"Total Received", setupOf(QPageSize::Letter, QPageLayout::Landscape), true, {"TOTAL:"}},
+      {"landscape invoice", {}, false, {"TOTAL", "DUE:", "Acme", "Ltd"}},
+      {"invoice on 3 by 5 in", QStringLiteral("tabrix-page-setup 1;printer=;size=custom:216x360;orientation=portrait;margins=9,9,9,9"),
+       false, {"TOTAL", "DUE:", "Acme", "Ltd"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(printed);
+    SharedLibrary::Pref->UpdatePreference(c.report ? "report page setup" : "invoice page setup", c.setup);
+    QStringList named;
+    int pageCount = 0;
+    if (c.report) {
+      PaperReportTemplate paper;
+      ASSERT_TRUE(paper.Load(BuiltInReport(c.what)));
+      paper.AddParameter("customer_name", "", "string");
+      paper.AddParameter("greater_than_balance", "-1", "number");
+      paper.NewJob();
+      ASSERT_TRUE(paper.NewReport());
+      paper.Print();
+      pageCount = paper.PageCount();
+      paper.EndReport();
+      paper.EndJob();
+      named = paper.MissingTextLines();
+    } else {
+      PaperInvoiceTemplate paper;
+      ASSERT_TRUE(paper.Load(QString::fromUtf8(c.what).contains("3 by 5") ? invoiceTemplate
+                                                                           : WriteTemplate(dir, "Landscape", landscapeInvoice)));
+      paper.NewJob();
+      ASSERT_TRUE(paper.NewInvoice(MakeInvoice({QStringLiteral("Work")})));
+      paper.Print();
+      pageCount = paper.PageCount();
+      paper.EndInvoice();
+      paper.EndJob();
+      named = paper.MissingTextLines();
+    }
+    const QStringList size = Info("Page size").split(' ');
+    ASSERT_GE(size.size(), 3);
+    const double paperWidth = size[0].toDouble(), paperHeight = size[2].toDouble();
+    const auto pages = PdfWords(printed);
+    ASSERT_EQ(int(pages.size()), pageCount);
+    QStringList all;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      EXPECT_EQ(Overprinted(pages[p]), QStringList()) << "page " << p + 1;
+      for (const PdfWord& w : pages[p]) {
+        all << w.text;
+        EXPECT_TRUE(w.box.top() >= 0 && w.box.bottom() <= paperHeight && w.box.left() >= 0 && w.box.right() <= paperWidth)
+            << w.text.toStdString() << " off the paper on page " << p + 1;
+      }
+    }
+    for (const QString& word : c.expected) EXPECT_TRUE(all.contains(word)) << word.toStdString() << " not printed";
+    if (c.report) {
+      const QString text = all.join(' ');
+      for (int p = 1; p <= pageCount; ++p) {
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(p).arg(pageCount))) << text.toStdString();
+      }
+    }
+    // The preview tells the same before printing.
+    if (c.report) {
+      PreviewReportTemplate preview;
+      ASSERT_TRUE(preview.Load(BuiltInReport(c.what)));
+      preview.AddParameter("customer_name", "", "string");
+      preview.AddParameter("greater_than_balance", "-1", "number");
+      preview.NewJob();
+      ASSERT_TRUE(preview.NewReport());
+      preview.Print();
+      preview.EndReport();
+      preview.EndJob();
+      EXPECT_EQ(preview.MissingTextLines(), named);
+    }
+    ASSERT_EQ(named.size(), 1) << named.join('\n').toStdString();
+    EXPECT_TRUE(named[0].startsWith("The template's page (")) << named[0].toStdString();
+    EXPECT_TRUE(named[0].contains(QString::fromUtf8(c.what).contains("3 by 5") ? "of its size" : "turned a quarter"))
+        << named[0].toStdString();
+  }
+  // A page that fits its paper is printed as it is, and nothing is said.
+  SharedLibrary::Pref->UpdatePreference("invoice page setup", setupOf(QPageSize::Letter, QPageLayout::Portrait));
+  PaperInvoiceTemplate paper;
+  ASSERT_TRUE(paper.Load(invoiceTemplate));
+  paper.NewJob();
+  ASSERT_TRUE(paper.NewInvoice(MakeInvoice({QStringLiteral("Work")})));
+  paper.Print();
+  paper.EndInvoice();
+  paper.EndJob();
+  EXPECT_EQ(paper.MissingTextLines(), QStringList());
+}
+
+}  // namespace
+
+namespace {
+
+// A template whose page, margins or elements put something off the paper (a file edited by
+// hand) is named the same at every output; every built-in template is whole on its page.
+TEST_F(Outputs, WhatLiesOffThePageIsNamedAtEveryOutput) {
+  for (const auto& t : BuiltInTemplates::Texts()) {
+    SCOPED_TRACE(t.folder);
+    Template loaded;
+    ASSERT_TRUE(loaded.Load(WriteTemplate(templates, QStringLiteral("b-") + t.folder, BuiltInTemplates::FileContent(t))));
+    EXPECT_EQ(loaded.MissingTextLines(), QStringList());
+  }
+  QByteArray builtIn;
+  {
+    QFile file(invoiceTemplate);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    builtIn = file.readAll();
+  }
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+    QStringList named;  // fragments of the lines every output gives
+  };
+  const char* root = R"(width="576" height="720" topmargin="18" bottommargin="54" leftmargin="18" rightmargin="18")";
+  const Case cases[] = {
+      {"a page 2.50 by 4.00 in", root, R"(width="180" height="288" topmargin="18" bottommargin="54" leftmargin="18" rightmargin="18")",
+       {"more than the page's height of 288 points", "Field \"TOTAL DUE:\" in the Summary reaches"}},
+      {"a margin of -1 in", root, R"(width="576" height="720" topmargin="18" bottommargin="54" leftmargin="-72" rightmargin="18")",
+       {"The left margin is -72 points", "Field \"custname\" in the Header begins 72 points left of the paper's edge"}},
+      {"a page 2 in wide", root, R"(width="144" height="720" topmargin="18" bottommargin="54" leftmargin="18" rightmargin="18")",
+       {"The Header reaches 414 points past", "Field \"TOTAL DUE:\" in the Summary reaches"}},
+      {"an element's Left of 700", R"(left="394" width="100" height="10" color="0,0,0" font="arial" fontsize="10" bold="N" italic="N" underline="N" oneline="N" align="right" value="TOTAL DUE:")",
+       R"(left="700" width="100" height="10" color="0,0,0" font="arial" fontsize="10" bold="N" italic="N" underline="N" oneline="N" align="right" value="TOTAL DUE:")",
+       {"Field \"TOTAL DUE:\" in the Summary reaches 206 points past the paper's right edge"}},
+  };
+  SharedLibrary::Pref->UpdatePreference("invoice page setup", A4());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QByteArray text = builtIn;
+    ASSERT_TRUE(text.contains(c.from));
+    const QString file = WriteTemplate(dir, QString::fromLatin1(c.what).replace(' ', '_'), text.replace(c.from, c.to));
+    const auto invoice = MakeInvoice({QStringLiteral("Work")});
+    const auto run = [&](auto& output) {
+      EXPECT_TRUE(output.Load(file));
+      output.NewJob();
+      EXPECT_TRUE(output.NewInvoice(invoice));
+      output.Print();
+      output.EndInvoice();
+      output.EndJob();
+      QStringList named = output.MissingTextLines();
+      named.removeIf([](const QString& line) { return line.startsWith("The template's page ("); });
+      return named;
+    };
+    PaperInvoiceTemplate paper;
+    PreviewInvoiceTemplate preview;
+    EmailInvoiceTemplate email;
+    const QStringList onPaper = run(paper);
+    EXPECT_EQ(run(preview), onPaper);
+    EXPECT_EQ(run(email), onPaper);
+    for (const QString& fragment : c.named) {
+      EXPECT_EQ(onPaper.filter(fragment).size(), 1) << fragment.toStdString() << " in\n" << onPaper.join('\n').toStdString();
+    }
+  }
+}
+
+}  // namespace

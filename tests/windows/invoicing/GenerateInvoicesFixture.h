@@ -121,8 +121,8 @@ protected:
     const QString path = parent + "/" + folder;
     QDir().mkpath(path);
     WriteFile(path + "/" + fileName,
-              QStringLiteral("<invoicetemplate name=\"%1\" id=\"%2\" width=\"612\" height=\"792\" topmargin=\"36\" "
-                             "bottommargin=\"36\" leftmargin=\"36\" rightmargin=\"36\"><header height=\"50\"/>"
+              QStringLiteral("<invoicetemplate name=\"%1\" id=\"%2\" width=\"612\" height=\"792\" topmargin=\"0\" "
+                             "bottommargin=\"0\" leftmargin=\"0\" rightmargin=\"0\"><header height=\"50\"/>"
                              "</invoicetemplate>")
                   .arg(name.toHtmlEscaped(), id.toHtmlEscaped()));
     return path;

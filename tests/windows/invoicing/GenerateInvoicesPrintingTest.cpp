@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <iostream>
 #include <tuple>
 
 namespace {
@@ -362,6 +363,202 @@ TEST_F(AfterRunPrinting, LabelsFillSheetsOfThirtyLeftToRightThenDown) {
     }
   }
   EXPECT_EQ(pageSetup->Shown, 0);
+}
+
+// Thirty customers with six-line addresses and one name of 80 characters: every label's ink
+// stays in its own label and on the sheet, what does not fit ends with "…", and the labels cut
+// are named.
+TEST_F(AfterRunPrinting, ALabelKeepsToItsLabelAndWhatDoesNotFitIsCutAndNamed) {
+  const QString longName = QStringLiteral("Northern Lighthouse Maintenance and Coastal Engineering Cooperative of Portsmouth");
+  ASSERT_GE(longName.size(), 80);
+  const QString address = QStringLiteral("Unit 4 Harbourside\nQuay Street\nOld Town\nPortsmouth\nHampshire\nUnited Kingdom");
+  for (int i = 1; i <= 30; ++i) {
+    const QString id = QStringLiteral("L%1").arg(i, 2, 10, QChar('0'));
+    AddCustomer(i == 5 ? longName : "Name" + id, id, 0);
+    AddContact(id, "billing", 3, i % 2 ? address : QStringLiteral("1 Short Road"));
+    AddRow(id);
+  }
+  struct Case {
+    const char* paper;
+    QString setup;
+    int pages;
+  };
+  platform::PrinterSetup small;
+  small.Layout = QPageLayout(QPageSize(QSizeF(216, 360), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                             QPageLayout::Portrait, QMarginsF(9, 9, 9, 9), QPageLayout::Point);
+  for (const Case& c : {Case{"Letter", LetterSetup(), 1}, Case{"3 by 5 in", small.SetupString(), 8}}) {
+    SCOPED_TRACE(c.paper);
+    QFile::remove(printed);
+    messages->shown.clear();
+    prefs->UpdatePreference("label page setup", c.setup);
+    window->PrintLabels();
+    ASSERT_EQ(Pages(), c.pages);
+    for (int number = 1; number <= c.pages; ++number) {
+      SCOPED_TRACE(number);
+      const QImage page = Page(number);
+      // Between a label's text room (to 36 below its first baseline, to 20 short of its cell's
+      // right side) and the next label's first line, nothing is inked.
+      for (int row = 0; row < 10; ++row) {
+        const QRect gap(0, 63 + 72 * row + 37, page.width(), 72 - 37 - 12);
+        EXPECT_TRUE(Ink(page, gap).isEmpty()) << "below the text room of row " << row << ": " << Ink(page, gap).top();
+      }
+      for (int column = 0; column < 3; ++column) {
+        const QRect gap(204 * column + 184 + 1, 0, 204 - 184 + 20 - 2, page.height());
+        EXPECT_TRUE(Ink(page, gap).isEmpty()) << "right of the text room of column " << column;
+      }
+      const QRect ink = Ink(page, page.rect());
+      EXPECT_LE(ink.right(), page.width() - 18) << "off the sheet";
+      EXPECT_LE(ink.bottom(), page.height() - 9) << "off the sheet";
+    }
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Some addresses did not fit their labels and end with \"\u2026\" there:")));
+    EXPECT_TRUE(shown[0].contains(longName)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("NameL01")) << "a six-line address is longer than its label";
+    EXPECT_FALSE(shown[0].contains("NameL02")) << "a short address fits";
+  }
+}
+
+// A Monarch envelope, on its side and upright, a six-line sender and an 80-character name: the
+// address is on the envelope, clear of the sender's block, and an envelope it was cut on is
+// named.
+TEST_F(AfterRunPrinting, AnEnvelopesAddressStaysOnItAndClearOfTheSender) {
+  const QString longName = QStringLiteral("Northern Lighthouse Maintenance and Coastal Engineering Cooperative of Portsmouth");
+  prefs->UpdatePreference("business name", "Sender Works");
+  prefs->UpdatePreference("address", "Unit 9\nSender Road\nSendertown\nSendershire\nSE1 1AA\nUnited Kingdom");
+  prefs->UpdatePreference("gi print sender on envelope", true);
+  AddCustomer(longName, "P1", 0);
+  AddContact("P1", "billing", 3, "Unit 4 Harbourside\nQuay Street\nOld Town\nPortsmouth\nHampshire\nUnited Kingdom");
+  AddCustomer("Mailed Customer", "E1", 0, "CREDITDEBIT", "Y", "EMAIL");
+  AddRow("E1");
+  AddRow("P1");
+  for (const auto orientation : {QPageLayout::Landscape, QPageLayout::Portrait}) {
+    SCOPED_TRACE(orientation == QPageLayout::Landscape ? "on its side" : "upright");
+    QFile::remove(printed);
+    messages->shown.clear();
+    platform::PrinterSetup monarch;
+    monarch.Layout = QPageLayout(QPageSize(QPageSize::EnvelopeMonarch), orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    prefs->UpdatePreference("envelope page setup", monarch.SetupString());
+    window->PrintEnvelopes();
+    ASSERT_EQ(Pages(), 2);
+    // The first envelope holds the sender alone: its ink is the sender's block.
+    const QImage senderOnly = Page(1), addressed = Page(2);
+    const QRect sender = Ink(senderOnly, senderOnly.rect());
+    ASSERT_FALSE(sender.isEmpty());
+    // Nothing of the address inside the sender's block, or its margin.
+    const QRect around = sender.adjusted(-3, -3, 3, 3);
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+      for (int x = around.left(); x <= around.right(); ++x) {
+        if (!senderOnly.rect().contains(x, y)) continue;
+        ASSERT_EQ(qGray(addressed.pixel(x, y)) < 128, qGray(senderOnly.pixel(x, y)) < 128) << "at " << x << ", " << y;
+      }
+    }
+    // The address: ink beyond the sender's, all of it well inside the envelope's edges.
+    QRect address;
+    for (int y = 0; y < addressed.height(); ++y) {
+      for (int x = 0; x < addressed.width(); ++x) {
+        if (!around.contains(x, y) && qGray(addressed.pixel(x, y)) < 128) address = address.united(QRect(x, y, 1, 1));
+      }
+    }
+    ASSERT_FALSE(address.isEmpty());
+    EXPECT_GE(address.left(), 8);
+    EXPECT_GE(address.top(), 8);
+    EXPECT_LE(address.right(), addressed.width() - 8);
+    EXPECT_LE(address.bottom(), addressed.height() - 8);
+    // On its side the name fits; upright it is cut to the envelope's width, and said.
+    const QStringList named =
+        orientation == QPageLayout::Landscape
+            ? QStringList()
+            : QStringList{QStringLiteral("Some addresses did not fit their envelopes and end with \"\u2026\" there:\n"
+                                         "the envelope for ") + longName};
+    EXPECT_EQ(Shown(), named);
+  }
+}
+
+// Labels and envelopes on every paper of the sweep, both ways up, over the same extreme
+// customers: no label's ink in another's room or off the sheet, every envelope's address on the
+// paper and clear of the sender's block, and every cut named.
+TEST_F(AfterRunPrinting, LabelsAndEnvelopesOnEveryPaperStayOnItAndApart) {
+  const QString longName = QStringLiteral("Northern Lighthouse Maintenance and Coastal Engineering Cooperative of Portsmouth");
+  const QString address = QStringLiteral("Unit 4 Harbourside\nQuay Street\nOld Town\nPortsmouth\nHampshire\nUnited Kingdom");
+  prefs->UpdatePreference("business name", "Sender Works");
+  prefs->UpdatePreference("address", "Unit 9\nSender Road\nSendertown\nSendershire\nSE1 1AA\nUnited Kingdom");
+  prefs->UpdatePreference("gi print sender on envelope", true);
+  AddCustomer("Mailed Customer", "E1", 0, "CREDITDEBIT", "Y", "EMAIL");
+  for (int i = 1; i <= 8; ++i) {
+    const QString id = QStringLiteral("S%1").arg(i);
+    AddCustomer(i % 3 == 1 ? longName : "Name" + id, id, 0);
+    AddContact(id, "billing", 3, i % 2 ? address : QStringLiteral("1 Short Road"));
+  }
+  const std::pair<const char*, QPageSize> papers[] = {
+      {"Letter", QPageSize(QPageSize::Letter)}, {"A4", QPageSize(QPageSize::A4)}, {"Legal", QPageSize(QPageSize::Legal)},
+      {"Monarch envelope", QPageSize(QPageSize::EnvelopeMonarch)},
+      {"3 by 5 in", QPageSize(QSizeF(216, 360), QPageSize::Point, QString(), QPageSize::ExactMatch)}};
+  int judged = 0;
+  for (const auto& [name, size] : papers) {
+    for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+      SCOPED_TRACE(std::string(name) + (orientation == QPageLayout::Landscape ? " landscape" : " portrait"));
+      platform::PrinterSetup setup;
+      setup.Layout = QPageLayout(size, orientation, QMarginsF(9, 9, 9, 9), QPageLayout::Point);
+      prefs->UpdatePreference("label page setup", setup.SetupString());
+      prefs->UpdatePreference("envelope page setup", setup.SetupString());
+
+      // Labels.
+      window->lstCustomersToPrint()->DeleteAllRows();
+      for (int i = 1; i <= 8; ++i) AddRow(QStringLiteral("S%1").arg(i));
+      QFile::remove(printed);
+      messages->shown.clear();
+      window->PrintLabels();
+      ASSERT_GE(Pages(), 1);
+      for (int number = 1; number <= Pages(); ++number) {
+        ++judged;
+        const QImage page = Page(number);
+        for (int row = 0; row < 10; ++row) {
+          EXPECT_TRUE(Ink(page, QRect(0, 63 + 72 * row + 37, page.width(), 72 - 37 - 12)).isEmpty()) << "below row " << row;
+        }
+        for (int column = 0; column < 3; ++column) {
+          EXPECT_TRUE(Ink(page, QRect(204 * column + 185, 0, 204 - 184 + 20 - 2, page.height())).isEmpty())
+              << "right of column " << column;
+        }
+        const QRect ink = Ink(page, page.rect());
+        EXPECT_TRUE(page.rect().adjusted(2, 2, -2, -2).contains(ink)) << "off the sheet on page " << number;
+      }
+      QStringList shown = Shown();
+      ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+      EXPECT_TRUE(shown[0].contains(longName) && shown[0].contains("NameS3")) << shown[0].toStdString();
+
+      // Envelopes: the first holds the sender alone, the others an address each.
+      window->lstCustomersToPrint()->DeleteAllRows();
+      for (const char* id : {"E1", "S1", "S2", "S3"}) AddRow(id);
+      QFile::remove(printed);
+      messages->shown.clear();
+      window->PrintEnvelopes();
+      ASSERT_EQ(Pages(), 4);
+      const QImage senderOnly = Page(1);
+      const QRect sender = Ink(senderOnly, senderOnly.rect());
+      const QRect around = sender.adjusted(-3, -3, 3, 3);
+      for (int number = 2; number <= 4; ++number) {
+        ++judged;
+        const QImage page = Page(number);
+        QRect addressed;
+        for (int y = 0; y < page.height(); ++y) {
+          for (int x = 0; x < page.width(); ++x) {
+            const bool inked = qGray(page.pixel(x, y)) < 128;
+            if (around.contains(x, y)) {
+              if (inked != (qGray(senderOnly.pixel(x, y)) < 128)) ADD_FAILURE() << "address over the sender at " << x << ", " << y;
+            } else if (inked) {
+              addressed = addressed.united(QRect(x, y, 1, 1));
+            }
+          }
+        }
+        ASSERT_FALSE(addressed.isEmpty()) << "envelope " << number;
+        EXPECT_TRUE(page.rect().adjusted(8, 8, -8, -8).contains(addressed)) << "envelope " << number << " off the paper";
+      }
+      shown = Shown();
+      for (const QString& line : shown) EXPECT_TRUE(line.startsWith("Some addresses did not fit their envelopes")) << line.toStdString();
+    }
+  }
+  std::cout << "[  CENSUS  ] labels and envelopes: papers 5, orientations 2, pages judged " << judged << std::endl;
 }
 
 TEST_F(AfterRunPrinting, EnvelopesAndLabelsAskForAPageSetupOnlyWhileNoneIsStored) {

@@ -53,10 +53,11 @@ protected:
     GlobalVariables::TempPDFInvoices.clear();
   }
 
-  // A header with the number, the customer and the previous balance, one line per entry.
+  // A header with the number, the customer and the previous balance, one line per entry, on a
+  // page as large as Letter paper.
   static constexpr const char* kTemplate =
-      R"(<invoicetemplate name="Run" id="run" width="612" height="792" topmargin="36" bottommargin="36" )"
-      R"(leftmargin="36" rightmargin="36"><header left="0" width="540" height="40">)"
+      R"(<invoicetemplate name="Run" id="run" width="612" height="792" topmargin="0" bottommargin="0" )"
+      R"(leftmargin="0" rightmargin="0"><header left="0" width="540" height="40">)"
       R"(<field top="0" left="0" width="500" height="14" color="0,0,0" font="arial" fontsize="12" bold="N" italic="N" underline="N" oneline="Y" align="left" value="INVOICE invnbr FOR custname"/>)"
       R"(</header><body left="0" width="540"><entry left="0" width="540" height="16">)"
       R"(<field top="0" left="0" width="300" height="12" color="0,0,0" font="arial" fontsize="10" bold="N" italic="N" underline="N" oneline="Y" align="left" value="entdesc"/>)"

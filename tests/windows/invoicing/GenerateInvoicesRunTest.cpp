@@ -457,3 +457,28 @@ TEST_F(GenerateRun, WithoutAnyFontNothingIsPrintedOrSentAndTheSummarySaysWhy) {
   EXPECT_TRUE(joined.contains(": not printed, no font on this computer can draw its text")) << joined.toStdString();
   EXPECT_TRUE(joined.contains(": not e-mailed, no font on this computer can draw its text")) << joined.toStdString();
 }
+
+// A template that puts a field past the paper's edge, printed and e-mailed in one run: the
+// summary names the field once, though both outputs found it.
+TEST_F(GenerateRun, AFieldOffThePageIsNamedOnceInTheSummary) {
+  mailtest::SmtpServer server;
+  UseMailServer(server);
+  QByteArray text(kTemplate);
+  text.replace(R"(left="320" width="150")", R"(left="700" width="150")");
+  ASSERT_NE(text, QByteArray(kTemplate));
+  WriteFile(templateFile, text);
+  AddCustomer("Paper Person", "PP", 10);
+  AddEntry(1, "PP", "2026 01 02", 10);
+  AddCustomer("Mail Person", "EM", 25, "CREDITDEBIT", "Y", "EMAIL");
+  AddEntry(2, "EM", "2026 01 06", 25);
+  AddEmailContact("EM", "em@customer.example");
+  QPointer<GenerateInvoices> w = Open();
+  AddRow(w, "PP", "PAPER");
+  AddRow(w, "EM", "EMAIL");
+  messages->shown.clear();
+  Press(w->btnAction());
+  const QString summary = Shown().join('\n');
+  EXPECT_EQ(summary.count("Field \"enttotal\" in the Entry reaches 238 points past the paper's right edge"), 1)
+      << summary.toStdString();
+  EXPECT_TRUE(summary.contains("Invoices printed: 1, e-mailed: 1.")) << summary.toStdString();
+}

@@ -398,3 +398,40 @@ TEST_F(ReportRun, Screenshot) {
 }
 
 }  // namespace
+
+// A report of a person's making whose summary field is too small for its figure: the screen
+// names the field as paper does, before any page of it is shown.
+TEST_F(BuiltInReports, AFigureTooLargeForItsFieldIsNamedOnScreenAsOnPaper) {
+  const QString folder = ReportFolder() + "/Small";
+  QDir().mkpath(folder);
+  WriteFile(folder + "/template.xml",
+            QStringLiteral(
+                "<reporttemplate name=\"Small\" id=\"small\" width=\"576\" height=\"720\" topmargin=\"18\" "
+                "bottommargin=\"54\" leftmargin=\"18\" rightmargin=\"18\"><query>SELECT customer_name AS custname "
+                "FROM customer ORDER BY customer_name</query><header left=\"0\" width=\"576\" height=\"40\"/>"
+                "<body left=\"0\" width=\"576\"><entry width=\"576\" height=\"18\"><field value=\"custname\" top=\"4\" "
+                "left=\"18\" width=\"300\" height=\"12\" color=\"0,0,0\" font=\"arial\" fontsize=\"10\" bold=\"N\" "
+                "italic=\"N\" underline=\"N\" oneline=\"N\" align=\"left\"/></entry></body><summary left=\"0\" "
+                "width=\"576\" height=\"30\"><field value=\"USD 99,999,999.99\" top=\"4\" left=\"18\" width=\"12\" "
+                "height=\"12\" color=\"0,0,0\" font=\"arial\" fontsize=\"10\" bold=\"N\" italic=\"N\" underline=\"N\" "
+                "oneline=\"N\" align=\"left\"/></summary><footer left=\"0\" width=\"576\" height=\"20\"/></reporttemplate>"));
+  for (int i = 0; i < 120; ++i) AddCustomer("Customer " + QString::number(i), "X" + QString::number(i), 1000 + i);
+  QStringList named;
+  for (const int destination : {1, 0}) {
+    SCOPED_TRACE(destination ? "paper" : "screen");
+    PrintWindow* w = OpenOn("small", destination);
+    ASSERT_NE(w, nullptr);
+    w->btnAction()->click();
+    QApplication::processEvents();
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown[0].contains("field \"USD 99,999,999.99\": its room is too small to show")) << shown[0].toStdString();
+    if (destination) {
+      named = shown;
+    } else {
+      EXPECT_EQ(shown, named);
+    }
+    if (auto* preview = qobject_cast<Preview*>(WindowList::Front())) preview->close();
+    QApplication::processEvents();
+  }
+}

@@ -137,4 +137,11 @@ TEST_F(TemplateEditorTest, ScreenshotsOfBothTabs) {
   if (canvas->ShapeCount() > 0) canvas->SetSelection(canvas->Shape(0));
   QTest::qWait(300);
   EXPECT_TRUE(w->grab().save(folder + "/template-editor-layout.png"));
+  // A page too narrow for its content, refused at Save: the page's width in red, its tip the reason.
+  w->ExamplesTabPanel()->setCurrentIndex(0);
+  w->txtPageWidth()->setText("2");
+  QTest::mouseClick(w->btnSave(), Qt::LeftButton);
+  QTest::qWait(300);
+  EXPECT_EQ(w->txtPageWidth()->palette().color(QPalette::Text), QColor(Qt::red));
+  EXPECT_TRUE(w->grab().save(folder + "/template-editor-refused.png"));
 }

@@ -7,6 +7,7 @@
 #include "templates/TemplateLineElement.h"
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -216,4 +217,56 @@ TEST_F(TemplateEditorSaveTest, ASampleThatCannotBeDrawnShowsNothingAndLeavesNoFi
   EXPECT_TRUE(messages->shown.back().text.startsWith(QStringLiteral("Page Size Out of Bounds")));
   EXPECT_EQ(QDir(kind + QStringLiteral("/A")).entryList(QDir::Files, QDir::Name),
             (QStringList{QStringLiteral("pic.png"), QStringLiteral("solo.png"), QStringLiteral("template.xml")}));
+}
+
+// A page, margin or element that puts something off the paper is refused at Save as the
+// editor's other refusals are: the field to change in red with the reason as its tip, the
+// reason said, nothing written and the editor left open; put right, the template saves.
+TEST_F(TemplateEditorSaveTest, WhatPutsSomethingOffThePageIsRefusedAndNothingIsSaved) {
+  editor->ExamplesTabPanel()->setCurrentIndex(1);
+  Settle();
+  struct Case {
+    const char* what;
+    std::function<MyEditField*()> field;  // where the bad value is typed
+    const char* bad;
+    const char* good;
+    std::function<MyEditField*()> red;  // the field shown refused
+    const char* reason;                 // in the tip and the message
+  };
+  const auto width = [this] { return editor->txtPageWidth(); };
+  const auto height = [this] { return editor->txtPageHeight(); };
+  const auto margin = [this] { return editor->txtLeftMargin(); };
+  const auto left = [this] {
+    editor->CustomShapesCanvas()->SetSelection(editor->CustomShapesCanvas()->Shape(0));
+    return editor->txtLeft();
+  };
+  const Case cases[] = {
+      {"a page 2 in wide", width, "2", "8", width, "The Header reaches 432 points past the paper's right edge"},
+      {"a page too low for its sections", height, "1.5", "10", height, "more than the page's height"},
+      {"a margin of -1", margin, "-1", "0", margin, "The left margin is -72 points"},
+      {"an element's Left of 700", left, "700", "5", left, "Image \"pic.png\" in the Header reaches 128 points past the paper's right edge"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages->shown.clear();
+    c.field()->setText(QString::fromLatin1(c.bad));
+    QTest::mouseClick(editor->btnSave(), Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(Read(file), before);
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_TRUE(messages->Texts()[0].startsWith("Could not save the template")) << messages->Texts()[0].toStdString();
+    EXPECT_TRUE(messages->Texts()[0].contains(QLatin1String(c.reason))) << messages->Texts()[0].toStdString();
+    MyEditField* red = c.red();
+    EXPECT_EQ(red->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_TRUE(red->toolTip().contains(QLatin1String(c.reason))) << red->toolTip().toStdString();
+    c.field()->setText(QString::fromLatin1(c.good));
+  }
+  messages->shown.clear();
+  QTest::mouseClick(editor->btnSave(), Qt::LeftButton);
+  Settle();
+  EXPECT_FALSE(editor);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  EXPECT_NE(Read(file), before);
 }
