@@ -256,6 +256,45 @@ TEST_F(AppStartAndEnd, ABusinessOpenInAnotherCopyIsNotOpenedAgain) {
   }
 }
 
+// Settings and copies forged into the business file with sqlite3 are read as their fields
+// would take them: the start names them once, the program works with the defaults, and the
+// quit stores the defaults in their place, so the next start says nothing.
+TEST_F(AppStartAndEnd, StoredValuesBeyondTheirFieldsAreSaidOnceAndTheDefaultsUsed) {
+  const QString database = MakeBusiness();
+  Sqlite(database,
+         "UPDATE preference SET preference_value = '68147' WHERE preference_name = 'email port number';"
+         "UPDATE preference SET preference_value = 'inf' WHERE preference_name = 'late fee';"
+         "UPDATE preference SET preference_value = replace(hex(zeroblob(4500000)), '00', 'xx') "
+         "WHERE preference_name = 'currency';"
+         "INSERT INTO customer (customer_id, customer_name, invoice_copies, active_flg) "
+         "VALUES ('C1', 'Many', 2147483647, 'Y'), ('C2', 'Fine', 2, 'Y');");
+  messages->shown.clear();
+  QElapsedTimer took;
+  took.start();
+  ASSERT_TRUE(App::Instance()->Event_Open());
+  ASSERT_EQ(messages->shown.size(), 2u) << messages->Texts().join("|").toStdString();
+  EXPECT_TRUE(messages->shown[0].text.startsWith("These settings in the business file are beyond what their fields take"));
+  for (const char* named : {"\"email port number\": 68147", "\"late fee\": inf", "\"currency\": xxxxxxxx"}) {
+    EXPECT_TRUE(messages->shown[0].text.contains(named)) << named;
+  }
+  EXPECT_TRUE(messages->shown[1].text.contains("paper invoice copies"));
+  EXPECT_TRUE(messages->shown[1].text.endsWith("\nC1")) << messages->shown[1].text.toStdString();
+  EXPECT_EQ(SharedLibrary::Pref->GetPreferenceInteger("email port number"), 25);
+  EXPECT_EQ(SharedLibrary::Pref->GetPreferenceString("currency"), "$");
+  EXPECT_DOUBLE_EQ(SharedLibrary::Pref->GetPreferenceDouble("late fee"), 0.0);
+  MainMenu::Instance().FindItem("FileQuit")->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_LT(took.elapsed(), 20000);
+  TearDown();
+  EXPECT_EQ(Sqlite(database, "SELECT preference_value FROM preference WHERE preference_name IN "
+                             "('email port number', 'late fee', 'currency') ORDER BY preference_name"),
+            "$\n25\n0");
+  messages->shown.clear();
+  ASSERT_TRUE(App::Instance()->Event_Open());
+  ASSERT_EQ(messages->shown.size(), 1u) << "the settings are said once; the customer until it is saved";
+  EXPECT_TRUE(messages->shown[0].text.contains("paper invoice copies"));
+}
+
 // The real program, started with a new business, is asked to stop by a signal: it quits as the
 // menu command does, with the settings stored and the closing backup made.
 TEST_F(AppStartAndEnd, ASignalQuitsThroughTheClosingOfTheBusiness) {
