@@ -295,6 +295,42 @@ TEST_F(AppStartAndEnd, StoredValuesBeyondTheirFieldsAreSaidOnceAndTheDefaultsUse
   EXPECT_TRUE(messages->shown[0].text.contains("paper invoice copies"));
 }
 
+// A business name of nine million characters (forged, or a sibling file's company name) is
+// cut before any window measures it: the start, the viewer's title, the Windows menu and the
+// quit each take no longer than with a short name.
+TEST_F(AppStartAndEnd, ABusinessNameOfMillionsOfCharactersNeverSlowsAWindowOrTheQuit) {
+  const QString database = MakeBusiness();
+  Sqlite(database, "UPDATE preference SET preference_value = replace(hex(zeroblob(4500000)), '00', 'Ab') "
+                   "WHERE preference_name = 'business name'");
+  messages->shown.clear();
+  QElapsedTimer took;
+  took.start();
+  ASSERT_TRUE(App::Instance()->Event_Open());
+  ASSERT_TRUE(ViewerOpen());
+  MainMenu::Instance().EnableMenus();
+  EXPECT_LT(took.elapsed(), 5000) << "the start";
+  // Compared by size, never printed: a failure must not print nine million characters.
+  QString title;
+  for (int i = 0; i < WindowList::WindowCount(); ++i) {
+    if (qobject_cast<Viewer*>(WindowList::Window(i))) title = WindowList::Window(i)->Title();
+  }
+  EXPECT_LT(title.size(), 1000);
+  EXPECT_TRUE(title.endsWith(QChar(0x2026)));
+  for (QAction* item : MainMenu::Instance().WindowListItems()) {
+    if (item->isVisible()) EXPECT_LT(item->text().size(), 1000);
+  }
+  took.restart();
+  MainMenu::Instance().FindItem("FileQuit")->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_LT(took.elapsed(), 5000) << "the quit";
+  TearDown();
+  // The folder is named after the name's first characters at the close.
+  const QString renamed = Businesses() + "/AbAbAbAbAbAbAbAbAbAb/Business Database";
+  EXPECT_EQ(Sqlite(renamed, "SELECT length(preference_value) FROM preference WHERE preference_name = 'business name'"),
+            "9000000")
+      << "the name is kept as stored";
+}
+
 // The real program, started with a new business, is asked to stop by a signal: it quits as the
 // menu command does, with the settings stored and the closing backup made.
 TEST_F(AppStartAndEnd, ASignalQuitsThroughTheClosingOfTheBusiness) {
