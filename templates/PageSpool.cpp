@@ -1,6 +1,7 @@
 #include "templates/PageSpool.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <cstring>
@@ -67,6 +68,9 @@ bool UnpackRuns(const QByteArray& packed, quint16* words, qsizetype count) {
 
 }  // namespace
 
+int PageSpool::MostPages = 100000;
+qint64 PageSpool::MostBytes = qint64(4) << 30;
+
 PageSpool::~PageSpool() { Settle(); }
 
 bool PageSpool::OpenFile() {
@@ -115,6 +119,12 @@ bool PageSpool::Add(QImage picture) {
   if (!current_.isNull()) {
     // One page is put away at a time, so at most two are held.
     if (!Settle() || !OpenFile()) return false;
+    const qint64 kept = kept_.empty() ? 0 : kept_.back().offset + kept_.back().length;
+    if (count_ >= MostPages || kept >= MostBytes) {
+      problem_ = QStringLiteral("The preview stops at %1 pages (%2 MB kept on disk): a preview of more is not made.")
+                     .arg(QLocale().toString(count_), QLocale().toString(kept >> 20));
+      return false;
+    }
     writingBytes_ = current_.sizeInBytes();
     try {
       writing_ = std::async(std::launch::async, [this, page = current_] { return Write(page); });
