@@ -269,10 +269,11 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
     SharedLibrary::WriteDebug(QStringLiteral("BEGIN IMPORT : ") + name + title);
     if (reads) {
       reads();
+      // A read stopped between its rows, or inside its statement, left its lists short: none
+      // of them is stored, and the stop is said as a stop, not as the statement's failure.
+      endIfStopped();
       // A read that failed would leave the lists short without a word.
       if (source.Error()) throw std::runtime_error(source.GetErrorMessage().toStdString());
-      // A read stopped between its rows left its lists short: none of them is stored.
-      endIfStopped();
     }
     for (const Save& save : saves) {
       platform::YieldToEventLoop();
