@@ -20,6 +20,7 @@
 #include "records/ImportSourceCheck.h"
 #include "records/Invoice.h"
 #include "records/TimedRuns.h"
+#include "records/WexlorInstallations.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,6 +161,12 @@ QStringList ImportRun::ImportBusinesses(const QStringList& sourceFiles) {
 QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
   const QString name = BusinessName(sourceFile);
   const QString sourcePath = QFileInfo(sourceFile).absoluteFilePath();
+  // Nothing opens a FIFO (the opening would wait for ever) or reads past an unfinished change.
+  if (const QString problem = WexlorInstallations::Unreadable(sourceFile); !problem.isEmpty()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine + sourcePath + QStringLiteral(": ") +
+                            problem);
+    return QString();
+  }
   // The check reads every page of the file: a hundred thousand customers held the window a
   // fifth of a second on a slow machine. It opens the file on a connection of its own.
   bool isBusiness = false;
