@@ -296,8 +296,8 @@ TEST_F(AppStartAndEnd, StoredValuesBeyondTheirFieldsAreSaidOnceAndTheDefaultsUse
 }
 
 // A business name of nine million characters (forged, or a sibling file's company name) is
-// cut before any window measures it: the start, the viewer's title, the Windows menu and the
-// quit each take no longer than with a short name.
+// cut before any window measures it: the start, the viewer's title, the Windows menu, the
+// preferences and the quit each take no longer than with a short name.
 TEST_F(AppStartAndEnd, ABusinessNameOfMillionsOfCharactersNeverSlowsAWindowOrTheQuit) {
   const QString database = MakeBusiness();
   Sqlite(database, "UPDATE preference SET preference_value = replace(hex(zeroblob(4500000)), '00', 'Ab') "
@@ -319,6 +319,14 @@ TEST_F(AppStartAndEnd, ABusinessNameOfMillionsOfCharactersNeverSlowsAWindowOrThe
   for (QAction* item : MainMenu::Instance().WindowListItems()) {
     if (item->isVisible()) EXPECT_LT(item->text().size(), 1000);
   }
+  took.restart();
+  // The preferences show the name whole, to be edited.
+  MainMenu::Instance().Dispatch("EditPreferences", 0);
+  QCoreApplication::processEvents();
+  bool preferences = false;
+  for (int i = 0; i < WindowList::WindowCount(); ++i) preferences |= WindowList::Window(i)->Title() == "Preferences";
+  EXPECT_TRUE(preferences);
+  EXPECT_LT(took.elapsed(), 5000) << "the preferences";
   took.restart();
   MainMenu::Instance().FindItem("FileQuit")->trigger();
   QCoreApplication::processEvents();
