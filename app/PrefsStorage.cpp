@@ -1,10 +1,23 @@
 #include "app/GlobalVariables.h"
 #include "app/Prefs.h"
+#include "app/SettingBounds.h"
 #include "app/SharedLibrary.h"
+#include "app/WholeCharacters.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
 
 using SharedLibrary::EndOfLine;
+
+namespace {
+
+// A stored value as the message names it: a forged one may be megabytes long.
+QString Excerpt(const QString& value) {
+  constexpr int kShown = 24;
+  const QString kept = SharedLibrary::LeftWhole(value, kShown);
+  return kept.size() == value.size() ? value : kept + QStringLiteral("\u2026");
+}
+
+}  // namespace
 
 void Prefs::LoadPreferences() { LoadPreferences(GlobalVariables::ConnController); }
 
@@ -18,6 +31,7 @@ void Prefs::LoadPreferences(const std::shared_ptr<ConnectionController>& control
     return;
   }
   SetDefaultPreferences();
+  QStringList beyond;  // the settings stored past their bounds, as the message names them
   conn.Query(QStringLiteral("SELECT preference_name, preference_value "
                             "FROM   preference "
                             "ORDER BY preference_value, preference_name"));
@@ -26,12 +40,25 @@ void Prefs::LoadPreferences(const std::shared_ptr<ConnectionController>& control
                             conn.GetErrorMessage());
   } else if (conn.HasResults()) {
     // A stored value replaces its default; a name without a default follows the defaults.
+    // A value its field could not have been given keeps the default, and is named below.
     for (platform::RecordSet& rs = *conn.results; !rs.AtEnd(); rs.MoveNext()) {
       const QString name = rs.Field(QStringLiteral("preference_name")).StringValue();
-      if (isValidPreference(name)) Add(name, rs.Field(QStringLiteral("preference_value")).StringValue());
+      if (!isValidPreference(name)) continue;
+      const QString value = rs.Field(QStringLiteral("preference_value")).StringValue();
+      if (SettingBounds::Within(name, value)) {
+        Add(name, value);
+      } else {
+        beyond.append(QStringLiteral("\"") + name + QStringLiteral("\": ") + Excerpt(value));
+      }
     }
   }
   conn.Close();
+  // Said once: the next save stores the defaults in their place.
+  if (!beyond.isEmpty()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("These settings in the business file are beyond what their fields take, "
+                                           "so their defaults are used:") +
+                            EndOfLine + beyond.join(EndOfLine));
+  }
   SharedLibrary::MethodLeave(method);
 }
 

@@ -59,6 +59,13 @@ bool ConnectionController::OpenDatabase(QString* failureMessage) {
   if (DatabaseOpened) return true;
   if (d->Connect()) {
     d->SetShortColumnNames(false);
+    // A foreign file is read a table at a time: no table of it can give more than the file
+    // and its write-ahead log hold, and a view that does (rows without end) is stopped there.
+    if (readOnly_) {
+      constexpr qint64 kSlack = qint64(1) << 20;
+      const QString file = d->DatabaseFile();
+      d->SetReadBound(size_t(QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size() + kSlack));
+    }
     DatabaseOpened = true;
     return true;
   }
@@ -95,7 +102,11 @@ void ConnectionController::RunStatement(Connection* connection, bool reading, Wo
       // thousand customers, or sorting every entry before the first row, held the window's
       // thread for a second on a slow machine. Its statements run beside the event loop.
       if (readOnly_) {
-        platform::RunBesideEventLoop(work);
+        // Ctrl+Q or Ctrl+"." typed meanwhile end the statement at its next step: a source
+        // whose rows never end would otherwise hold the import, and the quit, for ever.
+        platform::RunBesideEventLoop(work, [this] {
+          if (platform::CancelRequestSeen()) d->Interrupt();
+        });
       } else {
         work();
       }

@@ -23,6 +23,7 @@
 #include "platform/ModalKeyboard.h"
 #include "platform/MessageService.h"
 #include "platform/RandomSource.h"
+#include "records/CustomerCopies.h"
 #include "records/EntryExport.h"
 #include "records/ImportRun.h"
 #include "records/ProjectEntryLinks.h"
@@ -316,6 +317,7 @@ App::Opening App::OpeningChecks() {
   VersionRecords::CheckDBVersion();
   SharedLibrary::Pref = std::make_shared<Prefs>();
   SharedLibrary::Pref->LoadPreferences();
+  TellCopiesBeyondBounds();
   GlobalVariables::Sequences = std::make_shared<SequenceController>();
   if (SharedLibrary::TestMode) SharedLibrary::Pref->WritePrefsToDebug();
   const QString database = GlobalVariables::BusinessDatabase;
@@ -642,6 +644,21 @@ void App::ClosingChecks() {
   GlobalVariables::tmrRecurringCheck.reset();
   // Written no more by this copy: another may open it now.
   InvoiceRunJournal::LetBusinessGo();
+}
+
+// Copies stored beyond the field's bounds are billed as one (the customer's load reads them
+// so); the person hears of it once a session, not at every invoice.
+void App::TellCopiesBeyondBounds() {
+  const CustomerCopies::Beyond beyond = CustomerCopies::BeyondBounds(GlobalVariables::ConnController);
+  if (beyond.count == 0) return;
+  QString text = QStringLiteral("The number of paper invoice copies stored for these customers is beyond what the "
+                                "field takes (0 to 99), so one copy of each invoice is made until the customer is "
+                                "saved:") +
+                 SharedLibrary::EndOfLine + beyond.customers.join(QStringLiteral(", "));
+  if (beyond.count > beyond.customers.size()) {
+    text += QStringLiteral(" and %1 more").arg(beyond.count - beyond.customers.size());
+  }
+  SharedLibrary::MyMsgBox(text);
 }
 
 namespace {

@@ -98,6 +98,7 @@ private:
   // The closing backup made in the user's quiet minutes while the business is open.
   std::unique_ptr<QuietCopies> quietCopies_;
   void StartQuietCopies(const QString& database);
+  void TellCopiesBeyondBounds();
   bool closingWindows_ = false;
   bool quitting_ = false;
   bool loginPending_ = false;

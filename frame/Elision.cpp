@@ -1,6 +1,7 @@
 #include "frame/Elision.h"
 
 #include "app/FigureText.h"
+#include "app/WholeCharacters.h"
 
 #include <QFontMetrics>
 #include <QTextBoundaryFinder>
@@ -11,8 +12,20 @@ namespace Elision {
 
 bool IsFigure(const QString& text) { return FigureText::IsFigure(text) || FigureText::IsDate(text); }
 
-QString Shorten(const QFontMetrics& fm, const QString& text, int room) {
-  if (text.isEmpty() || fm.horizontalAdvance(text) <= room || IsFigure(text)) return text;
+QString Bounded(const QString& text, int characters) {
+  const QString kept = SharedLibrary::LeftWhole(text, characters);
+  return kept.size() == text.size() ? text : kept.trimmed() + QStringLiteral("\u2026");
+}
+
+QString Shorten(const QFontMetrics& fm, const QString& whole, int room) {
+  // Cut before anything is measured, so a name of megabytes is not laid out to show a few
+  // dozen of its characters: a letter is at least a pixel wide, and twice room characters
+  // leave room for the accents and joiners that take none. A figure (never cut) is shorter
+  // than the few dozen characters added.
+  constexpr int kLongestFigure = 64;
+  const QString text = SharedLibrary::LeftWhole(whole, 2 * std::max(room, 0) + kLongestFigure);
+  const bool cut = text.size() < whole.size();
+  if (whole.isEmpty() || (!cut && (fm.horizontalAdvance(text) <= room || IsFigure(text)))) return whole;
   // The mark goes where the text is cut: after the kept part's last letter, in that letter's
   // direction. After a right-to-left letter it joins that run (drawn at its left), also in a
   // line that begins left to right ("Invoicing: מרכז…").

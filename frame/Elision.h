@@ -16,6 +16,11 @@ bool IsFigure(const QString& text);
 // left, whichever way the line begins.
 QString Shorten(const QFontMetrics& fm, const QString& text, int room);
 
+// A text that no measure reads: a name where a window shows it without a room of its own (a
+// title, a list's row), cut to that many characters and marked "…" when it is longer.
+constexpr int kLongestShown = 500;
+QString Bounded(const QString& text, int characters = kLongestShown);
+
 // The parts joined by blanks in at most `room` pixels: the figures whole, the longest other
 // part shortened with "…" as far as needed.
 QString FitParts(const QFontMetrics& fm, const QStringList& parts, int room);

@@ -1,5 +1,7 @@
 #include "frame/QuitRequests.h"
 
+#include <QScopeGuard>
+
 #include "platform/EventLoop.h"
 
 #include <QApplication>
@@ -70,14 +72,18 @@ QuitRequests::QuitRequests(std::function<bool()> quit, QObject* parent) : QObjec
 
 QuitRequests::~QuitRequests() {
   platform::SetQuitHandler({});
+  // The next one starts unasked, also after one that had no signals of its own: a request
+  // left standing would swallow its first Ctrl+Q.
+  const auto unasked = qScopeGuard([] {
+    requested = 0;
+    platform::ClearStopRequest();
+  });
   if (!notifier_) return;
   for (int sig : kSignals) std::signal(sig, SIG_DFL);
   delete notifier_;
   ::close(fds[0]);
   ::close(fds[1]);
   fds[0] = fds[1] = -1;
-  requested = 0;
-  platform::ClearStopRequest();
 }
 
 bool QuitRequests::eventFilter(QObject* receiver, QEvent* event) {

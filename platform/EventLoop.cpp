@@ -281,6 +281,14 @@ bool UserCancelled() {
   return std::any_of(watchers.begin(), watchers.end(), [](const CancelWatcher* w) { return w->Cancelled(); });
 }
 
+bool CancelRequestSeen() {
+  if (stopRequested.load()) return true;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return false;
+  const auto& watchers = Watchers();
+  return std::any_of(watchers.begin(), watchers.end(), [](const CancelWatcher* w) { return w->Cancelled(); });
+}
+
 bool CancelWatcherActive() { return !Watchers().empty(); }
 
 std::function<void()>& QuitHandler() {

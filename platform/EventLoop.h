@@ -62,6 +62,10 @@ private:
 // to end (RequestStop), else the test seam when one is set, else whether a living
 // CancelWatcher saw the request.
 bool UserCancelled();
+// The same request as the person or the system made it (a quit asked for, Ctrl+"." or Ctrl+Q
+// typed into a living CancelWatcher), never the test seam: for the window's thread to end work
+// running beside it without counting as one of the work's own looks.
+bool CancelRequestSeen();
 
 // The application was asked to end (a quit signal): every long work ends as on Ctrl+"." and
 // no new message box waits for an answer. Safe to call from a signal handler.

@@ -159,6 +159,8 @@ void AddCentsFunction(sqlite3* db) {
 struct SQLiteDatabase::Impl {
   QString file;
   bool readOnly = false;
+  // The bytes one select may read (see SetReadBound); 0: no bound.
+  size_t readBound = 0;
   bool shortColumnNames = true;
   sqlite3* db = nullptr;  // the open handle; none while closed
   // A closed database keeps its handle parked, so that reopening the same file is cheap:
@@ -327,6 +329,22 @@ struct SQLiteDatabase::Impl {
     }
   }
 
+  // Counts the row's values as the file stores them at least (a byte for each, and a text's or
+  // a blob's bytes); false, with the error set, once a select has read more than the bound.
+  bool WithinReadBound(sqlite3_stmt* stmt, size_t& read) {
+    if (!readBound) return true;
+    const int columns = sqlite3_column_count(stmt);
+    for (int i = 0; i < columns; ++i) {
+      const int type = sqlite3_column_type(stmt, i);
+      read += 1 + (type == SQLITE_TEXT || type == SQLITE_BLOB ? size_t(sqlite3_column_bytes(stmt, i)) : 0);
+    }
+    if (read <= readBound) return true;
+    SetError(QStringLiteral("The file \"%1\" gave more data to one query than the %2 MB it holds, and was read no further")
+                 .arg(QFileInfo(file).absoluteFilePath())
+                 .arg((readBound + (size_t(1) << 20) - 1) >> 20));
+    return false;
+  }
+
   // Runs a prepared statement to its end, collecting rows when asked to.
   // With maxRows set, a row beyond it is kept as the sign and the run fails; with maxBytes
   // set, the run fails (with its message) before a value past it is copied.
@@ -338,7 +356,9 @@ struct SQLiteDatabase::Impl {
     // Counted at the first row: a statement re-prepared by its first step may have others.
     int columns = -1;
     size_t bytes = 0;
+    size_t read = 0;
     return Step(stmt, [&] {
+      if (!WithinReadBound(stmt, read)) return false;
       if (columns < 0) columns = sqlite3_column_count(stmt);
       std::vector<Variant> row;
       row.reserve(columns);
@@ -503,6 +523,12 @@ bool SQLiteDatabase::CreateDatabaseFile() {
   return true;
 }
 
+void SQLiteDatabase::SetReadBound(size_t bytes) { impl_->readBound = bytes; }
+
+void SQLiteDatabase::Interrupt() {
+  if (impl_->db) sqlite3_interrupt(impl_->db);
+}
+
 std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelect(const QString& sql, const std::vector<Variant>& params) {
   Impl& d = *impl_;
   d.ClearError();
@@ -559,7 +585,9 @@ bool SQLiteDatabase::SQLSelectEach(const QString& sql, const std::vector<Variant
   // have others.
   std::vector<RecordSet::ColumnInfo> read;
   const std::vector<RecordSet::ColumnInfo>* columns = nullptr;
+  size_t bytes = 0;
   return d.Step(st.stmt, [&] {
+    if (!d.WithinReadBound(st.stmt, bytes)) return false;
     if (!columns) columns = &ColumnsOf(st, read);
     each(SelectRow(st.stmt, *columns));
     return true;

@@ -92,6 +92,13 @@ public:
   // Makes an empty database file at DatabaseFile (replacing nothing: the file must not exist).
   bool CreateDatabaseFile();
 
+  // A foreign file's rows cannot hold more than the file: a select that reads more bytes than
+  // this (a view whose rows never end) fails with a message naming the file. 0: no bound.
+  void SetReadBound(size_t bytes);
+  // Ends the statement running on another thread at its next step, as failed; safe from any
+  // thread while the database is open.
+  void Interrupt();
+
   // Runs one select (or other) statement and answers all its rows; none on failure.
   std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const std::vector<Variant>& params = {});
   // Runs one select and hands each row to each as the engine reaches it, keeping none. False

@@ -1,6 +1,7 @@
 #include "records/Customer.h"
 
 #include "app/FieldCipherText.h"
+#include "app/SettingBounds.h"
 #include "app/SharedLibrary.h"
 #include "db/SearchResult.h"
 #include "db/SequenceController.h"
@@ -52,7 +53,9 @@ bool Customer::CopyRow(Connection& conn) {
   CreditCardExp = SharedLibrary::Decrypt(text("credit_card_exp"));
   CurrentBalance = row.Field(QStringLiteral("current_balance")).DoubleValue();
   EntryMode = text("entry_mode");
-  InvoiceCopies = row.Field(QStringLiteral("invoice_copies")).IntegerValue();
+  // Beyond what the window takes (2,147,483,647 would be drawn copy after copy): one copy.
+  const std::int64_t copies = row.Field(QStringLiteral("invoice_copies")).Int64Value();
+  InvoiceCopies = SettingBounds::CopiesWithin(copies) ? int(copies) : SettingBounds::kDefaultInvoiceCopies;
   PreferredBilling = text("preferred_billing");
   AutoBillCredit = text("auto_bill_credit");
   LastChildIDSelected = row.Field(QStringLiteral("last_child_id_selected")).IntegerValue();

@@ -20,6 +20,7 @@
 #include "records/ImportSourceCheck.h"
 #include "records/Invoice.h"
 #include "records/TimedRuns.h"
+#include "records/WexlorInstallations.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,6 +161,12 @@ QStringList ImportRun::ImportBusinesses(const QStringList& sourceFiles) {
 QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
   const QString name = BusinessName(sourceFile);
   const QString sourcePath = QFileInfo(sourceFile).absoluteFilePath();
+  // Nothing opens a FIFO (the opening would wait for ever) or reads past an unfinished change.
+  if (const QString problem = WexlorInstallations::Unreadable(sourceFile); !problem.isEmpty()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine + sourcePath + QStringLiteral(": ") +
+                            problem);
+    return QString();
+  }
   // The check reads every page of the file: a hundred thousand customers held the window a
   // fifth of a second on a slow machine. It opens the file on a connection of its own.
   bool isBusiness = false;
@@ -275,10 +282,11 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
     SharedLibrary::WriteDebug(QStringLiteral("BEGIN IMPORT : ") + name + title);
     if (reads) {
       reads();
+      // A read stopped between its rows, or inside its statement, left its lists short: none
+      // of them is stored, and the stop is said as a stop, not as the statement's failure.
+      endIfStopped();
       // A read that failed would leave the lists short without a word.
       if (source.Error()) throw std::runtime_error(source.GetErrorMessage().toStdString());
-      // A read stopped between its rows left its lists short: none of them is stored.
-      endIfStopped();
     }
     for (const Save& save : saves) {
       platform::YieldToEventLoop();

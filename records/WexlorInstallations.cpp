@@ -5,7 +5,11 @@
 #include "db/ConnectionController.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace WexlorInstallations {
 
@@ -29,7 +33,38 @@ QString CurrentDatabase(const QString& businessFolder) {
   const QString file = FindChild(businessFolder, DatabaseName);
   return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
 }
+
+// The item of that name, whatever it is: a FIFO or a device is named too, not left out.
+QString DatabaseItem(const QString& businessFolder) {
+  const QString item = FindChild(businessFolder, DatabaseName);
+  return !item.isEmpty() && (QFileInfo(item).exists() || QFileInfo(item).isSymLink()) ? item : QString();
+}
 }  // namespace
+
+QString Unreadable(const QString& databaseFile) {
+  const QFileInfo item(databaseFile);
+  const QString link = item.isSymLink() ? QStringLiteral(" (a link to %1)").arg(item.symLinkTarget()) : QString();
+  struct stat st {};
+  if (::stat(QFile::encodeName(databaseFile).constData(), &st) != 0) {
+    // A file that is not there is refused as no business by the reading itself.
+    if (errno == ENOENT) return QString();
+    return QStringLiteral("it cannot be looked at%1: %2").arg(link, QString::fromLocal8Bit(std::strerror(errno)));
+  }
+  if (S_ISFIFO(st.st_mode)) return QStringLiteral("it is a FIFO%1, not a file").arg(link);
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("it is a device%1, not a file").arg(link);
+  if (S_ISSOCK(st.st_mode)) return QStringLiteral("it is a socket%1, not a file").arg(link);
+  if (S_ISDIR(st.st_mode)) return QStringLiteral("it is a folder%1, not a file").arg(link);
+  if (!S_ISREG(st.st_mode)) return QStringLiteral("it is not a file%1").arg(link);
+  // A journal with content is a change Wexlor began and never finished: only a copy that may
+  // write the file can take it back, and reading past it would read half a change.
+  const QFileInfo journal(databaseFile + QStringLiteral("-journal"));
+  if (journal.exists() && journal.size() > 0) {
+    return QStringLiteral("the journal of a change that was never finished lies beside it (%1); open the business "
+                          "in Wexlor once, so that it puts the change right, then import it")
+        .arg(journal.absoluteFilePath());
+  }
+  return QString();
+}
 
 Roots Roots::Standard() {
   const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -109,8 +144,12 @@ std::vector<Business> ListBusinesses(const QString& sourcePath) {
   if (dataFolder.isEmpty() || !QFileInfo(dataFolder).isDir()) return businesses;
   for (const QFileInfo& child : Children(dataFolder)) {
     if (!IsBusinessFolder(child)) continue;
-    const QString file = CurrentDatabase(child.absoluteFilePath());
+    const QString file = DatabaseItem(child.absoluteFilePath());
     if (file.isEmpty()) continue;
+    if (const QString problem = Unreadable(file); !problem.isEmpty()) {
+      businesses.push_back({QString(), file, problem});
+      continue;
+    }
     auto controller = std::make_shared<ConnectionController>(file, true);
     Connection conn(QStringLiteral("Import.lstSearchResults.Change"), controller);
     conn.Open();

@@ -35,11 +35,19 @@ struct Installation {
   QString sourcePath;
 };
 
-// One business of an installation: its name (setting PrefCompany) and its database file.
+// One business of an installation: its name (setting PrefCompany) and its database file;
+// for a file that cannot be read as it is, why (and no name).
 struct Business {
   QString name;
   QString databaseFile;
+  QString problem;
 };
+
+// Why a business's database cannot be read as it is, before anything opens it: not a file
+// (a FIFO, whose opening would wait for a writer for ever, a device such as /dev/zero, a
+// folder), or a file beside the journal of a change never finished, which a read-only copy
+// cannot put right. Empty for a file that can be read.
+QString Unreadable(const QString& databaseFile);
 
 // The root folders' paths replaced by "Applications - ", "Desktop - ", "Documents - ",
 // then one trailing separator dropped.
@@ -56,7 +64,8 @@ void SearchFolder(const QString& folder, int depth, const Roots& roots, const st
                   const std::function<void(const Installation&)>& found);
 
 // The businesses of the installation whose source path is given (the data folder beside it),
-// in listing order; a database that cannot be read is listed with an empty name.
+// in listing order; a database that cannot be read is listed with an empty name, one that is
+// Unreadable with its problem.
 std::vector<Business> ListBusinesses(const QString& sourcePath);
 
 // The data folder for an item the user chose: "Account Info" beside it, else three folders

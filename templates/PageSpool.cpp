@@ -3,6 +3,7 @@
 #include "platform/EventLoop.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -86,6 +87,9 @@ struct Kept {
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 }  // namespace
+
+int PageSpool::MostPages = 100000;
+qint64 PageSpool::MostBytes = qint64(4) << 30;
 
 // What the layout's thread and the writer share; the writer holds it too, so a spool let go
 // while a write is under way leaves that write to end on its own.
@@ -219,6 +223,14 @@ bool PageSpool::Add(QImage picture) {
     }
     if (s.failed) {
       problem_ = s.problem;
+      return false;
+    }
+    // The pages waiting for the disk count at their size in memory: they are bound for the file.
+    qint64 onFile = s.kept.empty() ? 0 : s.kept.back().offset + s.kept.back().length;
+    for (const QImage& page : s.waiting) onFile += page.sizeInBytes();
+    if (count_ >= MostPages || onFile >= MostBytes) {
+      problem_ = QStringLiteral("The preview stops at %1 pages (%2 MB kept on disk): a preview of more is not made.")
+                     .arg(QLocale().toString(count_), QLocale().toString(onFile >> 20));
       return false;
     }
     s.waiting.push_back(std::move(current_));

@@ -42,6 +42,11 @@ public:
   qint64 BytesInMemory() const;
   const QString& Problem() const { return problem_; }
 
+  // A job's pages stop here, whatever its invoices, copies or rows ask for: the disk the file
+  // takes is bounded, and the person is told rather than left with a file growing without end.
+  static int MostPages;
+  static qint64 MostBytes;
+
 private:
   struct Shared;
   bool OpenFile();

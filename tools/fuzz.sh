@@ -41,6 +41,11 @@ make_db null-name.db "UPDATE customer SET businessname = NULL WHERE rowid = 2;"
 printf x > "$scratch/issue-import/one-byte.db"
 sqlite3 "$scratch/issue-import/no-tables.db" "PRAGMA user_version = 1;"
 sqlite3 "$scratch/issue-import/foreign.db" "CREATE TABLE invoice (id, total);"
+# Customers without end: a recursive view in place of the table, read no further than the file holds.
+make_db endless.db "DROP TABLE customer; CREATE VIEW customer AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL
+  SELECT i + 1 FROM n) SELECT 'Cust ' || i AS businessname, '' AS notes, '' AS cardtype, '' AS cardnum, '' AS cardexp,
+  '' AS username, 'N' AS billbyemail, '0' AS discount, '' AS street, '' AS street2, '' AS city, '' AS state,
+  '' AS zipcode, '' AS country, '' AS contactname, '' AS phone, '' AS fax, '' AS email, '' AS webpage FROM n;"
 
 run() {  # target, number of mutated inputs, corpus folders...
   local target=$1 count=$2

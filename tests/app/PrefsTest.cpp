@@ -182,14 +182,14 @@ protected:
 TEST_F(PrefsFile, LoadPutsStoredRowsOverTheDefaults) {
   Sqlite(
       "INSERT INTO preference (preference_id, preference_name, preference_value) VALUES "
-      "(1, 'currency', 'EUR'), (2, 'zeta custom', 'b'), (3, 'alpha custom', 'b'), (4, 'omega custom', 'a'),"
+      "(1, 'currency', '€'), (2, 'zeta custom', 'b'), (3, 'alpha custom', 'b'), (4, 'omega custom', 'a'),"
       "(5, 'phone', '111'), (6, 'phone', '222'), (7, 'project column Invoice Number', '06'),"
       "(8, 'BUSINESS NAME', 'Acme')");
   PrefsProbe p;
   p.LoadPreferences(ctrl);
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
   EXPECT_EQ(p.Count, 86);
-  EXPECT_EQ(p.GetPreferenceString("currency"), "EUR");
+  EXPECT_EQ(p.GetPreferenceString("currency"), "€");
   // Of two rows with one name the one that sorts last by value wins.
   EXPECT_EQ(p.GetPreferenceString("phone"), "222");
   // Names without a default follow the defaults, ordered by value, then name.
@@ -201,6 +201,82 @@ TEST_F(PrefsFile, LoadPutsStoredRowsOverTheDefaults) {
   // The refused row is gone from the file after the next save.
   p.SavePreferences(ctrl);
   EXPECT_EQ(Sqlite("SELECT count(*) FROM preference WHERE preference_name LIKE '%Invoice Number'"), "0");
+}
+
+// A value forged into the file is read as if it had been typed into its field: what the field
+// would refuse keeps the default, and one message names every such setting.
+TEST_F(PrefsFile, StoredValuesBeyondTheirFieldsKeepTheDefaults) {
+  struct Case {
+    const char* name;
+    const char* stored;  // SQL for the stored value
+    const char* read;    // what the store holds after the load
+  };
+  const Case cases[] = {
+      {"email port number", "'68147'", "25"},  // not cast to 16 bits (port 2611)
+      {"email port number", "'0'", "25"},
+      {"email port number", "''", "25"},
+      {"email port number", "'25.5'", "25"},
+      {"email port number", "'587'", "587"},
+      {"email port number", "'65535'", "65535"},
+      {"late fee", "'inf'", "0"},
+      {"late fee", "'nan'", "0"},
+      {"late fee", "'1e3'", "0"},
+      {"late fee", "'100'", "0"},
+      {"late fee", "'-1'", "0"},
+      {"late fee", "'1.5'", "1.5"},
+      {"late fee", "''", ""},
+      {"due days", "'100'", "30"},
+      {"due days", "'45'", "45"},
+      {"currency", "replace(hex(zeroblob(4500000)), '00', 'xx')", "$"},  // nine million characters
+      {"currency", "'\u20ac'", "\u20ac"},
+      {"vat number", "'123456789012345678901'", ""},
+      {"vat number", "'12345678901234567890'", "12345678901234567890"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " = " + c.stored);
+    messages->shown.clear();
+    Sqlite("DELETE FROM preference");
+    Sqlite(QStringLiteral("INSERT INTO preference (preference_id, preference_name, preference_value) VALUES "
+                          "(1, '%1', %2), (2, 'phone', '123')")
+               .arg(QString::fromUtf8(c.name), QString::fromUtf8(c.stored)));
+    PrefsProbe p;
+    p.LoadPreferences(ctrl);
+    EXPECT_EQ(p.GetPreferenceString(c.name), QString::fromUtf8(c.read));
+    EXPECT_EQ(p.GetPreferenceString("phone"), "123") << "the setting within bounds is read";
+    const bool kept = QString::fromUtf8(c.stored) == "'" + QString::fromUtf8(c.read) + "'";
+    if (kept) {
+      EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+    } else {
+      ASSERT_EQ(messages->shown.size(), 1u);
+      const QString& text = messages->shown[0].text;
+      EXPECT_TRUE(text.startsWith("These settings in the business file are beyond what their fields take, so their "
+                                  "defaults are used:\n"))
+          << text.toStdString();
+      EXPECT_TRUE(text.contains(QStringLiteral("\"%1\": ").arg(QString::fromUtf8(c.name))));
+      EXPECT_LT(text.size(), 200) << "a forged value is named by its start only";
+    }
+  }
+
+  // Several at once are said in one message, and the next save stores the defaults.
+  messages->shown.clear();
+  Sqlite("DELETE FROM preference");
+  Sqlite("INSERT INTO preference (preference_id, preference_name, preference_value) VALUES "
+         "(1, 'email port number', '68147'), (2, 'LATE FEE', 'inf'), (3, 'due days', '7')");
+  PrefsProbe p;
+  p.LoadPreferences(ctrl);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  const QStringList lines = messages->shown[0].text.split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(lines.size(), 3) << "the heading and the two settings";
+  EXPECT_TRUE(lines.contains("\"email port number\": 68147") && lines.contains("\"LATE FEE\": inf"))
+      << messages->shown[0].text.toStdString();
+  ASSERT_TRUE(p.SavePreferences(ctrl));
+  EXPECT_EQ(Sqlite("SELECT preference_value FROM preference WHERE preference_name IN ('email port number', "
+                   "'late fee', 'due days') ORDER BY preference_name"),
+            "7\n25\n0");
+  messages->shown.clear();
+  PrefsProbe again;
+  again.LoadPreferences(ctrl);
+  EXPECT_TRUE(messages->shown.empty()) << "said once";
 }
 
 TEST_F(PrefsFile, EmptyTableGivesTheDefaultsAndSaveReloadIsIdentity) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QElapsedTimer>
 #include <QTextBoundaryFinder>
 #include <gtest/gtest.h>
 
@@ -70,6 +71,32 @@ TEST(Elision, ANameIsCutBetweenWholeCharactersAndMarkedAtItsLogicalEndBesideItsL
   for (const QString name : {"Unit 4 Storage", "Suite 200, Tower Road 12"}) {
     EXPECT_TRUE(Elision::Shorten(fm, name, 30).endsWith(QChar(0x2026))) << name.toStdString();
   }
+}
+
+// A name of millions of characters (forged, or a sibling file's company name) is cut before it
+// is measured: shortened as its own start would be, at once, and bounded where no room is known.
+TEST(Elision, ANameOfMillionsOfCharactersIsCutBeforeItIsMeasured) {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(12);
+  const QFontMetrics fm(font);
+  for (const QString unit : {QStringLiteral("Acme Trading "), QString::fromUtf8("מרכז "), QStringLiteral("12345")}) {
+    SCOPED_TRACE(unit.toStdString());
+    const QString huge = unit.repeated(9000000 / unit.size());
+    QElapsedTimer took;
+    took.start();
+    const QString shown = Elision::Shorten(fm, huge, 300);
+    const QString bounded = Elision::Bounded(huge);
+    EXPECT_LT(took.elapsed(), 500);
+    // Compared, not printed: a failure must not print nine million characters.
+    ASSERT_LT(shown.size(), 2000);
+    EXPECT_EQ(shown, Elision::Shorten(fm, huge.left(2000), 300));
+    EXPECT_LE(fm.horizontalAdvance(shown), 300);
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    ASSERT_LE(bounded.size(), Elision::kLongestShown + 1);
+    EXPECT_TRUE(bounded.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(huge.startsWith(bounded.chopped(1)));
+  }
+  EXPECT_EQ(Elision::Bounded("Acme"), "Acme");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "records/Contact.h"
 #include "records/CustomField.h"
 #include "records/Customer.h"
+#include "records/CustomerCopies.h"
 #include "records/CustomerLinks.h"
 #include "records/Discount.h"
 #include "tests/records/CustomerFixture.h"
@@ -129,4 +130,40 @@ TEST_F(CustomerLoad, LongCustomerListsAreReleasedWithoutRecursion) {
   SUCCEED();
 }
 
+// Copies forged past what the customer window takes (0 to 99) are read as one copy, not drawn
+// 2,147,483,647 times; the opening's check names those customers, the first few, and counts them.
+TEST_F(CustomerLoad, CopiesBeyondTheFieldAreReadAsOneAndNamed) {
+  struct Case {
+    const char* number;
+    const char* stored;  // SQL
+    int read;
+    bool beyond;
+  };
+  const Case cases[] = {
+      {"A", "3", 3, false},          {"B", "0", 0, false},    {"C", "99", 99, false},
+      {"D", "100", 1, true},         {"E", "2147483647", 1, true}, {"F", "-1", 1, true},
+      {"G", "1e12", 1, true},        {"H", "NULL", 0, false}, {"I", "'7'", 7, false},
+      {"J", "9223372036854775807", 1, true},
+  };
+  int firstId = 10;
+  for (const Case& c : cases) {
+    Sqlite(CustomerWithEverything(c.number, firstId += 10));
+    Sqlite(QStringLiteral("update customer set invoice_copies = %1 where customer_id = '%2'")
+               .arg(QString::fromUtf8(c.stored), QString::fromUtf8(c.number)));
+  }
+  for (const Case& c : cases) {
+    Customer customer;
+    ASSERT_TRUE(customer.Load(c.number, false));
+    EXPECT_EQ(customer.InvoiceCopies, c.read) << c.number << " stored as " << c.stored;
+  }
+  const CustomerCopies::Beyond all = CustomerCopies::BeyondBounds(ctrl);
+  EXPECT_EQ(all.customers, QStringList({"D", "E", "F", "G", "J"}));
+  EXPECT_EQ(all.count, 5);
+  const CustomerCopies::Beyond first = CustomerCopies::BeyondBounds(ctrl, 2);
+  EXPECT_EQ(first.customers, QStringList({"D", "E"}));
+  EXPECT_EQ(first.count, 5);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+}
+
 }  // namespace
+

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QPainter>
 #include <csignal>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -147,6 +148,37 @@ TEST(PageSpool, AWriteRefusedKeepsEveryPageAndSaysSoAtTheNext) {
       << spool.Problem().toStdString();
   EXPECT_EQ(spool.Count(), 3);
   for (int page = 1; page <= 3; ++page) EXPECT_TRUE(spool.Page(page - 1) == noise(page)) << "page " << page;
+}
+
+// A job of pages without end (copies, invoices or rows beyond reason) stops at the spool's bound
+// of pages or of bytes on disk, says which, and keeps the pages it has.
+TEST(PageSpool, ASpoolStopsAtItsBoundOfPagesOrBytesAndSaysSo) {
+  testsupport::TempHome home;
+  const int pages = PageSpool::MostPages;
+  const qint64 bytes = PageSpool::MostBytes;
+  const auto restore = qScopeGuard([&] {
+    PageSpool::MostPages = pages;
+    PageSpool::MostBytes = bytes;
+  });
+  struct Case {
+    const char* name;
+    int mostPages;
+    qint64 mostBytes;
+    int taken;  // pages the spool takes before it refuses
+  };
+  for (const Case& c : {Case{"pages", 5, qint64(1) << 30, 5}, Case{"bytes", 1000, 1, 2}}) {
+    SCOPED_TRACE(c.name);
+    PageSpool::MostPages = c.mostPages;
+    PageSpool::MostBytes = c.mostBytes;
+    PageSpool spool;
+    int page = 1;
+    while (page <= 50 && spool.Add(NumberedPage(page))) ++page;
+    EXPECT_EQ(spool.Count(), c.taken);
+    EXPECT_TRUE(spool.Problem().startsWith(QStringLiteral("The preview stops at %1 pages").arg(c.taken)))
+        << spool.Problem().toStdString();
+    EXPECT_FALSE(spool.Add(NumberedPage(99))) << "refused again, not taken past the bound";
+    EXPECT_TRUE(spool.Page(0) == NumberedPage(1)) << "the pages made are kept";
+  }
 }
 
 }  // namespace

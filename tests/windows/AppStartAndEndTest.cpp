@@ -360,6 +360,89 @@ TEST_F(AppStartAndEnd, EveryOtherPathToABusinessOpenElsewhereIsRefusedAndItsRunL
   if (!noMount.isEmpty()) GTEST_SKIP() << "a bind mount could not be made (" << noMount.toStdString() << "); the other paths ran";
 }
 
+// Settings and copies forged into the business file with sqlite3 are read as their fields
+// would take them: the start names them once, the program works with the defaults, and the
+// quit stores the defaults in their place, so the next start says nothing.
+TEST_F(AppStartAndEnd, StoredValuesBeyondTheirFieldsAreSaidOnceAndTheDefaultsUsed) {
+  const QString database = MakeBusiness();
+  Sqlite(database,
+         "UPDATE preference SET preference_value = '68147' WHERE preference_name = 'email port number';"
+         "UPDATE preference SET preference_value = 'inf' WHERE preference_name = 'late fee';"
+         "UPDATE preference SET preference_value = replace(hex(zeroblob(4500000)), '00', 'xx') "
+         "WHERE preference_name = 'currency';"
+         "INSERT INTO customer (customer_id, customer_name, invoice_copies, active_flg) "
+         "VALUES ('C1', 'Many', 2147483647, 'Y'), ('C2', 'Fine', 2, 'Y');");
+  messages->shown.clear();
+  QElapsedTimer took;
+  took.start();
+  ASSERT_TRUE(App::Instance()->Event_Open());
+  ASSERT_EQ(messages->shown.size(), 2u) << messages->Texts().join("|").toStdString();
+  EXPECT_TRUE(messages->shown[0].text.startsWith("These settings in the business file are beyond what their fields take"));
+  for (const char* named : {"\"email port number\": 68147", "\"late fee\": inf", "\"currency\": xxxxxxxx"}) {
+    EXPECT_TRUE(messages->shown[0].text.contains(named)) << named;
+  }
+  EXPECT_TRUE(messages->shown[1].text.contains("paper invoice copies"));
+  EXPECT_TRUE(messages->shown[1].text.endsWith("\nC1")) << messages->shown[1].text.toStdString();
+  EXPECT_EQ(SharedLibrary::Pref->GetPreferenceInteger("email port number"), 25);
+  EXPECT_EQ(SharedLibrary::Pref->GetPreferenceString("currency"), "$");
+  EXPECT_DOUBLE_EQ(SharedLibrary::Pref->GetPreferenceDouble("late fee"), 0.0);
+  MainMenu::Instance().FindItem("FileQuit")->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_LT(took.elapsed(), 20000);
+  TearDown();
+  EXPECT_EQ(Sqlite(database, "SELECT preference_value FROM preference WHERE preference_name IN "
+                             "('email port number', 'late fee', 'currency') ORDER BY preference_name"),
+            "$\n25\n0");
+  messages->shown.clear();
+  ASSERT_TRUE(App::Instance()->Event_Open());
+  ASSERT_EQ(messages->shown.size(), 1u) << "the settings are said once; the customer until it is saved";
+  EXPECT_TRUE(messages->shown[0].text.contains("paper invoice copies"));
+}
+
+// A business name of nine million characters (forged, or a sibling file's company name) is
+// cut before any window measures it: the start, the viewer's title, the Windows menu, the
+// preferences and the quit each take no longer than with a short name.
+TEST_F(AppStartAndEnd, ABusinessNameOfMillionsOfCharactersNeverSlowsAWindowOrTheQuit) {
+  const QString database = MakeBusiness();
+  Sqlite(database, "UPDATE preference SET preference_value = replace(hex(zeroblob(4500000)), '00', 'Ab') "
+                   "WHERE preference_name = 'business name'");
+  messages->shown.clear();
+  QElapsedTimer took;
+  took.start();
+  ASSERT_TRUE(App::Instance()->Event_Open());
+  ASSERT_TRUE(ViewerOpen());
+  MainMenu::Instance().EnableMenus();
+  EXPECT_LT(took.elapsed(), 5000) << "the start";
+  // Compared by size, never printed: a failure must not print nine million characters.
+  QString title;
+  for (int i = 0; i < WindowList::WindowCount(); ++i) {
+    if (qobject_cast<Viewer*>(WindowList::Window(i))) title = WindowList::Window(i)->Title();
+  }
+  EXPECT_LT(title.size(), 1000);
+  EXPECT_TRUE(title.endsWith(QChar(0x2026)));
+  for (QAction* item : MainMenu::Instance().WindowListItems()) {
+    if (item->isVisible()) EXPECT_LT(item->text().size(), 1000);
+  }
+  took.restart();
+  // The preferences show the name whole, to be edited.
+  MainMenu::Instance().Dispatch("EditPreferences", 0);
+  QCoreApplication::processEvents();
+  bool preferences = false;
+  for (int i = 0; i < WindowList::WindowCount(); ++i) preferences |= WindowList::Window(i)->Title() == "Preferences";
+  EXPECT_TRUE(preferences);
+  EXPECT_LT(took.elapsed(), 5000) << "the preferences";
+  took.restart();
+  MainMenu::Instance().FindItem("FileQuit")->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_LT(took.elapsed(), 5000) << "the quit";
+  TearDown();
+  // The folder is named after the name's first characters at the close.
+  const QString renamed = Businesses() + "/AbAbAbAbAbAbAbAbAbAb/Business Database";
+  EXPECT_EQ(Sqlite(renamed, "SELECT length(preference_value) FROM preference WHERE preference_name = 'business name'"),
+            "9000000")
+      << "the name is kept as stored";
+}
+
 // The real program, started with a new business, is asked to stop by a signal: it quits as the
 // menu command does, with the settings stored and the closing backup made.
 TEST_F(AppStartAndEnd, ASignalQuitsThroughTheClosingOfTheBusiness) {

@@ -10,6 +10,7 @@
 #include "frame/App.h"
 #include "frame/WindowFactory.h"
 #include "frame/WindowList.h"
+#include "frame/Elision.h"
 
 #include <QMouseEvent>
 
@@ -94,7 +95,8 @@ bool Login::SetUp() {
 void Login::Open() {
   Tries = 0;
   ui.txtUserName->setFocus();
-  ui.lblBusinessName->setText(SharedLibrary::Pref ? SharedLibrary::Pref->GetPreferenceString(QStringLiteral("business name"))
+  ui.lblBusinessName->setText(SharedLibrary::Pref ? Elision::Bounded(SharedLibrary::Pref->GetPreferenceString(
+                                                        QStringLiteral("business name")))
                                                   : QString());
   RefreshStuff();
   OrigLeft = x();

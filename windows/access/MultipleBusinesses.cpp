@@ -19,6 +19,7 @@
 #include "frame/App.h"
 #include "frame/MainMenu.h"
 #include "frame/WindowFactory.h"
+#include "frame/Elision.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -163,7 +164,8 @@ QString MultipleBusinesses::RowFolder(int row) const {
 }
 
 void MultipleBusinesses::AddRow(const QString& name, const QString& folder) {
-  const int row = ui.lstBusinesses->AddRow(name);
+  // The list measures its rows: a name of megabytes is cut before it is one.
+  const int row = ui.lstBusinesses->AddRow(Elision::Bounded(name));
   ui.lstBusinesses->SetCell(row, 1, folder);
 }
 

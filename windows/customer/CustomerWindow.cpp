@@ -5,6 +5,7 @@
 #include "ui_CustomerWindow.h"
 
 #include "app/Prefs.h"
+#include "app/SettingBounds.h"
 #include "app/SharedLibrary.h"
 #include "controls/HoverNotifier.h"
 #include "records/Contact.h"
@@ -47,7 +48,7 @@ CustomerWindow::CustomerWindow(const QString& mode, std::shared_ptr<Customer> cu
   ui->rdoDiscountType_1->raise();
 
   ui->txtCustomerNumber->SetLimitText(30);
-  BindNumber(ui->txtNumCopies, QStringLiteral("Number of Paper Invoice Copies"), NumberText::WholeNumber(99));
+  BindNumber(ui->txtNumCopies, QStringLiteral("Number of Paper Invoice Copies"), SettingBounds::InvoiceCopies());
   // A percentage until a fixed amount is chosen: bound again as the discount is read.
   BindNumber(ui->txtDiscountAmount, QStringLiteral("Discount Amount"), NumberText::Percent());
   ui->txtAddress->SetLimitText(5000);

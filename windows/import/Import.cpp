@@ -9,6 +9,7 @@
 #include "records/ImportRun.h"
 #include "records/WexlorInstallations.h"
 #include "frame/App.h"
+#include "frame/Elision.h"
 #include "frame/WindowFactory.h"
 #include "frame/WindowList.h"
 
@@ -134,9 +135,20 @@ void Import::lstSearchResults_Change() {
   if (selected < 0) return;
   const QString sourcePath = ui.lstSearchResults->Cell(selected, 1);
   if (sourcePath.isEmpty()) return;  // the row saying that nothing was found
+  QStringList refused;
   for (const WexlorInstallations::Business& business : WexlorInstallations::ListBusinesses(sourcePath)) {
-    const int row = businesses.AddRow(business.name);
+    if (!business.problem.isEmpty()) {
+      refused << QStringLiteral("%1: %2").arg(business.databaseFile, business.problem);
+      continue;
+    }
+    // The list measures its rows: a company name of megabytes is cut before it is one.
+    const int row = businesses.AddRow(Elision::Bounded(business.name));
     businesses.SetCell(row, 1, business.databaseFile);
+  }
+  // Named, not left out of the list without a word.
+  if (!refused.isEmpty()) {
+    SharedLibrary::MyMsgBox(QStringLiteral("These Wexlor businesses cannot be imported:") + SharedLibrary::EndOfLine +
+                            refused.join(SharedLibrary::EndOfLine));
   }
   businesses.SelectAll();
   businesses.setFocus();

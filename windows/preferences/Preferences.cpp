@@ -10,6 +10,7 @@
 #include "app/GlobalVariables.h"
 #include "app/NumberText.h"
 #include "app/Prefs.h"
+#include "app/SettingBounds.h"
 #include "app/SharedLibrary.h"
 #include "db/SequenceController.h"
 #include "platform/Variant.h"
@@ -63,18 +64,25 @@ Preferences::Preferences() : MyWindow(true, kMovableModal), ui(std::make_unique<
   ui->lblHelp->clear();
   SetDefaultButton(ui->btnSave);
 
-  // A percentage up to 99.99: "1.5" must fit whole, not be cut to "1.".
-  ui->txtLateFee->SetLimitText(5);
-  ui->txtDueDays->SetLimitText(2);
-  ui->txtCurrency->SetLimitText(1);
-  ui->txtVATNumber->SetLimitText(20);
-  ui->txtCompanyRegNum->SetLimitText(20);
+  // The lengths and rules a setting is also read back within when the business opens.
+  const auto limit = [](MyEditField* field, const char* key) {
+    field->SetLimitText(SettingBounds::Of(QString::fromUtf8(key)).length);
+  };
+  limit(ui->txtLateFee, "late fee");
+  limit(ui->txtDueDays, "due days");
+  limit(ui->txtCurrency, "currency");
+  limit(ui->txtVATNumber, "vat number");
+  limit(ui->txtCompanyRegNum, "company reg num");
   ui->txtInvoiceNumber->SetLimitText(9);
   // Read whole or refused: a leading number of "1e3" or "2.9" is not what was typed.
-  BindNumber(ui->txtLateFee, QStringLiteral("Late Fee"), NumberText::LateFee());
-  BindNumber(ui->txtDueDays, QStringLiteral("Due Time"), NumberText::WholeNumber(99));
+  const auto number = [](MyEditField* field, const QString& caption, const char* key) {
+    const SettingBounds::Bound& bound = SettingBounds::Of(QString::fromUtf8(key));
+    BindNumber(field, caption, *bound.rules, bound.required);
+  };
+  number(ui->txtLateFee, QStringLiteral("Late Fee"), "late fee");
+  number(ui->txtDueDays, QStringLiteral("Due Time"), "due days");
   BindNumber(ui->txtInvoiceNumber, QStringLiteral("Invoice Number"), NumberText::WholeNumber(999999999));
-  BindNumber(ui->txtPort, QStringLiteral("Port"), NumberText::WholeNumber(65535, 1), true);
+  number(ui->txtPort, QStringLiteral("Port"), "email port number");
   ui->canAdditionalBackup->HasFolderOption = false;
   ui->canAdditionalBackup->saveMode = true;
 

@@ -15,6 +15,7 @@
 #include "platform/KeyboardState.h"
 #include "frame/Openers.h"
 #include "frame/WindowList.h"
+#include "frame/Elision.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -205,7 +206,8 @@ void Viewer::SetTitle() {
     }
   }
   if (highest != 0) title += QStringLiteral(" ") + QString::number(highest);
-  title += QStringLiteral(" : ") + Setting(QStringLiteral("business name"));
+  // A forged or imported name of megabytes would stall the window system: cut before it is set.
+  title += QStringLiteral(" : ") + Elision::Bounded(Setting(QStringLiteral("business name")));
   setWindowTitle(title);
 }
 

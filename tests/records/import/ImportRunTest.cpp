@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QScopedValueRollback>
 #include <cstdio>
 #include <csignal>
@@ -500,6 +502,68 @@ TEST_F(ImportRunTest, AnImportKilledMidwayLeavesNoBusinessAndTheNextStartClearsI
   EXPECT_EQ(QDir(childBusinesses).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{".importing 1 Another Copy's"});
   QDir(QFileInfo(childBusinesses).path()).removeRecursively();
+}
+
+// A source whose customers never end (a recursive view in place of the table) is read no
+// further than its file could hold: the import stops with a message naming the file, holds no
+// more than that in memory, and a quit asked for meanwhile ends the read at once.
+TEST_F(ImportRunTest, ASourceWithoutEndIsStoppedAtTheFilesOwnSizeOrAtAQuit) {
+  // Rows without end; with the filter, none of them ever given: only a quit ends that read.
+  const QString endless =
+      "DROP TABLE customer; CREATE VIEW customer AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+      "SELECT 'Cust ' || i AS businessname, '' AS notes, '' AS cardtype, '' AS cardnum, '' AS cardexp, "
+      "'bob' AS username, 'N' AS billbyemail, '0' AS discount, i || ' Main St' AS street, '' AS street2, "
+      "'Town' AS city, 'ST' AS state, '12345' AS zipcode, '' AS country, '' AS contactname, '' AS phone, "
+      "'' AS fax, '' AS email, '' AS webpage, '' AS legacy_code FROM n WHERE %1;";
+  const auto residentMB = [] {
+    QFile status("/proc/self/status");
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+    }
+    return -1LL;
+  };
+  struct Case {
+    const char* name;
+    const char* rows;  // the view's filter
+    bool quit;         // a quit asked for while the customers are read
+  };
+  for (const Case c : {Case{"Endless", "1", false}, Case{"Never", "i < 0", true}}) {
+    SCOPED_TRACE(c.name);
+    messages->shown.clear();
+    const QString source = MakeSource(c.name, endless.arg(c.rows));
+    ScriptFrequentAnswers();
+    ImportRun run(question, businesses);
+    std::atomic<bool> reading{false};
+    run.SetProgress([&](const QString&, int, const QString& title) { reading = title == "Customers"; });
+    const qint64 before = residentMB();
+    QElapsedTimer took;
+    took.start();
+    // The quit comes a second into the read, as a signal would ask for it.
+    QTimer quit;
+    if (c.quit) {
+      QObject::connect(&quit, &QTimer::timeout, [&] {
+        if (reading && took.elapsed() > 1000) platform::RequestStop();
+      });
+      quit.start(20);
+    }
+    EXPECT_TRUE(run.ImportBusinesses({source}).isEmpty());
+    platform::ClearStopRequest();
+    EXPECT_LT(took.elapsed(), c.quit ? 6000 : 20000);
+    EXPECT_LT(residentMB() - before, 300) << "MB held after the read";
+    EXPECT_EQ(QDir(businesses).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+    ASSERT_EQ(messages->Texts().size(), 1) << messages->Texts().join("\n--\n").toStdString();
+    if (c.quit) {
+      EXPECT_EQ(messages->Texts()[0], "Could not import Never\n\nThe import was stopped before it was complete, and "
+                                      "nothing of it was kept.");
+    } else {
+      const QString text = messages->Texts()[0];
+      EXPECT_TRUE(text.startsWith("Could not import Endless")) << text.toStdString();
+      EXPECT_TRUE(text.contains(QFileInfo(source).absoluteFilePath() + "\" gave more data to one query than the "))
+          << text.toStdString();
+      EXPECT_TRUE(text.endsWith(" MB it holds, and was read no further")) << text.toStdString();
+    }
+  }
 }
 
 // Ctrl+"." or a quit during an import: it ends at the next step, the business goes whole, one

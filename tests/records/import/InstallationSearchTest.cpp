@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace WexlorInstallations;
@@ -159,6 +160,52 @@ TEST_F(SearchTest, BusinessesOfAnInstallationAreItsCurrentReadableFolders) {
   EXPECT_EQ(withBroken[1].name, "");
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_TRUE(messages->Texts()[0].startsWith("Could not open database"));
+}
+
+// A business whose database is no file (a FIFO, a link to /dev/zero, a folder) or lies beside
+// the journal of an unfinished change is listed with why, never opened (a FIFO's opening would
+// wait for ever) and never left out without a word.
+TEST_F(SearchTest, ADatabaseThatIsNoFileOrHasAnUnfinishedChangeIsNamedWithWhy) {
+  const QString inst = roots.documents + "/Inst";
+  Touch(inst + "/Wexlor");
+  const QString data = inst + "/Account Info";
+  const auto business = [&](const QString& folder) {
+    QDir().mkpath(data + "/" + folder);
+    return data + "/" + folder + "/Account Database.db";
+  };
+  testsupport::RunTool("sqlite3", {business("Good")},
+                       "CREATE TABLE preferences (prefname, value); INSERT INTO preferences VALUES ('PrefCompany', 'Good Co');");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(business("Fifo")).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link("/dev/zero", business("Zero")));
+  QDir().mkpath(business("Folder"));
+  testsupport::RunTool("sqlite3", {business("Journal")}, "CREATE TABLE preferences (prefname, value);");
+  {
+    QFile journal(business("Journal") + "-journal");
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(QByteArray(512, '\x01'));
+  }
+  const struct {
+    const char* folder;
+    QString problem;  // empty: listed to be imported
+  } cases[] = {
+      {"Fifo", "it is a FIFO, not a file"},
+      {"Folder", "it is a folder, not a file"},
+      {"Good", ""},
+      {"Journal", "the journal of a change that was never finished lies beside it (" + business("Journal") +
+                      "-journal); open the business in Wexlor once, so that it puts the change right, then import it"},
+      {"Zero", "it is a device (a link to /dev/zero), not a file"},
+  };
+  testsupport::ScopedMessages messages;
+  const auto businesses = ListBusinesses(inst + "/Wexlor");
+  ASSERT_EQ(businesses.size(), std::size(cases));
+  for (size_t i = 0; i < businesses.size(); ++i) {
+    SCOPED_TRACE(cases[i].folder);
+    EXPECT_EQ(businesses[i].databaseFile, business(cases[i].folder));
+    EXPECT_EQ(businesses[i].problem, cases[i].problem);
+    EXPECT_EQ(Unreadable(business(cases[i].folder)), cases[i].problem);
+  }
+  EXPECT_EQ(businesses[2].name, "Good Co");
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
 }
 
 TEST_F(SearchTest, ManualFindLooksBesideTheItemThenThreeFoldersUp) {

@@ -558,6 +558,65 @@ TEST_F(ImportWindow, ABalanceBetweenCentsIsTheSumOfTheLinesWrittenBesideIt) {
   platform::PageSetupService::Install(previousPageSetup);
 }
 
+// Ctrl+Q typed while a source's customers are read from a view whose rows never come: the read
+// ends at once, nothing of the business is kept, and the program quits within seconds.
+TEST_F(ImportWindow, CtrlQDuringAReadWithoutEndEndsItWithinSeconds) {
+  MakeApplication();
+  MakeSource("Never",
+             "DROP TABLE customer; CREATE VIEW customer AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+             "FROM n) SELECT '' AS businessname, '' AS notes, '' AS cardtype, '' AS cardnum, '' AS cardexp, "
+             "'' AS username, '' AS billbyemail, '' AS discount, '' AS street, '' AS street2, '' AS city, "
+             "'' AS state, '' AS zipcode, '' AS country, '' AS contactname, '' AS phone, '' AS fax, '' AS email, "
+             "'' AS webpage FROM n WHERE i < 0;");
+  Import* window = OpenImport();
+  ASSERT_NE(window, nullptr);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  window->lstSearchResults()->SetListIndex(0);
+  int quits = 0;
+  QuitRequests requests(
+      [&] {
+        ++quits;
+        return true;
+      },
+      nullptr);
+  QPointer<Import> guard(window);
+  QElapsedTimer took;
+  QTimer::singleShot(1000, window, [&] {
+    took.start();
+    if (guard) QTest::keyClick(guard->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+  });
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, [&] {
+    QTest::mouseClick(guard->btnAction(), Qt::LeftButton);
+    // The quit asked for runs once the import has returned.
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+  });
+  loop.exec();
+  ASSERT_TRUE(took.isValid()) << "the key was typed while the import read";
+  EXPECT_LT(took.elapsed(), 5000) << "from the key to the import's end";
+  EXPECT_EQ(quits, 1) << "the key asked to quit";
+  EXPECT_FALSE(QFileInfo::exists(Folder("Never"))) << "no half business is left";
+  platform::ClearStopRequest();
+}
+
+// A business whose database is a FIFO or lies beside an unfinished change is named with why,
+// not left out of the list without a word.
+TEST_F(ImportWindow, ABusinessThatCannotBeReadIsNamedWithWhy) {
+  MakeApplication();
+  MakeSource("Acme");
+  ASSERT_TRUE(QDir().mkpath(DataFolder() + "/Pipe"));
+  const QString fifo = DataFolder() + "/Pipe/Account Database.db";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  Import* window = OpenImport();
+  ASSERT_NE(window, nullptr);
+  window->lstSearchResults()->SetListIndex(0);
+  EXPECT_EQ(Column0(window->lstBusinessesToImport()), QStringList{"Acme Consulting"});
+  ASSERT_EQ(messages->Texts().size(), 1) << messages->Texts().join(" | ").toStdString();
+  EXPECT_EQ(messages->Texts()[0],
+            "These Wexlor businesses cannot be imported:\n\n" + fifo + ": it is a FIFO, not a file");
+}
+
 // One picture of the window as the user first sees it with an installation chosen, kept in
 // the build folder.
 TEST_F(ImportWindow, Screenshot) {
