@@ -53,7 +53,7 @@ protected:
   // Waits for the window's own timer to fire once more.
   static void Tick(EntryWindow* w) {
     QSignalSpy spy(w->tmrEntry(), &QTimer::timeout);
-    ASSERT_TRUE(spy.wait(2000));
+    ASSERT_TRUE(spy.wait(10000));  // at once, but a loaded machine may hold the timer back
   }
   // The catalogue of the list and totals tests.
   void Catalogue() {
