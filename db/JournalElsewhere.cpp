@@ -10,13 +10,11 @@
 
 namespace JournalElsewhere {
 
-namespace {
 bool SameFile(const QString& a, const QString& b) {
   struct stat one {}, other {};
   return ::stat(QFile::encodeName(a).constData(), &one) == 0 && ::stat(QFile::encodeName(b).constData(), &other) == 0 &&
          one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
-}  // namespace
 
 QString Find(const QString& database, const QString& noted) {
   if (noted.isEmpty() || QFileInfo(noted).absoluteFilePath() == QFileInfo(database).absoluteFilePath()) return {};

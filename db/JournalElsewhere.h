@@ -9,6 +9,9 @@
 
 namespace JournalElsewhere {
 
+// True when both names reach one file (the same device and inode), however each is spelt.
+bool SameFile(const QString& a, const QString& b);
+
 // The other name of database (the same file) beside which a journal lies; empty when none.
 // noted: the name the file's last holder noted, read before this copy noted its own.
 QString Find(const QString& database, const QString& noted);

@@ -16,6 +16,17 @@ const QStringList& StandardFamilies() {
   return families;
 }
 
+// Records what a subset glyph stands for, so the ToUnicode map gives the text back: one
+// character as a character, several (a ligature, a cluster) as a text.
+void NoteShown(PDFFont& font, int glyph, const QString& text) {
+  const QList<uint> characters = text.toUcs4();
+  if (characters.size() == 1) {
+    font.NoteShownCharacter(glyph, characters.front());
+  } else {
+    font.NoteShownText(glyph, text);
+  }
+}
+
 }  // namespace
 
 PDFFont::PDFFont(const QString& name, bool bold, bool italic)
@@ -104,12 +115,7 @@ int PDFFont::SubsetGlyphStandingFor(int glyph, const QString& text) {
     mSubsetGlyphs.push_back(glyph);
   }
   mSubsetIdsByText.emplace(std::make_pair(glyph, text), id);
-  const QList<uint> characters = text.toUcs4();
-  if (characters.size() == 1) {
-    NoteShownCharacter(id, characters.front());
-  } else {
-    NoteShownText(id, text);
-  }
+  NoteShown(*this, id, text);
   return id;
 }
 
@@ -120,12 +126,7 @@ int PDFFont::CombinedGlyphStandingFor(const std::vector<GlyphPart>& parts, int a
   mSubsetGlyphs.push_back(parts.front().glyph);
   mCombined.emplace(id, CombinedGlyph{parts, advance});
   mCombinedIds.emplace(std::make_pair(parts, text), id);
-  const QList<uint> characters = text.toUcs4();
-  if (characters.size() == 1) {
-    NoteShownCharacter(id, characters.front());
-  } else {
-    NoteShownText(id, text);
-  }
+  NoteShown(*this, id, text);
   return id;
 }
 

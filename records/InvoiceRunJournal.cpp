@@ -3,6 +3,7 @@
 #include "app/GlobalVariables.h"
 #include "app/SharedLibrary.h"
 #include "db/ConnectionController.h"
+#include "db/JournalElsewhere.h"
 #include "platform/EventLoop.h"
 #include "platform/FileLock.h"
 #include "platform/LockHolder.h"
@@ -16,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 #include <atomic>
 #include <functional>
 
@@ -658,17 +658,9 @@ Hold HoldBusiness(const QString& database, QString* failure) {
   return Hold::Failed;
 }
 
-namespace {
-bool SameFile(const QString& a, const QString& b) {
-  struct stat one {}, other {};
-  return ::stat(QFile::encodeName(a).constData(), &one) == 0 && ::stat(QFile::encodeName(b).constData(), &other) == 0 &&
-         one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-}  // namespace
-
 Hold HoldForChange(const QString& database, platform::FileLock& lock, QString* failure) {
   // The business this copy has open is changed by its holder.
-  if (businessLock.Held() && SameFile(businessLockPath, database)) return Hold::Held;
+  if (businessLock.Held() && JournalElsewhere::SameFile(businessLockPath, database)) return Hold::Held;
   // A folder without a database has nothing another copy could hold.
   if (!QFileInfo::exists(database)) return Hold::Held;
   switch (lock.TryLockExisting(database)) {

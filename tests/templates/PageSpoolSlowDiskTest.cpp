@@ -26,11 +26,25 @@ QImage NumberedPage(int number) {
 using Set = void (*)(const char*, int);
 using Count = long (*)(int);
 
-TEST(PageSpoolOnASlowDisk, NeitherWritesNorWaitsOnTheWindowsThreadAndShowsEveryPageAtOnce) {
-  const auto set = reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, "tabrix_slow_disk_set"));
-  const auto writes = reinterpret_cast<Count>(::dlsym(RTLD_DEFAULT, "tabrix_slow_disk_count"));
-  ASSERT_TRUE(set && writes) << "run with the slow disk library in LD_PRELOAD";
+// The slow disk library's switches: set(folder, milliseconds) slows each write below the
+// folder, writes(thread) counts them (thread 1: the window's, 0: any other). The disk is
+// made fast again after each test.
+class PageSpoolOnASlowDisk : public ::testing::Test {
+protected:
+  void SetUp() override {
+    set = reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, "tabrix_slow_disk_set"));
+    writes = reinterpret_cast<Count>(::dlsym(RTLD_DEFAULT, "tabrix_slow_disk_count"));
+    ASSERT_TRUE(set && writes) << "run with the slow disk library in LD_PRELOAD";
+  }
+  void TearDown() override {
+    if (set) set("", 0);
+  }
   testsupport::TempHome home;
+  Set set = nullptr;
+  Count writes = nullptr;
+};
+
+TEST_F(PageSpoolOnASlowDisk, NeitherWritesNorWaitsOnTheWindowsThreadAndShowsEveryPageAtOnce) {
   set(QFile::encodeName(home.Path()).constData(), 60);
   constexpr int kPages = PageSpool::kWaitingMost + 12;
   int turns = 0;  // turns of the event loop while the pages were added
@@ -52,16 +66,11 @@ TEST(PageSpoolOnASlowDisk, NeitherWritesNorWaitsOnTheWindowsThreadAndShowsEveryP
   // Let go with pages waiting, the spool does not wait for them to be written.
   EXPECT_LT(writes(0), kPages - 1) << "the closing waited for every page to reach the disk";
   EXPECT_EQ(writes(1), 0);
-  set("", 0);
 }
 
 // A disk that hangs does not hold up a request to cancel (or to quit): the layout is given its
 // pages at once and ends at its own next look at the request.
-TEST(PageSpoolOnASlowDisk, ACancelIsNotHeldUpByTheDisk) {
-  const auto set = reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, "tabrix_slow_disk_set"));
-  const auto writes = reinterpret_cast<Count>(::dlsym(RTLD_DEFAULT, "tabrix_slow_disk_count"));
-  ASSERT_TRUE(set && writes) << "run with the slow disk library in LD_PRELOAD";
-  testsupport::TempHome home;
+TEST_F(PageSpoolOnASlowDisk, ACancelIsNotHeldUpByTheDisk) {
   set(QFile::encodeName(home.Path()).constData(), 3000);
   platform::SetUserCancelledTest([] { return true; });
   {
@@ -71,7 +80,6 @@ TEST(PageSpoolOnASlowDisk, ACancelIsNotHeldUpByTheDisk) {
     EXPECT_TRUE(spool.Page(0) == NumberedPage(1));
   }
   platform::SetUserCancelledTest({});
-  set("", 0);
 }
 
 }  // namespace

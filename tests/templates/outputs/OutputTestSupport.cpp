@@ -1,7 +1,9 @@
 #include "tests/templates/outputs/OutputTestSupport.h"
 
+#include <QFile>
 #include <algorithm>
 
+#include "app/BuiltInTemplates.h"
 #include "app/GlobalVariables.h"
 #include "app/Prefs.h"
 #include "pdf/PDFGraphics.h"
@@ -54,6 +56,37 @@ void BusinessTest::TearDown() {
 
 QString BusinessTest::Sqlite(const QString& sql) const {
   return testsupport::RunTool("sqlite3", {file, sql}).trimmed();
+}
+
+void PaperTest::SetUp() {
+  BusinessTest::SetUp();
+  printed = dir.filePath("printed.pdf");
+  printer = std::make_shared<platform::PdfFilePrintService>(printed);
+  pageSetup = std::make_shared<platform::ScriptedPageSetupService>();
+  previousPrinter = platform::PrintService::Install(printer);
+  previousPageSetup = platform::PageSetupService::Install(pageSetup);
+}
+
+void PaperTest::TearDown() {
+  platform::PrintService::Install(previousPrinter);
+  platform::PageSetupService::Install(previousPageSetup);
+  BusinessTest::TearDown();
+}
+
+QString PaperTest::BuiltIn(const char* folder) {
+  for (const auto& t : BuiltInTemplates::Texts()) {
+    if (QLatin1String(t.folder) == QLatin1String(folder)) return QString::fromUtf8(BuiltInTemplates::FileContent(t));
+  }
+  return {};
+}
+
+void MailedPdf(EmailInvoiceTemplate& email, std::shared_ptr<Invoice> invoice, const QString& path) {
+  email.NewJob();
+  ASSERT_TRUE(email.NewInvoice(invoice));
+  email.Print();
+  email.EndInvoice();
+  QFile::remove(path);
+  ASSERT_TRUE(QFile::copy(GlobalVariables::TempPDFInvoices + QStringLiteral("/%1.tmp.pdf").arg(invoice->InvoiceID), path));
 }
 
 std::unique_ptr<Record> Rows(const std::vector<QStringList>& rows) {

@@ -3,6 +3,9 @@
 // and template files written for a test.
 #include "app/SharedLibrary.h"
 #include "db/ConnectionController.h"
+#include "platform/PrintServices.h"
+#include "records/Invoice.h"
+#include "templates/outputs/EmailInvoiceTemplate.h"
 #include "templates/ReportTemplate.h"
 #include "tests/support/TestSupport.h"
 #include "tests/templates/InvoiceTestSupport.h"
@@ -46,6 +49,28 @@ protected:
   QString file;
   std::shared_ptr<ConnectionController> ctrl;
 };
+
+// A business whose paper prints into the PDF file `printed` and whose page setup dialog answers
+// from a script; the services it replaced are put back after the test.
+class PaperTest : public BusinessTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  // The text of the built-in template in that folder, empty where there is none.
+  static QString BuiltIn(const char* folder);
+  QTemporaryDir dir, templates;
+  QString printed;
+  std::shared_ptr<platform::PdfFilePrintService> printer;
+  std::shared_ptr<platform::ScriptedPageSetupService> pageSetup;
+
+private:
+  std::shared_ptr<platform::PrintService> previousPrinter;
+  std::shared_ptr<platform::PageSetupService> previousPageSetup;
+};
+
+// Runs the e-mail output for the invoice and copies the PDF it attaches to path before the run
+// would send and delete it; email is loaded with the template and its job is left open.
+void MailedPdf(EmailInvoiceTemplate& email, std::shared_ptr<Invoice> invoice, const QString& path);
 
 // Rows with the fields given, one row per list entry of "name=value" pairs (values read as
 // numbers when they are numbers).

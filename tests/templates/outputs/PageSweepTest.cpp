@@ -114,37 +114,18 @@ QStringList InkTouching(const std::vector<PdfWord>& words, const QImage& page, d
   return touching;
 }
 
-class PageSweep : public BusinessTest {
+class PageSweep : public PaperTest {
 protected:
   void SetUp() override {
-    BusinessTest::SetUp();
-    printed = dir.filePath("printed.pdf");
-    printer = std::make_shared<platform::PdfFilePrintService>(printed);
-    pageSetup = std::make_shared<platform::ScriptedPageSetupService>();
-    previousPrinter = platform::PrintService::Install(printer);
-    previousPageSetup = platform::PageSetupService::Install(pageSetup);
+    PaperTest::SetUp();
     SharedLibrary::Pref->UpdatePreference("email", "billing@business.example");
     GlobalVariables::TempPDFInvoices = dir.filePath("PDFInvoices");
     QDir().mkpath(GlobalVariables::TempPDFInvoices);
   }
   void TearDown() override {
     GlobalVariables::TempPDFInvoices.clear();
-    platform::PrintService::Install(previousPrinter);
-    platform::PageSetupService::Install(previousPageSetup);
-    BusinessTest::TearDown();
+    PaperTest::TearDown();
   }
-  QString BuiltIn(const char* folder) {
-    for (const auto& t : BuiltInTemplates::Texts()) {
-      if (QLatin1String(t.folder) == QLatin1String(folder)) return QString::fromUtf8(BuiltInTemplates::FileContent(t));
-    }
-    return {};
-  }
-  QTemporaryDir dir, templates;
-  QString printed;
-  std::shared_ptr<platform::PdfFilePrintService> printer;
-  std::shared_ptr<platform::ScriptedPageSetupService> pageSetup;
-  std::shared_ptr<platform::PrintService> previousPrinter;
-  std::shared_ptr<platform::PageSetupService> previousPageSetup;
 };
 
 // The extreme invoice: a name of 80 characters, entries whose descriptions wrap, amounts of
@@ -328,13 +309,8 @@ TEST_F(PageSweep, EveryOutputOnEveryPaperPrintsItsDataWholeOrNamesIt) {
     if (!output.report) {
       EmailInvoiceTemplate email;
       ASSERT_TRUE(email.Load(file));
-      email.NewJob();
-      ASSERT_TRUE(email.NewInvoice(invoice));
-      email.Print();
-      email.EndInvoice();
       mailed = dir.filePath(QStringLiteral("mailed%1.pdf").arg(judged));
-      QFile::remove(mailed);
-      ASSERT_TRUE(QFile::copy(GlobalVariables::TempPDFInvoices + QStringLiteral("/%1.tmp.pdf").arg(invoice->InvoiceID), mailed));
+      ASSERT_NO_FATAL_FAILURE(MailedPdf(email, invoice, mailed));
       mailNamed = email.MissingTextLines();
       email.EndJob();
       // The e-mail names what the run names, but for how paper held the page.

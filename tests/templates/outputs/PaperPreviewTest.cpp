@@ -40,21 +40,11 @@ public:
   using Output::PrintFlg;
 };
 
-class Outputs : public BusinessTest {
+class Outputs : public PaperTest {
 protected:
   void SetUp() override {
-    BusinessTest::SetUp();
-    printed = dir.filePath("printed.pdf");
-    printer = std::make_shared<platform::PdfFilePrintService>(printed);
-    pageSetup = std::make_shared<platform::ScriptedPageSetupService>();
-    previousPrinter = platform::PrintService::Install(printer);
-    previousPageSetup = platform::PageSetupService::Install(pageSetup);
+    PaperTest::SetUp();
     invoiceTemplate = BuiltInInvoiceTemplates(templates).value(0);
-  }
-  void TearDown() override {
-    platform::PrintService::Install(previousPrinter);
-    platform::PageSetupService::Install(previousPageSetup);
-    BusinessTest::TearDown();
   }
   QString Pref(const QString& name) const { return SharedLibrary::Pref->GetPreferenceString(name); }
   static QString A4() {
@@ -64,12 +54,8 @@ protected:
     return setup.SetupString();
   }
   QString BuiltInReport(const char* folder) {
-    for (const auto& t : BuiltInTemplates::Texts()) {
-      if (QLatin1String(t.folder) == QLatin1String(folder)) {
-        return WriteTemplate(dir, folder, BuiltInTemplates::FileContent(t));
-      }
-    }
-    return {};
+    const QString text = BuiltIn(folder);
+    return text.isEmpty() ? QString() : WriteTemplate(dir, folder, text.toUtf8());
   }
   // pdfinfo's page count and first page size of the printed file.
   QString Info(const QString& key) const {
@@ -94,12 +80,7 @@ protected:
     }
     paper.EndJob();
   }
-  QTemporaryDir dir, templates;
-  QString printed, invoiceTemplate;
-  std::shared_ptr<platform::PdfFilePrintService> printer;
-  std::shared_ptr<platform::ScriptedPageSetupService> pageSetup;
-  std::shared_ptr<platform::PrintService> previousPrinter;
-  std::shared_ptr<platform::PageSetupService> previousPageSetup;
+  QString invoiceTemplate;
 };
 
 TEST_F(Outputs, OnePrintDialogPerJobAndASheetPerDocument) {

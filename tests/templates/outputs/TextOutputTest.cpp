@@ -162,12 +162,7 @@ protected:
   void MailedPdf(const QString& templateFile, std::shared_ptr<Invoice> invoice, const QString& path) {
     EmailInvoiceTemplate email;
     ASSERT_TRUE(email.Load(templateFile));
-    email.NewJob();
-    ASSERT_TRUE(email.NewInvoice(invoice));
-    email.Print();
-    email.EndInvoice();
-    QFile::remove(path);
-    ASSERT_TRUE(QFile::copy(GlobalVariables::TempPDFInvoices + QStringLiteral("/%1.tmp.pdf").arg(invoice->InvoiceID), path));
+    ::MailedPdf(email, invoice, path);
   }
 
   // Checks a PDF as a reader sees it: sound structure, each name's text given back exactly,
@@ -490,11 +485,8 @@ TEST_F(TextOutputs, ACharacterNoFaceHasIsABoxAndIsNamed) {
     const auto invoice = InvoiceOf(QStringLiteral("Acme \uFDD0 Ltd"));
     EmailInvoiceTemplate email;
     ASSERT_TRUE(email.Load(file));
-    email.NewJob();
-    ASSERT_TRUE(email.NewInvoice(invoice));
-    email.Print();
-    email.EndInvoice();
-    const QString path = GlobalVariables::TempPDFInvoices + QStringLiteral("/%1.tmp.pdf").arg(invoice->InvoiceID);
+    const QString path = dir.filePath("boxed.pdf");
+    ASSERT_NO_FATAL_FAILURE(::MailedPdf(email, invoice, path));
     const QString text = testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"});
     EXPECT_TRUE(text.contains(QStringLiteral("Acme"))) << text.toStdString();
     EXPECT_FALSE(text.contains(u'?')) << text.toStdString();
