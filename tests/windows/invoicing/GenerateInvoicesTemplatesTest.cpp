@@ -117,14 +117,16 @@ TEST_F(TemplateLibrary, ATemplateOverABoundOrNoFileIsNamedNotOfferedToTheTrash) 
 
 TEST(DestructiveQuestion, ReturnChoosesCancel) {
   platform::DialogMessageService boxes;
-  QTimer::singleShot(200, [] {
+  // Return pressed as a person presses it, until the box takes it: a box takes no key before it
+  // could have been read, however late a loaded machine draws it.
+  QTimer returns;
+  returns.setInterval(250);
+  QObject::connect(&returns, &QTimer::timeout, [] {
     if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Return);
   });
+  returns.start();
   EXPECT_FALSE(boxes.AskDestructiveQuestion("Invalid Template Folder Found: x", "\nWould you like to delete this item?",
                                             "OK", "Cancel"));
-  QTimer::singleShot(200, [] {
-    if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Return);
-  });
   EXPECT_TRUE(boxes.AskQuestion("Save?", "", "OK", "Cancel")) << "an ordinary question's default is its action";
 }
 
