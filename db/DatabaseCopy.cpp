@@ -2,6 +2,7 @@
 
 #include "platform/RegularFiles.h"
 
+#include "db/NotedReads.h"
 #include "db/SchemaTables.h"
 #include "platform/EventLoop.h"
 
@@ -157,16 +158,8 @@ int HoldsTheBusiness(sqlite3* db) {
   return SQLITE_OK;
 }
 
-// Whether the database in the file passes SQLite's check. quick_check reads every page, which is
-// what a damaged file fails, and leaves out only the comparison of each index with its table,
-// the slow part at 100k rows, which integrity_check adds.
-// shownAs: the file as the failure names it (a copy's temporary name is gone by the time it is
-// said); the file itself when empty.
-Checked DatabaseWhole(const QByteArray& file, Check check, const GiveUp& giveUp = {}, QString* why = nullptr,
-                      const QString& shownAs = {}) {
-  QString ignored;
-  if (!why) why = &ignored;
-  const QByteArray named = shownAs.isEmpty() ? file : QFile::encodeName(shownAs);
+// One check of the file (DatabaseWhole), named in its failures as named.
+Checked CheckOnce(const QByteArray& file, Check check, const GiveUp& giveUp, QString* why, const QByteArray& named) {
   // A file of no bytes opens as an empty database: no copy of the books.
   struct stat info {};
   if (::stat(file.constData(), &info) != 0) {
@@ -176,7 +169,8 @@ Checked DatabaseWhole(const QByteArray& file, Check check, const GiveUp& giveUp 
   if (!S_ISREG(info.st_mode) || info.st_size == 0) return Checked::Damaged;
   sqlite3* db = nullptr;
   platform::GuardDatabaseFiles();
-  const int opened = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  // Through the layer that notes refused reads: the engine calls some of them damage.
+  const int opened = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, NotedReads::Layer());
   const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close_v2);
   // An error of the engine ends the check: damage when it says so, else a failure to read.
   const auto failed = [&](int code) {
@@ -233,6 +227,27 @@ Checked DatabaseWhole(const QByteArray& file, Check check, const GiveUp& giveUp 
     if (holds != SQLITE_OK) return failed(holds);
   }
   return Checked::Whole;
+}
+
+// Whether the database in the file passes SQLite's check. quick_check reads every page, which is
+// what a damaged file fails, and leaves out only the comparison of each index with its table,
+// the slow part at 100k rows, which integrity_check adds.
+// shownAs: the file as the failure names it (a copy's temporary name is gone by the time it is
+// said); the file itself when empty.
+Checked DatabaseWhole(const QByteArray& file, Check check, const GiveUp& giveUp = {}, QString* why = nullptr,
+                      const QString& shownAs = {}) {
+  QString ignored;
+  if (!why) why = &ignored;
+  const QByteArray named = shownAs.isEmpty() ? file : QFile::encodeName(shownAs);
+  NotedReads::Clear();
+  const Checked checked = CheckOnce(file, check, giveUp, why, named);
+  // Damage found after the disk refused a read is no proof of damage: only that the file could
+  // not be read.
+  if (checked == Checked::Damaged && NotedReads::FirstRefused() != 0) {
+    *why = ReadingFailure(NotedReads::FirstRefused(), named);
+    return Checked::Unreadable;
+  }
+  return checked;
 }
 
 // Why the last copy to each target failed, by target; any thread writes it.
@@ -318,22 +333,32 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check, G
   if (out.get() < 0) return fail(made + ErrnoText() + QStringLiteral(" creating ") + QFile::decodeName(part));
   // Backups are the books too: private whatever the umask.
   bool gaveUp = false;
+  // Each step that fails is named in the words said: the disk's error and what it was doing.
+  QString step = QStringLiteral(" copying ") + source + QStringLiteral(" to ") + QFile::decodeName(part);
   bool copied = ::fchmod(out.get(), 0600) == 0 && CopyBytes(in.get(), out.get(), info.st_size, giveUp, &gaveUp);
   // Every byte is in the copy's own file now: the source may change under it meanwhile, so
   // writes go on while the copy is synced and checked.
-  if (copied) SourceRead();
-  copied = copied && ::fsync(out.get()) == 0 && out.Close();
+  if (copied) {
+    SourceRead();
+    step = QStringLiteral(" syncing ") + QFile::decodeName(part);
+    copied = ::fsync(out.get()) == 0 && out.Close();
+  }
   if (!copied) {
-    const QString why = made + ErrnoText() + QStringLiteral(" copying ") + source + QStringLiteral(" to ") +
-                        QFile::decodeName(part);
+    const QString why = made + ErrnoText() + step;
     ::unlink(part.constData());
     return gaveUp ? Outcome::Stopped : fail(why);
   }
   // A journal left beside the part or the backup by a writer that was killed belongs to neither
-  // copy: opened later, it would roll the new copy back into another one.
+  // copy: opened later, it would roll the new copy back into another one. One that cannot be
+  // removed stops the copy.
   for (const char* suffix : kJournalSuffixes) {
-    ::unlink((part + suffix).constData());
-    ::unlink((to + suffix).constData());
+    for (const QByteArray& journal : {part + suffix, to + suffix}) {
+      if (::unlink(journal.constData()) != 0 && errno != ENOENT) {
+        const QString why = made + ErrnoText() + QStringLiteral(" removing ") + QFile::decodeName(journal);
+        ::unlink(part.constData());
+        return fail(why);
+      }
+    }
   }
   // The copy is checked, not the file in use: it is what would replace the backup. A check that
   // could not read the copy is a failure of the copy, never damage of the business.
@@ -358,10 +383,14 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check, G
     ::unlink(part.constData());
     return fail(why);
   }
-  // The new name is on the disk too.
-  Descriptor folder(::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0) ::fsync(folder.get());
+  // The new name is on the disk too. When the disk does not confirm it, the new copy (whole,
+  // checked) is in place but may not outlast a power cut: said, as a disk that fails.
+  const QString folderName = QFileInfo(target).absolutePath();
+  Descriptor folder(::open(QFile::encodeName(folderName).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0 || ::fsync(folder.get()) != 0) {
+    return fail(made + ErrnoText() + QStringLiteral(" syncing ") + folderName +
+                QStringLiteral(" (the new copy is in place, but the disk did not confirm it)"));
+  }
   return Outcome::Copied;
 }
 

@@ -36,8 +36,10 @@ void GiveUpRunningCopies(bool giveUp);
 // The copy itself, on the calling thread: a new temporary file beside target (a link or file
 // found under its name is removed, never followed), the bytes, a sync, the database's own check
 // of the copy, the rename and a sync of the folder. giveUp is asked between pieces of the bytes
-// and while the check reads. Unless Copied, target is as it was: a backup is never replaced by
-// a damaged copy or one whose check did not end.
+// and while the check reads. Every step the disk refuses fails the copy (a journal that cannot
+// be removed, the folder's sync included). Unless Copied, target is as it was, save when only
+// the folder's sync failed: the new copy, whole, is in place then. A backup is never replaced by
+// a damaged copy, a part of one, or one whose check did not end.
 Outcome CopyDurably(const QString& source, const QString& target, Check check = Check::Full, GiveUp giveUp = {});
 // Why the last copy to target failed ("the copy could not be checked: disk I/O error reading …"),
 // from any thread; empty when it did not fail.

@@ -362,7 +362,9 @@ void MultipleBusinesses::btnDuplicate_Action() {
     if (outcome == DatabaseCopy::Outcome::Damaged) {
       failure = QStringLiteral("The business's database did not pass its check, so it was not copied:") + EndOfLine + database;
     } else if (outcome != DatabaseCopy::Outcome::Copied) {
+      // Why, in the disk's own words: a copy that could not be read or written is no damage.
       failure = QStringLiteral("The business's database could not be copied to:") + EndOfLine + copied;
+      if (const QString why = DatabaseCopy::FailureOf(copied); !why.isEmpty()) failure += EndOfLine + why;
     } else if (!InvoiceRunJournal::ForgetRunRecordOf(copied, &failure)) {
       failure = QStringLiteral("The copy could not be freed of the invoice run's record:") + EndOfLine + copied +
                 QStringLiteral(": ") + failure;

@@ -1,0 +1,383 @@
+// A failing disk under each copy of a business: with the disk-fault library preloaded
+// (tests/support/DiskFaults.cpp), each read, write, sync, rename and removal of the opening
+// copy, the quiet-minute copy, the closing copy and the chooser's Duplicate fails in turn with
+// an I/O error (and each write and sync with a full disk). Each time the words shown name the
+// failure as what it is, never damage; the last good copy stays as it was and whole, no part of
+// a copy is left beside it, the business itself is untouched, and the session's other copies
+// are still made.
+#include "app/DataFolders.h"
+#include "app/GlobalVariables.h"
+#include "app/Prefs.h"
+#include "app/SharedLibrary.h"
+#include "db/DatabaseCopy.h"
+#include "frame/App.h"
+#include "frame/MainMenu.h"
+#include "frame/MyWindow.h"
+#include "frame/QuietCopies.h"
+#include "frame/WindowFactory.h"
+#include "frame/WindowList.h"
+#include "tests/support/TestSupport.h"
+#include "tests/windows/NoFirstRun.h"
+#include "windows/access/MultipleBusinesses.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTest>
+#include <QThread>
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+enum Kinds { kReads = 1, kWrites = 2, kSyncs = 4, kNames = 8, kAll = 15 };
+
+// The preloaded library's switches.
+struct DiskFaultLibrary {
+  using Set = void (*)(const char*, int, int, int);
+  using Calls = int (*)();
+  using Failed = const char* (*)();
+  Set set = reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, "tabrix_disk_faults_set"));
+  Calls calls = reinterpret_cast<Calls>(::dlsym(RTLD_DEFAULT, "tabrix_disk_faults_calls"));
+  Failed failed = reinterpret_cast<Failed>(::dlsym(RTLD_DEFAULT, "tabrix_disk_faults_failed"));
+  bool Loaded() const { return set && calls && failed; }
+};
+const DiskFaultLibrary& Library() {
+  static const DiskFaultLibrary library;
+  return library;
+}
+
+// While it lives, the failAt-th call of the kinds given that touches a watched name fails.
+class DiskFaults {
+public:
+  DiskFaults(const QStringList& watched, int kinds, int failAt, int error) {
+    Library().set(watched.join('|').toUtf8().constData(), kinds, failAt, error);
+  }
+  ~DiskFaults() { Stop(); }
+  DiskFaults(const DiskFaults&) = delete;
+  DiskFaults& operator=(const DiskFaults&) = delete;
+  // Ends the watch; what it saw stays readable.
+  void Stop() {
+    if (stopped_) return;
+    failed_ = QString::fromUtf8(Library().failed());
+    calls_ = Library().calls();
+    Library().set("", 0, 0, 0);
+    stopped_ = true;
+  }
+  QString Failed() {
+    if (!stopped_) return QString::fromUtf8(Library().failed());
+    return failed_;
+  }
+  int Calls() { return stopped_ ? calls_ : Library().calls(); }
+
+private:
+  bool stopped_ = false;
+  QString failed_;
+  int calls_ = 0;
+};
+
+// One sweep: every call of the copy fails in turn with EIO, then every write and sync with ENOSPC.
+struct Fault {
+  int error;
+  int kinds;
+};
+constexpr Fault kFaults[] = {{EIO, kAll}, {ENOSPC, kWrites | kSyncs}};
+
+class CopyFaults : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Library().Loaded()) << "run with the disk-fault library in LD_PRELOAD";
+    quiet = QuietCopies::QuietMs;
+    every = QuietCopies::LookEveryMs;
+  }
+  void TearDown() override {
+    QuietCopies::QuietMs = quiet;
+    QuietCopies::LookEveryMs = every;
+    CloseAll();
+  }
+  void CloseAll() {
+    for (int guard = 0; WindowList::Front() && guard < 50; ++guard) {
+      MyWindow* w = WindowList::Front();
+      WindowList::Remove(w);
+      w->close();
+    }
+    QCoreApplication::processEvents();
+    App::Instance()->ClosingChecks();
+    GlobalVariables::ReleaseAll();
+    SharedLibrary::Pref.reset();
+    SharedLibrary::TestMode = false;
+  }
+
+  QString Data() const { return home.Path() + "/data/Tabrix"; }
+  QString Businesses() const { return Data() + "/Businesses"; }
+  QString Folder() const { return Businesses() + "/Your Business Name"; }
+  QString Database() const { return Folder() + "/Business Database"; }
+  static QString Sqlite(const QString& file, const QString& sql) { return RunTool("sqlite3", {file, sql}).trimmed(); }
+  static QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // Waits for the copies running and for their outcome to reach this thread (the end of a
+  // copy's worker comes as an event after the copy is done).
+  void Settle() {
+    DatabaseCopy::WaitForAll();
+    QElapsedTimer waited;
+    waited.start();
+    while (DatabaseCopy::IsCopying(Database()) && waited.elapsed() < 10000) {
+      QCoreApplication::processEvents();
+      QThread::msleep(2);
+    }
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+  // The business of the folder "Your Business Name" (the first start names it so at its quit).
+  void Open(bool first = false) {
+    ASSERT_TRUE(App::Instance()->Event_Open());
+    if (!first) {
+      ASSERT_EQ(GlobalVariables::BusinessDatabase, Database());
+    }
+  }
+  void Quit() {
+    MainMenu::Instance().FindItem("FileQuit")->trigger();
+    QCoreApplication::processEvents();
+    CloseAll();
+  }
+  // The business, opened and closed once: its opening and closing copies are good ones.
+  void MakeBusiness() {
+    Open(true);
+    Settle();
+    Quit();
+    ASSERT_TRUE(QFileInfo::exists(Database() + ".before"));
+    ASSERT_TRUE(QFileInfo::exists(Database() + ".after"));
+    messages->shown.clear();
+  }
+  void AddCustomer(const QString& id) {
+    Sqlite(Database(), "INSERT INTO customer (customer_id, customer_name, active_flg) VALUES ('" + id + "', 'Kept " +
+                           id + "', 'Y')");
+  }
+  bool Holds(const QString& file, const QString& customer) {
+    return Sqlite(file, "SELECT COUNT(*) FROM customer WHERE customer_id = '" + customer + "'") == "1";
+  }
+
+  // The one message of a failed copy to target: it names the copy, the step that failed and the
+  // disk's error, and calls nothing damaged.
+  void JudgeWords(const QString& target, int error, const QString& heading = "From Copy Failed") {
+    const QStringList texts = messages->Texts();
+    EXPECT_EQ(texts.size(), 1) << texts.join("\n----\n").toStdString();
+    const QString said = texts.value(0);
+    EXPECT_TRUE(said.startsWith(heading)) << said.toStdString();
+    EXPECT_TRUE(said.contains(target)) << said.toStdString();
+    EXPECT_TRUE(said.contains("the copy could not be made: ") || said.contains("the copy could not be checked: "))
+        << said.toStdString();
+    const QStringList words = error == ENOSPC ? QStringList{QString::fromLocal8Bit(std::strerror(ENOSPC)), "database or disk is full"}
+                                              : QStringList{QString::fromLocal8Bit(std::strerror(EIO)), "disk I/O error"};
+    EXPECT_TRUE(said.contains(words[0]) || said.contains(words[1])) << said.toStdString();
+    EXPECT_FALSE(said.contains("damaged", Qt::CaseInsensitive)) << said.toStdString();
+    EXPECT_FALSE(said.contains("did not pass its check")) << said.toStdString();
+  }
+  // The copy at target is the one it held before, or (only when the disk failed to confirm the
+  // rename that put the new copy in place) the new whole copy; nothing of the copy lies beside it.
+  void JudgeKept(const QString& target, const QByteArray& held, const QString& failedCall) {
+    const QString folder = QFileInfo(target).absolutePath();
+    const bool afterRename = failedCall == "fsync " + folder;
+    if (!afterRename) {
+      EXPECT_TRUE(Bytes(target) == held) << "the last good copy was replaced";
+    }
+    EXPECT_EQ(Sqlite(target, "PRAGMA integrity_check"), "ok");
+    const QStringList beside = QDir(folder).entryList({"." + QFileInfo(target).fileName() + ".part*",
+                                                       QFileInfo(target).fileName() + "-*"},
+                                                      QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_TRUE(beside.isEmpty()) << beside.join(", ").toStdString();
+  }
+  void JudgeBusiness(const QString& customer) {
+    EXPECT_EQ(Sqlite(Database(), "PRAGMA integrity_check"), "ok");
+    if (!customer.isEmpty()) {
+      EXPECT_TRUE(Holds(Database(), customer)) << customer.toStdString();
+    }
+  }
+
+  // Runs one copy under each fault at each call in turn until a run meets no call to fail; one
+  // returns the name of the call that failed, empty when none did.
+  void Sweep(const std::function<QString(const Fault&, int, const QString&)>& one) {
+    for (const Fault& fault : kFaults) {
+      int failAt = 1;
+      for (; failAt < 400; ++failAt) {
+        const QString tag = QString("%1 at call %2").arg(fault.error == EIO ? "EIO" : "ENOSPC").arg(failAt);
+        SCOPED_TRACE(tag.toStdString());
+        const QString failed = one(fault, failAt, "F" + QString::number(fault.error) + "_" + QString::number(failAt));
+        if (HasFatalFailure()) return;
+        if (failed.isEmpty()) break;
+      }
+      EXPECT_GT(failAt, 2) << "the copy touches its files step by step";
+    }
+  }
+
+  TempHome home;
+  ScopedMessages messages;
+  NoFirstRun noFirstRun;
+  int quiet = 0, every = 0;
+};
+
+// The opening copy fails at each step: said as that, the earlier opening copy stays, and the
+// session's closing copy is still made.
+TEST_F(CopyFaults, EachStepOfTheOpeningCopy) {
+  MakeBusiness();
+  const QString before = Database() + DataFolders::BeforeSuffix;
+  Sweep([&](const Fault& fault, int failAt, const QString& customer) {
+    const QByteArray held = Bytes(before);
+    QString failed;
+    {
+      DiskFaults faults({"Business Database.before", "=" + Folder()}, fault.kinds, failAt, fault.error);
+      Open();
+      Settle();
+      faults.Stop();
+      failed = faults.Failed();
+    }
+    SCOPED_TRACE(failed.toStdString());
+    if (failed.isEmpty()) {
+      EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+    } else {
+      JudgeWords(before, fault.error);
+      JudgeKept(before, held, failed);
+    }
+    AddCustomer(customer);
+    messages->shown.clear();
+    Quit();
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+    EXPECT_TRUE(Holds(Database() + DataFolders::AfterSuffix, customer)) << "the closing copy was made";
+    JudgeBusiness(customer);
+    messages->shown.clear();
+    return failed;
+  });
+}
+
+// The quiet-minute copy fails at each step: said as that, the closing copy before it stays, and
+// the closing copy of the same session is still made.
+TEST_F(CopyFaults, EachStepOfTheQuietMinuteCopy) {
+  MakeBusiness();
+  QuietCopies::QuietMs = 100;
+  QuietCopies::LookEveryMs = 10;
+  const QString after = Database() + DataFolders::AfterSuffix;
+  Sweep([&](const Fault& fault, int failAt, const QString& customer) {
+    Open();
+    Settle();
+    const QByteArray held = Bytes(after);
+    AddCustomer(customer);
+    QString failed;
+    {
+      DiskFaults faults({"Business Database.after", "=" + Folder()}, fault.kinds, failAt, fault.error);
+      QElapsedTimer waited;
+      waited.start();
+      // The copy begins after the quiet time: its first call is counted, then it ends.
+      while (faults.Calls() == 0 && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+      }
+      EXPECT_GT(faults.Calls(), 0) << "no quiet-minute copy began";
+      Settle();
+      faults.Stop();
+      failed = faults.Failed();
+    }
+    SCOPED_TRACE(failed.toStdString());
+    if (failed.isEmpty()) {
+      EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+      EXPECT_TRUE(Holds(after, customer));
+    } else {
+      JudgeWords(after, fault.error);
+      JudgeKept(after, held, failed);
+    }
+    JudgeBusiness(customer);
+    const QString later = customer + "L";
+    AddCustomer(later);
+    messages->shown.clear();
+    Quit();
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+    EXPECT_TRUE(Holds(after, later)) << "the closing copy was made";
+    messages->shown.clear();
+    return failed;
+  });
+}
+
+// The closing copy fails at each step: said as that, the quit still ends the business with its
+// settings saved, and the closing copy before it stays.
+TEST_F(CopyFaults, EachStepOfTheClosingCopy) {
+  MakeBusiness();
+  const QString after = Database() + DataFolders::AfterSuffix;
+  Sweep([&](const Fault& fault, int failAt, const QString& customer) {
+    Open();
+    Settle();
+    const QByteArray held = Bytes(after);
+    AddCustomer(customer);
+    SharedLibrary::Pref->UpdatePreference("phone", customer);
+    QString failed;
+    {
+      DiskFaults faults({"Business Database.after", "=" + Folder()}, fault.kinds, failAt, fault.error);
+      Quit();
+      faults.Stop();
+      failed = faults.Failed();
+    }
+    SCOPED_TRACE(failed.toStdString());
+    if (failed.isEmpty()) {
+      EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+      EXPECT_TRUE(Holds(after, customer));
+    } else {
+      JudgeWords(after, fault.error);
+      JudgeKept(after, held, failed);
+    }
+    EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty()) << "the business was closed";
+    JudgeBusiness(customer);
+    EXPECT_EQ(Sqlite(Database(), "SELECT preference_value FROM preference WHERE preference_name = 'phone'"), customer)
+        << "the settings were saved";
+    messages->shown.clear();
+    return failed;
+  });
+}
+
+// The chooser's Duplicate fails at each step of its copy of the database: the refusal names the
+// failure, no half duplicate is left, and the business it was made from is untouched.
+TEST_F(CopyFaults, EachStepOfTheDuplicatesCopy) {
+  MakeBusiness();
+  const QString copy = Businesses() + "/Your Business Name Copy";
+  const QString copied = copy + "/Business Database";
+  Sweep([&](const Fault& fault, int failAt, const QString&) {
+    const QByteArray business = Bytes(Database());
+    GlobalVariables::TabrixDataFolder = Data();
+    GlobalVariables::BusinessesFolder = Businesses();
+    MultipleBusinesses* w = WindowFactory::Open<MultipleBusinesses>(QStringLiteral("SETUP"));
+    EXPECT_NE(w, nullptr);
+    if (!w) return QString();
+    w->lstBusinesses()->SetListIndex(0);
+    QString failed;
+    {
+      // The database's copy only: the other files of the folder are copied one by one after it.
+      DiskFaults faults({"Your Business Name Copy/.Business Database.part", "=" + copied, "=" + copy}, fault.kinds,
+                        failAt, fault.error);
+      QTest::mouseClick(w->btnDuplicate(), Qt::LeftButton);
+      faults.Stop();
+      failed = faults.Failed();
+    }
+    SCOPED_TRACE(failed.toStdString());
+    if (failed.isEmpty()) {
+      EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+      EXPECT_EQ(Sqlite(copied, "PRAGMA integrity_check"), "ok");
+    } else {
+      JudgeWords(copied, fault.error, "Duplication Failed");
+      EXPECT_FALSE(QFileInfo::exists(copy)) << "a half duplicate is left";
+    }
+    EXPECT_TRUE(Bytes(Database()) == business) << "the business itself changed";
+    EXPECT_EQ(Sqlite(Database(), "PRAGMA integrity_check"), "ok");
+    QDir(copy).removeRecursively();
+    CloseAll();
+    messages->shown.clear();
+    return failed;
+  });
+}
+
+}  // namespace
