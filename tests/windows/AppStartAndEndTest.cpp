@@ -12,11 +12,20 @@
 #include "frame/MyWindow.h"
 #include "windows/viewer/Viewer.h"
 #include "frame/WindowList.h"
+#include "frame/WindowFactory.h"
+#include "frame/Openers.h"
+#include "db/DatabaseCopy.h"
+#include "controls/MyListbox.h"
+#include "windows/invoicing/GenerateInvoices.h"
+#include "tests/mail/MailTestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -261,42 +270,105 @@ TEST_F(AppStartAndEnd, ABusinessOpenInAnotherCopyIsNotOpenedAgain) {
   }
 }
 
-// Another copy holds the business by its file, not its folder: reached through a hard link in
-// another business folder, a bind mount, a link to its folder or its folder renamed while it
-// runs, the file is refused as a second copy is, the refusal names the copy's process, and the
-// record of that copy's run (a run under way) is left as it is with the invoice it stored.
+// Copy A of the business for the test below: started in the parent's data folder as a real copy
+// starts, it runs Generate Invoices by e-mail for every customer the parent made, says when the
+// sending begins and when the run has returned, and then ends as a kill ends it.
+TEST_F(AppStartAndEnd, DISABLED_CopyASendsItsRun) {
+  qputenv("XDG_DATA_HOME", qgetenv("TABRIX_COPY_A_DATA"));
+  ASSERT_TRUE(App::Instance()->Event_Open());
+  DatabaseCopy::WaitForAll();
+  ASSERT_TRUE(ViewerOpen());
+  auto* w = qobject_cast<GenerateInvoices*>(
+      WindowFactory::OpenNamed(Openers::GenerateInvoices, Openers::Caller(WindowList::Front())));
+  ASSERT_NE(w, nullptr) << messages->Texts().join("|").toStdString();
+  QCoreApplication::processEvents();
+  const int mails = qEnvironmentVariableIntValue("TABRIX_COPY_A_MAILS");
+  for (int i = 1; i <= mails; ++i) {
+    MyListbox* rows = w->lstCustomersToPrint();
+    const int row = rows->AddRow(QString("E%1").arg(i));
+    rows->SetCell(row, 1, "EMAIL");
+    rows->SetCell(row, 3, QString("E%1").arg(i));
+  }
+  std::printf("SENDING\n");
+  std::fflush(stdout);
+  w->btnAction()->click();
+  QCoreApplication::processEvents();
+  std::printf("DONE %s\n", messages->Texts().join("\n----\n").toUtf8().toBase64().constData());
+  std::fflush(stdout);
+  ::_exit(0);
+}
+
+// Another copy holds the business by its file, not its folder. While its run sends (a real
+// e-mail run against the test's mail server), the file reached through a hard link in another
+// business folder, a bind mount, a link to its folder or its folder renamed is refused as a
+// second copy is, the refusal names the copy's process, and the run under way is left alone: its
+// invoices stay in the books, and once it has ended the books hold exactly what the server took.
 TEST_F(AppStartAndEnd, EveryOtherPathToABusinessOpenElsewhereIsRefusedAndItsRunLeftAlone) {
   const QString database = MakeBusiness();
   const QString folder = QFileInfo(database).absolutePath();
-  QFile::remove(database + ".before");
-  QProcess program;
-  program.setProcessChannelMode(QProcess::ForwardedChannels);
-  program.start(TABRIX_BINARY, QStringList());
-  ASSERT_TRUE(program.waitForStarted());
+  constexpr int kMails = 5;
+  // Each message answered after 2 s: the paths are tried while the run sends.
+  mailtest::SmtpServer::Options slow;
+  slow.mode = "slow";
+  mailtest::SmtpServer server(slow);
+  QString sql = "BEGIN;";
+  for (int i = 1; i <= kMails; ++i) {
+    sql += QString("INSERT INTO customer(customer_id, customer_name, current_balance, entry_mode, active_flg, "
+                   "preferred_billing) VALUES('E%1', 'E%1', %2, 'CREDITDEBIT', 'Y', 'EMAIL');"
+                   "INSERT INTO entry(entry_id, customer_id, project_id, entry_date, entry_desc, entry_total, "
+                   "final_total, quantity, payment_rcvd_flg, paid_flg) VALUES(1000 + %1, 'E%1', 0, "
+                   "'2026 01 02 00 00 00', 'Work %1', %2, %2, 1, 'N', 'N');"
+                   "INSERT INTO contact(contact_id, address_type, customer_id, contact_name, email) "
+                   "VALUES(%1, 1, 'E%1', 'Billing', 'e%1@customer.example');")
+               .arg(i)
+               .arg(10 * i);
+  }
+  sql += QString("UPDATE preference SET preference_value = 'billing@business.example' WHERE preference_name = 'email';"
+                 "UPDATE preference SET preference_value = '127.0.0.1' WHERE preference_name = 'email server';"
+                 "UPDATE preference SET preference_value = '%1' WHERE preference_name = 'email port number';COMMIT;")
+             .arg(server.Port());
+  Sqlite(database, sql);
+  // Read beside copy A, which writes the run's steps as it sends.
+  const auto count = [&](const QString& file, const char* table) {
+    return RunTool("sqlite3", {"-cmd", ".timeout 10000", file, QString("SELECT COUNT(*) FROM %1").arg(table)}).trimmed().toInt();
+  };
+
+  QProcess copyA;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("TABRIX_COPY_A_DATA", home.Path() + "/data");
+  environment.insert("TABRIX_COPY_A_MAILS", QString::number(kMails));
+  copyA.setProcessEnvironment(environment);
+  copyA.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  copyA.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_also_run_disabled_tests", "--gtest_filter=AppStartAndEnd.DISABLED_CopyASendsItsRun"});
+  ASSERT_TRUE(copyA.waitForStarted());
+  const auto ended = qScopeGuard([&] {
+    copyA.kill();
+    copyA.waitForFinished(10000);
+  });
+  QString said;
+  const auto readUntil = [&](const QString& head, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms) {
+      while (copyA.canReadLine()) {
+        const QString line = QString::fromUtf8(copyA.readLine()).trimmed();
+        if (line.startsWith("DONE ")) said = QString::fromUtf8(QByteArray::fromBase64(line.mid(5).toLatin1()));
+        if (line.startsWith(head)) return true;
+      }
+      if (copyA.state() == QProcess::NotRunning) return false;
+      copyA.waitForReadyRead(50);
+    }
+    return false;
+  };
+  ASSERT_TRUE(readUntil("SENDING", 60000)) << "copy A did not start its run";
+  // The first mail taken: the run's invoices are stored, the rest still to go.
   QElapsedTimer waited;
   waited.start();
-  while (!QFileInfo::exists(database + ".before") && waited.elapsed() < 30000) QThread::msleep(50);
-  ASSERT_TRUE(QFileInfo::exists(database + ".before"));
-  QThread::msleep(500);  // past its own start's settling
-  // The record of its run, with the invoice the run stored and has still to send.
-  RunTool("sqlite3", {"-cmd", ".timeout 10000", database,
-                      "CREATE TABLE tabrix_run_invoice (invoice_id INTEGER PRIMARY KEY, way TEXT NOT NULL, "
-                      "payment_entry_id INTEGER NOT NULL DEFAULT 0, project_id INTEGER NOT NULL DEFAULT 0, "
-                      "status_before TEXT NOT NULL DEFAULT '', customer_name TEXT NOT NULL DEFAULT '', state TEXT NOT "
-                      "NULL, reason TEXT NOT NULL DEFAULT '', identity TEXT NOT NULL DEFAULT '');"
-                      "CREATE TABLE tabrix_run_note (note_id INTEGER PRIMARY KEY, text TEXT NOT NULL);"
-                      "CREATE TABLE tabrix_unshown_message (message_id INTEGER PRIMARY KEY, kind TEXT NOT NULL, text "
-                      "TEXT NOT NULL);"
-                      "INSERT INTO customer(customer_id, customer_name, current_balance, active_flg) VALUES('A', 'Ann', "
-                      "10, 'Y');"
-                      "INSERT INTO invoice(invoice_id, customer_id, total_final) VALUES(7, 'A', 10);"
-                      "INSERT INTO tabrix_run_invoice(invoice_id, way, customer_name, state, identity) SELECT 7, "
-                      "'EMAIL', 'Ann', 'TO GO', quote(customer_id) || ',' || quote(print_date) || ',' || "
-                      "quote(total_final) FROM invoice WHERE invoice_id = 7"});
-  const auto books = [&] {
-    return Sqlite(database, "SELECT (SELECT COUNT(*) FROM invoice) || ',' || (SELECT COUNT(*) FROM tabrix_run_invoice)");
-  };
-  ASSERT_EQ(books(), "1,1");
+  while (server.Messages().isEmpty() && waited.elapsed() < 60000) QThread::msleep(20);
+  ASSERT_FALSE(server.Messages().isEmpty()) << "copy A's run sent nothing";
+  ASSERT_EQ(count(database, "invoice"), kMails);
+  ASSERT_EQ(count(database, "tabrix_run_invoice"), kMails) << "the run's record";
 
   const QString linked = Businesses() + "/Linked";
   ASSERT_TRUE(QDir().mkpath(linked));
@@ -315,12 +387,17 @@ TEST_F(AppStartAndEnd, EveryOtherPathToABusinessOpenElsewhereIsRefusedAndItsRunL
   } else {
     paths.push_back({"a bind mount of its folder", mounted});
   }
+  const auto unmounted = qScopeGuard([&] {
+    if (noMount.isEmpty()) ::umount2(QFile::encodeName(mounted).constData(), MNT_DETACH);
+  });
   const QString renamed = Businesses() + "/Renamed";
   paths.push_back({"its folder renamed while it is open", renamed});
 
   for (const auto& [way, path] : paths) {
     SCOPED_TRACE(way.toStdString());
-    if (path == renamed) ASSERT_TRUE(QDir().rename(folder, renamed));
+    if (path == renamed) {
+      ASSERT_TRUE(QDir().rename(folder, renamed));
+    }
     messages->shown.clear();
     messages->answers = {false};
     GlobalVariables::TabrixDataFolder = Data();
@@ -331,29 +408,49 @@ TEST_F(AppStartAndEnd, EveryOtherPathToABusinessOpenElsewhereIsRefusedAndItsRunL
     ASSERT_FALSE(messages->shown.empty());
     EXPECT_EQ(messages->shown.front().text, InvoiceRunJournal::kOpenElsewhere);
     // Since when, where the file system keeps the holder's note on the file.
-    const bool noted = platform::LastNotedHolder(database).since.isValid();
+    const bool noted = platform::LastNotedHolder(path + "/Business Database").since.isValid();
     EXPECT_TRUE(messages->shown.front().explanation.contains("It is open in process " +
-                                                             QString::number(program.processId()) + (noted ? ", since " : "")))
+                                                             QString::number(copyA.processId()) + (noted ? ", since " : "")))
         << messages->shown.front().explanation.toStdString();
     EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty());
     EXPECT_FALSE(ViewerOpen());
-    EXPECT_EQ(Sqlite(path + "/Business Database",
-                     "SELECT (SELECT COUNT(*) FROM invoice) || ',' || (SELECT COUNT(*) FROM tabrix_run_invoice)"),
-              "1,1")
-        << "the run under way is not settled from here";
+    EXPECT_EQ(count(path + "/Business Database", "invoice"), kMails) << "the run under way was settled from here";
+    EXPECT_EQ(count(path + "/Business Database", "tabrix_run_invoice"), kMails) << "the run under way was settled from here";
     TearDown();
   }
+  EXPECT_LT(server.Messages().size(), kMails) << "the run ended before every path was tried: nothing judged it mid-send";
   if (!noMount.isEmpty()) std::printf("the bind mount was left out: %s\n", qPrintable(noMount));
 
-  // Let go with its process, the file opens through the link, and the run is settled.
-  ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
-  ASSERT_TRUE(program.waitForFinished(10000));
+  // Copy A's run ends by itself. Its folder renamed under it, it can no longer reach its file by
+  // name, so it stops delivering and leaves its run to the next start.
+  ASSERT_TRUE(readUntil("DONE", 120000)) << "copy A's run did not end";
+  ASSERT_TRUE(copyA.waitForFinished(10000));
+  const QString books = linked + "/Business Database";
+  QStringList received;
+  for (const QJsonValue& mail : server.Messages()) received << mailtest::HeaderOf(mail.toObject(), "Subject").section('#', -1);
+
+  // Let go with its process, the file opens through the link, the start settles what the run
+  // left, and the books hold every invoice whose mail the server took; every other one kept is
+  // named as perhaps gone out, every one taken back is named too.
   messages->shown.clear();
   GlobalVariables::BusinessFolder = linked;
   App::Instance()->OpeningChecks();
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   EXPECT_TRUE(ViewerOpen()) << messages->Texts().join("|").toStdString();
-  EXPECT_EQ(Sqlite(linked + "/Business Database", "SELECT COUNT(*) FROM invoice"), "0");
+  const QString words = said + "\n----\n" + messages->Texts().join("\n----\n");
+  const QStringList stored = Sqlite(books, "SELECT invoice_id FROM invoice").split('\n', Qt::SkipEmptyParts);
+  for (const QString& number : received) {
+    EXPECT_TRUE(stored.contains(number)) << "a mail that went out is not in the books: " << number.toStdString() << "\n"
+                                         << words.toStdString();
+  }
+  for (int number = 1; number <= kMails; ++number) {
+    if (received.contains(QString::number(number))) continue;
+    EXPECT_TRUE(words.contains(QString("Invoice %1 for E%1").arg(number)))
+        << number << (stored.contains(QString::number(number)) ? " kept" : " taken back") << " unsaid\n"
+        << words.toStdString();
+  }
+  EXPECT_EQ(count(books, "tabrix_run_invoice"), 0) << "the run is settled";
+  EXPECT_EQ(Sqlite(books, "PRAGMA integrity_check"), "ok");
   MainMenu::Instance().FindItem("FileQuit")->trigger();
   QCoreApplication::processEvents();
   TearDown();
