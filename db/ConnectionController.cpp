@@ -2,6 +2,7 @@
 
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
+#include "db/DatabaseCopy.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
 
@@ -76,9 +77,20 @@ bool ConnectionController::OpenDatabase(QString* failureMessage) {
   const int code = d->ErrorCode();
   QString reason = QStringLiteral("Database is unavailable, possibly in use by another user");
   if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
-    reason = QStringLiteral("The file is not a database, or is damaged: ") + QFileInfo(d->DatabaseFile()).absoluteFilePath();
+    // The engine calls some reads the disk refused damage: the file is read again, noting each
+    // refused read, and called damaged only when it fails the check by itself.
+    const QString file = QFileInfo(d->DatabaseFile()).absoluteFilePath();
+    QString why;
+    switch (DatabaseCopy::CheckNow(file, DatabaseCopy::Check::Pages, &why)) {
+      case DatabaseCopy::Found::Damaged: reason = QStringLiteral("The file is not a database, or is damaged: ") + file; break;
+      case DatabaseCopy::Found::Unreadable: reason = QStringLiteral("The file could not be read: ") + why; break;
+      case DatabaseCopy::Found::Whole:
+        reason = QStringLiteral("The file could not be read just now, though reading it again finds no damage: ") + file;
+        break;
+    }
   } else if (code != SQLITE_BUSY && code != SQLITE_LOCKED && code != 0) {
-    reason = QStringLiteral("Database is unavailable: ") + d->ErrorMessage();
+    reason = QStringLiteral("Database is unavailable: ") + d->ErrorMessage() + QStringLiteral(": ") +
+             QFileInfo(d->DatabaseFile()).absoluteFilePath();
   }
   *failureMessage = QStringLiteral("Could not open database") + EndOfLine + reason;
   return false;

@@ -380,4 +380,38 @@ TEST_F(CopyFaults, EachStepOfTheDuplicatesCopy) {
   });
 }
 
+// Each read of a business's files refused in turn while the chooser lists the businesses (it
+// reads each one's name): whatever is said names the file and the read that failed, never damage,
+// and the file is left as it was.
+TEST_F(CopyFaults, EachReadOfABusinessTheChooserLists) {
+  MakeBusiness();
+  const QByteArray business = Bytes(Database());
+  int failAt = 1;
+  for (; failAt < 400; ++failAt) {
+    SCOPED_TRACE("EIO at read " + std::to_string(failAt));
+    GlobalVariables::TabrixDataFolder = Data();
+    GlobalVariables::BusinessesFolder = Businesses();
+    QString failed;
+    MultipleBusinesses* w = nullptr;
+    {
+      DiskFaults faults({"Your Business Name/Business Database"}, kReads, failAt, EIO);
+      w = WindowFactory::Open<MultipleBusinesses>(QStringLiteral("SETUP"));
+      faults.Stop();
+      failed = faults.Failed();
+    }
+    SCOPED_TRACE(failed.toStdString());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lstBusinesses()->RowCount(), 1);
+    for (const QString& said : messages->Texts()) {
+      EXPECT_FALSE(said.contains("damaged", Qt::CaseInsensitive)) << said.toStdString();
+      EXPECT_TRUE(said.contains(Database())) << said.toStdString();
+    }
+    EXPECT_TRUE(Bytes(Database()) == business) << "a business whose name was not read was written to";
+    CloseAll();
+    messages->shown.clear();
+    if (failed.isEmpty()) break;
+  }
+  EXPECT_GT(failAt, 2) << "the chooser reads the business";
+}
+
 }  // namespace

@@ -183,6 +183,14 @@ bool MultipleBusinesses::ReadBusinessName(const QString& folder, QString& name) 
     QString refused;
     if (conn.HasResults()) {
       name = conn.results->Field(QStringLiteral("preference_value")).StringValue();
+    } else if (conn.Error()) {
+      // The name could not be read (a disk that refused a read): listed as unknown, and nothing
+      // is written into a business because its name was not read.
+      const QString message = conn.GetErrorMessage();
+      conn.Close();
+      controller->Close();
+      MyMsgBox(QStringLiteral("The name of this business could not be read:") + EndOfLine + file + EndOfLine + message);
+      return true;
     } else if (InvoiceRunJournal::HoldForChange(file, hold, &refused) != InvoiceRunJournal::Hold::Held) {
       // Open in another copy: listed by the default name, nothing written into it from here.
       name = kDefaultName;
