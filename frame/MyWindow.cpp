@@ -3,6 +3,7 @@
 #include "app/SharedLibrary.h"
 #include "platform/HeapRetention.h"
 #include "platform/KeyboardState.h"
+#include "platform/ScreenService.h"
 #include "frame/MainMenu.h"
 #include "frame/WindowList.h"
 
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 
 MyWindow::MyWindow(bool doKeyDownLogic, int frame) : DoKeyDownLogic(doKeyDownLogic), frame_(frame) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -53,6 +55,7 @@ void MyWindow::showEvent(QShowEvent* event) {
   WindowList::Add(this);
   if (opened_) return;
   opened_ = true;
+  KeepOnScreen();
   SharedLibrary::WriteDebug(QStringLiteral("OPENING: ") + Title());
   Open();
 }
@@ -75,7 +78,31 @@ QWidget* MyWindow::Content() {
     setCentralWidget(content);
     layout_ = new ControlLayout(content);
   }
-  return centralWidget();
+  return qobject_cast<QWidget*>(layout_->parent());
+}
+
+void MyWindow::KeepOnScreen() {
+  const QRect frame = frameGeometry();
+  const QRect kept = platform::ScreenService::Current().KeptOnScreen(frame);
+  if (kept == frame) return;
+  const QRect inner = geometry();
+  if (kept.size() != frame.size() && layout_ && centralWidget() == Content()) {
+    // Larger than the screen (a small one, or a large scale): the window takes the screen's size
+    // and its controls scroll at their places and sizes. The menu bar stays in view above them.
+    QWidget* content = Content();
+    content->setMinimumSize(content->size().expandedTo(content->minimumSize()));
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("screenFit"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    takeCentralWidget();
+    area->setWidget(content);
+    setCentralWidget(area);
+    // A fixed size is released downwards only: the window never grows past its design.
+    setMinimumSize(0, 0);
+  }
+  setGeometry(kept.adjusted(inner.left() - frame.left(), inner.top() - frame.top(), inner.right() - frame.right(),
+                            inner.bottom() - frame.bottom()));
 }
 
 void MyWindow::AdoptDesign() {
