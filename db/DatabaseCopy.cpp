@@ -26,6 +26,7 @@
 #include <atomic>
 #include <map>
 #include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,46 +52,82 @@ private:
   int fd_;
 };
 
-// The rest of in copied to out with read and write, where the kernel cannot copy between them.
-bool CopyByHand(int in, int out) {
-  char block[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(in, block, sizeof block);
-    if (got == 0) return true;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
+// The business's file, read through a file of the engine's own, opened read-only. Record locks
+// belong to the process, not to a descriptor: a descriptor of our own on the file, once closed,
+// would end every lock this process's connections hold on it, and another program could then
+// write beside a pending change of ours or take it for a crashed one's and roll it back. The
+// engine keeps such a descriptor open until its file is unlocked.
+class SourceFile {
+public:
+  explicit SourceFile(const QByteArray& path) {
+    platform::GuardDatabaseFiles();
+    if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file_);
     }
-    for (ssize_t put = 0; put < got;) {
-      const ssize_t n = ::write(out, block + put, size_t(got - put));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      put += n;
+    if (!file_ || !file_->pMethods) {
+      file_ = nullptr;
+      const int code = db_ ? sqlite3_system_errno(db_) : 0;
+      why_ = code != 0 ? QString::fromLocal8Bit(std::strerror(code))
+                       : QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(SQLITE_NOMEM));
     }
   }
+  ~SourceFile() { sqlite3_close_v2(db_); }
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+
+  bool IsOpen() const { return file_ != nullptr; }
+  // Why it could not be opened.
+  QString Failure() const { return why_; }
+  bool Size(sqlite3_int64* size) const { return file_->pMethods->xFileSize(file_, size) == SQLITE_OK; }
+  // Up to length bytes at offset; fewer where the file ends before.
+  bool Read(char* into, int length, sqlite3_int64 offset, int* got) const {
+    const int read = file_->pMethods->xRead(file_, into, length, offset);
+    if (read == SQLITE_OK) {
+      *got = length;
+      return true;
+    }
+    if (read != SQLITE_IOERR_SHORT_READ) return false;
+    // The engine fills what is past the end with zeros: only what the file holds is copied.
+    sqlite3_int64 size = 0;
+    if (!Size(&size)) return false;
+    *got = int(std::clamp<sqlite3_int64>(size - offset, 0, length));
+    return true;
+  }
+
+private:
+  sqlite3* db_ = nullptr;
+  sqlite3_file* file_ = nullptr;
+  QString why_;
+};
+
+bool WriteAll(int out, const char* data, ssize_t length) {
+  for (ssize_t put = 0; put < length;) {
+    const ssize_t n = ::write(out, data + put, size_t(length - put));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    put += n;
+  }
+  return true;
 }
 
-bool CopyBytes(int in, int out, off_t size, const GiveUp& giveUp, bool* gaveUp) {
+bool CopyBytes(const SourceFile& in, int out, const GiveUp& giveUp, bool* gaveUp) {
   // In pieces, so that a quit, or a write the copy gives way to, is seen between them in a
   // file of hundreds of megabytes: a piece is read in a few milliseconds.
-  constexpr off_t kPiece = off_t(4) << 20;
-  off_t left = size;
-  while (left > 0) {
+  constexpr int kPiece = 4 << 20;
+  std::vector<char> piece(kPiece);
+  sqlite3_int64 at = 0;
+  for (;;) {
     if (giveUp && giveUp()) {
       *gaveUp = true;
       return false;
     }
-    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(std::min(left, kPiece)), 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && left == size && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
-      return CopyByHand(in, out);
-    }
-    if (n < 0) return false;
-    if (n == 0) break;  // the file is shorter than it was: what is there is copied
-    left -= n;
+    int got = 0;
+    if (!in.Read(piece.data(), kPiece, at, &got)) return false;
+    // A file that grew meanwhile is copied to its end; one shorter than it was, to its end too.
+    if (got == 0) return true;
+    if (!WriteAll(out, piece.data(), got)) return false;
+    at += got;
   }
-  // A file that grew meanwhile is copied to its end.
-  return CopyByHand(in, out);
 }
 
 // A copy running now: its end, and the moment its bytes are all read (from then on the source
@@ -320,10 +357,11 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check, G
   // through: a FIFO, a device, a directory or a link there refuses the copy (SpecialNameBeside
   // says which).
   if (const QString special = SpecialNameBeside(target); !special.isEmpty()) return fail(made + special);
-  Descriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
-  if (in.get() < 0 || ::fstat(in.get(), &info) != 0) return fail(made + ErrnoText() + QStringLiteral(" opening ") + source);
+  if (::stat(from.constData(), &info) != 0) return fail(made + ErrnoText() + QStringLiteral(" opening ") + source);
   if (!S_ISREG(info.st_mode)) return fail(made + source + QStringLiteral(" is not a file"));
+  const SourceFile in(from);
+  if (!in.IsOpen()) return fail(made + in.Failure() + QStringLiteral(" opening ") + source);
   // A new file of our own: whatever lies under the name (a link planted to send the books out of
   // the folder, a part left by a crash) goes first, and the open refuses to follow or reuse one.
   if (::unlink(part.constData()) != 0 && errno != ENOENT) {
@@ -335,7 +373,7 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check, G
   bool gaveUp = false;
   // Each step that fails is named in the words said: the disk's error and what it was doing.
   QString step = QStringLiteral(" copying ") + source + QStringLiteral(" to ") + QFile::decodeName(part);
-  bool copied = ::fchmod(out.get(), 0600) == 0 && CopyBytes(in.get(), out.get(), info.st_size, giveUp, &gaveUp);
+  bool copied = ::fchmod(out.get(), 0600) == 0 && CopyBytes(in, out.get(), giveUp, &gaveUp);
   // Every byte is in the copy's own file now: the source may change under it meanwhile, so
   // writes go on while the copy is synced and checked.
   if (copied) {

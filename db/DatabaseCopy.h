@@ -1,7 +1,7 @@
 #pragma once
-// A copy of a database file made while the application goes on: the kernel copies the file
-// (copy_file_range, a clone on file systems that share blocks) on a worker thread, so the
-// first window does not wait for it however large the file is. Until the copy has read the
+// A copy of a database file made while the application goes on: the file is read on a worker
+// thread, through a file of the engine's own so that the locks of the process's connections
+// stay in place, and the first window does not wait for it however large the file is. Until the copy has read the
 // whole source, the controllers of the source file hold their first write back (see
 // ConnectionController::OpenSavepoint), so the copy is the file as it was when it began; its
 // sync and the check of the copy that follow hold nothing back. A copy nobody waits for (the

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QVariant>
 #include <QGroupBox>
 #include <QRegularExpression>
@@ -156,7 +157,10 @@ void ControlLayout::SetLocks(QWidget* control, int locks) {
 QWidget* ControlLayout::ContentOf(const QWidget* control) {
   QWidget* window = control->window();
   auto* main = qobject_cast<QMainWindow*>(window);
-  return main && main->centralWidget() ? main->centralWidget() : window;
+  QWidget* central = main ? main->centralWidget() : nullptr;
+  // A window larger than its screen holds its content in a scroll area.
+  if (auto* area = qobject_cast<QScrollArea*>(central); area && area->widget()) central = area->widget();
+  return central ? central : window;
 }
 
 ControlLayout* ControlLayout::Of(const QWidget* control) {

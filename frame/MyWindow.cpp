@@ -3,6 +3,7 @@
 #include "app/SharedLibrary.h"
 #include "platform/HeapRetention.h"
 #include "platform/KeyboardState.h"
+#include "platform/ScreenService.h"
 #include "frame/MainMenu.h"
 #include "frame/WindowList.h"
 
@@ -17,6 +18,8 @@
 #include <QTimer>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 
 MyWindow::MyWindow(bool doKeyDownLogic, int frame) : DoKeyDownLogic(doKeyDownLogic), frame_(frame) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -53,6 +56,7 @@ void MyWindow::showEvent(QShowEvent* event) {
   WindowList::Add(this);
   if (opened_) return;
   opened_ = true;
+  KeepOnScreen();
   SharedLibrary::WriteDebug(QStringLiteral("OPENING: ") + Title());
   Open();
 }
@@ -75,7 +79,40 @@ QWidget* MyWindow::Content() {
     setCentralWidget(content);
     layout_ = new ControlLayout(content);
   }
-  return centralWidget();
+  return qobject_cast<QWidget*>(layout_->parent());
+}
+
+void MyWindow::KeepOnScreen() {
+  const QRect frame = frameGeometry();
+  QRect kept = platform::ScreenService::Current().KeptOnScreen(frame);
+  if (kept == frame) return;
+  const QRect inner = geometry();
+  if (kept.size() != frame.size() && layout_ && centralWidget() == Content()) {
+    // Cut in one direction only, the window takes the scroll bar beside its controls where the
+    // screen has room: else the bar would cover their edge and call for a second bar.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    QRect wanted = frame;
+    if (kept.height() < frame.height() && kept.width() == frame.width()) wanted.setWidth(frame.width() + bar);
+    if (kept.width() < frame.width() && kept.height() == frame.height()) wanted.setHeight(frame.height() + bar);
+    if (wanted != frame) kept = platform::ScreenService::Current().KeptOnScreen(wanted);
+    // Larger than the screen (a small one, or a large scale): the window takes the screen's size
+    // and its controls scroll at their places and sizes. The menu bar stays in view above them.
+    QWidget* content = Content();
+    content->setMinimumSize(content->size().expandedTo(content->minimumSize()));
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("screenFit"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    takeCentralWidget();
+    area->setWidget(content);
+    setCentralWidget(area);
+    // A fixed size is released downwards only: the window never grows past its design, but by
+    // the scroll bar.
+    setMinimumSize(0, 0);
+    setMaximumSize(maximumSize().expandedTo(kept.size() - (frame.size() - inner.size())));
+  }
+  setGeometry(kept.adjusted(inner.left() - frame.left(), inner.top() - frame.top(), inner.right() - frame.right(),
+                            inner.bottom() - frame.bottom()));
 }
 
 void MyWindow::AdoptDesign() {

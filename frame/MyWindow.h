@@ -95,6 +95,10 @@ protected:
 
 private:
   bool PressButton(QPushButton* button);
+  // A window that opens larger than its screen, or partly off it, is brought wholly onto it:
+  // shrunk to the screen with its controls scrolling, never with a control or the menu bar off
+  // the edge.
+  void KeepOnScreen();
 
   int frame_ = 0;
   ControlLayout* layout_ = nullptr;

@@ -9,10 +9,12 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <QElapsedTimer>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 #include <optional>
@@ -396,3 +398,35 @@ TEST_F(DatabaseCopyTest, AJournalLeftBesideTheBackupGoesWithTheCopyItReplaced) {
 }
 
 }  // namespace
+
+// The locks a write of this process holds on the business stay while the file is copied and
+// checked beside it: another program (the sqlite3 tool here) can neither write nor take the
+// pending change for a crashed one's and roll it back.
+TEST_F(DatabaseCopyTest, CopyingTheBusinessLeavesItsWritersLocksInPlace) {
+  const struct {
+    const char* name;
+    std::function<void()> besideTheWrite;
+  } cases[] = {
+      {"a copy", [&] { EXPECT_EQ(DatabaseCopy::CopyDurably(file, file + ".before"), DatabaseCopy::Outcome::Copied); }},
+      {"a copy that fails after opening the business",
+       [&] { EXPECT_EQ(DatabaseCopy::CopyDurably(file, home.Path() + "/no such folder/copy"), DatabaseCopy::Outcome::Failed); }},
+      {"a check of the business", [&] { EXPECT_TRUE(DatabaseCopy::IsWhole(file)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Connection conn("DatabaseCopyTest.Write", ctrl);
+    conn.Open();
+    conn.Execute("insert into status (status_id, status_name) values (?, ?)", {0, "pending"});
+    ASSERT_FALSE(conn.Error()) << conn.GetErrorMessage().toStdString();
+    c.besideTheWrite();
+    QProcess other;
+    other.start("sqlite3", {file, "BEGIN IMMEDIATE; SELECT 'written by another'; ROLLBACK;"});
+    ASSERT_TRUE(other.waitForFinished(10000));
+    const QString said = QString::fromUtf8(other.readAllStandardOutput() + other.readAllStandardError());
+    EXPECT_FALSE(said.contains("written by another")) << "another program took the business's write lock";
+    EXPECT_TRUE(said.contains("database is locked")) << said.toStdString();
+    conn.RollBack();
+    conn.Close();
+  }
+  EXPECT_EQ(Sqlite("select count(*) from status where status_id = 0"), "0");
+}

@@ -4,7 +4,13 @@
 #include "app/SharedLibrary.h"
 #include "tests/support/TestSupport.h"
 
+#include "platform/ScreenService.h"
+
 #include <QApplication>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -81,6 +87,52 @@ TEST(MyWindow, DialogsHaveNoMenuBarAndAreModal) {
   EXPECT_EQ(dialog.menuWidget(), nullptr);
   MyWindow document;
   EXPECT_NE(document.menuWidget(), nullptr);
+}
+
+// A window that opens larger than its screen, or partly off it, is brought wholly onto it: shrunk
+// to the screen with its controls scrolling at their places, a scroll bar only where it is cut.
+TEST(MyWindow, AWindowOpensWhollyOnItsScreen) {
+  struct Case {
+    const char* what;
+    QRect screen, window;
+    bool scrolls, across, down;  // whether it scrolls; whether it needs a bar across, one down
+  };
+  const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const std::vector<Case> cases = {
+      {"fits as it is", QRect(0, 0, 1024, 768), QRect(100, 50, 600, 400), false, false, false},
+      {"partly off the screen: moved onto it", QRect(0, 0, 1024, 768), QRect(700, 600, 600, 400), false, false, false},
+      {"taller than the screen", QRect(0, 0, 1366, 500), QRect(20, 0, 600, 700), true, false, true},
+      {"taller, with no room for the bar beside", QRect(0, 0, 600 + bar / 2, 500), QRect(0, 0, 600, 700), true, true, true},
+      {"wider than the screen", QRect(0, 0, 500, 768), QRect(0, 10, 700, 400), true, true, false},
+      {"larger both ways", QRect(0, 0, 500, 300), QRect(0, 0, 700, 400), true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto previous = platform::ScreenService::Install(std::make_shared<platform::FixedScreenService>(QList<QRect>{c.screen}));
+    auto* window = new MyWindow;
+    auto* last = new QPushButton("last");
+    window->AddControl(last, QRect(c.window.width() - 80, c.window.height() - 80, 60, 20));
+    window->setGeometry(c.window);
+    window->setFixedSize(c.window.size());
+    window->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(c.screen.contains(window->frameGeometry())) << window->frameGeometry().x() << "," << window->frameGeometry().y()
+                                                            << " " << window->width() << "x" << window->height();
+    auto* area = qobject_cast<QScrollArea*>(window->centralWidget());
+    EXPECT_EQ(area != nullptr, c.scrolls);
+    if (area) {
+      EXPECT_EQ(area->widget()->size(), c.window.size() - QSize(0, window->menuWidget()->height()))
+          << "the controls keep their places and sizes";
+      EXPECT_EQ(area->horizontalScrollBar()->maximum() > 0, c.across);
+      EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, c.down);
+      EXPECT_TRUE(window->menuWidget()->isVisible()) << "the menu bar stays in view above them";
+    } else {
+      EXPECT_EQ(window->size(), c.window.size());
+    }
+    window->close();
+    delete window;
+    platform::ScreenService::Install(previous);
+  }
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ TEST(MessageBox, EveryBoxFitsTheScreenAtTheWidthItWraps) {
   const Case cases[] = {{sixteen, QString()},
                         {QStringLiteral("Delete the customer?"), sixteen},
                         {QStringLiteral("Could not save."), QString()}};
-  for (const QRect screen : {QRect(0, 0, 800, 600), QRect(0, 0, 1024, 768), QRect(100, 50, 2560, 1600)}) {
+  // 911x512 is 1366x768 at 150 %, in the units boxes are laid out in.
+  for (const QRect screen : {QRect(0, 0, 800, 600), QRect(0, 0, 911, 512), QRect(0, 0, 1024, 768), QRect(100, 50, 2560, 1600)}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(screen.width()).arg(screen.height()).arg(c.text.left(20)).toStdString());
       const auto box = platform::MakeBox(c.text, c.explanation, screen,

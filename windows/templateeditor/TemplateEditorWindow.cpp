@@ -49,7 +49,7 @@ MyWindow* TemplateEditorWindow::OpenEditor(const QString& templateFile, Openers:
 bool TemplateEditorWindow::ScreenLargeEnough() {
   // Each screen on its own: a wide screen and a high one do not add up. Counted in the screen's
   // own pixels: at 150 % a 1920x1080 screen is 1280x720 in layout units, and the editor, which
-  // scales with it, fits there.
+  // scales with it, fits there; where it does not, it opens shrunk to the screen and scrolls.
   const QList<QSize> screens = platform::ScreenService::Current().DevicePixelSizes();
   return std::any_of(screens.begin(), screens.end(),
                      [](const QSize& screen) { return screen.width() >= 1024 && screen.height() >= 768; });

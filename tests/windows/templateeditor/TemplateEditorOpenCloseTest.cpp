@@ -30,7 +30,7 @@ TEST_F(TemplateEditorTest, OpensOnlyWithOneScreenOfAtLeast1024By768) {
       {{QRect(0, 0, 800, 600), QRect(800, 0, 1024, 768)}, 1, true},
       {{QRect(0, 0, 1280, 720)}, 1.5, true},   // 1920x1080 at 150 %
       {{QRect(0, 0, 1280, 720)}, 2, true},     // 2560x1440 at 200 %
-      {{QRect(0, 0, 911, 512)}, 1.5, true},    // 1366x768 at 150 %
+      {{QRect(0, 0, 911, 512)}, 1.5, true},    // 1366x768 at 150 %: opens shrunk to the screen
       {{QRect(0, 0, 683, 384)}, 1.5, false},   // 1024x576 at 150 %
   };
   for (const auto& c : cases) {
