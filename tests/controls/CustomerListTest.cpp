@@ -9,14 +9,10 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>  // defines __GLIBC__ on glibc
-#include <fstream>
 #include <malloc.h>
 #include <functional>
-#include <sstream>
-#include <string>
 
 namespace {
 
@@ -231,48 +227,6 @@ TEST_F(CustomerListTest, AFailedReadKeepsTheListAndLogsWhy) {
 }
 
 #ifdef __GLIBC__
-// The resident MB of the heaps glibc makes for threads other than the main one: anonymous
-// mappings starting on the 64 MB boundary each such heap is reserved at.
-double ThreadHeapsResidentMB() {
-  std::ifstream maps("/proc/self/smaps");
-  std::string line;
-  bool inHeap = false;
-  double kb = 0;
-  while (std::getline(maps, line)) {
-    std::istringstream fields(line);
-    std::string range, permissions, offset, device, inode, name;
-    fields >> range >> permissions >> offset >> device >> inode >> name;
-    if (const auto dash = range.find('-'); dash != std::string::npos && range.back() != ':' && !inode.empty()) {
-      const unsigned long long start = std::stoull(range.substr(0, dash), nullptr, 16);
-      inHeap = inode == "0" && (name.empty() || name.rfind("[anon:", 0) == 0) && start % (64ULL << 20) == 0;
-    } else if (inHeap && range == "Rss:") {
-      kb += std::stod(permissions);
-    }
-  }
-  return kb / 1024;
-}
-
-// The most any heap but the main one ever held, in MB, as the C library reports it.
-double LargestThreadHeapMB() {
-  char* text = nullptr;
-  size_t size = 0;
-  FILE* out = open_memstream(&text, &size);
-  malloc_info(0, out);
-  std::fclose(out);
-  std::istringstream report(std::string(text, size));
-  std::free(text);
-  std::string line;
-  int heap = -1;
-  double largest = 0;
-  while (std::getline(report, line)) {
-    if (line.rfind("<heap nr=\"", 0) == 0) heap = std::stoi(line.substr(10));
-    const std::string max = "<system type=\"max\" size=\"";
-    if (heap > 0 && line.rfind(max, 0) == 0) largest = std::max(largest, std::stod(line.substr(max.size())) / 1048576);
-    if (line == "</heap>") heap = -1;
-  }
-  return largest;
-}
-
 // The customers are read on a thread beside the window, into buffers of that thread's heap;
 // freed where the list takes their texts, they stayed resident as that heap's free top (tens
 // of MB at 300,000 customers), which a closed window's give-back did not return, so every
@@ -288,8 +242,8 @@ TEST_F(CustomerListTest, TheReadsBuffersGoBackToTheSystemOnceTheListHasItsTexts)
   list->LoadCustomers();
   ASSERT_EQ(list->RowCount(), 40005);
   QThreadPool::globalInstance()->waitForDone();
-  ASSERT_GE(LargestThreadHeapMB(), 12.0) << "the 40,000 names were read in a heap of the reader's";
-  EXPECT_LE(ThreadHeapsResidentMB(), 4.0);
+  ASSERT_GE(controlstest::LargestThreadHeapMB(), 12.0) << "the 40,000 names were read in a heap of the reader's";
+  EXPECT_LE(controlstest::ThreadHeapsResidentMB(), 4.0);
 }
 #endif
 
