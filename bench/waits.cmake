@@ -26,7 +26,7 @@ if(TARGET waits_probe AND TARGET waits_bare AND TARGET make_business AND TARGET 
   # Each ends within a minute on two cores beside other tests: the runs ended while they build
   # and while they deliver are two tests, and so are the viewer's waits and the move.
   set(WAITS_PHASES
-      "Viewer|--sizes=300"
+      "Viewer|--sizes=300,--viewer-rounds,2"
       "Move|--sizes=300,--viewer,0,--move,2000,--export,0,--received,0"
       "MailAndPreview|--mail,20,--preview=200"
       "CancelsBuilding|--cancel,60,--cancel-moments=building"

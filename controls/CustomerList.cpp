@@ -7,6 +7,7 @@
 #include "db/ConnectionController.h"
 #include "platform/CommittedStamp.h"
 #include "platform/EventLoop.h"
+#include "platform/HeapRetention.h"
 #include "platform/SQLiteDatabase.h"
 #include "records/Customer.h"
 
@@ -116,6 +117,7 @@ int CustomerList::LoadArrays() {
   ReadCustomers read;
   const qsizetype expected = CustomerNameArray.size();
   std::optional<QByteArray> stamp;
+  bool readBeside = false;
   if (!controller || !ConnectionController::OwnReadersSeeEverything()) {
     read = ReadOnBusinessConnection(expected);
   } else {
@@ -128,6 +130,7 @@ int CustomerList::LoadArrays() {
       return int(CustomerNameArray.size()) - 1;
     }
     platform::RunBesideEventLoop([&] { read = ReadOnOwnConnection(file, expected); });
+    readBeside = true;
     if (read.rows == 0) {
       SharedLibrary::WriteDebug(QStringLiteral("NO RESULTS RETURNED FOR STATEMENT:") + SharedLibrary::EndOfLine +
                                 QStringLiteral("    ") + kListStatement);
@@ -143,6 +146,10 @@ int CustomerList::LoadArrays() {
     SharedLibrary::WriteDebug(read.failure);
   } else if (read.rows >= 0) {
     read.MakeTexts();
+    // The read's buffers were made on a thread of their own, in a heap of that thread's: freed
+    // here, their space stays that heap's free top (tens of MB at 300,000 customers), which no
+    // give-back of a closed window returns, and each new viewer's read kept another heap's.
+    if (readBeside) platform::FreeAsideGivingBack(std::make_pair(std::move(read.bytes), std::move(read.ends)));
     // The arrays change in one step, never seen half filled; an empty table empties them, so
     // customers deleted elsewhere leave the list.
     CustomerNameArray = std::move(read.names);

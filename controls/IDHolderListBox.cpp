@@ -3,6 +3,7 @@
 #include "app/DateText.h"
 #include "app/SharedLibrary.h"
 #include "platform/EventLoop.h"
+#include "platform/HeapRetention.h"
 
 #include <QHeaderView>
 #include <QLocale>
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -272,8 +274,14 @@ void IDHolderListBox::SortList() {
     } else {
       std::stable_sort(order.begin(), order.end(), ascending);
     }
-    // The folded keys go here too: freeing two million texts held the window's thread.
-    std::vector<QString>().swap(texts);
+    // The folded keys are not freed on the window's thread: freeing two million texts held it.
+    // A long list's were made on a thread of its own, whose heap would keep them as its free
+    // top once freed (80 MB at two million rows), so they go back to the system.
+    if (longList) {
+      platform::FreeAsideGivingBack(std::exchange(texts, {}));
+    } else {
+      std::vector<QString>().swap(texts);
+    }
   };
   if (longList) {
     platform::RunBesideEventLoop(sort);

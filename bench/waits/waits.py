@@ -179,10 +179,36 @@ def one_run(probe, build, database, lines, shots):
     probe.measure(f'click "{VIEWER}" 400 40', quiet=300)
     probe.measure("key ctrl+i", quiet=1000)
     shot("8-find-invoice")
-    probe.measure(f'click "Find Invoice" {LOOKUP_CUSTOMER[0]} {LOOKUP_CUSTOMER[1]}', quiet=300)
+    try:
+        probe.measure(f'click "Find Invoice" {LOOKUP_CUSTOMER[0]} {LOOKUP_CUSTOMER[1]}', quiet=300)
+    except RuntimeError:
+        # A box left by the report (one that stopped short at the largest sizes) keeps the
+        # keyboard: the line says so rather than ending every size's figures.
+        add("find not opened", {})
+        quit_application(pid)
+        return
     probe.measure("key shift+c", quiet=300)
     add("find", probe.measure(f'click "Find Invoice" {LOOKUP_FIND[0]} {LOOKUP_FIND[1]}', quiet=2000))
     shot("9-found")
+    quit_application(pid)
+
+
+def viewer_rounds(probe, build, rounds, lines, shots):
+    """New Viewer Window and Close Window, one viewer at a time: each round the viewer that was
+    open gives the keyboard Ctrl+N, and once the new one is drawn the older one (the lower of
+    the two in the stacking, which the probe finds first by its title) is given Ctrl+W. The
+    memory after each close beside the memory before the first round is what the closed
+    windows kept."""
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=5000)
+    pid = launch["pid"]
+    lines.setdefault("rounds before", []).append(launch)
+    for round_number in range(rounds):
+        lines.setdefault("viewer opened", []).append(probe.measure(f'focus-key "{VIEWER}" ctrl+n', quiet=1500))
+        if shots and round_number == 0:
+            probe.ask(f'shot "{shots}/12-second-viewer.png"')
+        closed = probe.measure(f'focus-key "{VIEWER}" ctrl+w', quiet=1500)
+        closed["round"] = round_number + 1
+        lines.setdefault("viewer closed", []).append(closed)
     quit_application(pid)
 
 
@@ -1284,14 +1310,30 @@ def report(size, lines, load):
         rep = lines["report"]
         row("Report window open with its thumbnail", [r["drawn_ms"] for r in rep], [r["unanswered_ms"] for r in rep],
             [b["ms"] for b in lines["bare report"]], f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in rep):.0f} MB")
-        found = lines["find"]
-        row('Find Invoice, Customer ID "C" → invoices listed', [r["done_ms"] for r in found],
-            [r["unanswered_ms"] for r in found], [b["ms"] for b in lines["bare find"]])
+        if (found := lines.get("find")):
+            row('Find Invoice, Customer ID "C" → invoices listed', [r["done_ms"] for r in found],
+                [r["unanswered_ms"] for r in found], [b["ms"] for b in lines["bare find"]])
+        if (missed := lines.get("find not opened")):
+            rows.append(f"| Find Invoice: Ctrl+I opened no window in {len(missed)} run(s) | {size:,} | — | — | — |  |  | {load} |")
+    if "viewer opened" in lines:
+        opened, closed = lines["viewer opened"], lines["viewer closed"]
+        base = lines["rounds before"][0]["rss_after_mb"]
+        # Its reference is the bare window listing the same customers, from its own start.
+        row(f"New Viewer Window (Ctrl+N) → second viewer drawn ({len(opened)} rounds)",
+            [r["drawn_ms"] for r in opened], [r["unanswered_ms"] for r in opened],
+            [b["drawn_ms"] for b in lines.get("bare launch", [])],
+            f"+{statistics.median(r['rss_after_mb'] - r['rss_before_mb'] for r in opened):.0f} MB (median)")
+        kept = [r["rss_after_mb"] - base for r in closed]
+        row("Close Window (Ctrl+W) → the older viewer closed, the work behind it done", [r["done_ms"] for r in closed],
+            [r["unanswered_ms"] for r in closed], [],
+            f"after each close beside before the first: {min(kept):+.0f} / {statistics.median(kept):+.0f} / "
+            f"{max(kept):+.0f} MB (before {base:.0f} MB; from the first close to the last {kept[-1] - kept[0]:+.0f} MB)")
     if "move" in lines:
         entries = lines["moved entries"][0]["entries"]
         chosen = lines["project chosen"]
         row(f"project of {entries:,} entries chosen → its entries listed", [r["drawn_ms"] for r in chosen],
-            [r["unanswered_ms"] for r in chosen], [])
+            [r["unanswered_ms"] for r in chosen], [],
+            f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in chosen):.0f} MB")
         moved = lines["move"]
         row(f"Move Entries, {entries:,} entries → viewer redrawn", [r["drawn_ms"] for r in moved],
             [r["unanswered_ms"] for r in moved], [b["ms"] for b in lines["bare move"]])
@@ -1502,6 +1544,11 @@ def main():
                         help="time launches with the moves' project chosen at the last quit, pinged 30 s (0: no)")
     parser.add_argument("--viewer", type=int, default=1,
                         help="time the viewer's own waits (launch, search, sort, reports) at each size (0: no)")
+    parser.add_argument("--viewer-rounds", dest="viewer_rounds", type=int, default=0,
+                        help="rounds of a second viewer opened and the older one closed at each size (0: none)")
+    parser.add_argument("--businesses", default="",
+                        help="a folder keeping each size's business once made, copied from there into each run's "
+                             "home ('': made anew every time)")
     parser.add_argument("--cancel", type=int, default=0, help="customers of the cancelled runs (0: none)")
     parser.add_argument("--cancel-moments", dest="cancel_moments", default="building,delivering",
                         help="when the runs are ended: while they build, while they deliver (then also killed)")
@@ -1555,9 +1602,17 @@ def run_phases(args, build):
         home, env = new_home()
         server = start_xvfb(env)
         try:
-            subprocess.run([f"{build}/bench/make_business", f"{home}/data/Tabrix", "Acme Trading", str(size)],
-                           check=True, env=env)
             database = f"{home}/data/Tabrix/Businesses/Acme Trading/Business Database"
+            kept = f"{os.path.abspath(args.businesses)}/{size}/Business Database" if args.businesses else ""
+            if kept and os.path.exists(kept):
+                os.makedirs(os.path.dirname(database))
+                shutil.copy(kept, database)
+            else:
+                subprocess.run([f"{build}/bench/make_business", f"{home}/data/Tabrix", "Acme Trading", str(size)],
+                               check=True, env=env)
+                if kept:
+                    os.makedirs(os.path.dirname(kept), exist_ok=True)
+                    shutil.copy(database, kept)
             probe = Probe(f"{build}/bench/waits_probe", env)
             lines = {}
             load_start = os.getloadavg()[0]
@@ -1569,6 +1624,10 @@ def run_phases(args, build):
                 if args.viewer:
                     one_run(probe, build, database, lines, shots)
                     print(f"{size:,} customers: run {run + 1} of {args.runs} done", file=sys.stderr)
+            if args.viewer_rounds:
+                viewer_rounds(probe, build, args.viewer_rounds, lines,
+                              os.path.abspath(f"{args.shots}/{size}") if args.shots else "")
+                print(f"{size:,} customers: {args.viewer_rounds} viewer rounds done", file=sys.stderr)
             if args.move:
                 projects = moving_business(database, args.move, home)
                 lines["moved entries"] = [{"entries": projects[2]}]
@@ -1614,7 +1673,10 @@ def run_phases(args, build):
                 print("\n".join(found), file=sys.stderr)
                 sys.exit(1)
             load = f"{load_start:.1f} → {os.getloadavg()[0]:.1f}"
-            table += report(size, lines, load)
+            rows = report(size, lines, load)
+            # Each size's lines as soon as they are known: a later size's failure keeps them.
+            print("\n".join(rows), file=sys.stderr, flush=True)
+            table += rows
         finally:
             server.terminate()
             server.wait()

@@ -94,4 +94,10 @@ using ScopedFileDialogs = Scoped<platform::FileDialogService, ScriptedFileDialog
 using ScopedLauncher = Scoped<platform::FileLauncher, RecordingLauncher>;
 using ScopedModalRunner = Scoped<platform::ModalRunner, ScriptedModalRunner>;
 
+// What the heaps the C library makes for threads other than the main one hold, in MB: resident
+// now, and the most any one of them ever took. A list's work done on a thread of its own leaves
+// its memory there; 0 on a C library other than glibc.
+double ThreadHeapsResidentMB();
+double LargestThreadHeapMB();
+
 }  // namespace controlstest

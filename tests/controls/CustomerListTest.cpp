@@ -3,11 +3,15 @@
 #include "tests/controls/RecordListsFixture.h"
 
 #include "db/Connection.h"
+#include "platform/HeapRetention.h"
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>  // defines __GLIBC__ on glibc
+#include <malloc.h>
 #include <functional>
 
 namespace {
@@ -221,5 +225,26 @@ TEST_F(CustomerListTest, AFailedReadKeepsTheListAndLogsWhy) {
   EXPECT_EQ(changes.count(), 0);
   EXPECT_TRUE(messages->shown.empty());
 }
+
+#ifdef __GLIBC__
+// The customers are read on a thread beside the window, into buffers of that thread's heap;
+// freed where the list takes their texts, they stayed resident as that heap's free top (tens
+// of MB at 300,000 customers), which a closed window's give-back did not return, so every
+// new viewer kept more.
+TEST_F(CustomerListTest, TheReadsBuffersGoBackToTheSystemOnceTheListHasItsTexts) {
+  platform::KeepFreedHeap();  // as the application sets it at its start
+  // The application's reader takes the heap its predecessor's thread left; here the threads
+  // started before hold every heap the limit allows, so the reader is given room for its own.
+  mallopt(M_ARENA_MAX, 64);
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+         "INSERT INTO customer (customer_id, customer_name, entry_mode) "
+         "SELECT 'T' || i, hex(zeroblob(150)) || ' ' || i, 'CREDITDEBIT' FROM n");
+  list->LoadCustomers();
+  ASSERT_EQ(list->RowCount(), 40005);
+  QThreadPool::globalInstance()->waitForDone();
+  ASSERT_GE(controlstest::LargestThreadHeapMB(), 12.0) << "the 40,000 names were read in a heap of the reader's";
+  EXPECT_LE(controlstest::ThreadHeapsResidentMB(), 4.0);
+}
+#endif
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "controls/HoverNotifier.h"
 #include "controls/IDHolderListBox.h"
 #include "controls/MyRadioButton.h"
+#include "platform/HeapRetention.h"
 
+#include <QThreadPool>
 #include <QTimer>
 
 #include "tests/controls/ControlsFixture.h"
@@ -14,6 +16,10 @@
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
+#include <cstdlib>  // defines __GLIBC__ on glibc
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using controlstest::Host;
 
@@ -146,6 +152,30 @@ TEST(IDHolderListBox, ALongListIsOrderedWhileTheWindowAnswers) {
     }
   }
 }
+
+#ifdef __GLIBC__
+// A long list is ordered by its texts folded on a thread of its own: freed there, they stayed
+// resident in that thread's heap (80 MB at two million rows) for the program's life.
+TEST(IDHolderListBox, ALongListsFoldedTextsGoBackToTheSystemOnceOrdered) {
+  platform::KeepFreedHeap();  // as the application sets it at its start
+  mallopt(M_ARENA_MAX, 64);   // room for the sorting thread's own heap beside the test's threads
+  Host host;
+  IDHolderListBox list(host.get());
+  list.SetColumnCount(1);
+  const int n = IDHolderListBox::kRowsOrderedBesideTheEventLoop + 10;
+  IDHolderListBox::Records records;
+  const QString capitals = QStringLiteral("NORTHWESTERN REGIONAL HOSPITAL FACILITIES AND MAINTENANCE DEPARTMENT ");
+  for (int i = 0; i < n; ++i) records.Add({capitals + QString::number((i * 7919) % n)}, QString::number(i));
+  list.ReplaceRecords(std::move(records));
+  list.ColumnSortNumber = 0;
+  list.SortList();
+  QCoreApplication::processEvents();
+  QThreadPool::globalInstance()->waitForDone();
+  ASSERT_LE(list.Cell(0, 0).compare(list.Cell(1, 0)), 0);
+  ASSERT_GE(controlstest::LargestThreadHeapMB(), 12.0) << "the texts were folded in a heap of the sorting thread's";
+  EXPECT_LE(controlstest::ThreadHeapsResidentMB(), 4.0);
+}
+#endif
 
 TEST(BusyWheel, TurnsWhileStartedAndHidesWhenStopped) {
   Host host;
