@@ -67,9 +67,11 @@ bool ReportTemplate::NewReport(std::unique_ptr<Record> rows) {
   rowSpool_ = rows ? nullptr : std::move(queryRows_);
   queryRows_.reset();
   qint64 count = 0;
+  blockRows_.clear();
   if (rowSpool_) {
     count = rowSpool_->Count();
     rows = rowSpool_->Block(0, &headIndex_);
+    for (Record* row = rows.get(); row; row = row->NextPtr.get()) blockRows_.push_back(row);
     if (!rows) {
       SharedLibrary::MyMsgBox(rowSpool_->Problem());
       rowSpool_.reset();
@@ -108,6 +110,7 @@ void ReportTemplate::NextRow() {
   if (!CurrEntry) return;
   CurrEntry = CurrEntry->NextPtr.get();
   ++currIndex_;
+  // Past the block held: the next is read.
   if (!CurrEntry && rowSpool_) MoveToRow(currIndex_);
 }
 
@@ -115,28 +118,22 @@ void ReportTemplate::MoveToRow(qint64 index) {
   currIndex_ = index;
   CurrEntry = nullptr;
   if (!rowSpool_ || index >= rowSpool_->Count()) return;
-  if (index < headIndex_ || !HeadEntry) {
+  const auto held = [&] { return index >= headIndex_ && index - headIndex_ < qint64(blockRows_.size()); };
+  if (!held()) {
+    // The block in memory goes before the next is read.
     HeadEntry.reset();
-  } else {
-    // Within the block held, or at the head of the next.
-    Record* row = HeadEntry.get();
-    for (qint64 at = headIndex_; row && at < index; ++at) row = row->NextPtr.get();
-    if (row) {
-      CurrEntry = row;
+    blockRows_.clear();
+    HeadEntry = rowSpool_->Block(index, &headIndex_);
+    if (!HeadEntry) {
+      // The rows after stay undrawn; the person is told once why.
+      SharedLibrary::MyMsgBox(rowSpool_->Problem());
+      rowSpool_.reset();
       return;
     }
+    for (Record* row = HeadEntry.get(); row; row = row->NextPtr.get()) blockRows_.push_back(row);
+    if (!held()) return;
   }
-  // The block in memory goes before the next is read.
-  HeadEntry.reset();
-  HeadEntry = rowSpool_->Block(index, &headIndex_);
-  if (!HeadEntry) {
-    // The rows after stay undrawn; the person is told once why.
-    SharedLibrary::MyMsgBox(rowSpool_->Problem());
-    rowSpool_.reset();
-    return;
-  }
-  CurrEntry = HeadEntry.get();
-  for (qint64 at = headIndex_; CurrEntry && at < index; ++at) CurrEntry = CurrEntry->NextPtr.get();
+  CurrEntry = blockRows_[size_t(index - headIndex_)];
 }
 
 const void* ReportTemplate::RowKey() const {

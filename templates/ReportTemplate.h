@@ -75,6 +75,7 @@ protected:
   // The kept rows of a report too long to hold; none when HeadEntry holds every row.
   std::unique_ptr<ReportRowSpool> rowSpool_;
   qint64 headIndex_ = 0;  // the position of HeadEntry among the kept rows
+  std::vector<Record*> blockRows_;  // the rows of HeadEntry's block by position
   qint64 currIndex_ = 0;  // and of CurrEntry (the row count after the last)
 
 private:
