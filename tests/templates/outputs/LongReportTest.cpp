@@ -8,6 +8,8 @@
 #include "templates/outputs/PreviewReportTemplate.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -90,6 +92,10 @@ TEST_F(LongReport, RowsKeptInAFileGiveTheWholeReportOnEveryPage) {
   for (int i = 0; i < kCustomers; ++i) EXPECT_EQ(numbers[i], QStringLiteral("C%1").arg(kCustomers - i, 5, 10, QChar('0')));
   const QString lastPage = PageText(pages.back());
   EXPECT_TRUE(lastPage.contains("TOTAL:") && lastPage.contains("$2,501,250.00")) << lastPage.toStdString();
+  // The kept rows (names and amounts) have no name another program could open them by.
+  const QDir cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+  EXPECT_TRUE(cache.exists());
+  EXPECT_EQ(cache.entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // The screen draws a page when it is shown, in any order: each from where the layout put its
