@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <algorithm>
@@ -118,6 +119,29 @@ TEST_F(LongReport, PreviewPagesInAnyOrderAreThoseOfTheWholeReport) {
   }
   EXPECT_LE(windowed.mostHeld, MostRowsInABlock(small));
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+}
+
+
+// Where the rows cannot be kept (the cache folder is a file), the report says so and why, and
+// is one page without rows, as a report whose query failed.
+TEST_F(LongReport, RowsThatCannotBeKeptAreSaid) {
+  const QString notAFolder = dir.filePath("cache");
+  QFile file(notAFolder);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const QByteArray before = qgetenv("XDG_CACHE_HOME");
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(notAFolder));
+  TestReportTemplate report;
+  Prepare(report, 8000);
+  report.NewJob();
+  const bool started = report.NewReport();
+  qputenv("XDG_CACHE_HOME", before);
+  EXPECT_TRUE(started);
+  EXPECT_EQ(report.PagesNeeded, 1);
+  EXPECT_EQ(report.HeadEntry, nullptr);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->shown[0].text.startsWith("The report's rows could not be kept in \"" + notAFolder))
+      << messages->shown[0].text.toStdString();
 }
 
 }  // namespace
