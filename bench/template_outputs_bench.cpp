@@ -253,7 +253,8 @@ void ResetPeak() {
 }
 
 // Accounts Receivable over a large business (bench/LargeBusiness: the customers given and a
-// million entries; TABRIX_BENCH_BUSINESS names a file to keep it between runs) to the screen as
+// million entries asked, spread evenly; TABRIX_BENCH_BUSINESS names a file to keep it between
+// runs) to the screen as
 // the report window makes it: the first page from the query's first rows, then the whole report
 // laid out with the pages paper would name, its first page shown again and the last page drawn.
 // Wall times to the first and to the last page, the resident memory added and its high-water
@@ -274,11 +275,14 @@ void BM_AccountsReceivableScreenLarge(benchmark::State& state) {
   SetUpPrefs();
   GlobalVariables::ConnController = std::make_shared<ConnectionController>(file);
   platform::CollectedMessages said;
+  // TABRIX_BENCH_REPORT="Total Received" runs that report instead, over the entries paid.
+  QByteArray folder = qgetenv("TABRIX_BENCH_REPORT");
+  if (folder.isEmpty()) folder = "Accounts Receivable";
   double firstMs = 0, lastMs = 0, growth = 0, peak = 0;
   int pages = 0;
   for (auto _ : state) {
-    const auto prepare = [](PreviewReportTemplate& report) {
-      report.Load(Installed("Report", "Accounts Receivable"));
+    const auto prepare = [&folder](PreviewReportTemplate& report) {
+      report.Load(Installed("Report", folder.constData()));
       report.AddParameter("customer_name", "", "string");
       report.AddParameter("greater_than_balance", "0", "number");
       report.ShowsLongWait = false;
