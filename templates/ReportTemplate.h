@@ -14,9 +14,9 @@
 
 class ReportTemplate : public Template {
 public:
-  // Starts a report over the rows (none: a report without rows); the rows are kept until the
-  // next report. False, after a message, when the report would take more than
-  // TemplateValues::kMaxPages pages.
+  // Starts a report over the rows (none: a report without rows, or the rows the query just kept
+  // in a file); the rows are kept until the next report. False, after a message, when the
+  // report would take more than TemplateValues::kMaxPages pages.
   virtual bool NewReport(std::unique_ptr<Record> rows);
   virtual void EndReport();
   // Runs the template's query and starts the report over the rows it gave.
