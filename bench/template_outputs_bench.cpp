@@ -320,7 +320,12 @@ void BM_AccountsReceivableScreenLarge(benchmark::State& state) {
   state.counters["messages"] = static_cast<double>(said.texts.size());
   for (const QString& text : said.texts) std::fprintf(stderr, "message: %s\n", qPrintable(text));
 }
-BENCHMARK(BM_AccountsReceivableScreenLarge)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(300000);
+// TABRIX_BENCH_CUSTOMERS=n for another size.
+BENCHMARK(BM_AccountsReceivableScreenLarge)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Arg(qEnvironmentVariableIsSet("TABRIX_BENCH_CUSTOMERS") ? qEnvironmentVariableIntValue("TABRIX_BENCH_CUSTOMERS")
+                                                               : 300000);
 
 std::shared_ptr<Invoice> OnePageInvoice(int number, int entries = 5) {
   auto invoice = std::make_shared<Invoice>();
