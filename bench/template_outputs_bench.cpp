@@ -23,6 +23,8 @@
 #include "templates/outputs/PreviewInvoiceTemplate.h"
 #include "templates/outputs/PreviewReportTemplate.h"
 #include "bench/BenchTimes.h"
+#include "bench/LargeBusiness.h"
+#include "platform/MessageService.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -37,6 +39,7 @@
 #include <cstdio>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <ctime>
 #include <algorithm>
 #include <climits>
@@ -234,6 +237,95 @@ void BM_ReportThumbnail(benchmark::State& state) {
   ReportRatio(state, measured, Fastest([customers, rows] { return BareFirstRows(customers, rows); }, 5));
 }
 BENCHMARK(BM_ReportThumbnail)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(10000)->Arg(100000);
+
+// The resident set's high-water mark, in MB, since the last ResetPeak (the kernel's VmHWM).
+double PeakMB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  }
+  return 0;
+}
+void ResetPeak() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+// Accounts Receivable over a large business (bench/LargeBusiness: the customers given and a
+// million entries asked, spread evenly; TABRIX_BENCH_BUSINESS names a file to keep it between
+// runs) to the screen as
+// the report window makes it: the first page from the query's first rows, then the whole report
+// laid out with the pages paper would name, its first page shown again and the last page drawn.
+// Wall times to the first and to the last page, the resident memory added and its high-water
+// mark over the run, and the messages the run gave.
+void BM_AccountsReceivableScreenLarge(benchmark::State& state) {
+  const int customers = static_cast<int>(state.range(0));
+  QString file = qEnvironmentVariable("TABRIX_BENCH_BUSINESS");
+  if (file.isEmpty()) file = Folder().filePath(QStringLiteral("Large %1").arg(customers));
+  if (!QFileInfo::exists(file)) {
+    LargeBusiness business;
+    business.customers = customers;
+    business.entries = 1000000;
+    if (!business.Write(file)) {
+      state.SkipWithError("the business could not be written");
+      return;
+    }
+  }
+  SetUpPrefs();
+  GlobalVariables::ConnController = std::make_shared<ConnectionController>(file);
+  platform::CollectedMessages said;
+  // TABRIX_BENCH_REPORT="Total Received" runs that report instead, over the entries paid.
+  QByteArray folder = qgetenv("TABRIX_BENCH_REPORT");
+  if (folder.isEmpty()) folder = "Accounts Receivable";
+  double firstMs = 0, lastMs = 0, growth = 0, peak = 0;
+  int pages = 0;
+  for (auto _ : state) {
+    const auto prepare = [&folder](PreviewReportTemplate& report) {
+      report.Load(Installed("Report", folder.constData()));
+      report.AddParameter("customer_name", "", "string");
+      report.AddParameter("greater_than_balance", "0", "number");
+      report.ShowsLongWait = false;
+      report.NewJob();
+    };
+    const double before = ResidentMB();
+    ResetPeak();
+    const double base = PeakMB();
+    QElapsedTimer wall;
+    wall.start();
+    {
+      PreviewReportTemplate first;
+      prepare(first);
+      first.FirstPageOnly = true;
+      if (first.NewReport()) benchmark::DoNotOptimize(first.PagePicture(1));
+    }
+    firstMs = wall.nsecsElapsed() / 1e6;
+    PreviewReportTemplate report;
+    prepare(report);
+    if (report.NewReport()) {
+      pages = report.PageCount();
+      for (const int page : {1, 2, pages}) benchmark::DoNotOptimize(report.PagePicture(page));
+      benchmark::DoNotOptimize(report.PagePicture(1));
+      benchmark::DoNotOptimize(report.PagePicture(pages));
+    }
+    lastMs = wall.nsecsElapsed() / 1e6;
+    growth = ResidentMB() - before;
+    peak = PeakMB() - base;
+  }
+  state.counters["first_page_ms"] = firstMs;
+  state.counters["last_page_ms"] = lastMs;
+  state.counters["pages"] = pages;
+  state.counters["rss_growth_MB"] = growth;
+  state.counters["peak_above_start_MB"] = peak;
+  state.counters["messages"] = static_cast<double>(said.texts.size());
+  for (const QString& text : said.texts) std::fprintf(stderr, "message: %s\n", qPrintable(text));
+}
+// TABRIX_BENCH_CUSTOMERS=n for another size.
+BENCHMARK(BM_AccountsReceivableScreenLarge)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Arg(qEnvironmentVariableIsSet("TABRIX_BENCH_CUSTOMERS") ? qEnvironmentVariableIntValue("TABRIX_BENCH_CUSTOMERS")
+                                                               : 300000);
 
 std::shared_ptr<Invoice> OnePageInvoice(int number, int entries = 5) {
   auto invoice = std::make_shared<Invoice>();

@@ -72,6 +72,14 @@ void Connection::QueryReadOnly(const QString& sql, const platform::QueryLimits& 
   if (ConnCtrl) results = ConnCtrl->QueryReadOnly(this, sql, limits);
 }
 
+bool Connection::QueryReadOnlyEach(const QString& sql, const platform::QueryLimits& limits,
+                                   const std::function<bool(const platform::SelectRow&)>& each) {
+  results.reset();
+  CurrentStatement = sql;
+  AddHistory(QStringLiteral("QUERY"), sql);
+  return ConnCtrl && ConnCtrl->QueryReadOnlyEach(this, sql, limits, each);
+}
+
 bool Connection::HasResults() {
   if (!results) return false;
   if (results->RecordCount() >= 1) return true;

@@ -57,6 +57,10 @@ public:
   // statement that only reads; otherwise Error() with the reason and no results.
   // limits bound its time and its rows (see platform::QueryLimits).
   virtual void QueryReadOnly(const QString& sql, const platform::QueryLimits& limits = {});
+  // The same, each row handed to each as it is read and none kept (results is left empty);
+  // each answering false ends the run as failed. False when the statement failed or was ended.
+  virtual bool QueryReadOnlyEach(const QString& sql, const platform::QueryLimits& limits,
+                                 const std::function<bool(const platform::SelectRow&)>& each);
   virtual void Insert(const QString& table, const platform::DatabaseRecord& record);
   virtual void Execute(const QString& sql, const Params& params = {});
   // Opens this connection's transaction now, so that the operations run before its Commit or

@@ -152,6 +152,14 @@ std::unique_ptr<platform::RecordSet> ConnectionController::QueryReadOnly(Connect
   return results;
 }
 
+bool ConnectionController::QueryReadOnlyEach(Connection* connection, const QString& sql,
+                                             const platform::QueryLimits& limits,
+                                             const std::function<bool(const platform::SelectRow&)>& each) {
+  bool ran = false;
+  RunStatement(connection, true, [&] { ran = d->SQLSelectReadOnlyEach(sql, limits, each); });
+  return ran;
+}
+
 void ConnectionController::Insert(Connection* connection, const QString& table,
                                   const platform::DatabaseRecord& record) {
   RunStatement(connection, false, [&] { d->InsertRecord(table, record); });

@@ -50,6 +50,10 @@ public:
   // SQLiteDatabase::SQLSelectReadOnly).
   virtual std::unique_ptr<platform::RecordSet> QueryReadOnly(Connection* connection, const QString& sql,
                                                              const platform::QueryLimits& limits = {});
+  // The same, each row handed to each as it is read and none kept (see
+  // SQLiteDatabase::SQLSelectReadOnlyEach), under QueryEach's rules for each.
+  virtual bool QueryReadOnlyEach(Connection* connection, const QString& sql, const platform::QueryLimits& limits,
+                                 const std::function<bool(const platform::SelectRow&)>& each);
   virtual void Insert(Connection* connection, const QString& table, const platform::DatabaseRecord& record);
   // The connection's own transaction: its savepoint is released (the file committed only when
   // it is the outermost) or rolled back. Null stands for the controller's own work.

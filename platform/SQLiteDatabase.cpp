@@ -561,6 +561,11 @@ void SelectRow::AppendText(int index, QByteArray& bytes) const {
   }
 }
 
+QString SelectRow::ColumnName(int index) const {
+  if (index < 1 || index > FieldCount()) return QString();
+  return columns_[size_t(index - 1)].name;
+}
+
 std::optional<QByteArrayView> SelectRow::TextBytes(int index) const {
   if (index < 1 || index > FieldCount()) return std::nullopt;
   switch (sqlite3_column_type(stmt_, index - 1)) {
@@ -641,7 +646,8 @@ QString QueryLimits::TooManyBytesMessage(size_t maxBytes) {
 
 bool QueryLimits::IsLimitMessage(const QString& message) const {
   return message == kStoppedMessage || message == TooManyRowsMessage(maxRows) ||
-         message == TooLargeValueMessage(maxValueBytes) || message == TooManyBytesMessage(maxBytes);
+         message == TooLargeValueMessage(maxValueBytes) || message == TooManyBytesMessage(maxBytes) ||
+         message == TooManyBytesMessage(maxStoredBytes);
 }
 
 namespace {
@@ -676,12 +682,14 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelectReadOnly(const QString& sql, const QueryLimits& limits) {
+bool SQLiteDatabase::RunReadOnly(const QString& sql, const QueryLimits& limits,
+                                 const std::function<bool(sqlite3_stmt*)>& onRow,
+                                 std::vector<RecordSet::ColumnInfo>* columns) {
   Impl& d = *impl_;
   d.ClearError();
   if (!d.db) {
     d.SetError(QStringLiteral("The database is not open"));
-    return nullptr;
+    return false;
   }
   bool denied = false;
   AuthorizerGuard guard(d.db, &denied);
@@ -694,27 +702,28 @@ std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelectReadOnly(const QString& sql,
     } else {
       d.SetErrorFromDb();
     }
-    return nullptr;
+    return false;
   }
   if (!st.stmt) {
     d.SetError(QStringLiteral("There is no SQL statement to run"));
-    return nullptr;
+    return false;
   }
   if (tail && *tail) {
     // Only blanks, ";" and comments may follow the statement.
     Statement rest;
     if (sqlite3_prepare_v2(d.db, tail, -1, &rest.stmt, nullptr) != SQLITE_OK || rest.stmt) {
       d.SetError(QStringLiteral("Only one SQL statement can be run at a time"));
-      return nullptr;
+      return false;
     }
   }
   if (!sqlite3_stmt_readonly(st.stmt)) {
     d.SetError(kReadOnlyRefusal);
-    return nullptr;
+    return false;
   }
-  std::vector<std::vector<Variant>> rows;
   bool stopped = false;
   bool ran = false;
+  bool sampled = false;
+  bool tooMany = false;
   {
     ProgressGuard progress(d.db, limits, &stopped);
     // The engine itself refuses to make a longer value (zeroblob(1e9) is one step of it); the
@@ -722,20 +731,98 @@ std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelectReadOnly(const QString& sql,
     const int length = limits.maxValueBytes
                            ? sqlite3_limit(d.db, SQLITE_LIMIT_LENGTH, int(std::min<size_t>(limits.maxValueBytes, INT_MAX)))
                            : -1;
-    ran = d.Run(st.stmt, &rows, limits.maxRows, limits.maxBytes, limits.firstRows);
+    size_t rows = 0;
+    size_t read = 0;
+    ran = d.Step(st.stmt, [&] {
+      if (!d.WithinReadBound(st.stmt, read)) return false;
+      if (limits.maxRows && ++rows > limits.maxRows) {
+        tooMany = true;
+        return false;
+      }
+      if (!onRow(st.stmt)) return false;
+      if (limits.firstRows && rows >= limits.firstRows) {
+        sampled = true;
+        return false;
+      }
+      return true;
+    }) || sampled;
     if (length >= 0) sqlite3_limit(d.db, SQLITE_LIMIT_LENGTH, length);
   }
   if (stopped) {
     d.SetError(QueryLimits::kStoppedMessage);
-    return nullptr;
+    return false;
   }
   if (!ran) {
     if (denied) d.SetError(kReadOnlyRefusal + QStringLiteral(" (") + d.errorMessage + u')');
-    if (limits.maxRows && rows.size() > limits.maxRows) d.SetError(QueryLimits::TooManyRowsMessage(limits.maxRows));
+    if (tooMany) d.SetError(QueryLimits::TooManyRowsMessage(limits.maxRows));
     if (limits.maxValueBytes && d.errorCode == SQLITE_TOOBIG) d.SetError(QueryLimits::TooLargeValueMessage(limits.maxValueBytes));
-    return nullptr;
+    return false;
   }
-  return std::make_unique<RecordSet>(ReadColumns(st.stmt), std::move(rows));
+  if (columns) *columns = ReadColumns(st.stmt);
+  return true;
+}
+
+std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelectReadOnly(const QString& sql, const QueryLimits& limits) {
+  Impl& d = *impl_;
+  std::vector<std::vector<Variant>> rows;
+  std::vector<RecordSet::ColumnInfo> columns;
+  // Counted at the first row: a statement re-prepared by its first step may have others.
+  int count = -1;
+  size_t bytes = 0;
+  const bool ran = RunReadOnly(
+      sql, limits,
+      [&](sqlite3_stmt* stmt) {
+    if (count < 0) count = sqlite3_column_count(stmt);
+    std::vector<Variant> row;
+    row.reserve(count);
+    for (int i = 0; i < count; ++i) {
+      if (limits.maxBytes) {
+        // The size is asked of text and blobs only: asking it of a number would turn it into text.
+        const int type = sqlite3_column_type(stmt, i);
+        bytes += Impl::kValueOverhead +
+                 (type == SQLITE_TEXT || type == SQLITE_BLOB ? size_t(sqlite3_column_bytes(stmt, i)) * 2 : 0);
+        if (bytes > limits.maxBytes) {
+          d.SetError(QueryLimits::TooManyBytesMessage(limits.maxBytes));
+          return false;
+        }
+      }
+      row.push_back(ColumnValue(stmt, i));
+    }
+    rows.push_back(std::move(row));
+    return true;
+      },
+      &columns);
+  if (!ran) return nullptr;
+  return std::make_unique<RecordSet>(std::move(columns), std::move(rows));
+}
+
+bool SQLiteDatabase::SQLSelectReadOnlyEach(const QString& sql, const QueryLimits& limits,
+                                           const std::function<bool(const SelectRow&)>& each) {
+  Impl& d = *impl_;
+  // Read at the first row: a statement re-prepared by its first step may have others.
+  std::vector<RecordSet::ColumnInfo> columns;
+  bool known = false;
+  size_t bytes = 0;
+  return RunReadOnly(sql, limits, [&](sqlite3_stmt* stmt) {
+    if (!known) {
+      columns = ReadColumns(stmt);
+      known = true;
+    }
+    if (limits.maxStoredBytes) {
+      for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+        // The size is asked of text and blobs only: asking it of a number would turn it into text.
+        const int type = sqlite3_column_type(stmt, i);
+        bytes += 1 + (type == SQLITE_TEXT || type == SQLITE_BLOB ? size_t(sqlite3_column_bytes(stmt, i))
+                      : type == SQLITE_NULL                      ? 0
+                                                                 : 8);
+      }
+      if (bytes > limits.maxStoredBytes) {
+        d.SetError(QueryLimits::TooManyBytesMessage(limits.maxStoredBytes));
+        return false;
+      }
+    }
+    return each(SelectRow(stmt, columns));
+  });
 }
 
 void SQLiteDatabase::SQLExecute(const QString& sql, const std::vector<Variant>& params) {

@@ -38,6 +38,10 @@ struct QueryLimits {
   // read, each value counted with what holding it costs besides; 0: no bound.
   size_t maxValueBytes = 0;
   size_t maxBytes = 0;
+  // The bytes of all values read as a compact copy keeps them (a byte for each besides a
+  // text's or a blob's bytes, eight for a number), for a reader that does not hold the rows in
+  // memory; its message is TooManyBytesMessage's. 0: no bound.
+  size_t maxStoredBytes = 0;
   static inline const QString kStoppedMessage = QStringLiteral("The report query took too long and was stopped");
   static QString TooManyRowsMessage(size_t maxRows);
   static QString TooLargeValueMessage(size_t maxValueBytes);
@@ -58,6 +62,8 @@ public:
   // 1-based column index; nothing outside the columns.
   Variant IdxField(int index) const;
   Variant Field(const QString& name) const { return IdxField(ColumnIndex(name) + 1); }
+  // The column's name as the select list writes it (1-based); empty outside the columns.
+  QString ColumnName(int index) const;
   // The UTF-8 bytes IdxField decodes into a text (1-based; valid until the next row), so that
   // a reader can tell a value it already holds without decoding it again; none for a number,
   // NULL or a column outside the row.
@@ -111,6 +117,11 @@ public:
   // transaction, is refused with the reason as the error and nothing runs. The rows are never
   // written back.
   std::unique_ptr<RecordSet> SQLSelectReadOnly(const QString& sql, const QueryLimits& limits = {});
+  // The same statement and limits, each row handed to each as the engine reaches it and none
+  // kept, so that the rows may outgrow memory. each answering false ends the run as failed
+  // (the error state then says so unless the reader's reason is set with MarkError after).
+  bool SQLSelectReadOnlyEach(const QString& sql, const QueryLimits& limits,
+                             const std::function<bool(const SelectRow&)>& each);
   void SQLExecute(const QString& sql, const std::vector<Variant>& params = {});
   void InsertRecord(const QString& table, const DatabaseRecord& record);
   void Commit();
@@ -142,6 +153,11 @@ public:
 private:
   struct Impl;
   std::shared_ptr<Impl> impl_;
+  // Prepares text that is not ours as one read-only statement and runs it under the limits,
+  // calling onRow at each row (false ends the run as failed); the result columns are read
+  // into columns after a run that ended well.
+  bool RunReadOnly(const QString& sql, const QueryLimits& limits, const std::function<bool(sqlite3_stmt*)>& onRow,
+                   std::vector<RecordSet::ColumnInfo>* columns = nullptr);
 };
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -62,15 +63,33 @@ bool ReportTemplate::NewReport() {
 }
 
 bool ReportTemplate::NewReport(std::unique_ptr<Record> rows) {
-  int count = 0;
-  for (const Record* row = rows.get(); row; row = row->NextPtr.get()) ++count;
+  // The query's kept rows belong to the report that follows it; rows handed in replace them.
+  rowSpool_ = rows ? nullptr : std::move(queryRows_);
+  queryRows_.reset();
+  qint64 count = 0;
+  blockRows_.clear();
+  if (rowSpool_) {
+    count = rowSpool_->Count();
+    rows = rowSpool_->Block(0, &headIndex_);
+    for (Record* row = rows.get(); row; row = row->NextPtr.get()) blockRows_.push_back(row);
+    if (!rows) {
+      SharedLibrary::MyMsgBox(rowSpool_->Problem());
+      rowSpool_.reset();
+      count = 0;
+    }
+  } else {
+    for (const Record* row = rows.get(); row; row = row->NextPtr.get()) ++count;
+  }
   CurrTop = PageTopY();
   CurrPage = 1;
   CurrEntriesPrinted = 0;
   // The rows are in place before the page count, which lays them out in a dry run.
   HeadEntry = std::move(rows);
   CurrEntry = HeadEntry.get();
-  PagesNeeded = CalculatePagesNeeded(count);
+  headIndex_ = 0;
+  currIndex_ = 0;
+  // Beyond the page bound either way: the count is only refused.
+  PagesNeeded = CalculatePagesNeeded(static_cast<int>(std::min<qint64>(count, std::numeric_limits<int>::max())));
   if (Cancelled()) {
     SharedLibrary::MyMsgBox(kCancelledMessage);
     return false;
@@ -88,11 +107,47 @@ bool ReportTemplate::NewReport(std::unique_ptr<Record> rows) {
 void ReportTemplate::EndReport() {}
 
 void ReportTemplate::NextRow() {
-  if (CurrEntry) CurrEntry = CurrEntry->NextPtr.get();
+  if (!CurrEntry) return;
+  CurrEntry = CurrEntry->NextPtr.get();
+  ++currIndex_;
+  // Past the block held: the next is read.
+  if (!CurrEntry && rowSpool_) MoveToRow(currIndex_);
+}
+
+void ReportTemplate::MoveToRow(qint64 index) {
+  currIndex_ = index;
+  CurrEntry = nullptr;
+  if (!rowSpool_ || index >= rowSpool_->Count()) return;
+  const auto held = [&] { return index >= headIndex_ && index - headIndex_ < qint64(blockRows_.size()); };
+  if (!held()) {
+    // The block in memory goes before the next is read.
+    HeadEntry.reset();
+    blockRows_.clear();
+    HeadEntry = rowSpool_->Block(index, &headIndex_);
+    if (!HeadEntry) {
+      // The rows after stay undrawn; the person is told once why.
+      SharedLibrary::MyMsgBox(rowSpool_->Problem());
+      rowSpool_.reset();
+      return;
+    }
+    for (Record* row = HeadEntry.get(); row; row = row->NextPtr.get()) blockRows_.push_back(row);
+    if (!held()) return;
+  }
+  CurrEntry = blockRows_[size_t(index - headIndex_)];
+}
+
+const void* ReportTemplate::RowKey() const {
+  if (!CurrEntry) return nullptr;
+  if (!rowSpool_) return CurrEntry;
+  return reinterpret_cast<const void*>(static_cast<quintptr>(currIndex_) + 1);
 }
 
 std::function<void()> ReportTemplate::KeepRowCursor() {
-  return [this, kept = CurrEntry] { CurrEntry = kept; };
+  if (rowSpool_) return [this, index = currIndex_] { MoveToRow(index); };
+  return [this, kept = CurrEntry, index = currIndex_] {
+    CurrEntry = kept;
+    currIndex_ = index;
+  };
 }
 
 void ReportTemplate::PrintEntryData(const platform::XmlNode& entry, int bodyTop) { PlaceRows(entry, bodyTop, true); }
@@ -135,25 +190,58 @@ QString ReportTemplate::QueryWithParameters() const {
 
 namespace {
 
-// Each row as a record of its columns, in the rows' order.
-std::unique_ptr<Record> RecordsOf(platform::RecordSet& rows) {
+// The query's rows as they come: held as records while they fit in the bound, else kept in a
+// file from the first on. Filled on the engine's thread (or in place), read after.
+struct RowsRead {
+  size_t bound = 0;
+  size_t held = 0;
+  qint64 count = 0;
   std::unique_ptr<Record> head;
   std::unique_ptr<Record>* tail = &head;
-  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
-    auto row = std::make_unique<Record>();
-    for (int column = 1; column <= rows.FieldCount(); ++column) {
-      row->SetFieldValue(rows.ColumnName(column), rows.IdxField(column));
+  std::unique_ptr<ReportRowSpool> spool;
+
+  static size_t HeldBytes(const Record& row) {
+    size_t bytes = 0;
+    for (const QString& name : row.GetAllFieldNames()) {
+      const platform::Variant value = row.GetFieldValue(name);
+      bytes += ReportTemplate::kHeldValueBytes +
+               (value.GetType() == platform::Variant::Type::Text ? size_t(value.StringValue().size()) * 2 : 0);
     }
-    *tail = std::move(row);
-    tail = &(*tail)->NextPtr;
+    return bytes;
   }
-  return head;
-}
+
+  bool Take(const platform::SelectRow& row) {
+    auto record = std::make_unique<Record>();
+    for (int column = 1; column <= row.FieldCount(); ++column) {
+      record->SetFieldValue(row.ColumnName(column), row.IdxField(column));
+    }
+    ++count;
+    const size_t bytes = HeldBytes(*record);
+    if (!spool && held + bytes <= bound) {
+      held += bytes;
+      *tail = std::move(record);
+      tail = &(*tail)->NextPtr;
+      return true;
+    }
+    if (!spool) {
+      // A quarter of the bound a block: the layout's steps back over a page's rows seldom
+      // reach the block before.
+      spool = std::make_unique<ReportRowSpool>(std::max<size_t>(bound / 4, 1));
+      for (std::unique_ptr<Record> row = std::move(head); row; row = std::move(row->NextPtr)) {
+        if (!spool->Append(*row, HeldBytes(*row))) return false;
+      }
+      tail = &head;
+      held = 0;
+    }
+    return spool->Append(*record, bytes);
+  }
+};
 
 }  // namespace
 
 std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
   queryCancelled_ = false;
+  queryRows_.reset();
   const QString query = QueryWithParameters();
   if (query.isEmpty()) return nullptr;
   if (!GlobalVariables::ConnController) return nullptr;
@@ -161,31 +249,25 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
   platform::QueryLimits limits;
   std::atomic<bool> cancelled = false;
   QThread* const ownThread = QThread::currentThread();
-  std::unique_ptr<platform::RecordSet> results;
-  std::unique_ptr<Record> head;  // the rows as records
-  bool answered = false;         // the statement gave its rows (perhaps none)
-  bool anyRow = false;
-  const auto takeRows = [&] {
-    answered = true;
-    anyRow = results->RecordCount() >= 1;
-    head = RecordsOf(*results);
-    results.reset();
-  };
+  RowsRead rows;
+  rows.bound = RowBytesHeld;
+  bool answered = false;  // the statement gave its rows (perhaps none)
   QString failure;
+  bool ownWords = false;  // failure says what happened itself
   {
-    // A query can run for ever (a recursive one) or answer more rows than memory holds: it is
-    // stopped after the time limit, on Ctrl+".", or past the row limit. It runs on a read-only
-    // connection of its own beside the event loop (unless a transaction is pending): the engine
-    // sorts a large business's rows in one step, which held the window for a tenth of a second
-    // at a hundred thousand customers. The watcher keeps every other input away meanwhile and
-    // sees the key on this thread.
+    // A query can run for ever (a recursive one) or answer more rows than a report can draw:
+    // it is stopped after the time limit, on Ctrl+".", or past the row or data bound. It runs
+    // on a read-only connection of its own beside the event loop (unless a transaction is
+    // pending): the engine sorts a large business's rows in one step, which held the window for
+    // a tenth of a second at a hundred thousand customers. The watcher keeps every other input
+    // away meanwhile and sees the key on this thread.
     platform::CancelWatcher watcher;
     QElapsedTimer elapsed;
     elapsed.start();
     limits.maxRows = kMaxQueryRows;
     if (FirstPageOnly) limits.firstRows = static_cast<size_t>(std::max(BodyHeightOf(1, 2), 0)) + 2;
     limits.maxValueBytes = kMaxQueryValueBytes;
-    limits.maxBytes = kMaxQueryBytes;
+    limits.maxStoredBytes = kMaxQueryBytes;
     const qint64 timeLimit = QueryTimeLimitMs;
     // A statement that keeps the user waiting more than a second says so, with a Cancel.
     std::optional<platform::BusySign> busy;
@@ -201,16 +283,21 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
       if (platform::UserCancelled()) cancelled = true;
       return cancelled.load() || elapsed.elapsed() > timeLimit;
     };
+    // A large business's rows become records (and are kept) on the engine's thread too.
+    const auto take = [&rows](const platform::SelectRow& row) { return rows.Take(row); };
+    // The reader's own failure (a disk that cannot keep the rows) speaks for itself.
+    const auto readerFailed = [&]() -> bool {
+      if (!rows.spool || rows.spool->Problem().isEmpty()) return false;
+      failure = rows.spool->Problem();
+      ownWords = true;
+      return true;
+    };
     if (!ConnectionController::OwnReadersSeeEverything()) {
       // A pending transaction's changes are seen on the business's connection alone.
       Connection conn(QStringLiteral("ReportTemplate.GetRecordsFromQuery"));
       if (!conn.Open()) return nullptr;
-      conn.QueryReadOnly(query, limits);
-      if (conn.Error()) {
-        failure = conn.GetErrorMessage();
-      } else {
-        results = std::move(conn.results);
-      }
+      answered = conn.QueryReadOnlyEach(query, limits, take);
+      if (!answered && !readerFailed()) failure = conn.GetErrorMessage();
       conn.Close();
     } else {
       platform::RunBesideEventLoop(
@@ -221,22 +308,20 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
               return;
             }
             db.SetShortColumnNames(false);
-            results = db.SQLSelectReadOnly(query, limits);
-            if (db.Error()) {
-              failure = db.ErrorMessage();
-            } else if (results) {
-              // A large business's rows become records here too, not on the window's thread.
-              takeRows();
-            }
+            answered = db.SQLSelectReadOnlyEach(query, limits, take);
+            if (!answered && !readerFailed()) failure = db.ErrorMessage();
           },
           lookAtTheUser);
     }
+    if (answered && rows.spool && !rows.spool->Finish()) {
+      readerFailed();
+      answered = false;
+    }
   }
-  if (results) takeRows();  // read in place
   if (failure.isEmpty() && !answered) return nullptr;
   if (!failure.isEmpty()) {
     // The limits' own messages speak for themselves; a query the user ended is said to be so.
-    const bool limited = limits.IsLimitMessage(failure);
+    const bool limited = ownWords || limits.IsLimitMessage(failure);
     if (failure == platform::QueryLimits::kStoppedMessage && cancelled) {
       queryCancelled_ = true;
       SharedLibrary::MyMsgBox(kCancelledMessage);
@@ -246,11 +331,12 @@ std::unique_ptr<Record> ReportTemplate::GetRecordsFromQuery() {
     }
     return nullptr;
   }
-  if (!anyRow) {
+  if (rows.count == 0) {
     SharedLibrary::WriteDebug(QStringLiteral("NO RESULTS RETURNED FOR STATEMENT:") + SharedLibrary::EndOfLine +
                               QStringLiteral("    ") + query);
   }
-  return head;
+  queryRows_ = std::move(rows.spool);
+  return std::move(rows.head);
 }
 
 QString ReportTemplate::ConvertByFieldType(const QString& prefix, const platform::Variant& value) {
@@ -276,9 +362,13 @@ void ReportTemplate::AddRowWords(TemplateWords& words) {
   // are not numbers add their leading number.
   words.AddFamily(QStringLiteral("SUM("), QStringLiteral(")"), [this](const QString& name) -> std::optional<QString> {
     platform::Variant sum;
-    if (HeadEntry) {
-      // A money column adds the cents each row prints, so the total is the sum of the lines.
-      const bool money = SameText(name.left(6), "fldCur");
+    // A money column adds the cents each row prints, so the total is the sum of the lines.
+    const bool money = SameText(name.left(6), "fldCur");
+    if (rowSpool_) {
+      // Added as the rows were kept, in the same order.
+      const double total = rowSpool_->Total(name, money);
+      sum = platform::Variant(money ? SharedLibrary::RoundToCent(total) : total);
+    } else if (HeadEntry) {
       double total = 0;
       for (const Record* row = HeadEntry.get(); row; row = row->NextPtr.get()) {
         const double value = row->GetFieldValue(name).DoubleValue();

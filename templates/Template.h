@@ -410,6 +410,8 @@ private:
   // Row fields measured by the layout, by row and element, so that drawing them does not
   // substitute and wrap their text again.
   std::map<std::pair<const void*, const platform::XmlNode*>, std::shared_ptr<TemplateFieldElement>> measuredFields_;
+  // Far more than a page's rows hold, within a few megabytes.
+  static constexpr size_t kMostMeasuredFields = 20000;
   double PageLeftOffset() const;
   int ElementX(const platform::XmlNode& node, const platform::Object2D& element) const;
 

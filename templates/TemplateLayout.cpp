@@ -487,7 +487,12 @@ std::shared_ptr<TemplateFieldElement> Template::RowField(const platform::XmlNode
   const auto found = measuredFields_.find(key);
   if (found == measuredFields_.end()) {
     auto field = GetField(node, true);
-    if (!take) measuredFields_.emplace(key, field);
+    if (!take) {
+      // The page count measures every row before any is drawn: past the bound the fields are
+      // measured again when drawn, so a long report's memory does not grow with its rows.
+      if (measuredFields_.size() >= kMostMeasuredFields) measuredFields_.clear();
+      measuredFields_.emplace(key, field);
+    }
     return field;
   }
   std::shared_ptr<TemplateFieldElement> field = found->second;
