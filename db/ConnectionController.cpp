@@ -132,6 +132,23 @@ bool ConnectionController::QueryEach(Connection* connection, const QString& sql,
   return ran;
 }
 
+bool ConnectionController::QueryEachInRuns(Connection* connection, const QString& sql,
+                                           const std::vector<platform::Variant>& params, size_t runRows,
+                                           const std::function<void(const platform::SelectRow&)>& each,
+                                           const std::function<bool()>& afterRun) {
+  std::unique_ptr<platform::SelectCursor> cursor;
+  RunStatement(connection, true, [&] { cursor = d->SQLSelectCursor(sql, params); });
+  if (!cursor) return false;
+  for (;;) {
+    long long handed = -1;
+    RunStatement(connection, true, [&] { handed = cursor->Next(runRows, each); });
+    // The statement failed, or the database did not open again (its failure was said).
+    if (handed < 0) return false;
+    if (handed > 0 && !afterRun()) return true;
+    if (runRows == 0 || size_t(handed) < runRows) return true;
+  }
+}
+
 std::unique_ptr<platform::RecordSet> ConnectionController::QueryReadOnly(Connection* connection,
                                                                          const QString& sql,
                                                                          const platform::QueryLimits& limits) {

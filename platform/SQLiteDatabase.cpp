@@ -211,12 +211,14 @@ struct SQLiteDatabase::Impl {
   bool Prepare(const QByteArray& utf8, const std::vector<Variant>& params, Statement& out) {
     return PrepareUnbound(utf8, out) && BindAll(params, out);
   }
-  bool PrepareUnbound(const QByteArray& utf8, Statement& out) {
+  // cacheable false: a statement of its own, never the cache's, for a cursor that keeps it
+  // between calls while others run.
+  bool PrepareUnbound(const QByteArray& utf8, Statement& out, bool cacheable = true) {
     if (!db) {
       SetError(QStringLiteral("The database is not open"));
       return false;
     }
-    if (const auto hit = cache.find(utf8); hit != cache.end()) {
+    if (const auto hit = cache.find(utf8); cacheable && hit != cache.end()) {
       out.stmt = hit->second.stmt;
       out.cached = true;
       out.entry = &hit->second;
@@ -243,7 +245,7 @@ struct SQLiteDatabase::Impl {
         return false;
       }
     }
-    if (cache.size() < kCacheSize) {
+    if (cacheable && cache.size() < kCacheSize) {
       out.entry = &cache.emplace(utf8, CachedStatement{out.stmt, {}, -1}).first->second;
       out.cached = true;
     }
@@ -592,6 +594,60 @@ bool SQLiteDatabase::SQLSelectEach(const QString& sql, const std::vector<Variant
     each(SelectRow(st.stmt, *columns));
     return true;
   });
+}
+
+struct SelectCursor::State {
+  std::shared_ptr<SQLiteDatabase::Impl> impl;
+  Statement st;
+  std::vector<RecordSet::ColumnInfo> read;
+  const std::vector<RecordSet::ColumnInfo>* columns = nullptr;
+  size_t bytes = 0;  // read so far, for the read bound
+  bool done = false;
+};
+
+SelectCursor::SelectCursor(std::unique_ptr<State> state) : state_(std::move(state)) {}
+SelectCursor::~SelectCursor() = default;
+
+long long SelectCursor::Next(size_t rows, const std::function<void(const SelectRow&)>& each) {
+  State& s = *state_;
+  SQLiteDatabase::Impl& d = *s.impl;
+  d.ClearError();
+  if (s.done) return 0;
+  long long handed = 0;
+  for (;;) {
+    if (rows && size_t(handed) >= rows) return handed;
+    const int rc = sqlite3_step(s.st.stmt);
+    if (rc == SQLITE_DONE) {
+      s.done = true;
+      return handed;
+    }
+    if (rc != SQLITE_ROW) {
+      d.SetErrorFromDb();
+      s.done = true;
+      return -1;
+    }
+    if (!d.WithinReadBound(s.st.stmt, s.bytes)) {
+      s.done = true;
+      return -1;
+    }
+    if (!s.columns) s.columns = &ColumnsOf(s.st, s.read);
+    each(SelectRow(s.st.stmt, *s.columns));
+    ++handed;
+  }
+}
+
+std::unique_ptr<SelectCursor> SQLiteDatabase::SQLSelectCursor(const QString& sql, const std::vector<Variant>& params) {
+  Impl& d = *impl_;
+  d.ClearError();
+  auto state = std::make_unique<SelectCursor::State>();
+  state->impl = impl_;
+  if (!d.PrepareUnbound(sql.toUtf8(), state->st, false) || !d.BindAll(params, state->st)) return nullptr;
+  // A statement that writes is no select to read in runs.
+  if (!sqlite3_stmt_readonly(state->st.stmt)) {
+    d.SetError(QStringLiteral("Only a query that reads data can be read in runs"));
+    return nullptr;
+  }
+  return std::unique_ptr<SelectCursor>(new SelectCursor(std::move(state)));
 }
 
 namespace {

@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -30,6 +31,8 @@ public:
   // Called at the start of each step of a business (1 to StepCount), for a progress display.
   using ProgressCallback = std::function<void(const QString& businessName, int step, const QString& stepName)>;
   static constexpr int StepCount = 13;
+  // The source rows of entries mapped and stored at a time: what the entries step holds.
+  static inline size_t EntryRunRows = 20000;
 
   // businessesFolder: where the new business folders are made.
   ImportRun(FrequentItemQuestion& question, QString businessesFolder);
