@@ -37,7 +37,8 @@ public:
   // invoice's customer for ReadInvoices and the highest identifiers (ImportMapping). The
   // entries are those ReadEntries makes, numbered alike. False when store refused a run.
   bool ReadEntriesInRuns(Connection& conn, size_t runRows, const EntryRunStore& store);
-  // The most entries the last read held at once: one run, or the whole list for ReadEntries.
+  // The most source rows, or entries made of them, the last read held at once: one run's, or
+  // every row for ReadEntries.
   size_t MostEntriesHeld() const { return mostEntriesHeld_; }
 
   // Helpers with fixed results, open to tests.

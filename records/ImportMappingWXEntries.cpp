@@ -311,6 +311,7 @@ bool ImportMappingWX::ReadEntryRows(Connection& conn, size_t runRows, const Entr
     }
   }
   if (!lastGenerated) lastGenerated = std::min<qint64>(highestOfTable, INT_MAX);
+  mostEntriesHeld_ = std::max(mostEntriesHeld_, rows.size());
   const SourceColumns& field = *columns;
   for (const SourceEntry& row : rows) {
     // A quit or Ctrl+"." ends the read between two rows; the import is then thrown away.

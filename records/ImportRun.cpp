@@ -359,6 +359,7 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
                       "Could not import the time logs for "});
              return true;
            });
+           mostEntriesHeld_ = mapping.MostEntriesHeld();
          },
          {});
     uneven_ = ImportUnevenAmounts::Count(files.targetCtrl);

@@ -38,6 +38,8 @@ public:
   ImportRun(FrequentItemQuestion& question, QString businessesFolder);
 
   void SetProgress(ProgressCallback progress) { progress_ = std::move(progress); }
+  // The most source rows of entries the last business's copy held at once (EntryRunRows).
+  size_t MostEntriesHeld() const { return mostEntriesHeld_; }
 
   // Imports every source file in turn; a failing business does not stop the next. Answers
   // the folders made.
@@ -68,4 +70,5 @@ private:
   QString businessesFolder_;
   ProgressCallback progress_;
   ImportUnevenAmounts::Found uneven_;  // of the business ImportWXData copied last
+  size_t mostEntriesHeld_ = 0;
 };
