@@ -64,7 +64,14 @@ bool ConnectionController::OpenDatabase(QString* failureMessage) {
     if (readOnly_) {
       constexpr qint64 kSlack = qint64(1) << 20;
       const QString file = d->DatabaseFile();
-      d->SetReadBound(size_t(QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size() + kSlack));
+      const qint64 holds = QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size();
+      d->SetReadBound(size_t(holds + kSlack));
+      // Reading a table takes the engine one or two steps per byte of the file, sorted or not;
+      // a view that loops without ever giving a row would take them without end. A few
+      // seconds' worth above a generous share per byte ends it, with Ctrl+Q still at hand.
+      constexpr unsigned long long kStepsPerByte = 8;
+      constexpr unsigned long long kStepsAtLeast = 256ull << 20;
+      d->SetStepBound(kStepsAtLeast + kStepsPerByte * static_cast<unsigned long long>(holds));
     }
     DatabaseOpened = true;
     return true;

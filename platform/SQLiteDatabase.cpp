@@ -8,6 +8,7 @@
 #include <cmath>
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 #include <QStringEncoder>
 #include <algorithm>
 #include <list>
@@ -161,6 +162,12 @@ struct SQLiteDatabase::Impl {
   bool readOnly = false;
   // The bytes one select may read (see SetReadBound); 0: no bound.
   size_t readBound = 0;
+  // The engine steps one statement may take (see SetStepBound), those it took, counted every
+  // kStepsCounted, and whether the bound ended it; 0: no bound.
+  unsigned long long stepBound = 0;
+  unsigned long long stepsTaken = 0;
+  bool stepBoundHit = false;
+  static constexpr int kStepsCounted = 10000;
   bool shortColumnNames = true;
   sqlite3* db = nullptr;  // the open handle; none while closed
   // A closed database keeps its handle parked, so that reopening the same file is cheap:
@@ -191,6 +198,13 @@ struct SQLiteDatabase::Impl {
   void SetErrorFromDb() {
     SetError(db ? Text(sqlite3_errmsg(db)) : QStringLiteral("The database is not open"));
     errorCode = db ? sqlite3_errcode(db) & 0xff : 0;
+    if (std::exchange(stepBoundHit, false)) {
+      SetError(QStringLiteral("The file \"%1\" kept one query working far longer than the %2 MB it holds could need, "
+                              "and was read no further")
+                   .arg(QFileInfo(file).absoluteFilePath())
+                   .arg((readBound + (size_t(1) << 20) - 1) >> 20));
+      errorCode = SQLITE_INTERRUPT;
+    }
     // A name beside the file that the guard would not open is said by its name.
     if (const QString special = TakeRefusedDatabaseFile(); !special.isEmpty()) {
       SetError(special + QStringLiteral(", not a file of this program's: it was left as it is"));
@@ -218,6 +232,9 @@ struct SQLiteDatabase::Impl {
       SetError(QStringLiteral("The database is not open"));
       return false;
     }
+    // Each statement's steps are counted from its start.
+    stepsTaken = 0;
+    stepBoundHit = false;
     if (const auto hit = cache.find(utf8); cacheable && hit != cache.end()) {
       out.stmt = hit->second.stmt;
       out.cached = true;
@@ -526,6 +543,26 @@ bool SQLiteDatabase::CreateDatabaseFile() {
 }
 
 void SQLiteDatabase::SetReadBound(size_t bytes) { impl_->readBound = bytes; }
+
+void SQLiteDatabase::SetStepBound(unsigned long long steps) {
+  Impl& d = *impl_;
+  d.stepBound = steps;
+  if (!d.db) return;
+  if (!steps) {
+    sqlite3_progress_handler(d.db, 0, nullptr, nullptr);
+    return;
+  }
+  sqlite3_progress_handler(
+      d.db, Impl::kStepsCounted,
+      [](void* impl) -> int {
+        auto& state = *static_cast<Impl*>(impl);
+        state.stepsTaken += Impl::kStepsCounted;
+        if (state.stepsTaken <= state.stepBound) return 0;
+        state.stepBoundHit = true;
+        return 1;
+      },
+      &d);
+}
 
 void SQLiteDatabase::Interrupt() {
   if (impl_->db) sqlite3_interrupt(impl_->db);

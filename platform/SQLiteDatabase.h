@@ -117,6 +117,10 @@ public:
   // A foreign file's rows cannot hold more than the file: a select that reads more bytes than
   // this (a view whose rows never end) fails with a message naming the file. 0: no bound.
   void SetReadBound(size_t bytes);
+  // Nor can a query of its tables need more than so many steps of the engine: one that does
+  // (a view that loops without ever giving a row) fails with a message naming the file. 0: no
+  // bound. Call with the database open.
+  void SetStepBound(unsigned long long steps);
   // Ends the statement running on another thread at its next step, as failed; safe from any
   // thread while the database is open.
   void Interrupt();

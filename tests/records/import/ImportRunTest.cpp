@@ -444,6 +444,14 @@ TEST_F(ImportRunTest, SettingsThatCouldNotBeStoredFailTheirStep) {
 }
 
 namespace {
+// Customers without end, those of them the filter %1 lets through.
+const char* const kEndlessCustomers =
+    "DROP TABLE customer; CREATE VIEW customer AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+    "SELECT 'Cust ' || i AS businessname, '' AS notes, '' AS cardtype, '' AS cardnum, '' AS cardexp, "
+    "'bob' AS username, 'N' AS billbyemail, '0' AS discount, i || ' Main St' AS street, '' AS street2, "
+    "'Town' AS city, 'ST' AS state, '12345' AS zipcode, '' AS country, '' AS contactname, '' AS phone, "
+    "'' AS fax, '' AS email, '' AS webpage, '' AS legacy_code FROM n WHERE %1;";
+
 // A larger business: more records of each kind than one commit holds.
 const char* const kLargerBusiness =
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 640) "
@@ -578,13 +586,9 @@ TEST_F(ImportRunTest, AnImportKilledMidwayLeavesNoBusinessAndTheNextStartClearsI
 // further than its file could hold: the import stops with a message naming the file, holds no
 // more than that in memory, and a quit asked for meanwhile ends the read at once.
 TEST_F(ImportRunTest, ASourceWithoutEndIsStoppedAtTheFilesOwnSizeOrAtAQuit) {
-  // Rows without end; with the filter, none of them ever given: only a quit ends that read.
-  const QString endless =
-      "DROP TABLE customer; CREATE VIEW customer AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
-      "SELECT 'Cust ' || i AS businessname, '' AS notes, '' AS cardtype, '' AS cardnum, '' AS cardexp, "
-      "'bob' AS username, 'N' AS billbyemail, '0' AS discount, i || ' Main St' AS street, '' AS street2, "
-      "'Town' AS city, 'ST' AS state, '12345' AS zipcode, '' AS country, '' AS contactname, '' AS phone, "
-      "'' AS fax, '' AS email, '' AS webpage, '' AS legacy_code FROM n WHERE %1;";
+  // Rows without end; with the filter, none of them ever given: a quit ends that read before
+  // its bound does (below).
+  const QString endless = kEndlessCustomers;
   const auto residentMB = [] {
     QFile status("/proc/self/status");
     status.open(QIODevice::ReadOnly);
@@ -634,6 +638,26 @@ TEST_F(ImportRunTest, ASourceWithoutEndIsStoppedAtTheFilesOwnSizeOrAtAQuit) {
       EXPECT_TRUE(text.endsWith(" MB it holds, and was read no further")) << text.toStdString();
     }
   }
+}
+
+// A source whose customers loop without ever giving a row (a recursive view that filters out
+// every row) is stopped at a bound of the engine's steps drawn from its file's size, with a
+// message that names the file and why; nothing of the business is left.
+TEST_F(ImportRunTest, ASourceThatLoopsWithoutGivingARowIsStoppedAtABound) {
+  const QString source = MakeSource("Never", QString(kEndlessCustomers).arg("i < 0"));
+  ScriptFrequentAnswers();
+  ImportRun run(question, businesses);
+  QElapsedTimer took;
+  took.start();
+  EXPECT_TRUE(run.ImportBusinesses({source}).isEmpty());
+  EXPECT_LT(took.elapsed(), 30000);
+  EXPECT_EQ(QDir(businesses).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+  ASSERT_EQ(messages->Texts().size(), 1) << messages->Texts().join("\n--\n").toStdString();
+  const QString text = messages->Texts()[0];
+  EXPECT_TRUE(text.startsWith("Could not import Never")) << text.toStdString();
+  EXPECT_TRUE(text.contains(QFileInfo(source).absoluteFilePath() + "\" kept one query working far longer than the "))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith(" MB it holds could need, and was read no further")) << text.toStdString();
 }
 
 // Ctrl+"." or a quit during an import: it ends at the next step, the business goes whole, one
