@@ -183,10 +183,12 @@ bool ImportMappingWX::ReadEntryRows(Connection& conn, size_t runRows, const Entr
   std::deque<SourceEntry> rows;
   // A row without a usable number of its own (below 1, or one an earlier entry already has)
   // is numbered above every number of the table, so generated numbers never meet a row's own.
-  // Read in runs, the first run is mapped before the last row is read: the table's highest
-  // number is read on its own first, unsorted, each number converted as the rows' are.
+  // Read in runs, a run is mapped before the last row is read: the table's highest number is
+  // read on its own, unsorted, each number converted as the rows' are, when a row first needs it.
   qint64 highestOfTable = 0;
-  if (store) {
+  bool highestKnown = !store;  // read whole, it comes from the rows
+  const auto highest = [&]() -> std::optional<qint64> {
+    if (highestKnown) return highestOfTable;
     std::optional<int> numberColumn;
     const int counted = conn.QueryEach(QStringLiteral("SELECT * FROM entries"), {}, [&](const platform::SelectRow& row) {
       if (!numberColumn) numberColumn = row.ColumnIndex(QStringLiteral("entrynum"));
@@ -194,10 +196,10 @@ bool ImportMappingWX::ReadEntryRows(Connection& conn, size_t runRows, const Entr
         highestOfTable = std::max<qint64>(highestOfTable, row.IdxField(*numberColumn + 1).Int64Value());
       }
     });
-    if (conn.Error() || counted <= 0) return true;
-    // As the rows' own read fails at the first number it needs.
-    if (*numberColumn < 0) import_columns::NoColumn(QStringLiteral("entrynum"));
-  }
+    if (conn.Error() || counted < 0) return std::nullopt;
+    highestKnown = true;
+    return highestOfTable;
+  };
 
   // A hundred thousand customers, their discounts and invoice links: the window breathes
   // while they are looked up.
@@ -304,141 +306,151 @@ bool ImportMappingWX::ReadEntryRows(Connection& conn, size_t runRows, const Entr
   bool stopped = false;
   // Maps the rows read so far; false once the user asked to stop.
   const auto mapRun = [&]() -> bool {
-  if (!store) {
+    if (!store) {
+      for (const SourceEntry& row : rows) {
+        highestOfTable = std::max(highestOfTable, columns->Number(row));
+        platform::YieldToEventLoop();
+      }
+    }
+    mostEntriesHeld_ = std::max(mostEntriesHeld_, rows.size());
+    const SourceColumns& field = *columns;
     for (const SourceEntry& row : rows) {
-      highestOfTable = std::max(highestOfTable, columns->Number(row));
-      platform::YieldToEventLoop();
-    }
-  }
-  if (!lastGenerated) lastGenerated = std::min<qint64>(highestOfTable, INT_MAX);
-  mostEntriesHeld_ = std::max(mostEntriesHeld_, rows.size());
-  const SourceColumns& field = *columns;
-  for (const SourceEntry& row : rows) {
-    // A quit or Ctrl+"." ends the read between two rows; the import is then thrown away.
-    if (platform::UserCancelled()) {
-      stopped = true;
-      break;
-    }
-    auto entry = std::make_unique<Entry>();
-    entry->Importing = true;
-    const QString& dateText = field.Text(row, kDate);
-    entry->EntryDate = dates.Of(dateText);
-
-    const qint64 own = field.Number(row);
-    int id = own >= 1 && own <= INT_MAX ? static_cast<int>(own) : 0;
-    if (id == 0 || usedIds.contains(id)) id = static_cast<int>(std::min<qint64>(++*lastGenerated, INT_MAX));
-
-    const QString customerName = FixOldString(field.Text(row, kBusiness));
-    if (customerName != lastName) {
-      lastName = customerName;
-      lastCustomer = look.customers.value(Key(customerName));
-    }
-    Customer* customer = lastCustomer;
-    if (!customer) {
-      SharedLibrary::WriteDebug(QStringLiteral("Could not find customer to attach entry to (orphaned)!"));
-      SharedLibrary::WriteDebug(QStringLiteral("    Customer = ") + customerName);
-      SharedLibrary::WriteDebug(QStringLiteral("    Entry    = ") + dateText + QStringLiteral(", ") +
-                                FixOldString(field.Text(row, kDescription)));
-      // The number stays free for a later row.
-      if (id == *lastGenerated && id > highestOfTable) --*lastGenerated;
-      platform::YieldToEventLoop();
-      continue;
-    }
-    entry->EntryID = id;
-    usedIds.insert(id);
-    entry->Cust = Borrowed(customer);
-
-    QString amountText = field.Text(row, kAmount);
-    const QString& type = field.Text(row, kType);
-    const double hours = field.Hours(row);
-
-    if (amountText.startsWith(u'(') &&
-        type.compare(QStringLiteral("Payment Received"), Qt::CaseInsensitive) == 0) {
-      entry->PaymentRcvdFlg = QStringLiteral("Y");
-      amountText.remove(amountText.indexOf(u'('), 1);
-      if (const qsizetype close = amountText.indexOf(u')'); close >= 0) amountText.remove(close, 1);
-      entry->PaymentRcvdAmt = -AmountValue(amountText);
-      entry->EntryTotal = entry->PaymentRcvdAmt;
-      entry->ShippingCharge = 0;
-      entry->DiscountTotal = 0;
-      entry->TaxTotal = 0;
-      entry->FinalTotal = entry->PaymentRcvdAmt;
-    } else {
-      entry->PaymentRcvdFlg = QStringLiteral("N");
-      if (customer != discountOf) {
-        discountOf = customer;
-        discount = look.discounts.value(Key(customer->CustomerID));
+      // A quit or Ctrl+"." ends the read between two rows; the import is then thrown away.
+      if (platform::UserCancelled()) {
+        stopped = true;
+        break;
       }
-      if (discount) {
-        entry->DiscountID = discount->DiscountID;
-        entry->DiscountPtr = Borrowed(discount);
+      auto entry = std::make_unique<Entry>();
+      entry->Importing = true;
+      const QString& dateText = field.Text(row, kDate);
+      entry->EntryDate = dates.Of(dateText);
+
+      const qint64 own = field.Number(row);
+      int id = own >= 1 && own <= INT_MAX ? static_cast<int>(own) : 0;
+      if (id == 0 || usedIds.contains(id)) {
+        if (!lastGenerated) {
+          const std::optional<qint64> top = highest();
+          // The table could not be read again: its failure ends the read, as a failed read does.
+          if (!top) {
+            stopped = true;
+            break;
+          }
+          lastGenerated = std::min<qint64>(*top, INT_MAX);
+        }
+        id = static_cast<int>(std::min<qint64>(++*lastGenerated, INT_MAX));
       }
-      const double amount = AmountValue(amountText);
-      if (!typeKey || type != lastType) {
-        lastType = type;
-        typeKey = Key(type);
+
+      const QString customerName = FixOldString(field.Text(row, kBusiness));
+      if (customerName != lastName) {
+        lastName = customerName;
+        lastCustomer = look.customers.value(Key(customerName));
       }
-      // Amounts compare exactly: the product of hours and rate is rounded to a double first.
-      HourRate* hourRate = hours > 0 ? FindItem(look.hourRates, *typeKey, [&](const HourRate& r) {
-        const double charged = hours * r.HourRateAmount;
-        return amount == charged;
-      }) : nullptr;
-      Product* product = !hourRate && hours > 0 ? FindItem(look.products, *typeKey, [&](const Product& p) {
-        const double charged = hours * p.UnitPrice;
-        return amount == charged;
-      }) : nullptr;
-      FlatRate* flatRate = !hourRate && !product
-                               ? FindItem(look.flatRates, *typeKey, [&](const FlatRate& f) { return amount == f.FlatRateAmt; })
-                               : nullptr;
-      if (hourRate) {
-        entry->HourRatePtr = Borrowed(hourRate);
-        entry->HourRateID = hourRate->HourRateID;
-        entry->Hours = hours;
-      } else if (product) {
-        entry->ProductPtr = Borrowed(product);
-        entry->ProductID = product->ProductID;
-        entry->Quantity = hours;
-      } else if (flatRate) {
-        entry->FlatRatePtr = Borrowed(flatRate);
-        entry->FlatRateID = flatRate->FlatRateID;
+      Customer* customer = lastCustomer;
+      if (!customer) {
+        SharedLibrary::WriteDebug(QStringLiteral("Could not find customer to attach entry to (orphaned)!"));
+        SharedLibrary::WriteDebug(QStringLiteral("    Customer = ") + customerName);
+        SharedLibrary::WriteDebug(QStringLiteral("    Entry    = ") + dateText + QStringLiteral(", ") +
+                                  FixOldString(field.Text(row, kDescription)));
+        // The number stays free for a later row.
+        if (lastGenerated && id == *lastGenerated && id > highestOfTable) --*lastGenerated;
+        platform::YieldToEventLoop();
+        continue;
+      }
+      entry->EntryID = id;
+      usedIds.insert(id);
+      entry->Cust = Borrowed(customer);
+
+      QString amountText = field.Text(row, kAmount);
+      const QString& type = field.Text(row, kType);
+      const double hours = field.Hours(row);
+
+      if (amountText.startsWith(u'(') &&
+          type.compare(QStringLiteral("Payment Received"), Qt::CaseInsensitive) == 0) {
+        entry->PaymentRcvdFlg = QStringLiteral("Y");
+        amountText.remove(amountText.indexOf(u'('), 1);
+        if (const qsizetype close = amountText.indexOf(u')'); close >= 0) amountText.remove(close, 1);
+        entry->PaymentRcvdAmt = -AmountValue(amountText);
+        entry->EntryTotal = entry->PaymentRcvdAmt;
+        entry->ShippingCharge = 0;
+        entry->DiscountTotal = 0;
+        entry->TaxTotal = 0;
+        entry->FinalTotal = entry->PaymentRcvdAmt;
       } else {
-        entry->FlatRateManualDesc = type;
-        entry->FlatRateManualAmt = amount;
+        entry->PaymentRcvdFlg = QStringLiteral("N");
+        if (customer != discountOf) {
+          discountOf = customer;
+          discount = look.discounts.value(Key(customer->CustomerID));
+        }
+        if (discount) {
+          entry->DiscountID = discount->DiscountID;
+          entry->DiscountPtr = Borrowed(discount);
+        }
+        const double amount = AmountValue(amountText);
+        if (!typeKey || type != lastType) {
+          lastType = type;
+          typeKey = Key(type);
+        }
+        // Amounts compare exactly: the product of hours and rate is rounded to a double first.
+        HourRate* hourRate = hours > 0 ? FindItem(look.hourRates, *typeKey, [&](const HourRate& r) {
+          const double charged = hours * r.HourRateAmount;
+          return amount == charged;
+        }) : nullptr;
+        Product* product = !hourRate && hours > 0 ? FindItem(look.products, *typeKey, [&](const Product& p) {
+          const double charged = hours * p.UnitPrice;
+          return amount == charged;
+        }) : nullptr;
+        FlatRate* flatRate = !hourRate && !product
+                                 ? FindItem(look.flatRates, *typeKey, [&](const FlatRate& f) { return amount == f.FlatRateAmt; })
+                                 : nullptr;
+        if (hourRate) {
+          entry->HourRatePtr = Borrowed(hourRate);
+          entry->HourRateID = hourRate->HourRateID;
+          entry->Hours = hours;
+        } else if (product) {
+          entry->ProductPtr = Borrowed(product);
+          entry->ProductID = product->ProductID;
+          entry->Quantity = hours;
+        } else if (flatRate) {
+          entry->FlatRatePtr = Borrowed(flatRate);
+          entry->FlatRateID = flatRate->FlatRateID;
+        } else {
+          entry->FlatRateManualDesc = type;
+          entry->FlatRateManualAmt = amount;
+        }
+
+        QString time = field.Text(row, kTime);
+        time.remove(u' ');
+        if (!time.isEmpty() && time != QStringLiteral("00:00:00")) makeTimeLog(entry->EntryID, entry->EntryDate, time);
+
+        const double taxRate = field.TaxRate(row);
+        if (taxRate > 1) {
+          const double fraction = taxRate - 1;
+          const double rate = fraction * 100;
+          Tax* tax = makeTax(rate);
+          entry->TaxSet(tax->TaxID);
+          entry->TaxPtr = Borrowed(tax);
+        }
+
+        entry->EntryTotal = amount;
+        entry->ShippingCharge = 0;
+        entry->DiscountTotal = entry->CalculateDiscount(entry->EntryTotal);
+        entry->TaxTotal = entry->CalculateTax(entry->EntryTotal, entry->DiscountTotal, entry->ShippingCharge);
+        entry->FinalTotal = ((entry->EntryTotal + entry->DiscountTotal) + entry->TaxTotal) + entry->ShippingCharge;
       }
 
-      QString time = field.Text(row, kTime);
-      time.remove(u' ');
-      if (!time.isEmpty() && time != QStringLiteral("00:00:00")) makeTimeLog(entry->EntryID, entry->EntryDate, time);
+      entry->Description = FixOldString(field.Text(row, kDescription));
+      entry->CreatedBy = field.Text(row, kUser);
+      entry->PaidFlg = QStringLiteral("N");
 
-      const double taxRate = field.TaxRate(row);
-      if (taxRate > 1) {
-        const double fraction = taxRate - 1;
-        const double rate = fraction * 100;
-        Tax* tax = makeTax(rate);
-        entry->TaxSet(tax->TaxID);
-        entry->TaxPtr = Borrowed(tax);
+      rowLinks.clear();
+      for (const QString& number : field.Text(row, kInvoices).split(u' ')) {
+        if (const int invoice = PositiveWhole(number)) makeLink(invoice, entry->EntryID, *customer);
       }
-
-      entry->EntryTotal = amount;
-      entry->ShippingCharge = 0;
-      entry->DiscountTotal = entry->CalculateDiscount(entry->EntryTotal);
-      entry->TaxTotal = entry->CalculateTax(entry->EntryTotal, entry->DiscountTotal, entry->ShippingCharge);
-      entry->FinalTotal = ((entry->EntryTotal + entry->DiscountTotal) + entry->TaxTotal) + entry->ShippingCharge;
+      entries.Append(std::move(entry));
+      mostEntriesHeld_ = std::max(mostEntriesHeld_, ++held);
+      platform::YieldToEventLoop();
     }
-
-    entry->Description = FixOldString(field.Text(row, kDescription));
-    entry->CreatedBy = field.Text(row, kUser);
-    entry->PaidFlg = QStringLiteral("N");
-
-    rowLinks.clear();
-    for (const QString& number : field.Text(row, kInvoices).split(u' ')) {
-      if (const int invoice = PositiveWhole(number)) makeLink(invoice, entry->EntryID, *customer);
-    }
-    entries.Append(std::move(entry));
-    mostEntriesHeld_ = std::max(mostEntriesHeld_, ++held);
-    platform::YieldToEventLoop();
-  }
-  return !stopped;
+    return !stopped;
   };
 
   bool storedAll = true;
@@ -450,7 +462,6 @@ bool ImportMappingWX::ReadEntryRows(Connection& conn, size_t runRows, const Entr
       },
       [&] {
         if (!store) return true;  // mapped whole once read
-        // The lookups come from the lists of the earlier reads, once.
         if (!mapRun()) return false;
         rows.clear();
         std::unique_ptr<Entry> run = entries.Take();

@@ -11,7 +11,9 @@
 // message that names the source file, the table and the row, and what the record said: a
 // business half made would pass for the real one. (Stopping the later saves and keeping what
 // was stored, as first designed, left businesses with some customers and none of their entries.)
-// Each record is stored by its own operation, which commits when it ends. The Import window
+// Each record is stored by its own operation, which commits when it ends. The entries are read
+// and stored a run of source rows at a time (EntryRunRows): a business of a million entries is
+// never held whole, and a run refused after others were stored still removes it whole. The Import window
 // drives a run: it closes the other windows and shows the wait cursor first, and opens the
 // business chooser after. Messages go through the message service.
 #include "records/ImportUnevenAmounts.h"
