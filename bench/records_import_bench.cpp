@@ -7,6 +7,9 @@
 // import stored, all its columns, inserted into an empty business file with the import's schema
 // and indexes) and the ratio of their medians.
 // Usage: records_import_bench [entries...] (default 10000 and 50000; customers are entries / 25).
+//        records_import_bench --peak entries: one whole import alone, its time and the process's
+//        highest resident memory while it ran (the reads and baselines of the other form would
+//        leave their heap behind and hide the import's own).
 #include "app/DataFolders.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
@@ -100,6 +103,22 @@ void MakeSource(const QString& file, int entries) {
 }
 
 double Seconds(QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+
+// The kernel's resident high-water mark is set back to what is resident now (Linux 4.0 on).
+void ResetPeakResident() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// The resident set, now (VmRSS) or at its highest since the last reset (VmHWM), in MB.
+double ResidentMB(const char* which) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(which)) return line.mid(int(qstrlen(which))).trimmed().split(' ').first().toDouble() / 1024;
+  }
+  return -1;
+}
 
 // The source's rows read bare: the import's own statements (its order included), every column.
 void BareReads(const QString& source) {
@@ -321,15 +340,51 @@ void ImportBench(const QString& folder, int entries) {
   std::printf("%-18s %8.1f x (medians)\n", "ratio", wholes[1] / bares[1]);
 }
 
+// One whole import of a generated source, nothing else in the process: time and peak memory.
+void PeakBench(const QString& folder, int entries) {
+  const QString source = folder + "/Account Info/Bench/Account Database.db";
+  QDir().mkpath(QFileInfo(source).path());
+  MakeSource(source, entries);
+  std::printf("== %d entries, %d customers, source %.1f MB\n", entries, std::max(1, entries / 25),
+              QFileInfo(source).size() / 1048576.0);
+  AllHourly question;
+  const QString businesses = folder + "/Businesses";
+  QDir().mkpath(businesses);
+  ImportRun run(question, businesses);
+  QElapsedTimer stepTimer;
+  QString lastStep;
+  // Each step's time and the highest resident memory at its end.
+  run.SetProgress([&](const QString&, int, const QString& step) {
+    if (!lastStep.isEmpty()) {
+      std::printf("  %-20s %8.3f s, %.0f MB\n", qPrintable(lastStep), Seconds(stepTimer), ResidentMB("VmHWM:"));
+    }
+    lastStep = step;
+    stepTimer.start();
+  });
+  const double before = ResidentMB("VmRSS:");
+  ResetPeakResident();
+  QElapsedTimer timer;
+  timer.start();
+  const QString imported = run.ImportWXBusiness(source);
+  const double seconds = Seconds(timer);
+  std::printf("  %-20s %8.3f s (with the closing)\n", qPrintable(lastStep), Seconds(stepTimer));
+  std::printf("whole import %8.3f s, resident before %.0f MB, highest while it ran %.0f MB%s\n", seconds, before,
+              ResidentMB("VmHWM:"), imported.isEmpty() ? " (FAILED)" : "");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::KeepFreedHeap();  // as the application does
   QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  if (argc == 3 && qstrcmp(argv[1], "--peak") == 0) {
+    PeakBench(dir.path() + QStringLiteral("/peak"), std::atoi(argv[2]));
+    return 0;
+  }
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {10000, 50000};
-  QTemporaryDir dir;
   for (const int entries : sizes) {
     const QString folder = dir.path() + QStringLiteral("/size%1").arg(entries);
     ImportBench(folder, entries);

@@ -108,6 +108,26 @@ int Connection::QueryEach(const QString& sql, const Params& params,
   return rows;
 }
 
+long long Connection::QueryEachInRuns(const QString& sql, const Params& params, size_t runRows,
+                                      const std::function<void(const platform::SelectRow&)>& each,
+                                      const std::function<bool()>& afterRun) {
+  results.reset();
+  CurrentStatement = sql;
+  AddHistory(QStringLiteral("QUERY"), sql);
+  if (!ConnCtrl) return -1;
+  long long rows = 0;
+  const bool ran = ConnCtrl->QueryEachInRuns(
+      this, sql, params, runRows,
+      [&](const platform::SelectRow& row) {
+        ++rows;
+        each(row);
+      },
+      afterRun);
+  if (!ran) return -1;
+  if (rows == 0) LogNoResults();
+  return rows;
+}
+
 void Connection::Insert(const QString& table, const platform::DatabaseRecord& record) {
   if (!ConnCtrl) return;
   const auto holds = [&table](const std::pair<QString, QString>& lines) {

@@ -53,6 +53,12 @@ public:
   // -1 when the statement failed (Error() tells why). No row is logged as HasResults logs it.
   virtual int QueryEach(const QString& sql, const Params& params,
                         const std::function<void(const platform::SelectRow&)>& each);
+  // The same, a run of at most runRows rows at a time, afterRun called between two runs outside
+  // the statement (see ConnectionController::QueryEachInRuns): a reader stores what it made of
+  // one run before it reads the next. Answers the rows handed over, or -1.
+  virtual long long QueryEachInRuns(const QString& sql, const Params& params, size_t runRows,
+                                    const std::function<void(const platform::SelectRow&)>& each,
+                                    const std::function<bool()>& afterRun);
   // For SQL text that is not ours (a report template's query): run only when it is one
   // statement that only reads; otherwise Error() with the reason and no results.
   // limits bound its time and its rows (see platform::QueryLimits).

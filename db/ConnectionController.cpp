@@ -65,7 +65,14 @@ bool ConnectionController::OpenDatabase(QString* failureMessage) {
     if (readOnly_) {
       constexpr qint64 kSlack = qint64(1) << 20;
       const QString file = d->DatabaseFile();
-      d->SetReadBound(size_t(QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size() + kSlack));
+      const qint64 holds = QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size();
+      d->SetReadBound(size_t(holds + kSlack));
+      // Reading a table takes the engine one or two steps per byte of the file, sorted or not;
+      // a view that loops without ever giving a row would take them without end. A few
+      // seconds' worth above a generous share per byte ends it, with Ctrl+Q still at hand.
+      constexpr unsigned long long kStepsPerByte = 8;
+      constexpr unsigned long long kStepsAtLeast = 256ull << 20;
+      d->SetStepBound(kStepsAtLeast + kStepsPerByte * static_cast<unsigned long long>(holds));
     }
     DatabaseOpened = true;
     return true;
@@ -142,6 +149,23 @@ bool ConnectionController::QueryEach(Connection* connection, const QString& sql,
   bool ran = false;
   RunStatement(connection, true, [&] { ran = d->SQLSelectEach(sql, params, each); });
   return ran;
+}
+
+bool ConnectionController::QueryEachInRuns(Connection* connection, const QString& sql,
+                                           const std::vector<platform::Variant>& params, size_t runRows,
+                                           const std::function<void(const platform::SelectRow&)>& each,
+                                           const std::function<bool()>& afterRun) {
+  std::unique_ptr<platform::SelectCursor> cursor;
+  RunStatement(connection, true, [&] { cursor = d->SQLSelectCursor(sql, params); });
+  if (!cursor) return false;
+  for (;;) {
+    long long handed = -1;
+    RunStatement(connection, true, [&] { handed = cursor->Next(runRows, each); });
+    // The statement failed, or the database did not open again (its failure was said).
+    if (handed < 0) return false;
+    if (handed > 0 && !afterRun()) return true;
+    if (runRows == 0 || size_t(handed) < runRows) return true;
+  }
 }
 
 std::unique_ptr<platform::RecordSet> ConnectionController::QueryReadOnly(Connection* connection,

@@ -46,6 +46,14 @@ public:
   // it must touch only what it fills. False when the statement failed (Error()).
   virtual bool QueryEach(Connection* connection, const QString& sql, const std::vector<platform::Variant>& params,
                          const std::function<void(const platform::SelectRow&)>& each);
+  // The same, a run of at most runRows rows at a time (0: all of them in one run): after each
+  // run, with the statement waiting where it stopped and the busy flag down, afterRun is called
+  // on this thread and may use other databases and yield; false from it ends the read there
+  // (not as failed). False when the statement failed (Error()).
+  virtual bool QueryEachInRuns(Connection* connection, const QString& sql,
+                               const std::vector<platform::Variant>& params, size_t runRows,
+                               const std::function<void(const platform::SelectRow&)>& each,
+                               const std::function<bool()>& afterRun);
   // Runs text that is not ours only when it is one statement that only reads (see
   // SQLiteDatabase::SQLSelectReadOnly).
   virtual std::unique_ptr<platform::RecordSet> QueryReadOnly(Connection* connection, const QString& sql,

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 #include <QStringEncoder>
 #include <algorithm>
 #include <list>
@@ -161,6 +162,12 @@ struct SQLiteDatabase::Impl {
   bool readOnly = false;
   // The bytes one select may read (see SetReadBound); 0: no bound.
   size_t readBound = 0;
+  // The engine steps one statement may take (see SetStepBound), those it took, counted every
+  // kStepsCounted, and whether the bound ended it; 0: no bound.
+  unsigned long long stepBound = 0;
+  unsigned long long stepsTaken = 0;
+  bool stepBoundHit = false;
+  static constexpr int kStepsCounted = 10000;
   bool shortColumnNames = true;
   sqlite3* db = nullptr;  // the open handle; none while closed
   // A closed database keeps its handle parked, so that reopening the same file is cheap:
@@ -191,6 +198,13 @@ struct SQLiteDatabase::Impl {
   void SetErrorFromDb() {
     SetError(db ? Text(sqlite3_errmsg(db)) : QStringLiteral("The database is not open"));
     errorCode = db ? sqlite3_errcode(db) & 0xff : 0;
+    if (std::exchange(stepBoundHit, false)) {
+      SetError(QStringLiteral("The file \"%1\" kept one query working far longer than the %2 MB it holds could need, "
+                              "and was read no further")
+                   .arg(QFileInfo(file).absoluteFilePath())
+                   .arg((readBound + (size_t(1) << 20) - 1) >> 20));
+      errorCode = SQLITE_INTERRUPT;
+    }
     // A name beside the file that the guard would not open is said by its name.
     if (const QString special = TakeRefusedDatabaseFile(); !special.isEmpty()) {
       SetError(special + QStringLiteral(", not a file of this program's: it was left as it is"));
@@ -211,12 +225,17 @@ struct SQLiteDatabase::Impl {
   bool Prepare(const QByteArray& utf8, const std::vector<Variant>& params, Statement& out) {
     return PrepareUnbound(utf8, out) && BindAll(params, out);
   }
-  bool PrepareUnbound(const QByteArray& utf8, Statement& out) {
+  // cacheable false: a statement of its own, never the cache's, for a cursor that keeps it
+  // between calls while others run.
+  bool PrepareUnbound(const QByteArray& utf8, Statement& out, bool cacheable = true) {
     if (!db) {
       SetError(QStringLiteral("The database is not open"));
       return false;
     }
-    if (const auto hit = cache.find(utf8); hit != cache.end()) {
+    // Each statement's steps are counted from its start.
+    stepsTaken = 0;
+    stepBoundHit = false;
+    if (const auto hit = cache.find(utf8); cacheable && hit != cache.end()) {
       out.stmt = hit->second.stmt;
       out.cached = true;
       out.entry = &hit->second;
@@ -243,7 +262,7 @@ struct SQLiteDatabase::Impl {
         return false;
       }
     }
-    if (cache.size() < kCacheSize) {
+    if (cacheable && cache.size() < kCacheSize) {
       out.entry = &cache.emplace(utf8, CachedStatement{out.stmt, {}, -1}).first->second;
       out.cached = true;
     }
@@ -525,6 +544,26 @@ bool SQLiteDatabase::CreateDatabaseFile() {
 
 void SQLiteDatabase::SetReadBound(size_t bytes) { impl_->readBound = bytes; }
 
+void SQLiteDatabase::SetStepBound(unsigned long long steps) {
+  Impl& d = *impl_;
+  d.stepBound = steps;
+  if (!d.db) return;
+  if (!steps) {
+    sqlite3_progress_handler(d.db, 0, nullptr, nullptr);
+    return;
+  }
+  sqlite3_progress_handler(
+      d.db, Impl::kStepsCounted,
+      [](void* impl) -> int {
+        auto& state = *static_cast<Impl*>(impl);
+        state.stepsTaken += Impl::kStepsCounted;
+        if (state.stepsTaken <= state.stepBound) return 0;
+        state.stepBoundHit = true;
+        return 1;
+      },
+      &d);
+}
+
 void SQLiteDatabase::Interrupt() {
   if (impl_->db) sqlite3_interrupt(impl_->db);
 }
@@ -597,6 +636,60 @@ bool SQLiteDatabase::SQLSelectEach(const QString& sql, const std::vector<Variant
     each(SelectRow(st.stmt, *columns));
     return true;
   });
+}
+
+struct SelectCursor::State {
+  std::shared_ptr<SQLiteDatabase::Impl> impl;
+  Statement st;
+  std::vector<RecordSet::ColumnInfo> read;
+  const std::vector<RecordSet::ColumnInfo>* columns = nullptr;
+  size_t bytes = 0;  // read so far, for the read bound
+  bool done = false;
+};
+
+SelectCursor::SelectCursor(std::unique_ptr<State> state) : state_(std::move(state)) {}
+SelectCursor::~SelectCursor() = default;
+
+long long SelectCursor::Next(size_t rows, const std::function<void(const SelectRow&)>& each) {
+  State& s = *state_;
+  SQLiteDatabase::Impl& d = *s.impl;
+  d.ClearError();
+  if (s.done) return 0;
+  long long handed = 0;
+  for (;;) {
+    if (rows && size_t(handed) >= rows) return handed;
+    const int rc = sqlite3_step(s.st.stmt);
+    if (rc == SQLITE_DONE) {
+      s.done = true;
+      return handed;
+    }
+    if (rc != SQLITE_ROW) {
+      d.SetErrorFromDb();
+      s.done = true;
+      return -1;
+    }
+    if (!d.WithinReadBound(s.st.stmt, s.bytes)) {
+      s.done = true;
+      return -1;
+    }
+    if (!s.columns) s.columns = &ColumnsOf(s.st, s.read);
+    each(SelectRow(s.st.stmt, *s.columns));
+    ++handed;
+  }
+}
+
+std::unique_ptr<SelectCursor> SQLiteDatabase::SQLSelectCursor(const QString& sql, const std::vector<Variant>& params) {
+  Impl& d = *impl_;
+  d.ClearError();
+  auto state = std::make_unique<SelectCursor::State>();
+  state->impl = impl_;
+  if (!d.PrepareUnbound(sql.toUtf8(), state->st, false) || !d.BindAll(params, state->st)) return nullptr;
+  // A statement that writes is no select to read in runs.
+  if (!sqlite3_stmt_readonly(state->st.stmt)) {
+    d.SetError(QStringLiteral("Only a query that reads data can be read in runs"));
+    return nullptr;
+  }
+  return std::unique_ptr<SelectCursor>(new SelectCursor(std::move(state)));
 }
 
 namespace {

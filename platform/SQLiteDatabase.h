@@ -73,10 +73,32 @@ public:
 
 private:
   friend class SQLiteDatabase;
+  friend class SelectCursor;
   SelectRow(sqlite3_stmt* stmt, const std::vector<RecordSet::ColumnInfo>& columns)
       : stmt_(stmt), columns_(columns) {}
   sqlite3_stmt* stmt_;
   const std::vector<RecordSet::ColumnInfo>& columns_;
+};
+
+// A select read a run of rows at a time: the statement waits where it stopped between two
+// runs, so that a reader can store what it made of one run before it reads the next and holds
+// no more than a run, whatever the number of rows. It must end before its database closes.
+class SelectCursor {
+public:
+  ~SelectCursor();
+  SelectCursor(const SelectCursor&) = delete;
+  SelectCursor& operator=(const SelectCursor&) = delete;
+
+  // Hands the next rows, at most rows of them (0: every row left), to each, as SQLSelectEach
+  // does. Answers how many it handed (fewer than asked only at the end), or -1 with the error
+  // state set when the statement failed; the database's read bound counts every run.
+  long long Next(size_t rows, const std::function<void(const SelectRow&)>& each);
+
+private:
+  friend class SQLiteDatabase;
+  struct State;
+  explicit SelectCursor(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
 };
 
 class SQLiteDatabase {
@@ -101,6 +123,10 @@ public:
   // A foreign file's rows cannot hold more than the file: a select that reads more bytes than
   // this (a view whose rows never end) fails with a message naming the file. 0: no bound.
   void SetReadBound(size_t bytes);
+  // Nor can a query of its tables need more than so many steps of the engine: one that does
+  // (a view that loops without ever giving a row) fails with a message naming the file. 0: no
+  // bound. Call with the database open.
+  void SetStepBound(unsigned long long steps);
   // Ends the statement running on another thread at its next step, as failed; safe from any
   // thread while the database is open.
   void Interrupt();
@@ -112,6 +138,9 @@ public:
   // are the caller's to drop. each must not use this database.
   bool SQLSelectEach(const QString& sql, const std::vector<Variant>& params,
                      const std::function<void(const SelectRow&)>& each);
+  // Prepares one select to be read in runs (SelectCursor); none, with the error state set, when
+  // it cannot be prepared.
+  std::unique_ptr<SelectCursor> SQLSelectCursor(const QString& sql, const std::vector<Variant>& params);
   // Runs text that is not ours (a report template's query) only when it is one statement that
   // reads: a second statement, or one that writes, attaches a file, sets a pragma or opens a
   // transaction, is refused with the reason as the error and nothing runs. The rows are never
@@ -151,6 +180,7 @@ public:
   static QString QuoteIdentifier(const QString& name);
 
 private:
+  friend class SelectCursor;
   struct Impl;
   std::shared_ptr<Impl> impl_;
   // Prepares text that is not ours as one read-only statement and runs it under the limits,

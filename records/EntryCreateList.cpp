@@ -36,13 +36,31 @@ std::vector<Entry*> NumberOrder(Entry* head, Connection& conn) {
     if (std::adjacent_find(order.begin(), order.end(), sameNumber) != order.end()) order.clear();
   });
   if (order.empty()) return {};
-  const bool taken =
+  bool taken =
       conn.QuerySingle(QStringLiteral("SELECT EXISTS (SELECT 1 FROM entry WHERE entry_id BETWEEN ? AND ?) OR "
                                       "EXISTS (SELECT 1 FROM tax_relation) OR "
                                       "EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'trigger')"),
                        {order.front()->EntryID, order.back()->EntryID})
           .IntegerValue() != 0;
-  if (taken || conn.Error()) return {};
+  if (conn.Error()) return {};
+  if (taken) {
+    // An import stores its entries a run at a time, their numbers spread over the whole table:
+    // the runs before have rows and links among this run's numbers, but none under them.
+    QByteArray numbers = "[";
+    for (const Entry* entry : order) {
+      if (numbers.size() > 1) numbers += ',';
+      numbers += QByteArray::number(entry->EntryID);
+    }
+    numbers += ']';
+    taken = conn.QuerySingle(QStringLiteral("SELECT EXISTS (SELECT 1 FROM entry WHERE entry_id IN "
+                                            "(SELECT value FROM json_each(?1))) OR "
+                                            "EXISTS (SELECT 1 FROM tax_relation WHERE entry_id IN "
+                                            "(SELECT value FROM json_each(?1))) OR "
+                                            "EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'trigger')"),
+                             {QString::fromLatin1(numbers)})
+                .IntegerValue() != 0;
+    if (taken || conn.Error()) return {};
+  }
   return order;
 }
 }  // namespace

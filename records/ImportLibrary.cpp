@@ -242,13 +242,14 @@ bool SaveSequenceValues(ImportMapping& mapping) {
   }
   store("customer", Whole(customers));
   store("discount", Highest(mapping.GetDiscounts(), &Discount::DiscountID));
-  store("entry", Highest(mapping.GetEntries(), &Entry::EntryID));
+  store("entry", std::max(Highest(mapping.GetEntries(), &Entry::EntryID), mapping.HighestHandedOnEntryID()));
   store("invoice", Highest(mapping.GetInvoices(), &Invoice::InvoiceID));
   store("flat_rate", Highest(mapping.GetFlatRates(), &FlatRate::FlatRateID));
   store("hour_rate", Highest(mapping.GetHourRates(), &HourRate::HourRateID));
   store("product", Highest(mapping.GetProducts(), &Product::ProductID));
   store("tax", Highest(mapping.GetTaxes(), &Tax::TaxID));
-  store("entry_time_log", Highest(mapping.GetTimeLogs(), &EntryTimeLog::EntryTimeLogID));
+  store("entry_time_log",
+        std::max(Highest(mapping.GetTimeLogs(), &EntryTimeLog::EntryTimeLogID), mapping.HighestHandedOnTimeLogID()));
   store("user", Highest(mapping.GetUsers(), &User::UserID));
   return result;
 }

@@ -56,6 +56,10 @@ public:
   // Each text links an invoice and an entry: "invoice:entry"; no text twice.
   virtual QStringList& GetEntryInvoiceRelations();
   virtual Invoice* GetInvoices() const;
+  // The highest identifiers of the entries and time logs a read handed on to be stored a run
+  // at a time: their lists no longer hold them. 0 when it handed none on.
+  int HighestHandedOnEntryID() const { return HandedOnEntryID; }
+  int HighestHandedOnTimeLogID() const { return HandedOnTimeLogID; }
 
 protected:
   std::unique_ptr<Prefs> Preferences;
@@ -71,4 +75,6 @@ protected:
   std::unique_ptr<Tax> TaxHeadPtr;
   QStringList EntryInvoiceRelation;
   std::unique_ptr<Invoice> InvoiceHeadPtr;
+  int HandedOnEntryID = 0;
+  int HandedOnTimeLogID = 0;
 };

@@ -6,6 +6,7 @@
 #include "records/ImportMapping.h"
 
 #include <QHash>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,19 @@ public:
   void ReadUsers(Connection& conn) override;
   void ReadFrequentItems(Connection& conn) override;
   void ReadInvoices(Connection& conn) override;
+
+  // Stores one run of entries with their time logs, in list order; false when a record was
+  // refused or the user asked to stop.
+  using EntryRunStore = std::function<bool(Entry* entries, EntryTimeLog* timeLogs)>;
+  // ReadEntries a run of at most runRows source rows at a time: each run's entries and time
+  // logs are handed to store and dropped before the next run is read, so the read holds no
+  // more than a run whatever the number of entries. Of them it keeps the invoice links, each
+  // invoice's customer for ReadInvoices and the highest identifiers (ImportMapping). The
+  // entries are those ReadEntries makes, numbered alike. False when store refused a run.
+  bool ReadEntriesInRuns(Connection& conn, size_t runRows, const EntryRunStore& store);
+  // The most source rows, or entries made of them, the last read held at once: one run's, or
+  // every row for ReadEntries.
+  size_t MostEntriesHeld() const { return mostEntriesHeld_; }
 
   // Helpers with fixed results, open to tests.
   static QString FixOldString(const QString& text);
@@ -49,7 +63,15 @@ private:
   void MakeDiscount(const QString& customerNumber, double percentage, int id);
   void MakeContact(const QString& customerNumber, const platform::RecordSet& row, int id);
 
+  // The read behind ReadEntries (no store: the whole list kept) and ReadEntriesInRuns.
+  bool ReadEntryRows(Connection& conn, size_t runRows, const EntryRunStore* store);
+
   FrequentItemQuestion& question_;
+  // Set once entries were handed on: ReadInvoices then takes each invoice's customer from
+  // invoiceCustomers_ (the customer of its last link's entry) rather than from the entries.
+  bool entriesHandedOn_ = false;
+  QHash<int, QString> invoiceCustomers_;
+  size_t mostEntriesHeld_ = 0;
 };
 
 // A column of the current row; raises NilObjectException when the result has no such column.

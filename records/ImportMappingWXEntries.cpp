@@ -168,25 +168,43 @@ private:
 
 }  // namespace
 
-void ImportMappingWX::ReadEntries(Connection& conn) {
-  // The rows are read whole before any is mapped, as a result set was: a read that fails
-  // part way maps nothing.
+void ImportMappingWX::ReadEntries(Connection& conn) { ReadEntryRows(conn, 0, nullptr); }
+
+bool ImportMappingWX::ReadEntriesInRuns(Connection& conn, size_t runRows, const EntryRunStore& store) {
+  return ReadEntryRows(conn, std::max<size_t>(runRows, 1), &store);
+}
+
+bool ImportMappingWX::ReadEntryRows(Connection& conn, size_t runRows, const EntryRunStore* store) {
+  mostEntriesHeld_ = 0;
   std::optional<SourceColumns> columns;
-  // Tens of thousands of rows: filled in place, never moved as a vector's growth moves them.
+  // A run of rows (all of them without a store, read whole before any is mapped as a result
+  // set was: a read that fails part way maps nothing): filled in place, never moved as a
+  // vector's growth moves them.
   std::deque<SourceEntry> rows;
-  const int count = conn.QueryEach(QStringLiteral("SELECT * FROM entries ORDER BY businessname, thedate, amount desc"),
-                                   {}, [&](const platform::SelectRow& row) {
-                                     if (!columns) columns.emplace(row);
-                                     columns->Read(row, rows.emplace_back());
-                                   });
-  if (conn.Error() || count <= 0) {
-    EntryHeadPtr.reset();
-    return;
-  }
+  // A row without a usable number of its own (below 1, or one an earlier entry already has)
+  // is numbered above every number of the table, so generated numbers never meet a row's own.
+  // Read in runs, a run is mapped before the last row is read: the table's highest number is
+  // read on its own, unsorted, each number converted as the rows' are, when a row first needs it.
+  qint64 highestOfTable = 0;
+  bool highestKnown = !store;  // read whole, it comes from the rows
+  const auto highest = [&]() -> std::optional<qint64> {
+    if (highestKnown) return highestOfTable;
+    std::optional<int> numberColumn;
+    const int counted = conn.QueryEach(QStringLiteral("SELECT * FROM entries"), {}, [&](const platform::SelectRow& row) {
+      if (!numberColumn) numberColumn = row.ColumnIndex(QStringLiteral("entrynum"));
+      if (*numberColumn >= 0) {
+        highestOfTable = std::max<qint64>(highestOfTable, row.IdxField(*numberColumn + 1).Int64Value());
+      }
+    });
+    if (conn.Error() || counted < 0) return std::nullopt;
+    highestKnown = true;
+    return highestOfTable;
+  };
 
   // A hundred thousand customers, their discounts and invoice links: the window breathes
   // while they are looked up.
   EntryLookups look;
+  const bool freshLinks = EntryInvoiceRelation.isEmpty();
   for (Customer* c = CustomerHeadPtr.get(); c; c = c->NextPtr.get()) {
     InsertFirst(look.customers, Key(c->CustomerName), c);
     platform::YieldToEventLoop();
@@ -210,16 +228,12 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
     platform::YieldToEventLoop();
   }
 
-  // A row without a usable number of its own (below 1, or one an earlier entry already has)
-  // is numbered above every number of the table, so generated numbers never meet a row's own.
-  qint64 highestOfTable = 0;
-  for (const SourceEntry& row : rows) {
-    highestOfTable = std::max(highestOfTable, columns->Number(row));
-    platform::YieldToEventLoop();
-  }
-  qint64 lastGenerated = std::min<qint64>(highestOfTable, INT_MAX);
+  std::optional<qint64> lastGenerated;
   QSet<int> usedIds;
 
+  // The time logs of the run being read when they are handed on with its entries.
+  std::unique_ptr<EntryTimeLog> runLogs;
+  std::unique_ptr<EntryTimeLog>& logs = store ? runLogs : TimeLogHeadPtr;
   const auto makeTimeLog = [&](int entryId, const std::optional<platform::Date>& date, const QString& time) {
     if (entryId == 0 || time.isEmpty() || !date) return;
     const QStringList fields = time.split(u':');
@@ -240,8 +254,8 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
     log->EndDateTime = end;
     log->EntryID = entryId;
     log->Changed = true;
-    log->NextPtr = std::move(TimeLogHeadPtr);
-    TimeLogHeadPtr = std::move(log);
+    log->NextPtr = std::move(logs);
+    logs = std::move(log);
   };
 
   const auto makeTax = [&](double rate) -> Tax* {
@@ -261,11 +275,20 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
     return TaxHeadPtr.get();
   };
 
-  const auto makeLink = [&](int invoice, int entryId) {
+  // A new link names this read's entry, whose number no other entry of the read has: on a
+  // mapping without links before, it can meet only a link of its own row, and the texts of
+  // every link need not be held twice.
+  QStringList rowLinks;
+  const auto makeLink = [&](int invoice, int entryId, const Customer& customer) {
     const QString link = QString::number(invoice) + u':' + QString::number(entryId);
-    if (look.links.contains(link)) return;
-    look.links.insert(link);
+    if (look.links.contains(link) || rowLinks.contains(link)) return;
+    if (freshLinks) {
+      rowLinks.append(link);
+    } else {
+      look.links.insert(link);
+    }
     EntryInvoiceRelation.append(link);
+    invoiceCustomers_.insert(invoice, customer.CustomerID);
   };
 
   // A business has far fewer dates than entries: each date text is read once.
@@ -279,132 +302,191 @@ void ImportMappingWX::ReadEntries(Connection& conn) {
   QString lastType;
   std::optional<QString> typeKey;
   ListTail<Entry> entries;
-  const SourceColumns& field = *columns;
-  for (const SourceEntry& row : rows) {
-    // A quit or Ctrl+"." ends the read between two rows; the import is then thrown away.
-    if (platform::UserCancelled()) break;
-    auto entry = std::make_unique<Entry>();
-    entry->Importing = true;
-    const QString& dateText = field.Text(row, kDate);
-    entry->EntryDate = dates.Of(dateText);
-
-    const qint64 own = field.Number(row);
-    int id = own >= 1 && own <= INT_MAX ? static_cast<int>(own) : 0;
-    if (id == 0 || usedIds.contains(id)) id = static_cast<int>(std::min<qint64>(++lastGenerated, INT_MAX));
-
-    const QString customerName = FixOldString(field.Text(row, kBusiness));
-    if (customerName != lastName) {
-      lastName = customerName;
-      lastCustomer = look.customers.value(Key(customerName));
+  size_t held = 0;
+  bool stopped = false;
+  // Maps the rows read so far; false once the user asked to stop.
+  const auto mapRun = [&]() -> bool {
+    if (!store) {
+      for (const SourceEntry& row : rows) {
+        highestOfTable = std::max(highestOfTable, columns->Number(row));
+        platform::YieldToEventLoop();
+      }
     }
-    Customer* customer = lastCustomer;
-    if (!customer) {
-      SharedLibrary::WriteDebug(QStringLiteral("Could not find customer to attach entry to (orphaned)!"));
-      SharedLibrary::WriteDebug(QStringLiteral("    Customer = ") + customerName);
-      SharedLibrary::WriteDebug(QStringLiteral("    Entry    = ") + dateText + QStringLiteral(", ") +
-                                FixOldString(field.Text(row, kDescription)));
-      // The number stays free for a later row.
-      if (id == lastGenerated && id > highestOfTable) --lastGenerated;
-      platform::YieldToEventLoop();
-      continue;
-    }
-    entry->EntryID = id;
-    usedIds.insert(id);
-    entry->Cust = Borrowed(customer);
+    mostEntriesHeld_ = std::max(mostEntriesHeld_, rows.size());
+    const SourceColumns& field = *columns;
+    for (const SourceEntry& row : rows) {
+      // A quit or Ctrl+"." ends the read between two rows; the import is then thrown away.
+      if (platform::UserCancelled()) {
+        stopped = true;
+        break;
+      }
+      auto entry = std::make_unique<Entry>();
+      entry->Importing = true;
+      const QString& dateText = field.Text(row, kDate);
+      entry->EntryDate = dates.Of(dateText);
 
-    QString amountText = field.Text(row, kAmount);
-    const QString& type = field.Text(row, kType);
-    const double hours = field.Hours(row);
+      const qint64 own = field.Number(row);
+      int id = own >= 1 && own <= INT_MAX ? static_cast<int>(own) : 0;
+      if (id == 0 || usedIds.contains(id)) {
+        if (!lastGenerated) {
+          const std::optional<qint64> top = highest();
+          // The table could not be read again: its failure ends the read, as a failed read does.
+          if (!top) {
+            stopped = true;
+            break;
+          }
+          lastGenerated = std::min<qint64>(*top, INT_MAX);
+        }
+        id = static_cast<int>(std::min<qint64>(++*lastGenerated, INT_MAX));
+      }
 
-    if (amountText.startsWith(u'(') &&
-        type.compare(QStringLiteral("Payment Received"), Qt::CaseInsensitive) == 0) {
-      entry->PaymentRcvdFlg = QStringLiteral("Y");
-      amountText.remove(amountText.indexOf(u'('), 1);
-      if (const qsizetype close = amountText.indexOf(u')'); close >= 0) amountText.remove(close, 1);
-      entry->PaymentRcvdAmt = -AmountValue(amountText);
-      entry->EntryTotal = entry->PaymentRcvdAmt;
-      entry->ShippingCharge = 0;
-      entry->DiscountTotal = 0;
-      entry->TaxTotal = 0;
-      entry->FinalTotal = entry->PaymentRcvdAmt;
-    } else {
-      entry->PaymentRcvdFlg = QStringLiteral("N");
-      if (customer != discountOf) {
-        discountOf = customer;
-        discount = look.discounts.value(Key(customer->CustomerID));
+      const QString customerName = FixOldString(field.Text(row, kBusiness));
+      if (customerName != lastName) {
+        lastName = customerName;
+        lastCustomer = look.customers.value(Key(customerName));
       }
-      if (discount) {
-        entry->DiscountID = discount->DiscountID;
-        entry->DiscountPtr = Borrowed(discount);
+      Customer* customer = lastCustomer;
+      if (!customer) {
+        SharedLibrary::WriteDebug(QStringLiteral("Could not find customer to attach entry to (orphaned)!"));
+        SharedLibrary::WriteDebug(QStringLiteral("    Customer = ") + customerName);
+        SharedLibrary::WriteDebug(QStringLiteral("    Entry    = ") + dateText + QStringLiteral(", ") +
+                                  FixOldString(field.Text(row, kDescription)));
+        // The number stays free for a later row.
+        if (lastGenerated && id == *lastGenerated && id > highestOfTable) --*lastGenerated;
+        platform::YieldToEventLoop();
+        continue;
       }
-      const double amount = AmountValue(amountText);
-      if (!typeKey || type != lastType) {
-        lastType = type;
-        typeKey = Key(type);
-      }
-      // Amounts compare exactly: the product of hours and rate is rounded to a double first.
-      HourRate* hourRate = hours > 0 ? FindItem(look.hourRates, *typeKey, [&](const HourRate& r) {
-        const double charged = hours * r.HourRateAmount;
-        return amount == charged;
-      }) : nullptr;
-      Product* product = !hourRate && hours > 0 ? FindItem(look.products, *typeKey, [&](const Product& p) {
-        const double charged = hours * p.UnitPrice;
-        return amount == charged;
-      }) : nullptr;
-      FlatRate* flatRate = !hourRate && !product
-                               ? FindItem(look.flatRates, *typeKey, [&](const FlatRate& f) { return amount == f.FlatRateAmt; })
-                               : nullptr;
-      if (hourRate) {
-        entry->HourRatePtr = Borrowed(hourRate);
-        entry->HourRateID = hourRate->HourRateID;
-        entry->Hours = hours;
-      } else if (product) {
-        entry->ProductPtr = Borrowed(product);
-        entry->ProductID = product->ProductID;
-        entry->Quantity = hours;
-      } else if (flatRate) {
-        entry->FlatRatePtr = Borrowed(flatRate);
-        entry->FlatRateID = flatRate->FlatRateID;
+      entry->EntryID = id;
+      usedIds.insert(id);
+      entry->Cust = Borrowed(customer);
+
+      QString amountText = field.Text(row, kAmount);
+      const QString& type = field.Text(row, kType);
+      const double hours = field.Hours(row);
+
+      if (amountText.startsWith(u'(') &&
+          type.compare(QStringLiteral("Payment Received"), Qt::CaseInsensitive) == 0) {
+        entry->PaymentRcvdFlg = QStringLiteral("Y");
+        amountText.remove(amountText.indexOf(u'('), 1);
+        if (const qsizetype close = amountText.indexOf(u')'); close >= 0) amountText.remove(close, 1);
+        entry->PaymentRcvdAmt = -AmountValue(amountText);
+        entry->EntryTotal = entry->PaymentRcvdAmt;
+        entry->ShippingCharge = 0;
+        entry->DiscountTotal = 0;
+        entry->TaxTotal = 0;
+        entry->FinalTotal = entry->PaymentRcvdAmt;
       } else {
-        entry->FlatRateManualDesc = type;
-        entry->FlatRateManualAmt = amount;
+        entry->PaymentRcvdFlg = QStringLiteral("N");
+        if (customer != discountOf) {
+          discountOf = customer;
+          discount = look.discounts.value(Key(customer->CustomerID));
+        }
+        if (discount) {
+          entry->DiscountID = discount->DiscountID;
+          entry->DiscountPtr = Borrowed(discount);
+        }
+        const double amount = AmountValue(amountText);
+        if (!typeKey || type != lastType) {
+          lastType = type;
+          typeKey = Key(type);
+        }
+        // Amounts compare exactly: the product of hours and rate is rounded to a double first.
+        HourRate* hourRate = hours > 0 ? FindItem(look.hourRates, *typeKey, [&](const HourRate& r) {
+          const double charged = hours * r.HourRateAmount;
+          return amount == charged;
+        }) : nullptr;
+        Product* product = !hourRate && hours > 0 ? FindItem(look.products, *typeKey, [&](const Product& p) {
+          const double charged = hours * p.UnitPrice;
+          return amount == charged;
+        }) : nullptr;
+        FlatRate* flatRate = !hourRate && !product
+                                 ? FindItem(look.flatRates, *typeKey, [&](const FlatRate& f) { return amount == f.FlatRateAmt; })
+                                 : nullptr;
+        if (hourRate) {
+          entry->HourRatePtr = Borrowed(hourRate);
+          entry->HourRateID = hourRate->HourRateID;
+          entry->Hours = hours;
+        } else if (product) {
+          entry->ProductPtr = Borrowed(product);
+          entry->ProductID = product->ProductID;
+          entry->Quantity = hours;
+        } else if (flatRate) {
+          entry->FlatRatePtr = Borrowed(flatRate);
+          entry->FlatRateID = flatRate->FlatRateID;
+        } else {
+          entry->FlatRateManualDesc = type;
+          entry->FlatRateManualAmt = amount;
+        }
+
+        QString time = field.Text(row, kTime);
+        time.remove(u' ');
+        if (!time.isEmpty() && time != QStringLiteral("00:00:00")) makeTimeLog(entry->EntryID, entry->EntryDate, time);
+
+        const double taxRate = field.TaxRate(row);
+        if (taxRate > 1) {
+          const double fraction = taxRate - 1;
+          const double rate = fraction * 100;
+          Tax* tax = makeTax(rate);
+          entry->TaxSet(tax->TaxID);
+          entry->TaxPtr = Borrowed(tax);
+        }
+
+        entry->EntryTotal = amount;
+        entry->ShippingCharge = 0;
+        entry->DiscountTotal = entry->CalculateDiscount(entry->EntryTotal);
+        entry->TaxTotal = entry->CalculateTax(entry->EntryTotal, entry->DiscountTotal, entry->ShippingCharge);
+        entry->FinalTotal = ((entry->EntryTotal + entry->DiscountTotal) + entry->TaxTotal) + entry->ShippingCharge;
       }
 
-      QString time = field.Text(row, kTime);
-      time.remove(u' ');
-      if (!time.isEmpty() && time != QStringLiteral("00:00:00")) makeTimeLog(entry->EntryID, entry->EntryDate, time);
+      entry->Description = FixOldString(field.Text(row, kDescription));
+      entry->CreatedBy = field.Text(row, kUser);
+      entry->PaidFlg = QStringLiteral("N");
 
-      const double taxRate = field.TaxRate(row);
-      if (taxRate > 1) {
-        const double fraction = taxRate - 1;
-        const double rate = fraction * 100;
-        Tax* tax = makeTax(rate);
-        entry->TaxSet(tax->TaxID);
-        entry->TaxPtr = Borrowed(tax);
+      rowLinks.clear();
+      for (const QString& number : field.Text(row, kInvoices).split(u' ')) {
+        if (const int invoice = PositiveWhole(number)) makeLink(invoice, entry->EntryID, *customer);
       }
-
-      entry->EntryTotal = amount;
-      entry->ShippingCharge = 0;
-      entry->DiscountTotal = entry->CalculateDiscount(entry->EntryTotal);
-      entry->TaxTotal = entry->CalculateTax(entry->EntryTotal, entry->DiscountTotal, entry->ShippingCharge);
-      entry->FinalTotal = ((entry->EntryTotal + entry->DiscountTotal) + entry->TaxTotal) + entry->ShippingCharge;
+      entries.Append(std::move(entry));
+      mostEntriesHeld_ = std::max(mostEntriesHeld_, ++held);
+      platform::YieldToEventLoop();
     }
+    return !stopped;
+  };
 
-    entry->Description = FixOldString(field.Text(row, kDescription));
-    entry->CreatedBy = field.Text(row, kUser);
-    entry->PaidFlg = QStringLiteral("N");
-
-    for (const QString& number : field.Text(row, kInvoices).split(u' ')) {
-      if (const int invoice = PositiveWhole(number)) makeLink(invoice, entry->EntryID);
-    }
-    entries.Append(std::move(entry));
-    platform::YieldToEventLoop();
+  bool storedAll = true;
+  const long long count = conn.QueryEachInRuns(
+      QStringLiteral("SELECT * FROM entries ORDER BY businessname, thedate, amount desc"), {}, runRows,
+      [&](const platform::SelectRow& row) {
+        if (!columns) columns.emplace(row);
+        columns->Read(row, rows.emplace_back());
+      },
+      [&] {
+        if (!store) return true;  // mapped whole once read
+        if (!mapRun()) return false;
+        rows.clear();
+        std::unique_ptr<Entry> run = entries.Take();
+        held = 0;
+        for (const Entry* e = run.get(); e; e = e->NextPtr.get()) HandedOnEntryID = std::max(HandedOnEntryID, e->EntryID);
+        HandedOnTimeLogID = std::max(HandedOnTimeLogID, look.lastTimeLogId);
+        entriesHandedOn_ = true;
+        storedAll = (*store)(run.get(), runLogs.get());
+        run.reset();
+        runLogs.reset();
+        return storedAll;
+      });
+  if (conn.Error() || count <= 0) {
+    if (!store) EntryHeadPtr.reset();
+    return storedAll;
   }
-  EntryHeadPtr = entries.Take();
-  // The rows as read, as many as the business has entries, and the lookups over every
-  // customer and number: freed beside the window.
+  if (!store) {
+    mapRun();
+    EntryHeadPtr = entries.Take();
+  }
+  // The rows as read (as many as the business has entries when read whole), and the lookups
+  // over every customer and number: freed beside the window.
   platform::FreeAside(std::move(rows));
   platform::FreeAside(std::make_pair(std::move(look), std::move(usedIds)));
+  return storedAll;
 }
 
 void ImportMappingWX::ReadInvoices(Connection&) {
@@ -427,7 +509,10 @@ void ImportMappingWX::ReadInvoices(Connection&) {
   ListTail<Invoice> invoices;
   for (const int number : order) {
     auto invoice = std::make_unique<Invoice>();
-    if (Entry* entry = entries.value(lastEntry.value(number)); entry && entry->Cust) {
+    if (entriesHandedOn_) {
+      // The entries were stored a run at a time and are gone; the read kept each invoice's.
+      invoice->CustomerID = invoiceCustomers_.value(number);
+    } else if (Entry* entry = entries.value(lastEntry.value(number)); entry && entry->Cust) {
       invoice->CustomerID = entry->Cust->CustomerID;
     }
     invoice->InvoiceID = number;

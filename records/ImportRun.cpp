@@ -264,16 +264,38 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
     const char* table;
     const char* failure;
   };
-  // One step: its reads, its saves, its two debug lines. A save that fails, or whose records
-  // show a message, ends the copy with what the new business refused.
+  // Ctrl+"." or a request to quit ends the import between steps; the business goes whole.
+  const auto endIfStopped = [] {
+    if (platform::UserCancelled()) {
+      throw Refused{QStringLiteral("The import was stopped before it was complete, and nothing of it was kept.")};
+    }
+  };
+  // A save that fails, or whose records show a message, ends the copy with what the new
+  // business refused.
+  const auto runSave = [&](const Save& save) {
+    bool stored = false;
+    QStringList shown;
+    {
+      const KeepingMessages kept;
+      stored = save.store();
+      shown = kept.Texts();
+    }
+    if (stored && shown.isEmpty()) return;
+    // Stopped inside a long step: not a refusal of the new business.
+    if (!stored) endIfStopped();
+    const QString row = refusedInvoice ? QString::number(refusedInvoice) : ImportLibrary::LastRefusedRow();
+    QString reason = QString::fromLatin1(save.failure) + name + EndOfLine + sourcePath +
+                     QStringLiteral(": the new business refused ");
+    reason += row.isEmpty() ? QStringLiteral("a row of its table ") + QString::fromLatin1(save.table)
+                            : QStringLiteral("the row ") + row + QStringLiteral(" of its table ") +
+                                  QString::fromLatin1(save.table);
+    reason += QStringLiteral(", and was removed.");
+    if (!shown.isEmpty()) reason += EndOfLine + shown.join(EndOfLine);
+    throw Refused{reason};
+  };
+  // One step: its reads, its saves, its two debug lines.
   const auto step = [&](const char* suffix, const std::function<void()>& reads, const std::vector<Save>& saves) {
     const QString title = QString::fromLatin1(suffix);
-    // Ctrl+"." or a request to quit ends the import between steps; the business goes whole.
-    const auto endIfStopped = [] {
-      if (platform::UserCancelled()) {
-        throw Refused{QStringLiteral("The import was stopped before it was complete, and nothing of it was kept.")};
-      }
-    };
     // A step's last run of rows and the next step's first would otherwise hold the window
     // for the two of them together.
     platform::YieldToEventLoop();
@@ -290,25 +312,7 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
     }
     for (const Save& save : saves) {
       platform::YieldToEventLoop();
-      bool stored = false;
-      QStringList shown;
-      {
-        const KeepingMessages kept;
-        stored = save.store();
-        shown = kept.Texts();
-      }
-      if (stored && shown.isEmpty()) continue;
-      // Stopped inside a long step: not a refusal of the new business.
-      if (!stored) endIfStopped();
-      const QString row = refusedInvoice ? QString::number(refusedInvoice) : ImportLibrary::LastRefusedRow();
-      QString reason = QString::fromLatin1(save.failure) + name + EndOfLine + sourcePath +
-                       QStringLiteral(": the new business refused ");
-      reason += row.isEmpty() ? QStringLiteral("a row of its table ") + QString::fromLatin1(save.table)
-                              : QStringLiteral("the row ") + row + QStringLiteral(" of its table ") +
-                                    QString::fromLatin1(save.table);
-      reason += QStringLiteral(", and was removed.");
-      if (!shown.isEmpty()) reason += EndOfLine + shown.join(EndOfLine);
-      throw Refused{reason};
+      runSave(save);
     }
     SharedLibrary::WriteDebug(QStringLiteral("END   IMPORT : ") + name + title);
   };
@@ -344,10 +348,22 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
            }
          },
          {{[&] { return ImportLibrary::SaveUsers(mapping.GetUsers()); }, "user", "Could not import the users for "}});
-    step(" : Entries", [&] { mapping.ReadEntries(source); },
-         {{[&] { return ImportLibrary::SaveEntries(mapping.GetEntries()); }, "entry",
-           "Could not import the entries for "}});
+    // A run of entries at a time, each stored with its time logs before the next is read: a
+    // business of a million entries held them all, a gigabyte, until they were stored. A
+    // refusal in any run still removes the business whole.
+    step(" : Entries",
+         [&] {
+           mapping.ReadEntriesInRuns(source, EntryRunRows, [&](Entry* entries, EntryTimeLog* timeLogs) {
+             runSave({[&] { return ImportLibrary::SaveEntries(entries); }, "entry", "Could not import the entries for "});
+             runSave({[&] { return ImportLibrary::SaveTimeLogs(timeLogs); }, "entry_time_log",
+                      "Could not import the time logs for "});
+             return true;
+           });
+           mostEntriesHeld_ = mapping.MostEntriesHeld();
+         },
+         {});
     uneven_ = ImportUnevenAmounts::Count(files.targetCtrl);
+    // Stored with their entries' runs; a source class that keeps them whole has them here.
     step(" : Time Logs", nullptr,
          {{[&] { return ImportLibrary::SaveTimeLogs(mapping.GetTimeLogs()); }, "entry_time_log",
            "Could not import the time logs for "}});

@@ -11,13 +11,16 @@
 // message that names the source file, the table and the row, and what the record said: a
 // business half made would pass for the real one. (Stopping the later saves and keeping what
 // was stored, as first designed, left businesses with some customers and none of their entries.)
-// Each record is stored by its own operation, which commits when it ends. The Import window
+// Each record is stored by its own operation, which commits when it ends. The entries are read
+// and stored a run of source rows at a time (EntryRunRows): a business of a million entries is
+// never held whole, and a run refused after others were stored still removes it whole. The Import window
 // drives a run: it closes the other windows and shows the wait cursor first, and opens the
 // business chooser after. Messages go through the message service.
 #include "records/ImportUnevenAmounts.h"
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -30,11 +33,15 @@ public:
   // Called at the start of each step of a business (1 to StepCount), for a progress display.
   using ProgressCallback = std::function<void(const QString& businessName, int step, const QString& stepName)>;
   static constexpr int StepCount = 13;
+  // The source rows of entries mapped and stored at a time: what the entries step holds.
+  static inline size_t EntryRunRows = 20000;
 
   // businessesFolder: where the new business folders are made.
   ImportRun(FrequentItemQuestion& question, QString businessesFolder);
 
   void SetProgress(ProgressCallback progress) { progress_ = std::move(progress); }
+  // The most source rows of entries the last business's copy held at once (EntryRunRows).
+  size_t MostEntriesHeld() const { return mostEntriesHeld_; }
 
   // Imports every source file in turn; a failing business does not stop the next. Answers
   // the folders made.
@@ -65,4 +72,5 @@ private:
   QString businessesFolder_;
   ProgressCallback progress_;
   ImportUnevenAmounts::Found uneven_;  // of the business ImportWXData copied last
+  size_t mostEntriesHeld_ = 0;
 };

@@ -1,6 +1,7 @@
 // The readers of a sibling-product business against the checked-in fixture and variants of it.
 #include "tests/records/import/ImportFixture.h"
 
+#include "app/DateText.h"
 #include "app/FieldCipherText.h"
 #include "app/Prefs.h"
 #include "db/Connection.h"
@@ -22,6 +23,7 @@
 #include "records/User.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -500,4 +502,108 @@ TEST_F(ImportEntriesTest, AStopEndsTheLongReadsBetweenTwoRows) {
   EXPECT_EQ(Items(mapping.GetEntries()).size(), 3u);
   mapping.ReadEntries(conn);
   EXPECT_GT(Items(mapping.GetEntries()).size(), 3u) << "unstopped, the fixture has more";
+}
+
+// Entries read a run at a time are those of the whole read (numbers made for rows without
+// one or with a taken one, orphans, taxes, time logs, links, invoices' customers), handed on
+// in the same order, and no run holds more rows than its bound; a store that refuses a run
+// ends the read there.
+TEST_F(ImportEntriesTest, EntriesReadInRunsAreTheWholeReadsAndNoRunHoldsMoreThanItsBound) {
+  const QString source = MakeSource(
+      "Runs",
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120) "
+      "INSERT INTO customer (businessname, discount, street, city, state, zipcode, billbyemail) "
+      "SELECT 'Cust ' || i, CASE i % 4 WHEN 0 THEN '10' ELSE '0' END, '1 St', 'Town', 'ST', '1', 'N' FROM n;"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 700) "
+      "INSERT INTO entries SELECT printf('2009 %02d %02d 09 00 00', i % 12 + 1, i % 28 + 1), "
+      "CASE i % 11 WHEN 0 THEN 0 WHEN 1 THEN 5000 + i / 50 ELSE 5000 + i END, "
+      "CASE i % 17 WHEN 0 THEN 'Nobody' ELSE 'Cust ' || (i % 120 + 1) END, "
+      "CASE i % 7 WHEN 0 THEN '(12.50)' ELSE (i % 50 + 10) || '' END, "
+      "CASE i % 7 WHEN 0 THEN 'Payment Received' ELSE CASE i % 3 WHEN 0 THEN 'Design' ELSE 'Consult' END END, '', "
+      "i % 4, CASE i % 5 WHEN 0 THEN '01:30:00' ELSE '' END, CASE i % 4 WHEN 0 THEN 1 WHEN 1 THEN 1.05 "
+      "WHEN 2 THEN 1.07 ELSE 1.08 END, 'Work ' || i, 'bob', "
+      "CASE i % 3 WHEN 0 THEN (2000 + i / 9) || ' ' || (3000 + i % 40) ELSE '' END FROM n;");
+  const auto entryText = [](const Entry& e) {
+    return QString("%1 %2 %3 %4 %5 %6/%7/%8/%9 %10 %11 %12 %13 %14")
+        .arg(e.EntryID)
+        .arg(e.Cust ? e.Cust->CustomerID : "-", SharedLibrary::DateToText(e.EntryDate), e.Description, e.PaymentRcvdFlg)
+        .arg(e.EntryTotal)
+        .arg(e.DiscountTotal)
+        .arg(e.TaxTotal)
+        .arg(e.FinalTotal)
+        .arg(e.HourRateID)
+        .arg(e.ProductID)
+        .arg(e.FlatRateID)
+        .arg(e.FlatRateManualDesc)
+        .arg(e.TaxPtr ? e.TaxPtr->TaxID : 0);
+  };
+  const auto logText = [](const EntryTimeLog& l) {
+    return QString("%1 %2 %3 %4")
+        .arg(l.EntryTimeLogID)
+        .arg(l.EntryID)
+        .arg(SharedLibrary::DateToText(l.StartDateTime), SharedLibrary::DateToText(l.EndDateTime));
+  };
+  const auto invoicesText = [](const ImportMappingWX& m) {
+    QStringList texts;
+    for (const Invoice* i = m.GetInvoices(); i; i = i->NextPtr.get()) texts << QString("%1:%2").arg(i->InvoiceID).arg(i->CustomerID);
+    return texts;
+  };
+  const auto taxesText = [](const ImportMappingWX& m) {
+    QStringList texts;
+    for (const Tax* t = m.GetTaxes(); t; t = t->NextPtr.get()) texts << QString("%1 %2").arg(t->TaxID).arg(t->TaxName);
+    return texts;
+  };
+
+  const size_t rows = SqliteOn(source, "SELECT count(*) FROM entries").toULongLong();
+  Read(source);
+  QStringList wholeEntries, wholeLogs;
+  int highest = 0;
+  for (const Entry* e : Items(mapping.GetEntries())) {
+    wholeEntries << entryText(*e);
+    highest = std::max(highest, e->EntryID);
+  }
+  for (const EntryTimeLog* l : Items(mapping.GetTimeLogs())) wholeLogs << logText(*l);
+  std::sort(wholeLogs.begin(), wholeLogs.end());
+  ASSERT_GT(wholeEntries.size(), 600);
+  ASSERT_GT(wholeLogs.size(), 50);
+  EXPECT_EQ(mapping.MostEntriesHeld(), rows) << "read whole, every row is held";
+
+  constexpr size_t kRun = 37;
+  ImportMappingWX inRuns(question);
+  ScriptFrequentAnswers();
+  Connection& conn = SourceConnection(source);
+  inRuns.ReadCustomers(conn);
+  inRuns.ReadFrequentItems(conn);
+  QStringList runEntries, runLogs;
+  int runs = 0;
+  EXPECT_TRUE(inRuns.ReadEntriesInRuns(conn, kRun, [&](Entry* entries, EntryTimeLog* logs) {
+    ++runs;
+    const auto run = Items(entries);
+    EXPECT_LE(run.size(), kRun);
+    for (const Entry* e : run) runEntries << entryText(*e);
+    for (const EntryTimeLog* l : Items(logs)) runLogs << logText(*l);
+    EXPECT_EQ(inRuns.GetEntries(), nullptr) << "no run is kept by the mapping";
+    return true;
+  }));
+  inRuns.ReadInvoices(conn);
+  std::sort(runLogs.begin(), runLogs.end());
+  EXPECT_EQ(runs, int((rows + kRun - 1) / kRun));
+  EXPECT_LE(inRuns.MostEntriesHeld(), kRun);
+  EXPECT_EQ(runEntries, wholeEntries);
+  EXPECT_EQ(runLogs, wholeLogs);
+  EXPECT_EQ(inRuns.GetEntryInvoiceRelations(), mapping.GetEntryInvoiceRelations());
+  EXPECT_EQ(invoicesText(inRuns), invoicesText(mapping));
+  EXPECT_EQ(taxesText(inRuns), taxesText(mapping));
+  EXPECT_EQ(inRuns.GetTimeLogs(), nullptr);
+  EXPECT_EQ(inRuns.HighestHandedOnEntryID(), highest);
+  EXPECT_EQ(inRuns.HighestHandedOnTimeLogID(), int(wholeLogs.size()));
+
+  // A run refused: nothing after it is read or handed on.
+  ImportMappingWX refused(question);
+  ScriptFrequentAnswers();
+  refused.ReadCustomers(conn);
+  refused.ReadFrequentItems(conn);
+  int handed = 0;
+  EXPECT_FALSE(refused.ReadEntriesInRuns(conn, kRun, [&](Entry*, EntryTimeLog*) { return ++handed < 3; }));
+  EXPECT_EQ(handed, 3);
 }

@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <atomic>
+#include <climits>
 #include <sqlite3.h>
 
 namespace {
@@ -73,6 +74,19 @@ protected:
   QString Target(const QString& folder) const { return businesses + "/" + folder + "/Business Database"; }
   QString Count(const QString& folder, const QString& table) const {
     return SqliteOn(Target(folder), "SELECT count(*) FROM " + table);
+  }
+
+  // Every row of every table of a business, in row order, without the clock's time stamps.
+  static QString EveryRow(const QString& target) {
+    QString rows;
+    for (const QString& table : SqliteOn(target, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")
+                                    .split('\n')) {
+      const QString columns =
+          SqliteOn(target, "SELECT group_concat('\"' || name || '\"', ', ') FROM pragma_table_info('" + table +
+                               "') WHERE name <> 'time_stamp'");
+      rows += "== " + table + "\n" + SqliteOn(target, "SELECT " + columns + " FROM " + table + " ORDER BY rowid") + "\n";
+    }
+    return rows;
   }
 
   QString businesses;
@@ -429,40 +443,104 @@ TEST_F(ImportRunTest, SettingsThatCouldNotBeStoredFailTheirStep) {
   ImportLibrary::SetConnectionController(nullptr);
 }
 
+namespace {
+// Customers without end, those of them the filter %1 lets through.
+const char* const kEndlessCustomers =
+    "DROP TABLE customer; CREATE VIEW customer AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+    "SELECT 'Cust ' || i AS businessname, '' AS notes, '' AS cardtype, '' AS cardnum, '' AS cardexp, "
+    "'bob' AS username, 'N' AS billbyemail, '0' AS discount, i || ' Main St' AS street, '' AS street2, "
+    "'Town' AS city, 'ST' AS state, '12345' AS zipcode, '' AS country, '' AS contactname, '' AS phone, "
+    "'' AS fax, '' AS email, '' AS webpage, '' AS legacy_code FROM n WHERE %1;";
+
+// A larger business: more records of each kind than one commit holds.
+const char* const kLargerBusiness =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 640) "
+    "INSERT INTO customer (businessname, notes, discount, street, city, state, zipcode, billbyemail) "
+    "SELECT 'Cust ' || i, CASE i % 3 WHEN 0 THEN 'Note ' || i ELSE '' END, CASE i % 5 WHEN 0 THEN '10' ELSE '0' END, "
+    "i || ' Main St', 'Town', 'ST', '1234' || (i % 10), CASE i % 2 WHEN 0 THEN 'y' ELSE 'N' END FROM n;"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1300) "
+    "INSERT INTO entries SELECT printf('2009 %02d %02d 09 00 00', i % 12 + 1, i % 28 + 1), 1000 + i, "
+    "'Cust ' || (i % 640 + 1), CASE i % 7 WHEN 0 THEN '(12.50)' ELSE (i % 50 + 10) || '' END, "
+    "CASE i % 7 WHEN 0 THEN 'Payment Received' ELSE CASE i % 3 WHEN 0 THEN 'Design' ELSE 'Consult' END END, '', "
+    "i % 4, CASE i % 5 WHEN 0 THEN '01:30:00' ELSE '' END, CASE i % 4 WHEN 0 THEN 1 WHEN 1 THEN 1.05 "
+    "WHEN 2 THEN 1.07 ELSE 1.08 END, 'Work ' || i, 'bob', CASE i % 3 WHEN 0 THEN (2000 + i / 9) || '' ELSE '' END "
+    "FROM n;";
+
+QString ExpectedRows() {
+  QFile expected(QString(TABRIX_IMPORT_EXPECTED));
+  return expected.open(QIODevice::ReadOnly) ? QString::fromUtf8(expected.readAll()) : QString();
+}
+}  // namespace
+
 // Every row of a larger business (more records of each kind than one commit holds), as the
 // import stored it when each record committed on its own, balances to the cent: tests/records/
 // import/generated_import.txt. The rows' time stamps are the clock's and are left out.
 TEST_F(ImportRunTest, ALargerBusinessArrivesRowForRowAsBefore) {
-  const QString source = MakeSource(
-      "Bulk",
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 640) "
-      "INSERT INTO customer (businessname, notes, discount, street, city, state, zipcode, billbyemail) "
-      "SELECT 'Cust ' || i, CASE i % 3 WHEN 0 THEN 'Note ' || i ELSE '' END, CASE i % 5 WHEN 0 THEN '10' ELSE '0' END, "
-      "i || ' Main St', 'Town', 'ST', '1234' || (i % 10), CASE i % 2 WHEN 0 THEN 'y' ELSE 'N' END FROM n;"
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1300) "
-      "INSERT INTO entries SELECT printf('2009 %02d %02d 09 00 00', i % 12 + 1, i % 28 + 1), 1000 + i, "
-      "'Cust ' || (i % 640 + 1), CASE i % 7 WHEN 0 THEN '(12.50)' ELSE (i % 50 + 10) || '' END, "
-      "CASE i % 7 WHEN 0 THEN 'Payment Received' ELSE CASE i % 3 WHEN 0 THEN 'Design' ELSE 'Consult' END END, '', "
-      "i % 4, CASE i % 5 WHEN 0 THEN '01:30:00' ELSE '' END, CASE i % 4 WHEN 0 THEN 1 WHEN 1 THEN 1.05 "
-      "WHEN 2 THEN 1.07 ELSE 1.08 END, 'Work ' || i, 'bob', CASE i % 3 WHEN 0 THEN (2000 + i / 9) || '' ELSE '' END "
-      "FROM n;");
+  const QString source = MakeSource("Bulk", kLargerBusiness);
   ScriptFrequentAnswers();
   ImportRun run(question, businesses);
   ASSERT_EQ(run.ImportBusinesses({source}), QStringList({businesses + "/Bulk"}));
-  const QString target = Target("Bulk");
-  QString rows;
-  for (const QString& table : SqliteOn(target, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")
-                                  .split('\n')) {
-    const QString columns =
-        SqliteOn(target, "SELECT group_concat('\"' || name || '\"', ', ') FROM pragma_table_info('" + table +
-                             "') WHERE name <> 'time_stamp'");
-    rows += "== " + table + "\n" + SqliteOn(target, "SELECT " + columns + " FROM " + table + " ORDER BY rowid") + "\n";
-  }
-  QFile expected(QString(TABRIX_IMPORT_EXPECTED));
-  ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-  const QString wanted = QString::fromUtf8(expected.readAll());
+  const QString rows = EveryRow(Target("Bulk"));
+  const QString wanted = ExpectedRows();
+  ASSERT_FALSE(wanted.isEmpty());
   EXPECT_GT(rows.count('\n'), 3000);
   EXPECT_TRUE(rows == wanted) << "rows differ from the earlier import's";
+}
+
+// The entries stored a run of a few rows at a time, far fewer than the business has: every row
+// arrives as when they were stored whole, no run holds more rows than its bound, and a commit
+// refused in a later run, after earlier runs were committed, leaves nothing of the business.
+TEST_F(ImportRunTest, EntriesStoredARunAtATimeArriveRowForRowAndARefusalInALaterRunKeepsNothing) {
+  const QScopedValueRollback runRows(ImportRun::EntryRunRows, size_t(50));
+  {
+    const QString source = MakeSource("Bulk", kLargerBusiness);
+    ScriptFrequentAnswers();
+    ImportRun run(question, businesses);
+    ASSERT_EQ(run.ImportBusinesses({source}), QStringList({businesses + "/Bulk"}));
+    EXPECT_LE(run.MostEntriesHeld(), 50u);
+    EXPECT_TRUE(EveryRow(Target("Bulk")) == ExpectedRows()) << "rows differ from those stored whole";
+    QDir(businesses + "/Bulk").removeRecursively();
+    QDir(dataFolder + "/Bulk").removeRecursively();
+  }
+
+  // Every row a commit of its own, so that the commits are counted alike on every import.
+  CountCommits();
+  const QScopedValueRollback runs(TimedRuns::RunMs, qint64(0));
+  int entriesBegin = 0;
+  int entriesEnd = 0;
+  {
+    const QString source = MakeSource("Bulk", kLargerBusiness);
+    ScriptFrequentAnswers();
+    ImportRun run(question, businesses);
+    run.SetProgress([&](const QString&, int, const QString& title) {
+      if (title == "Entries") entriesBegin = commitsSeen;
+      if (title == "Time Logs") entriesEnd = commitsSeen;
+    });
+    commitsSeen = 0;
+    refuseCommit = INT_MAX;  // counted, none refused
+    ASSERT_EQ(run.ImportBusinesses({source}), QStringList({businesses + "/Bulk"}));
+    refuseCommit = 0;
+    QDir(businesses + "/Bulk").removeRecursively();
+    QDir(dataFolder + "/Bulk").removeRecursively();
+  }
+  ASSERT_GT(entriesEnd - entriesBegin, 40) << "the entries are committed run by run";
+  messages->shown.clear();
+  const QString source = MakeSource("Bulk", kLargerBusiness);
+  ScriptFrequentAnswers();
+  ImportRun run(question, businesses);
+  refused = false;
+  commitsSeen = 0;
+  refuseCommit = entriesBegin + (entriesEnd - entriesBegin) * 3 / 4;
+  EXPECT_TRUE(run.ImportBusinesses({source}).isEmpty());
+  refuseCommit = 0;
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(QDir(businesses).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{})
+      << "nothing of the business is left, nor of its committed runs";
+  const QStringList texts = messages->Texts().filter("Could not import Bulk");
+  ASSERT_EQ(texts.size(), 1) << messages->Texts().join("\n--\n").toStdString();
+  EXPECT_TRUE(texts[0].contains("Could not import the entries for Bulk") ||
+              texts[0].contains("Could not import the time logs for Bulk"))
+      << texts[0].toStdString();
 }
 
 // kill -9 in the middle of an import: the child imports and kills itself at its fifth step.
@@ -508,13 +586,9 @@ TEST_F(ImportRunTest, AnImportKilledMidwayLeavesNoBusinessAndTheNextStartClearsI
 // further than its file could hold: the import stops with a message naming the file, holds no
 // more than that in memory, and a quit asked for meanwhile ends the read at once.
 TEST_F(ImportRunTest, ASourceWithoutEndIsStoppedAtTheFilesOwnSizeOrAtAQuit) {
-  // Rows without end; with the filter, none of them ever given: only a quit ends that read.
-  const QString endless =
-      "DROP TABLE customer; CREATE VIEW customer AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
-      "SELECT 'Cust ' || i AS businessname, '' AS notes, '' AS cardtype, '' AS cardnum, '' AS cardexp, "
-      "'bob' AS username, 'N' AS billbyemail, '0' AS discount, i || ' Main St' AS street, '' AS street2, "
-      "'Town' AS city, 'ST' AS state, '12345' AS zipcode, '' AS country, '' AS contactname, '' AS phone, "
-      "'' AS fax, '' AS email, '' AS webpage, '' AS legacy_code FROM n WHERE %1;";
+  // Rows without end; with the filter, none of them ever given: a quit ends that read before
+  // its bound does (below).
+  const QString endless = kEndlessCustomers;
   const auto residentMB = [] {
     QFile status("/proc/self/status");
     status.open(QIODevice::ReadOnly);
@@ -564,6 +638,26 @@ TEST_F(ImportRunTest, ASourceWithoutEndIsStoppedAtTheFilesOwnSizeOrAtAQuit) {
       EXPECT_TRUE(text.endsWith(" MB it holds, and was read no further")) << text.toStdString();
     }
   }
+}
+
+// A source whose customers loop without ever giving a row (a recursive view that filters out
+// every row) is stopped at a bound of the engine's steps drawn from its file's size, with a
+// message that names the file and why; nothing of the business is left.
+TEST_F(ImportRunTest, ASourceThatLoopsWithoutGivingARowIsStoppedAtABound) {
+  const QString source = MakeSource("Never", QString(kEndlessCustomers).arg("i < 0"));
+  ScriptFrequentAnswers();
+  ImportRun run(question, businesses);
+  QElapsedTimer took;
+  took.start();
+  EXPECT_TRUE(run.ImportBusinesses({source}).isEmpty());
+  EXPECT_LT(took.elapsed(), 30000);
+  EXPECT_EQ(QDir(businesses).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+  ASSERT_EQ(messages->Texts().size(), 1) << messages->Texts().join("\n--\n").toStdString();
+  const QString text = messages->Texts()[0];
+  EXPECT_TRUE(text.startsWith("Could not import Never")) << text.toStdString();
+  EXPECT_TRUE(text.contains(QFileInfo(source).absoluteFilePath() + "\" kept one query working far longer than the "))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith(" MB it holds could need, and was read no further")) << text.toStdString();
 }
 
 // Ctrl+"." or a quit during an import: it ends at the next step, the business goes whole, one
