@@ -3,7 +3,9 @@
 // and 20,000 entries, with each write and sync of its folder held for the given time by the slow
 // disk library (tests/support/SlowDisk.cpp, preloaded). A timer on the window's thread every
 // 5 ms tells the longest the thread went unanswered from the click to the window closed; the
-// library counts the writes and syncs made on the window's thread and beside it.
+// library counts the writes and syncs made on the window's thread and beside it. Beside them, the
+// settings saved once, as the closing of a business does twice (before and after its copies)
+// and a logout once.
 //   LD_PRELOAD=build/tests/support/libtabrix_slow_disk.so save_on_slow_disk_bench [ms a write ...]
 #include "LargeBusiness.h"
 #include "app/GlobalVariables.h"
@@ -92,6 +94,20 @@ void Measure(const char* name, QWidget* window, QPushButton* save, const QString
   delete open.data();
 }
 
+// The settings written back, as the closing and the logout do, on the slow disk.
+void MeasureSettings(const QString& folder, int ms) {
+  slowDiskSet(QFile::encodeName(folder).constData(), ms);
+  QElapsedTimer saved;
+  saved.start();
+  SharedLibrary::Pref->SavePreferences();
+  const qint64 took = saved.elapsed();
+  const long onMain = slowDiskCount(1);
+  slowDiskSet("", 0);
+  std::printf("%-15s %5d ms a write: took %lld ms on the window's thread; %ld writes and syncs there\n", "settings saved:",
+              ms, took, onMain);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,6 +153,7 @@ int main(int argc, char** argv) {
     ew->tmrEntry_Action();
     ew->txtHours()->setText(ew->txtHours()->text() == "2" ? "3" : "2");
     Measure("entry Save:", ew, ew->btnAction(), folder.path(), ms);
+    MeasureSettings(folder.path(), ms);
   }
   GlobalVariables::ReleaseAll();
   return 0;

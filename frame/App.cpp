@@ -612,6 +612,7 @@ void App::ClosingChecks() {
     ReportBackup(CopyBesideEventLoop(database, after, closingBudget), database, after);
   }
   const QString additional = prefs.GetPreferenceString(QStringLiteral("additional backup"));
+  bool locationCleared = false;
   if (!additional.isEmpty() && !damageFound_ && !SharedLibrary::DatabaseCorrupt(database, controller)) {
     const QFileInfo target(additional);
     // A FIFO, a device, a directory or a link under the name is never written through or
@@ -624,10 +625,12 @@ void App::ClosingChecks() {
                QStringLiteral("Could not copy to location: ") + additional + EndOfLine +
                QStringLiteral("Clearing location preference"));
       prefs.UpdatePreference(QStringLiteral("additional backup"), QString());
+      locationCleared = true;
     }
   }
-  // What the closing changed of the settings (a location cleared) is kept too.
-  if (!keepAsIs) prefs.SavePreferences();
+  // What the closing changed of the settings (a location cleared) is kept too. Nothing else
+  // changed them since they were saved above: on a slow disk each save is seconds of the quit.
+  if (!keepAsIs && locationCleared) prefs.SavePreferences();
   const QString pdfs = GlobalVariables::TempPDFInvoices;
   const QFileInfo pdfInfo(pdfs);
   if (!pdfs.isEmpty() && pdfInfo.isDir() && !pdfInfo.isSymLink()) {

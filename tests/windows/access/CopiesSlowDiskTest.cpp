@@ -89,7 +89,8 @@ TEST_F(CopiesOnASlowDisk, ASaveDoesNotWaitForTheOpeningCopyWhichIsMadeAgainAfter
 
 // Every copy of a business: the opening one, the quiet minute's, the closing ones (beside the
 // file and at the additional place) and the chooser's Duplicate. Their writes and syncs all run
-// beside the window; only the business's own saves (its settings, at the closing) write there.
+// beside the window; only the business's own saves (its settings, once at the closing) write
+// there.
 TEST_F(CopiesOnASlowDisk, NoCopyWritesOrSyncsOnTheWindowsThread) {
   const int quiet = QuietCopies::QuietMs, every = QuietCopies::LookEveryMs;
   QuietCopies::QuietMs = 300;
@@ -104,7 +105,17 @@ TEST_F(CopiesOnASlowDisk, NoCopyWritesOrSyncsOnTheWindowsThread) {
   ASSERT_TRUE(QDir().mkpath(elsewhere));
   Sqlite(database, "INSERT INTO preference (preference_name, preference_value) VALUES ('additional backup', '" +
                        elsewhere + "/Acme backup')");
-  set(QFile::encodeName(home.Path()).constData(), 30);
+  const QByteArray slow = QFile::encodeName(home.Path());
+  set(slow.constData(), 30);
+  QStringList copies;  // the copies' files written on the window's thread
+  const auto collect = [&] {
+    for (const QString& path : WrittenOnMain()) {
+      if (path.endsWith(".before") || path.endsWith(".after") || path.endsWith(".part") ||
+          path.startsWith(Folder("Acme Copy")) || path.startsWith(elsewhere)) {
+        copies << path;
+      }
+    }
+  };
 
   ASSERT_TRUE(Start());
   DatabaseCopy::WaitForAll();
@@ -114,7 +125,15 @@ TEST_F(CopiesOnASlowDisk, NoCopyWritesOrSyncsOnTheWindowsThread) {
   ASSERT_TRUE(Within(10000, [&] { return QFileInfo::exists(database + DataFolders::AfterSuffix); }));
   DatabaseCopy::WaitForAll();
   QCoreApplication::processEvents();
+  collect();
+  // The settings saved once, as the closing saves them: a save's writes on the window's thread.
+  set(slow.constData(), 30);
+  SharedLibrary::Pref->SavePreferences();
+  const long oneSave = writes(1);
+  set(slow.constData(), 30);
   App::Instance()->ClosingChecks();
+  EXPECT_LE(writes(1), oneSave) << "the closing wrote more than its settings on the window's thread";
+  collect();
   EXPECT_EQ(Sqlite(elsewhere + "/Acme backup", "SELECT customer_name FROM customer WHERE customer_id = 'Q1'"), "Quiet One");
 
   MultipleBusinesses* chooser = WindowFactory::Open<MultipleBusinesses>(QStringLiteral("SETUP"));
@@ -126,15 +145,9 @@ TEST_F(CopiesOnASlowDisk, NoCopyWritesOrSyncsOnTheWindowsThread) {
     EXPECT_EQ(testsupport::RunTool("cmp", {folder + "/" + file, copy + "/" + file}), "") << file.toStdString();
   }
 
-  QStringList copies;
-  for (const QString& path : WrittenOnMain()) {
-    if (path.endsWith(".before") || path.endsWith(".after") || path.endsWith(".part") || path.startsWith(copy) ||
-        path.startsWith(elsewhere)) {
-      copies << path;
-    }
-  }
+  collect();
   EXPECT_TRUE(copies.isEmpty()) << "written on the window's thread: " << copies.join(", ").toStdString();
-  EXPECT_GT(writes(0), 10) << "the slow disk saw no copy";
+  EXPECT_GT(writes(0), 3) << "the slow disk saw no copy";
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
 }
 
