@@ -1,6 +1,7 @@
 #include "frame/OpeningCopy.h"
 
 #include "db/ConnectionController.h"
+#include "platform/EventLoop.h"
 
 #include <QPointer>
 #include <utility>
@@ -12,8 +13,11 @@ OpeningCopy::OpeningCopy(QString database, QString backup, std::function<void(Da
   again_.setInterval(AgainEveryMs);
   connect(&again_, &QTimer::timeout, this, [this] {
     // After the save's transaction, and not beside another copy of the file: the copy would
-    // only give way again, or wait.
-    if (ConnectionController::AnyTransactionPending() || DatabaseCopy::IsCopying(database_)) return;
+    // only give way again, or wait. Nor under long work that yields (an entry move writing on a
+    // connection of its own, which told the copies once, before it began).
+    if (ConnectionController::AnyTransactionPending() || platform::WorkUnderway() || DatabaseCopy::IsCopying(database_)) {
+      return;
+    }
     again_.stop();
     Begin();
   });

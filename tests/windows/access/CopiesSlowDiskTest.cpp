@@ -8,6 +8,7 @@
 #include "db/DatabaseCopy.h"
 #include "frame/QuietCopies.h"
 #include "frame/WindowFactory.h"
+#include "platform/EventLoop.h"
 #include "windows/access/MultipleBusinesses.h"
 
 #include <QElapsedTimer>
@@ -57,7 +58,8 @@ protected:
 };
 
 // A save that meets the opening copy while it reads goes on at once; the copy gives way and is
-// made again after it, whole and holding the save. The earlier backup stays until then.
+// made again after it (not under long work that writes beside the window, as an entry move
+// does), whole and holding the save. The earlier backup stays until then.
 TEST_F(CopiesOnASlowDisk, ASaveDoesNotWaitForTheOpeningCopyWhichIsMadeAgainAfterIt) {
   const QString folder = MakeBusiness("Acme", "Acme");
   const QString database = DataFolders::BusinessDatabase(folder);
@@ -77,6 +79,11 @@ TEST_F(CopiesOnASlowDisk, ASaveDoesNotWaitForTheOpeningCopyWhichIsMadeAgainAfter
   }
   EXPECT_LT(save.elapsed(), 700) << "the save waited for the opening copy's reading";
   EXPECT_FALSE(QFileInfo::exists(before)) << "a copy that gave way replaced the backup";
+  ASSERT_TRUE(Within(5000, [&] { return !DatabaseCopy::IsCopying(database); }));
+  bool begunMeanwhile = false;
+  platform::RunBesideEventLoop([] { QThread::msleep(1000); },
+                               [&] { begunMeanwhile = begunMeanwhile || DatabaseCopy::IsCopying(database); });
+  EXPECT_FALSE(begunMeanwhile) << "the copy was begun again under work that writes beside the window";
   // The copy renames its checked file into place: once the name is there, the copy is whole.
   ASSERT_TRUE(Within(15000, [&] { return QFileInfo::exists(before); })) << "the copy was not made again";
   DatabaseCopy::WaitForAll();
