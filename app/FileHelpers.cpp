@@ -72,9 +72,13 @@ bool CopyComplete(const QString& source, const QString& target) {
 
 bool CopyFile(const QString& source, const QString& target) {
   const QFileInfo from(source);
-  if (from.isDir() && !from.isSymLink() ? CopyFolder(source, target) : (!target.isEmpty() && CopyComplete(source, target))) {
-    return true;
-  }
+  // The bytes go beside the window, which answers meanwhile: a business's backups are as large
+  // as the business, and a slow disk takes seconds a write. Only files are touched there.
+  bool copied = false;
+  platform::RunBesideEventLoop([&] {
+    copied = from.isDir() && !from.isSymLink() ? CopyFolder(source, target) : (!target.isEmpty() && CopyComplete(source, target));
+  });
+  if (copied) return true;
   // Not a database copy: no reason of one is said with it.
   ReportCopyFailure(source, target, false);
   return false;

@@ -1,14 +1,15 @@
 // What a save waits for, on the window's thread, when it meets the quiet minute's copy of a
 // large business: the copy begins, a save follows 300 ms later (one INSERT through a
 // Connection, as an editor's Save makes), and a timer on this thread every 5 ms tells the
-// longest this thread went unanswered from the copy's start to its end. The copy that gives way
-// to the save (the quiet minute's) beside one that holds it (the closing copies, which the quit
-// waits for anyway).
+// longest this thread went unanswered from the copy's start to its end. The copies that give way
+// to the save (the quiet minute's; the opening's, which is then made again) beside one that
+// holds it (the closing copies, which the quit waits for anyway).
 //   save_during_copy_bench [megabytes of the business, 1240 by default]
 #include "bench/LargeBusiness.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "db/DatabaseCopy.h"
+#include "frame/OpeningCopy.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,7 +36,9 @@ bool MakeBusiness(const QString& file, qint64 megabytes) {
   return made;
 }
 
-void Run(const QString& file, bool givesWay) {
+enum class Copy { Holds, GivesWay, Opening };
+
+void Run(const QString& file, Copy kind) {
   auto controller = std::make_shared<ConnectionController>(file);
   std::optional<DatabaseCopy::Outcome> outcome;
   QElapsedTimer sinceTick, sinceStart;
@@ -44,15 +47,16 @@ void Run(const QString& file, bool givesWay) {
   QObject::connect(&ping, &QTimer::timeout, [&] {
     longest = std::max(longest, sinceTick.restart());
   });
-  const auto copy = [givesWay](const QString& from, const QString& to) {
-    return DatabaseCopy::CopyDurably(from, to, DatabaseCopy::Check::Full, [givesWay] {
-      return DatabaseCopy::WhenStopRequested() || (givesWay && DatabaseCopy::WriterWaiting());
-    });
-  };
   sinceStart.start();
   sinceTick.start();
   ping.start(5);
-  DatabaseCopy::Start(file, file + ".after", [&](DatabaseCopy::Outcome o) { outcome = o; }, copy);
+  std::unique_ptr<OpeningCopy> opening;
+  if (kind == Copy::Opening) {
+    opening = std::make_unique<OpeningCopy>(file, file + ".before", [&](DatabaseCopy::Outcome o) { outcome = o; });
+  } else {
+    DatabaseCopy::Start(file, file + ".after", [&](DatabaseCopy::Outcome o) { outcome = o; }, {},
+                        kind == Copy::GivesWay ? DatabaseCopy::ToAWrite::GivesWay : DatabaseCopy::ToAWrite::Holds);
+  }
   QTimer::singleShot(300, [&] {
     QElapsedTimer save;
     save.start();
@@ -68,9 +72,11 @@ void Run(const QString& file, bool givesWay) {
   while (!outcome) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   const qint64 copyMs = sinceStart.elapsed();
   const char* names[] = {"copied", "failed", "damaged", "stopped (gave way)"};
-  std::printf("%-22s the save at %lld ms waited %lld ms; longest unanswered %lld ms; the copy %s after %lld ms\n",
-              givesWay ? "copy that gives way:" : "copy that holds:", saveAt, saveMs, longest, names[int(*outcome)],
-              copyMs);
+  const char* kinds[] = {"copy that holds:", "quiet minute's copy:", "opening copy:"};
+  std::printf("%-22s the save at %lld ms waited %lld ms; longest unanswered %lld ms; the copy %s after %lld ms",
+              kinds[int(kind)], saveAt, saveMs, longest, names[int(*outcome)], copyMs);
+  if (opening) std::printf(" (begun again %d times)", opening->TimesGivenWay());
+  std::printf("\n");
 }
 
 }  // namespace
@@ -86,8 +92,9 @@ int main(int argc, char** argv) {
   }
   std::printf("business of %.0f MB\n", double(QFile(file).size()) / 1e6);
   for (int round = 0; round < 3; ++round) {
-    Run(file, false);
-    Run(file, true);
+    Run(file, Copy::Holds);
+    Run(file, Copy::GivesWay);
+    Run(file, Copy::Opening);
   }
   return 0;
 }

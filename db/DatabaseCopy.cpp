@@ -135,8 +135,10 @@ bool CopyBytes(const SourceFile& in, int out, const GiveUp& giveUp, bool* gaveUp
 struct RunningCopy {
   std::shared_future<Outcome> done;
   std::shared_future<void> read;
-  // A write waits for the reading to end (the copy may give way to it).
+  // Set by a write that meets the reading: it waits for the reading to end, or, when the copy
+  // gives way, goes on at once and the copy gives up.
   std::shared_ptr<std::atomic<bool>> writerWaiting;
+  bool givesWay = false;
 };
 
 // The copies running now, by source file; only the main thread reads and changes it.
@@ -374,6 +376,12 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check, G
   // Each step that fails is named in the words said: the disk's error and what it was doing.
   QString step = QStringLiteral(" copying ") + source + QStringLiteral(" to ") + QFile::decodeName(part);
   bool copied = ::fchmod(out.get(), 0600) == 0 && CopyBytes(in, out.get(), giveUp, &gaveUp);
+  // Asked once more after the last piece: a write that went on beside a copy that gives way,
+  // after the look before that piece, may have torn what was read.
+  if (copied && giveUp && giveUp()) {
+    gaveUp = true;
+    copied = false;
+  }
   // Every byte is in the copy's own file now: the source may change under it meanwhile, so
   // writes go on while the copy is synced and checked.
   if (copied) {
@@ -438,8 +446,15 @@ QString FailureOf(const QString& target) {
   return found == Failures().end() ? QString() : found->second;
 }
 
-void Start(const QString& source, const QString& target, std::function<void(Outcome)> done, CopyFunction copy) {
-  if (!copy) copy = [](const QString& from, const QString& to) { return CopyDurably(from, to, Check::Full, WhenStopRequested); };
+bool GivingWay() { return WhenStopRequested() || WriterWaiting(); }
+
+void Start(const QString& source, const QString& target, std::function<void(Outcome)> done, CopyFunction copy,
+           ToAWrite toAWrite) {
+  if (!copy) {
+    copy = [toAWrite](const QString& from, const QString& to) {
+      return CopyDurably(from, to, Check::Full, toAWrite == ToAWrite::GivesWay ? GiveUp(GivingWay) : GiveUp(WhenStopRequested));
+    };
+  }
   WaitFor(source);
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) {
@@ -469,7 +484,7 @@ void Start(const QString& source, const QString& target, std::function<void(Outc
     return outcome;
   });
   const QString key = Key(source);
-  Running()[key] = {task->get_future().share(), read->get_future().share(), waiting};
+  Running()[key] = {task->get_future().share(), read->get_future().share(), waiting, toAWrite == ToAWrite::GivesWay};
   QThread* worker = QThread::create([task] { (*task)(); });
   // The outcome is taken on this thread once the worker has ended; by then a writer that
   // waited has already found the copy complete.
@@ -497,8 +512,9 @@ void WaitFor(const QString& file) {
   if (it == Running().end()) return;
   RunningCopy& copy = it->second;
   if (copy.read.wait_for(std::chrono::seconds(0)) == std::future_status::ready) return;
-  // A copy that gives way ends its reading at its next piece.
   copy.writerWaiting->store(true);
+  // Once told, a copy that gives way keeps nothing it read: the write need not wait.
+  if (copy.givesWay) return;
   copy.read.wait();
   copy.writerWaiting->store(false);
 }

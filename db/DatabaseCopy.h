@@ -5,7 +5,8 @@
 // whole source, the controllers of the source file hold their first write back (see
 // ConnectionController::OpenSavepoint), so the copy is the file as it was when it began; its
 // sync and the check of the copy that follow hold nothing back. A copy nobody waits for (the
-// quiet minute's) gives way to such a write instead: it stops and is made again later.
+// opening's, the quiet minute's) gives way to such a write instead: the write goes on at once,
+// the copy stops and is made again later.
 #include <QString>
 #include <functional>
 
@@ -57,21 +58,33 @@ enum class Found { Whole, Damaged, Unreadable };
 Found CheckNow(const QString& file, Check check, QString* why);
 using CopyFunction = std::function<Outcome(const QString& source, const QString& target)>;
 
+// How a running copy meets a write to its source. Holds: the write waits until the copy has read
+// the whole file (the closing copies, which the person waits for anyway). GivesWay: the write
+// goes on at once and the copy, which sees it between two pieces and once more after its last
+// (WriterWaiting), stops without replacing anything: a save never waits on the window's thread
+// for the read of a large file.
+enum class ToAWrite { Holds, GivesWay };
+// The give-up test of a copy that gives way: a quit, or a write waiting.
+bool GivingWay();
+
 // Starts copying source to target, which is replaced only when the copy is complete, checked
 // and synced; the copy is private to the user (0600). done runs on the calling (main) thread
-// when the copy has ended, with its outcome. copy: how the bytes go (a test slows it down).
+// when the copy has ended, with its outcome. copy: how the bytes go (a test slows it down); a
+// copy that gives way must give up once WriterWaiting says so, after its reading too
+// (CopyDurably with GivingWay does).
 void Start(const QString& source, const QString& target, std::function<void(Outcome)> done,
-           CopyFunction copy = {});
+           CopyFunction copy = {}, ToAWrite toAWrite = ToAWrite::Holds);
 // Said by a copy function of Start (on its worker) once it has read the whole source: writes
 // held back go on from then. CopyDurably says it itself; a copy that never does holds them to
 // its end.
 void SourceRead();
 // Asked by a copy function of Start (on its worker) that gives way to writes: whether a write
-// to the source is waiting for the copy's reading. Such a copy gives up then (Stopped), and
-// the write goes on at once rather than after a read of the whole file.
+// to the source came while the copy was reading it. Such a copy gives up then (Stopped): what
+// it read may be torn.
 bool WriterWaiting();
-// Returns once no copy of file is reading it: called before a write to file. A copy's check
-// of what it copied goes on meanwhile.
+// Returns once no copy of file that holds writes is reading it: called before a write to file.
+// A copy that gives way is told and not waited for. A copy's check of what it copied goes on
+// meanwhile.
 void WaitFor(const QString& file);
 // Returns once no copy of file is running, its check included.
 void WaitForEnd(const QString& file);

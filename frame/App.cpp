@@ -1,5 +1,6 @@
 #include "frame/App.h"
 
+#include "frame/OpeningCopy.h"
 #include "frame/QuietCopies.h"
 
 #include "records/InvoiceRunJournal.h"
@@ -321,22 +322,15 @@ App::Opening App::OpeningChecks() {
   GlobalVariables::Sequences = std::make_shared<SequenceController>();
   if (SharedLibrary::TestMode) SharedLibrary::Pref->WritePrefsToDebug();
   const QString database = GlobalVariables::BusinessDatabase;
+  openingCopy_.reset();
   if (SharedLibrary::Pref->GetPreferenceBoolean(QStringLiteral("backup before")) &&
       !SharedLibrary::DatabaseCorrupt(database, GlobalVariables::ConnController)) {
-    // Made while the window opens; the business's first write waits until it is complete.
-    // Nobody waits for it, so it is checked whole, indexes too: damage found here keeps the
-    // closing backups from replacing a good copy.
+    // Made while the window opens, giving way to a save that meets it. Nobody waits for it, so
+    // it is checked whole, indexes too: damage found here keeps the closing backups from
+    // replacing a good copy.
     const QString before = database + DataFolders::BeforeSuffix;
-    auto found = openingDamage_ = std::make_shared<std::atomic<bool>>(false);
-    DatabaseCopy::Start(
-        database, before,
-        [this, database, before](DatabaseCopy::Outcome outcome) { ReportBackup(outcome, database, before); },
-        [found](const QString& from, const QString& to) {
-          const DatabaseCopy::Outcome outcome =
-              DatabaseCopy::CopyDurably(from, to, DatabaseCopy::Check::Full, DatabaseCopy::WhenStopRequested);
-          if (outcome == DatabaseCopy::Outcome::Damaged) found->store(true);
-          return outcome;
-        });
+    openingCopy_ = std::make_unique<OpeningCopy>(
+        database, before, [this, database, before](DatabaseCopy::Outcome outcome) { ReportBackup(outcome, database, before); });
   }
   bool usersUnreadable = false;
   const bool loginNeeded = CheckForPassword(&usersUnreadable);
@@ -585,9 +579,12 @@ void App::ClosingChecks() {
   // pages cannot see) keeps every good copy as it is.
   // A quit (Ctrl+Q, the last window closed) does not wait for the opening copy's check: it
   // gives up, and the older backups stay as they were.
+  // One that gave way to a save and waits to be made again is not: the older backup stays.
   if (quitting_) DatabaseCopy::GiveUpRunningCopies(true);
   DatabaseCopy::WaitForEnd(database);
   DatabaseCopy::GiveUpRunningCopies(false);
+  const bool openingDamage = openingCopy_ && openingCopy_->DamageFound();
+  openingCopy_.reset();
   // The closing copies are checked whole before they replace anything. A quit does not wait for
   // that past its share of the seconds it may take: the older good copies then stay.
   QElapsedTimer closing;
@@ -596,8 +593,7 @@ void App::ClosingChecks() {
   const DatabaseCopy::GiveUp closingBudget = [&closing, quitting] {
     return (quitting || platform::StopRequested()) && closing.elapsed() > kClosingBackupBudgetMs;
   };
-  if (openingDamage_ && openingDamage_->load()) damageFound_ = true;
-  openingDamage_.reset();
+  if (openingDamage) damageFound_ = true;
   const QScopedValueRollback<bool> closingSteps(closingBusiness_, true);
   // A damaged file the person did not choose to go on in is left as it is: not its settings,
   // not its folder's name (the message named its path).
@@ -616,6 +612,7 @@ void App::ClosingChecks() {
     ReportBackup(CopyBesideEventLoop(database, after, closingBudget), database, after);
   }
   const QString additional = prefs.GetPreferenceString(QStringLiteral("additional backup"));
+  bool locationCleared = false;
   if (!additional.isEmpty() && !damageFound_ && !SharedLibrary::DatabaseCorrupt(database, controller)) {
     const QFileInfo target(additional);
     // A FIFO, a device, a directory or a link under the name is never written through or
@@ -628,10 +625,12 @@ void App::ClosingChecks() {
                QStringLiteral("Could not copy to location: ") + additional + EndOfLine +
                QStringLiteral("Clearing location preference"));
       prefs.UpdatePreference(QStringLiteral("additional backup"), QString());
+      locationCleared = true;
     }
   }
-  // What the closing changed of the settings (a location cleared) is kept too.
-  if (!keepAsIs) prefs.SavePreferences();
+  // What the closing changed of the settings (a location cleared) is kept too. Nothing else
+  // changed them since they were saved above: on a slow disk each save is seconds of the quit.
+  if (!keepAsIs && locationCleared) prefs.SavePreferences();
   const QString pdfs = GlobalVariables::TempPDFInvoices;
   const QFileInfo pdfInfo(pdfs);
   if (!pdfs.isEmpty() && pdfInfo.isDir() && !pdfInfo.isSymLink()) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class OpeningCopy;
 class QuietCopies;
 
 class App : public Application {
@@ -93,8 +94,8 @@ private:
   bool damageFound_ = false;     // damage was found in this business since it opened
   bool keepDamagedAsIs_ = false; // the person chose to quit over going on in the damaged file
   bool closingBusiness_ = false; // the closing steps run
-  // Set by the opening backup's worker when its whole check finds the file damaged.
-  std::shared_ptr<std::atomic<bool>> openingDamage_;
+  // The opening backup of the open business, until it is made or the business closes.
+  std::unique_ptr<OpeningCopy> openingCopy_;
   // The closing backup made in the user's quiet minutes while the business is open.
   std::unique_ptr<QuietCopies> quietCopies_;
   void StartQuietCopies(const QString& database);

@@ -83,10 +83,7 @@ void QuietCopies::Look() {
     // Given way to a save (or ended by a quit): made again at the next quiet minute.
     if (outcome == DatabaseCopy::Outcome::Stopped) self->copied_.clear();
     if (const auto done = self->done_) done(outcome);
-  }, [](const QString& from, const QString& to) {
-    // Nobody waits for this copy: a save that meets it does not wait for the read of the whole
-    // file (seconds for a large business) on the window's thread, the copy gives way.
-    return DatabaseCopy::CopyDurably(from, to, DatabaseCopy::Check::Full,
-                                     [] { return DatabaseCopy::WhenStopRequested() || DatabaseCopy::WriterWaiting(); });
-  });
+  // Nobody waits for this copy: a save that meets it does not wait for the read of the whole
+  // file (seconds for a large business) on the window's thread, the copy gives way.
+  }, {}, DatabaseCopy::ToAWrite::GivesWay);
 }

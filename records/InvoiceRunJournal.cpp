@@ -680,7 +680,8 @@ Hold HoldForChange(const QString& database, platform::FileLock& lock, QString* f
 bool ForgetRunRecordOf(const QString& database, QString* failure) {
   auto controller = std::make_shared<ConnectionController>(database);
   bool ok = true;
-  {
+  // Its commit is a write and a sync of the copy: beside the window, on a slow disk seconds.
+  controller->RunBesideEventLoop([&] {
     Connection conn(QStringLiteral("InvoiceRunJournal.ForgetRunRecordOf"), controller);
     conn.Open();
     for (const QString table : {QStringLiteral("tabrix_run_invoice"), QStringLiteral("tabrix_run_note")}) {
@@ -698,7 +699,7 @@ bool ForgetRunRecordOf(const QString& database, QString* failure) {
       conn.RollBack();
     }
     conn.Close();
-  }
+  });
   controller->Close();
   return ok;
 }

@@ -148,6 +148,52 @@ TEST_F(DatabaseCopyTest, ACopyThatGivesWayStopsForAWriteAndReplacesNothing) {
   EXPECT_EQ(Sqlite("select status_name from status where status_id = 0"), "while the copy reads");
 }
 
+// A copy that gives way does not hold the write back at all, and a write that comes after its
+// last look between pieces still gives it up once the reading ends: what it read may be torn,
+// so it replaces nothing.
+TEST_F(DatabaseCopyTest, AWriteAfterTheLastLookStillGivesTheCopyUp) {
+  const QString before = file + ".before";
+  QFile earlier(before);
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+  earlier.write("the earlier copy");
+  earlier.close();
+  std::promise<void> written;
+  const std::shared_future<void> wasWritten = written.get_future().share();
+  std::optional<DatabaseCopy::Outcome> copied;
+  const auto lateWrite = [&](const QString& from, const QString& to) {
+    int asked = 0;
+    const auto giveUp = [&] {
+      ++asked;
+      if (asked == 1) return false;  // before the copy's file is made
+      // The look before the only piece: the write comes just after it.
+      if (asked == 2) {
+        wasWritten.wait_for(std::chrono::seconds(5));
+        return false;
+      }
+      return DatabaseCopy::GivingWay();
+    };
+    return DatabaseCopy::CopyDurably(from, to, DatabaseCopy::Check::Full, giveUp);
+  };
+  DatabaseCopy::Start(file, before, [&](DatabaseCopy::Outcome outcome) { copied = outcome; }, lateWrite,
+                      DatabaseCopy::ToAWrite::GivesWay);
+  QElapsedTimer write;
+  write.start();
+  {
+    Connection conn("DatabaseCopyTest.Write", ctrl);
+    conn.Open();
+    conn.Execute("insert into status (status_id, status_name) values (?, ?)", {0, "beside the reading"});
+    ASSERT_FALSE(conn.Error()) << conn.GetErrorMessage().toStdString();
+    conn.Close();
+  }
+  written.set_value();
+  EXPECT_LT(write.elapsed(), 2000) << "the write waited for a copy that gives way";
+  ASSERT_EQ(Finish(copied), std::optional(DatabaseCopy::Outcome::Stopped));
+  EXPECT_EQ(Bytes(before), QByteArray("the earlier copy"));
+  EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({QFileInfo(file).fileName(), QFileInfo(before).fileName()}))
+      << "the part of the copy is left behind";
+}
+
 TEST_F(DatabaseCopyTest, AFailedCopyLeavesTheEarlierOneAndHoldsNoWriteBack) {
   const QString folder = home.Path() + "/locked";
   ASSERT_TRUE(QDir().mkpath(folder));

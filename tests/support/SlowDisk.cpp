@@ -1,6 +1,8 @@
 // A disk that takes long to write, for measuring what waits for it: loaded with LD_PRELOAD, it
 // holds every write and sync of a file under one folder for a while (a network or USB home), and
-// counts them by thread, so a test can show that none happens on the window's thread.
+// counts them by thread, so a test can show that none happens on the window's thread, and which
+// files were written there when one does. A copy the kernel makes (copy_file_range) is a write
+// of its target.
 //   TABRIX_SLOW_DISK_FOLDER  the folder whose files are slow (or set by tabrix_slow_disk_set)
 //   TABRIX_SLOW_DISK_MS      how long each write or sync takes, in milliseconds
 #include <atomic>
@@ -12,6 +14,7 @@
 #include <dlfcn.h>
 #include <mutex>
 #include <string>
+#include <vector>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -23,6 +26,8 @@ std::string folder;
 std::atomic<int> delayMs{0};
 std::atomic<bool> fromEnvironment{false};
 std::atomic<long> onMain{0}, besideMain{0};
+// The file of each write or sync held on the window's thread, in order (under settingsMutex).
+std::vector<std::string> writtenOnMain;
 
 void ReadEnvironment() {
   if (fromEnvironment.exchange(true)) return;
@@ -31,8 +36,9 @@ void ReadEnvironment() {
   if (const char* ms = std::getenv("TABRIX_SLOW_DISK_MS")) delayMs = std::atoi(ms);
 }
 
-// Whether fd is a file under the slow folder (a removed file's link still names its folder).
-bool Slow(int fd) {
+// Whether fd is a file under the slow folder (a removed file's link still names its folder);
+// its path in *named.
+bool Slow(int fd, std::string* named) {
   ReadEnvironment();
   std::string under;
   {
@@ -45,13 +51,20 @@ bool Slow(int fd) {
   const ssize_t n = ::readlink(link, path, sizeof path - 1);
   if (n <= 0) return false;
   path[n] = '\0';
+  *named = path;
   return std::strncmp(path, under.c_str(), under.size()) == 0 && (path[under.size()] == '/' || path[under.size()] == '\0');
 }
 
 void Hold(int fd) {
-  if (!Slow(fd)) return;
+  std::string path;
+  if (!Slow(fd, &path)) return;
   const int saved = errno;
-  (::syscall(SYS_gettid) == ::getpid() ? onMain : besideMain)++;
+  const bool main = ::syscall(SYS_gettid) == ::getpid();
+  (main ? onMain : besideMain)++;
+  if (main) {
+    const std::lock_guard lock(settingsMutex);
+    writtenOnMain.push_back(path);
+  }
   const int ms = delayMs.load();
   timespec wait{ms / 1000, long(ms % 1000) * 1000000L};
   while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
@@ -76,9 +89,20 @@ void tabrix_slow_disk_set(const char* under, int ms) {
   delayMs = ms;
   onMain = 0;
   besideMain = 0;
+  writtenOnMain.clear();
 }
 // The writes and syncs held so far: on the process's first thread (the window's), or beside it.
 long tabrix_slow_disk_count(int onTheMainThread) { return onTheMainThread ? onMain.load() : besideMain.load(); }
+// The files written or synced on the window's thread so far, one a line, into out (cut at size).
+void tabrix_slow_disk_written_on_main(char* out, size_t size) {
+  std::string all;
+  {
+    const std::lock_guard lock(settingsMutex);
+    for (const std::string& path : writtenOnMain) all += path + '\n';
+  }
+  if (size == 0) return;
+  std::snprintf(out, size, "%s", all.c_str());
+}
 
 ssize_t write(int fd, const void* data, size_t size) {
   static const auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
@@ -99,6 +123,11 @@ ssize_t writev(int fd, const iovec* parts, int count) {
   static const auto real = Next<ssize_t (*)(int, const iovec*, int)>("writev");
   Hold(fd);
   return real(fd, parts, count);
+}
+ssize_t copy_file_range(int in, off64_t* inAt, int out, off64_t* outAt, size_t size, unsigned flags) {
+  static const auto real = Next<ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned)>("copy_file_range");
+  Hold(out);
+  return real(in, inAt, out, outAt, size, flags);
 }
 int fsync(int fd) {
   static const auto real = Next<int (*)(int)>("fsync");

@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "db/DatabaseCopy.h"
+#include "platform/EventLoop.h"
 #include "platform/FileLock.h"
 #include "records/InvoiceRunJournal.h"
 #include "platform/MessageService.h"
@@ -23,6 +24,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 using SharedLibrary::EndOfLine;
 using SharedLibrary::MyMsgBox;
@@ -364,9 +366,13 @@ void MultipleBusinesses::btnDuplicate_Action() {
   // The database is copied whole as the backups are (checked before it is kept), never its
   // journals or locks: the copy is the business as it stood, and carries nothing of a run
   // under way, which only the business it was made from may settle.
+  // Copied and checked beside the window, which answers meanwhile (seconds for a large business
+  // or on a slow disk); the person's clicks wait, and a window closed meanwhile ends the rest.
+  QPointer<MultipleBusinesses> self(this);
   if (QFileInfo::exists(database)) {
     QString failure;
-    const DatabaseCopy::Outcome outcome = DatabaseCopy::CopyDurably(database, copied, DatabaseCopy::Check::Full);
+    DatabaseCopy::Outcome outcome = DatabaseCopy::Outcome::Failed;
+    platform::RunBesideEventLoop([&] { outcome = DatabaseCopy::CopyDurably(database, copied, DatabaseCopy::Check::Full); });
     if (outcome == DatabaseCopy::Outcome::Damaged) {
       failure = QStringLiteral("The business's database did not pass its check, so it was not copied:") + EndOfLine + database;
     } else if (outcome != DatabaseCopy::Outcome::Copied) {
@@ -380,7 +386,7 @@ void MultipleBusinesses::btnDuplicate_Action() {
     if (!failure.isEmpty()) {
       QDir(copy).removeRecursively();
       MyMsgBox(QStringLiteral("Duplication Failed") + EndOfLine + failure);
-      FillList();
+      if (self) FillList();
       return;
     }
   }
@@ -395,7 +401,7 @@ void MultipleBusinesses::btnDuplicate_Action() {
     // CopyFile reports its own failure; the other items are still copied.
     SharedLibrary::CopyFile(item.absoluteFilePath(), SharedLibrary::Child(copy, item.fileName()));
   }
-  FillList();
+  if (self) FillList();
 }
 
 void MultipleBusinesses::btnCancel_Action() {
