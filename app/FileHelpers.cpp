@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/DatabaseCopy.h"
 #include "db/ConnectionController.h"
+#include "platform/EngineFile.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageService.h"
 #include "platform/PrivateFiles.h"
@@ -190,9 +191,12 @@ QString Sibling(const QString& item, const QString& name) {
 
 namespace {
 bool ShorterThanItsHeader(const QString& file) {
-  QFile db(file);
-  if (!db.open(QIODevice::ReadOnly)) return false;
-  const QByteArray header = db.read(100);
+  // Read through the engine's own file: the business is open, and closing a descriptor of our
+  // own would end the locks its connections hold.
+  const platform::EngineFile db(file);
+  qint64 size = 0;
+  if (!db.IsOpen() || !db.Size(&size)) return false;
+  const QByteArray header = db.Head(100);
   if (header.size() < 100 || !header.startsWith("SQLite format 3")) return false;
   const auto big = [&](int at, int bytes) {
     quint64 value = 0;
@@ -203,7 +207,7 @@ bool ShorterThanItsHeader(const QString& file) {
   if (pageSize == 1) pageSize = 65536;
   // The page count is valid only while the change counter matches the version it was written at.
   if (big(24, 4) != big(92, 4)) return false;
-  return pageSize * big(28, 4) > quint64(db.size());
+  return pageSize * big(28, 4) > quint64(size);
 }
 }  // namespace
 

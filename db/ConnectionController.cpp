@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/DatabaseCopy.h"
 #include "platform/Clock.h"
+#include "platform/EngineFile.h"
 #include "platform/EventLoop.h"
 
 #include <QFile>
@@ -339,11 +340,16 @@ bool ConnectionController::Copy(const QString& from, const QString& to) {
     SharedLibrary::MyMsgBox(QStringLiteral("Copy of file failed"));
     return false;
   }
-  QFile source(from);
-  bool copied = source.open(QIODevice::ReadOnly);
-  while (copied && !source.atEnd()) {
-    const QByteArray block = source.read(1 << 20);
-    copied = !block.isEmpty() && temp.write(block) == block.size();
+  // Through the engine's own file: the file may be a business open here, and closing a
+  // descriptor of our own would end the locks its connections hold.
+  const platform::EngineFile source(from);
+  bool copied = source.IsOpen();
+  QByteArray block(1 << 20, '\0');
+  for (qint64 at = 0; copied;) {
+    int got = 0;
+    copied = source.Read(block.data(), int(block.size()), at, &got) && temp.write(block.constData(), got) == got;
+    if (got < block.size()) break;
+    at += got;
   }
   copied = copied && temp.flush() && ::fsync(temp.handle()) == 0 &&
            ::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(to).constData()) == 0;

@@ -1,5 +1,6 @@
 #include "db/DatabaseCopy.h"
 
+#include "platform/EngineFile.h"
 #include "platform/RegularFiles.h"
 
 #include "db/NotedReads.h"
@@ -52,54 +53,6 @@ private:
   int fd_;
 };
 
-// The business's file, read through a file of the engine's own, opened read-only. Record locks
-// belong to the process, not to a descriptor: a descriptor of our own on the file, once closed,
-// would end every lock this process's connections hold on it, and another program could then
-// write beside a pending change of ours or take it for a crashed one's and roll it back. The
-// engine keeps such a descriptor open until its file is unlocked.
-class SourceFile {
-public:
-  explicit SourceFile(const QByteArray& path) {
-    platform::GuardDatabaseFiles();
-    if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file_);
-    }
-    if (!file_ || !file_->pMethods) {
-      file_ = nullptr;
-      const int code = db_ ? sqlite3_system_errno(db_) : 0;
-      why_ = code != 0 ? QString::fromLocal8Bit(std::strerror(code))
-                       : QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(SQLITE_NOMEM));
-    }
-  }
-  ~SourceFile() { sqlite3_close_v2(db_); }
-  SourceFile(const SourceFile&) = delete;
-  SourceFile& operator=(const SourceFile&) = delete;
-
-  bool IsOpen() const { return file_ != nullptr; }
-  // Why it could not be opened.
-  QString Failure() const { return why_; }
-  bool Size(sqlite3_int64* size) const { return file_->pMethods->xFileSize(file_, size) == SQLITE_OK; }
-  // Up to length bytes at offset; fewer where the file ends before.
-  bool Read(char* into, int length, sqlite3_int64 offset, int* got) const {
-    const int read = file_->pMethods->xRead(file_, into, length, offset);
-    if (read == SQLITE_OK) {
-      *got = length;
-      return true;
-    }
-    if (read != SQLITE_IOERR_SHORT_READ) return false;
-    // The engine fills what is past the end with zeros: only what the file holds is copied.
-    sqlite3_int64 size = 0;
-    if (!Size(&size)) return false;
-    *got = int(std::clamp<sqlite3_int64>(size - offset, 0, length));
-    return true;
-  }
-
-private:
-  sqlite3* db_ = nullptr;
-  sqlite3_file* file_ = nullptr;
-  QString why_;
-};
-
 bool WriteAll(int out, const char* data, ssize_t length) {
   for (ssize_t put = 0; put < length;) {
     const ssize_t n = ::write(out, data + put, size_t(length - put));
@@ -110,12 +63,12 @@ bool WriteAll(int out, const char* data, ssize_t length) {
   return true;
 }
 
-bool CopyBytes(const SourceFile& in, int out, const GiveUp& giveUp, bool* gaveUp) {
+bool CopyBytes(const platform::EngineFile& in, int out, const GiveUp& giveUp, bool* gaveUp) {
   // In pieces, so that a quit, or a write the copy gives way to, is seen between them in a
   // file of hundreds of megabytes: a piece is read in a few milliseconds.
   constexpr int kPiece = 4 << 20;
   std::vector<char> piece(kPiece);
-  sqlite3_int64 at = 0;
+  qint64 at = 0;
   for (;;) {
     if (giveUp && giveUp()) {
       *gaveUp = true;
@@ -362,7 +315,8 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check, G
   struct stat info {};
   if (::stat(from.constData(), &info) != 0) return fail(made + ErrnoText() + QStringLiteral(" opening ") + source);
   if (!S_ISREG(info.st_mode)) return fail(made + source + QStringLiteral(" is not a file"));
-  const SourceFile in(from);
+  // Read through the engine's own file, so that the locks of this process's writers stay in place.
+  const platform::EngineFile in(source);
   if (!in.IsOpen()) return fail(made + in.Failure() + QStringLiteral(" opening ") + source);
   // A new file of our own: whatever lies under the name (a link planted to send the books out of
   // the folder, a part left by a crash) goes first, and the open refuses to follow or reuse one.

@@ -1,6 +1,7 @@
 #include "mail/EmailMessage.h"
 
 #include "mail/MailAddress.h"
+#include "platform/EngineFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -128,6 +129,14 @@ bool EmailAttachment::LoadFromFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   Data = file.readAll();
+  Name = QFileInfo(path).fileName();
+  MIMEType = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+  return true;
+}
+
+bool EmailAttachment::LoadFromDatabase(const QString& path) {
+  platform::EngineFile file(path);
+  if (!file.ReadAll(&Data)) return false;
   Name = QFileInfo(path).fileName();
   MIMEType = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
   return true;

@@ -14,6 +14,9 @@ public:
   // Reads the file's bytes now (later changes of the file do not count); the name becomes the
   // file's own name and the type follows its extension. False when the file cannot be read.
   bool LoadFromFile(const QString& path);
+  // The same for a database file that may be a business open here: read through the engine's
+  // own file, so that the locks this process's connections hold on it stay in place.
+  bool LoadFromDatabase(const QString& path);
 
   QString Name;      // the file name the recipient sees
   QString MIMEType;  // "application/pdf" for ".pdf"

@@ -118,7 +118,7 @@ void EmailSupport::SendEmail(const QString& from, const QString& to, const QStri
   message->AddHeader(QStringLiteral("X-Mailer"), ShortVersionText());
   if (!file.isEmpty() && QFileInfo::exists(file)) {
     EmailAttachment attachment;
-    if (attachment.LoadFromFile(file)) {
+    if (attachment.LoadFromDatabase(file)) {
       attachment.Name = fileName;
       message->Attachments.push_back(std::move(attachment));
     }

@@ -1,5 +1,7 @@
 #include "platform/CommittedStamp.h"
 
+#include "platform/EngineFile.h"
+
 #include <QFile>
 #include <cstring>
 #include <sys/stat.h>
@@ -7,11 +9,13 @@
 namespace platform {
 
 std::optional<QByteArray> CommittedStamp(const QString& file) {
-  QFile database(file);
-  if (!database.open(QIODevice::ReadOnly)) return std::nullopt;
+  // The file is a business open here: read through the engine's own file, since closing a
+  // descriptor of our own would end the locks this process's connections hold on it.
+  const EngineFile database(file);
+  if (!database.IsOpen()) return std::nullopt;
   struct stat status {};
-  if (::fstat(database.handle(), &status) != 0) return std::nullopt;
-  const QByteArray header = database.read(28);
+  if (::stat(QFile::encodeName(file).constData(), &status) != 0) return std::nullopt;
+  const QByteArray header = database.Head(28);
   // The header's text, then its write version (1: rollback journal; 2: write-ahead log).
   if (header.size() < 28 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")) || header[18] != 1) {
     return std::nullopt;

@@ -1,5 +1,5 @@
 #pragma once
-// What tells, without opening a database, whether anything was committed to its file since
+// What tells, without querying a database, whether anything was committed to its file since
 // a reader last looked: the file's identity, size, modification time and the change counter
 // that every committed write transaction bumps in its header.
 #include <QByteArray>

@@ -1,4 +1,7 @@
 #include "db/DatabaseCopy.h"
+#include "app/FileHelpers.h"
+#include "platform/CommittedStamp.h"
+#include "platform/EngineFile.h"
 #include "platform/EventLoop.h"
 #include "tests/app/ReadOnlyFolder.h"
 #include "tests/db/DbFixture.h"
@@ -448,6 +451,17 @@ TEST_F(DatabaseCopyTest, AJournalLeftBesideTheBackupGoesWithTheCopyItReplaced) {
 // The locks a write of this process holds on the business stay while the file is copied and
 // checked beside it: another program (the sqlite3 tool here) can neither write nor take the
 // pending change for a crashed one's and roll it back.
+// What another program (the sqlite3 tool) meets when it asks to write the business: a write of
+// this process pending, it must be told the database is locked.
+void ExpectAnotherWriterRefused(const QString& file) {
+  QProcess other;
+  other.start("sqlite3", {file, "BEGIN IMMEDIATE; SELECT 'written by another'; ROLLBACK;"});
+  ASSERT_TRUE(other.waitForFinished(10000));
+  const QString said = QString::fromUtf8(other.readAllStandardOutput() + other.readAllStandardError());
+  EXPECT_FALSE(said.contains("written by another")) << "another program took the business's write lock";
+  EXPECT_TRUE(said.contains("database is locked")) << said.toStdString();
+}
+
 TEST_F(DatabaseCopyTest, CopyingTheBusinessLeavesItsWritersLocksInPlace) {
   const struct {
     const char* name;
@@ -465,14 +479,51 @@ TEST_F(DatabaseCopyTest, CopyingTheBusinessLeavesItsWritersLocksInPlace) {
     conn.Execute("insert into status (status_id, status_name) values (?, ?)", {0, "pending"});
     ASSERT_FALSE(conn.Error()) << conn.GetErrorMessage().toStdString();
     c.besideTheWrite();
-    QProcess other;
-    other.start("sqlite3", {file, "BEGIN IMMEDIATE; SELECT 'written by another'; ROLLBACK;"});
-    ASSERT_TRUE(other.waitForFinished(10000));
-    const QString said = QString::fromUtf8(other.readAllStandardOutput() + other.readAllStandardError());
-    EXPECT_FALSE(said.contains("written by another")) << "another program took the business's write lock";
-    EXPECT_TRUE(said.contains("database is locked")) << said.toStdString();
+    ExpectAnotherWriterRefused(file);
     conn.RollBack();
     conn.Close();
   }
   EXPECT_EQ(Sqlite("select count(*) from status where status_id = 0"), "0");
+}
+
+// Every other read of the business's bytes beside the engine (the look for a file cut short, the
+// viewer's look for commits, the controller's copy) goes through the engine's own file too.
+TEST_F(DatabaseCopyTest, ReadingTheBusinessLeavesItsWritersLocksInPlace) {
+  QByteArray readWhole;
+  const struct {
+    const char* name;
+    std::function<void()> besideTheWrite;
+  } cases[] = {
+      {"the look for damage", [&] { EXPECT_FALSE(SharedLibrary::DatabaseCorrupt(file, ctrl)); }},
+      {"the look for commits", [&] { EXPECT_TRUE(platform::CommittedStamp(file).has_value()); }},
+      {"the controller's copy", [&] { EXPECT_TRUE(ctrl->Copy(file, file + ".copy")); }},
+      {"a read of the whole file",
+       [&] {
+         EXPECT_TRUE(platform::EngineFile(file).ReadAll(&readWhole));
+         EXPECT_EQ(readWhole.size(), QFileInfo(file).size());
+         EXPECT_TRUE(readWhole.startsWith(QByteArray("SQLite format 3\0", 16)));
+       }},
+      {"a file that cannot be read whole",
+       [&] {
+         QByteArray bytes = "left over";
+         platform::EngineFile missing(file + ".missing");
+         EXPECT_FALSE(missing.ReadAll(&bytes));
+         EXPECT_TRUE(bytes.isEmpty());
+         EXPECT_FALSE(missing.Failure().isEmpty());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Connection conn("DatabaseCopyTest.Write", ctrl);
+    conn.Open();
+    conn.Execute("insert into status (status_id, status_name) values (?, ?)", {0, "pending"});
+    ASSERT_FALSE(conn.Error()) << conn.GetErrorMessage().toStdString();
+    c.besideTheWrite();
+    ExpectAnotherWriterRefused(file);
+    conn.RollBack();
+    conn.Close();
+  }
+  EXPECT_EQ(Sqlite("select count(*) from status where status_id = 0"), "0");
+  // The copy is the business as committed: the pending row never reached it.
+  EXPECT_EQ(testsupport::RunTool("sqlite3", {file + ".copy", "select count(*) from status where status_id = 0"}).trimmed(), "0");
 }

@@ -20,11 +20,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sqlite3.h>
 
 using namespace mailtest;
 
@@ -145,6 +148,42 @@ TEST_F(SupportWindow, AFailureInAnEventOpensItWithTheMessageAndTheStack) {
   QFile db(GlobalVariables::BusinessDatabase);
   ASSERT_TRUE(db.open(QIODevice::ReadOnly));
   EXPECT_EQ(QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1()), db.readAll());
+}
+
+// The business goes out while it is open: a write of this process pending beside the send, another
+// program (the sqlite3 tool) must still find the database locked, and the attachment is the
+// business as committed.
+TEST_F(SupportWindow, SendingTheBusinessLeavesItsWritersLocksInPlace) {
+  ASSERT_TRUE(QFile::remove(GlobalVariables::BusinessDatabase));
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(GlobalVariables::BusinessDatabase).constData(), &writer), SQLITE_OK);
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(writer, sqlite3_close);
+  ASSERT_EQ(sqlite3_exec(writer, "CREATE TABLE note (text); BEGIN IMMEDIATE; INSERT INTO note VALUES ('pending');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EmailSupport* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  w->chkIncludeDB()->setChecked(true);
+  QTest::mouseClick(w->btnSend(), Qt::LeftButton);
+
+  QProcess other;
+  other.start("sqlite3", {GlobalVariables::BusinessDatabase, "BEGIN IMMEDIATE; SELECT 'written by another'; ROLLBACK;"});
+  ASSERT_TRUE(other.waitForFinished(10000));
+  const QString said = QString::fromUtf8(other.readAllStandardOutput() + other.readAllStandardError());
+  EXPECT_FALSE(said.contains("written by another")) << "another program took the business's write lock";
+  EXPECT_TRUE(said.contains("database is locked")) << said.toStdString();
+  ASSERT_EQ(sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  const QJsonArray stored = server.Messages();
+  ASSERT_EQ(stored.size(), 1);
+  const QJsonArray attachments = stored[0]["attachments"].toArray();
+  ASSERT_EQ(attachments.size(), 1);
+  const QString sent = home.Path() + "/sent";
+  QFile out(sent);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1()));
+  out.close();
+  EXPECT_EQ(testsupport::RunTool("sqlite3", {sent, "SELECT count(*) FROM note"}).trimmed(), "0");
 }
 
 TEST_F(SupportWindow, TheBodyForAFailureEndsWithTheStackAsGiven) {
