@@ -87,7 +87,10 @@ void MyWindow::KeepOnScreen() {
   QRect kept = platform::ScreenService::Current().KeptOnScreen(frame);
   if (kept == frame) return;
   const QRect inner = geometry();
-  if (kept.size() != frame.size() && layout_ && centralWidget() == Content()) {
+  // A window of the control layout or of the toolkit's own layouts: its controls sit in the
+  // central widget, whatever built them.
+  QWidget* content = layout_ ? Content() : centralWidget();
+  if (kept.size() != frame.size() && content && centralWidget() == content) {
     // Cut in one direction only, the window takes the scroll bar beside its controls where the
     // screen has room: else the bar would cover their edge and call for a second bar.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -97,7 +100,6 @@ void MyWindow::KeepOnScreen() {
     if (wanted != frame) kept = platform::ScreenService::Current().KeptOnScreen(wanted);
     // Larger than the screen (a small one, or a large scale): the window takes the screen's size
     // and its controls scroll at their places and sizes. The menu bar stays in view above them.
-    QWidget* content = Content();
     content->setMinimumSize(content->size().expandedTo(content->minimumSize()));
     auto* area = new QScrollArea;
     area->setObjectName(QStringLiteral("screenFit"));
@@ -107,7 +109,8 @@ void MyWindow::KeepOnScreen() {
     area->setWidget(content);
     setCentralWidget(area);
     // A fixed size is released downwards only: the window never grows past its design, but by
-    // the scroll bar.
+    // the scroll bar. A window whose layout fixes its size to its content's gives that up too.
+    if (layout() && layout()->sizeConstraint() == QLayout::SetFixedSize) layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     setMinimumSize(0, 0);
     setMaximumSize(maximumSize().expandedTo(kept.size() - (frame.size() - inner.size())));
   }

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyleOptionButton>
@@ -436,6 +437,9 @@ private:
       const double whole = Ink(view, reference, QSize(width + kSpareRoom, height));
       // Anti-aliased edges land a little differently at another place.
       if (shown >= whole * 0.98) continue;
+      // A menu is at most as wide as its screen: an item longer than the whole screen can only
+      // be shortened there, which the menu opened at the screen's full width does.
+      if (AsWideAsItsScreen(view) && view->fontMetrics().horizontalAdvance(combo->itemText(i)) > width) continue;
       Add(QStringLiteral("text"), combo, QStringLiteral("menu item \"%1\" loses %2% of its letters in the %3-pixel menu")
                                             .arg(combo->itemText(i)).arg(int(100 * (whole - shown) / whole)).arg(width),
           combo->itemText(i));
@@ -443,6 +447,11 @@ private:
   }
 
   static constexpr int kSpareRoom = 2000;
+
+  static bool AsWideAsItsScreen(QAbstractItemView* view) {
+    const QScreen* screen = view->screen();
+    return screen && view->window()->frameGeometry().width() >= screen->availableGeometry().width() - 8;
+  }
 
   // How far an item's drawing departs from its background (the colour most of it has),
   // summed over the picture: the ink of its letters, its check mark and the like.
