@@ -331,9 +331,20 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
     step(" : Preferences", [&] { mapping.ReadPreferences(source); },
          {{[&] { return ImportLibrary::SavePreferences(mapping.GetPreferences()); }, "preference",
            "Could not import the preferences for "}});
-    step(" : Customers", [&] { mapping.ReadCustomers(source); },
-         {{[&] { return ImportLibrary::SaveCustomers(mapping.GetCustomers()); }, "customer",
-           "Could not import the customers for "}});
+    // A run of customers at a time, each stored with its addresses before the next is read: the
+    // addresses of every customer were held until the whole business was stored.
+    step(" : Customers",
+         [&] {
+           mapping.ReadCustomersInRuns(source, CustomerRunRows, [&](Customer* customers, Contact* contacts) {
+             runSave({[&] { return ImportLibrary::SaveCustomers(customers); }, "customer",
+                      "Could not import the customers for "});
+             runSave({[&] { return ImportLibrary::SaveContacts(contacts); }, "contact",
+                      "Could not import the customer contacts for "});
+             return true;
+           });
+         },
+         {});
+    // Stored with their customers' runs; a source class that keeps them whole has them here.
     step(" : Contacts", nullptr,
          {{[&] { return ImportLibrary::SaveContacts(mapping.GetContacts()); }, "contact",
            "Could not import the customer contacts for "}});
