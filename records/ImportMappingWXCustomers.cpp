@@ -44,7 +44,6 @@ double Number(const platform::RecordSet& row, const QString& column) { return Fi
 qint64 Whole(const platform::RecordSet& row, const QString& column) { return Field(row, column).Int64Value(); }
 }  // namespace import_columns
 
-using import_columns::Number;
 using import_columns::Text;
 
 ImportMappingWX::ImportMappingWX(FrequentItemQuestion& question) : question_(question) {}
