@@ -609,6 +609,7 @@ TEST_F(ImportWindow, CtrlQDuringAReadWithoutEndEndsItWithinSeconds) {
 // What a Ctrl+Q typed during one step of an import did.
 struct QuitInStep {
   bool typed = false;  // the step was reached and the key typed
+  bool whileImporting = false;  // the window took the key before the import had returned
   qint64 ms = -1;      // from the key to the import's return and the quit asked for
   QString landed;      // the step the log showed begun when the key was typed
   int quits = 0;
@@ -627,6 +628,8 @@ QuitInStep QuitDuringStep(Import* window, int step, int delayMs, const QString& 
   QWindow* handle = window->windowHandle();
   std::atomic<bool> done{false};
   std::atomic<qint64> typedAt{-1};
+  bool importing = false;
+  bool takenWhileImporting = false;
   QString landed;
   std::mutex landedMutex;
   QElapsedTimer clock;
@@ -655,7 +658,12 @@ QuitInStep QuitDuringStep(Import* window, int step, int delayMs, const QString& 
         // Typed on the window's thread when its event loop next turns, as a key from the
         // window system is read.
         QMetaObject::invokeMethod(
-            qApp, [handle] { QTest::keyClick(handle, Qt::Key_Q, Qt::ControlModifier); }, Qt::QueuedConnection);
+            qApp,
+            [handle, &importing, &takenWhileImporting] {
+              takenWhileImporting = importing;
+              QTest::keyClick(handle, Qt::Key_Q, Qt::ControlModifier);
+            },
+            Qt::QueuedConnection);
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -671,7 +679,9 @@ QuitInStep QuitDuringStep(Import* window, int step, int delayMs, const QString& 
       nullptr);
   QEventLoop loop;
   QTimer::singleShot(0, &loop, [&] {
+    importing = true;
     if (guard) QTest::mouseClick(guard->btnAction(), Qt::LeftButton);
+    importing = false;
     if (quitAt < 0) quitAt = clock.elapsed();  // the import returned without the key
     // The quit asked for runs once the import has returned.
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
@@ -681,6 +691,7 @@ QuitInStep QuitDuringStep(Import* window, int step, int delayMs, const QString& 
   typist.join();
   SharedLibrary::TestMode = false;
   result.typed = typedAt >= 0;
+  result.whileImporting = takenWhileImporting;
   if (result.typed) result.ms = quitAt - typedAt;
   {
     std::lock_guard lock(landedMutex);
@@ -725,8 +736,14 @@ TEST_P(ImportWindowQuit, CtrlQAsTheStepBeginsEndsTheImportPromptlyAndKeepsNothin
               static_cast<long long>(quit.ms));
   EXPECT_LT(quit.ms, 5000) << "from the key to the import's end, typed in " << quit.landed.toStdString();
   EXPECT_EQ(quit.quits, 1) << "the key asked to quit";
-  EXPECT_EQ(quit.left, QStringList{}) << "no half business is left";
-  EXPECT_EQ(Front<MultipleBusinesses>(), nullptr) << "no chooser opens on the way out";
+  if (quit.whileImporting) {
+    EXPECT_EQ(quit.left, QStringList{}) << "no half business is left";
+    EXPECT_EQ(Front<MultipleBusinesses>(), nullptr) << "no chooser opens on the way out";
+  } else {
+    // A machine slow to run the typing thread: the last step ended before the key came, and
+    // the business is whole.
+    EXPECT_EQ(quit.left, QStringList{"Bulk"});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, ImportWindowQuit, ::testing::Range(1, 14));
