@@ -10,6 +10,8 @@
 //        records_import_bench --peak entries: one whole import alone, its time and the process's
 //        highest resident memory while it ran (the reads and baselines of the other form would
 //        leave their heap behind and hide the import's own).
+//        records_import_bench --make-source entries file: only writes the generated source to
+//        file, for the window harness (bench/waits/waits.py --import-source) to import.
 #include "app/DataFolders.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
@@ -378,6 +380,11 @@ int main(int argc, char** argv) {
   platform::KeepFreedHeap();  // as the application does
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
+  if (argc == 4 && qstrcmp(argv[1], "--make-source") == 0) {
+    QDir().mkpath(QFileInfo(QString::fromLocal8Bit(argv[3])).path());
+    MakeSource(QString::fromLocal8Bit(argv[3]), std::atoi(argv[2]));
+    return 0;
+  }
   if (argc == 3 && qstrcmp(argv[1], "--peak") == 0) {
     PeakBench(dir.path() + QStringLiteral("/peak"), std::atoi(argv[2]));
     return 0;

@@ -234,7 +234,7 @@ bool SaveSequenceValues(ImportMapping& mapping) {
       result = false;
     }
   };
-  store("contact", Highest(mapping.GetContacts(), &Contact::ContactID));
+  store("contact", std::max(Highest(mapping.GetContacts(), &Contact::ContactID), mapping.HighestHandedOnContactID()));
   double customers = 0;
   for (const Customer* c = mapping.GetCustomers(); c; c = c->NextPtr.get()) {
     customers = std::max(customers, platform::LeadingNumber(c->CustomerID));

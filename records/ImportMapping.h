@@ -60,6 +60,8 @@ public:
   // at a time: their lists no longer hold them. 0 when it handed none on.
   int HighestHandedOnEntryID() const { return HandedOnEntryID; }
   int HighestHandedOnTimeLogID() const { return HandedOnTimeLogID; }
+  // The same of the customers' addresses, handed on with their customers a run at a time.
+  int HighestHandedOnContactID() const { return HandedOnContactID; }
 
 protected:
   std::unique_ptr<Prefs> Preferences;
@@ -77,4 +79,5 @@ protected:
   std::unique_ptr<Invoice> InvoiceHeadPtr;
   int HandedOnEntryID = 0;
   int HandedOnTimeLogID = 0;
+  int HandedOnContactID = 0;
 };

@@ -28,6 +28,17 @@ public:
   void ReadFrequentItems(Connection& conn) override;
   void ReadInvoices(Connection& conn) override;
 
+  // Stores one run of customers with their addresses, in list order; false when a record was
+  // refused or the user asked to stop.
+  using CustomerRunStore = std::function<bool(Customer* customers, Contact* contacts)>;
+  // ReadCustomers a run of at most runRows source rows at a time: each run's customers and
+  // addresses are handed to store and dropped before the next run is read. Of them it keeps
+  // each customer's number and name (what the entries and the counters need), every discount
+  // (looked up by the entries, stored in a step of its own) and the highest address number.
+  // The records are those ReadCustomers makes, numbered alike. False when store refused a run
+  // or the user asked to stop.
+  bool ReadCustomersInRuns(Connection& conn, size_t runRows, const CustomerRunStore& store);
+
   // Stores one run of entries with their time logs, in list order; false when a record was
   // refused or the user asked to stop.
   using EntryRunStore = std::function<bool(Entry* entries, EntryTimeLog* timeLogs)>;
@@ -61,7 +72,9 @@ public:
 private:
   QString BuildAddress(const QHash<QString, QString>& dict) const;
   void MakeDiscount(const QString& customerNumber, double percentage, int id);
-  void MakeContact(const QString& customerNumber, const platform::RecordSet& row, int id);
+  static std::unique_ptr<Contact> MakeContact(const QString& customerNumber, const QString& address, int id);
+  // The read behind ReadCustomers (no store: the whole lists kept) and ReadCustomersInRuns.
+  bool ReadCustomerRows(Connection& conn, size_t runRows, const CustomerRunStore* store);
 
   // The read behind ReadEntries (no store: the whole list kept) and ReadEntriesInRuns.
   bool ReadEntryRows(Connection& conn, size_t runRows, const EntryRunStore* store);

@@ -17,6 +17,9 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
 
 namespace import_columns {
 void NoColumn(const QString& column) {
@@ -41,7 +44,6 @@ double Number(const platform::RecordSet& row, const QString& column) { return Fi
 qint64 Whole(const platform::RecordSet& row, const QString& column) { return Field(row, column).Int64Value(); }
 }  // namespace import_columns
 
-using import_columns::Number;
 using import_columns::Text;
 
 ImportMappingWX::ImportMappingWX(FrequentItemQuestion& question) : question_(question) {}
@@ -105,25 +107,15 @@ void ImportMappingWX::MakeDiscount(const QString& customerNumber, double percent
   DiscountHeadPtr = std::move(discount);
 }
 
-void ImportMappingWX::MakeContact(const QString& customerNumber, const platform::RecordSet& row, int id) {
-  if (customerNumber.isEmpty()) return;
-  const QString address = BuildAddress(Text(row, QStringLiteral("street")), Text(row, QStringLiteral("street2")),
-                                       Text(row, QStringLiteral("city")), Text(row, QStringLiteral("state")),
-                                       Text(row, QStringLiteral("zipcode")), Text(row, QStringLiteral("country")));
+std::unique_ptr<Contact> ImportMappingWX::MakeContact(const QString& customerNumber, const QString& address, int id) {
   auto contact = std::make_unique<Contact>();
   contact->ContactID = id;
   contact->CustomerID = customerNumber;
   contact->AddressType = kAddressBillingShipping;
   contact->Description = QStringLiteral("Ship/Bill Address");
   contact->Address = address;
-  contact->ContactName = Text(row, QStringLiteral("contactname"));
-  contact->PhoneDay = Text(row, QStringLiteral("phone"));
-  contact->PhoneFax = Text(row, QStringLiteral("fax"));
-  contact->Email = Text(row, QStringLiteral("email"));
-  contact->WebPage = Text(row, QStringLiteral("webpage"));
   contact->Changed = false;
-  contact->NextPtr = std::move(ContactHeadPtr);
-  ContactHeadPtr = std::move(contact);
+  return contact;
 }
 
 namespace {
@@ -137,46 +129,147 @@ int HighestId(const R* head, int R::* id) {
 }
 }  // namespace
 
-void ImportMappingWX::ReadCustomers(Connection& conn) {
-  conn.Query(QStringLiteral("SELECT * FROM customer"));
-  if (conn.Error() || !conn.HasResults()) {
-    CustomerHeadPtr.reset();
-    return;
+namespace {
+// The customer table's columns the read uses, in the order a row is mapped.
+enum CustomerColumn {
+  kBusinessName, kNotes, kCardType, kCardNum, kCardExp, kUserName, kBillByEmail, kStreet, kStreet2, kCity, kState,
+  kZipCode, kCountry, kContactName, kPhone, kFax, kEmail, kWebPage, kCustomerColumns
+};
+const char* const kCustomerNames[kCustomerColumns] = {
+    "businessname", "notes",   "cardtype", "cardnum",     "cardexp", "username", "billbyemail", "street", "street2",
+    "city",         "state",   "zipcode",  "country",     "contactname", "phone", "fax",      "email",  "webpage"};
+
+// One row of the source, only the fields the read uses, converted as a field read by name is.
+struct SourceCustomer {
+  std::array<QString, kCustomerColumns> text;
+  double discount = 0;
+};
+
+// Where the read's columns are in the source's rows, found once. A field is handed out only
+// through its column, so that a column the source lacks fails (NilObjectException) at the
+// same point of the read as a look-up by name did.
+class CustomerColumns {
+public:
+  explicit CustomerColumns(const platform::SelectRow& row) {
+    for (int c = 0; c < kCustomerColumns; ++c) text_[c] = row.ColumnIndex(QString::fromLatin1(kCustomerNames[c]));
+    discount_ = row.ColumnIndex(QStringLiteral("discount"));
   }
-  platform::RecordSet& rows = *conn.results;
-  int contactId = HighestId(ContactHeadPtr.get(), &Contact::ContactID);
+  void Read(const platform::SelectRow& row, SourceCustomer& customer) const {
+    for (int c = 0; c < kCustomerColumns; ++c) {
+      if (text_[c] >= 0) customer.text[c] = row.IdxField(text_[c] + 1).StringValue();
+    }
+    if (discount_ >= 0) customer.discount = row.IdxField(discount_ + 1).DoubleValue();
+  }
+  const QString& Text(const SourceCustomer& customer, CustomerColumn c) const {
+    if (text_[c] < 0) import_columns::NoColumn(QString::fromLatin1(kCustomerNames[c]));
+    return customer.text[c];
+  }
+  double Discount(const SourceCustomer& customer) const {
+    if (discount_ < 0) import_columns::NoColumn(QStringLiteral("discount"));
+    return customer.discount;
+  }
+
+private:
+  std::array<int, kCustomerColumns> text_{};
+  int discount_ = -1;
+};
+}  // namespace
+
+void ImportMappingWX::ReadCustomers(Connection& conn) { ReadCustomerRows(conn, 0, nullptr); }
+
+bool ImportMappingWX::ReadCustomersInRuns(Connection& conn, size_t runRows, const CustomerRunStore& store) {
+  return ReadCustomerRows(conn, std::max<size_t>(runRows, 1), &store);
+}
+
+bool ImportMappingWX::ReadCustomerRows(Connection& conn, size_t runRows, const CustomerRunStore* store) {
+  std::optional<CustomerColumns> columns;
+  // The rows of a run as read (all of them without a store), mapped on this thread between runs.
+  std::vector<SourceCustomer> rows;
+  int contactId = std::max(HighestId(ContactHeadPtr.get(), &Contact::ContactID), HandedOnContactID);
   int discountId = HighestId(DiscountHeadPtr.get(), &Discount::DiscountID);
   ListTail<Customer> customers;
+  // Of the customers handed on: each one's number and name, for the entries and the counters.
+  ListTail<Customer> kept;
   int counter = 0;
-  for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
-    // A quit or Ctrl+"." ends the read between two rows; the import is then thrown away.
-    if (platform::UserCancelled()) break;
-    auto customer = std::make_unique<Customer>();
-    ++counter;
-    customer->CustomerID = QString::number(counter);
-    customer->CustomerName = FixOldString(Text(rows, QStringLiteral("businessname")));
-    customer->Notes = Text(rows, QStringLiteral("notes"));
-    customer->CreditCardType = Text(rows, QStringLiteral("cardtype"));
-    customer->CreditCardNbr = Text(rows, QStringLiteral("cardnum"));
-    customer->CreditCardExp = Text(rows, QStringLiteral("cardexp"));
-    customer->CreatedBy = Text(rows, QStringLiteral("username"));
-    customer->EntryMode = QString::fromLatin1(kEntryModeCreditDebit);
-    customer->InvoiceCopies = 1;
-    customer->AutoBillCredit = QStringLiteral("N");
-    customer->LastChildIDSelected = -1;
-    customer->PreferredBilling =
-        Text(rows, QStringLiteral("billbyemail")).compare(QStringLiteral("Y"), Qt::CaseInsensitive) == 0
-            ? QString::fromLatin1(kBillingEmail)
-            : QString::fromLatin1(kBillingPaper);
-    const double discount = Number(rows, QStringLiteral("discount"));
-    if (discount > 0) MakeDiscount(customer->CustomerID, discount, ++discountId);
-    MakeContact(customer->CustomerID, rows, ++contactId);
-    customers.Append(std::move(customer));
-    platform::YieldToEventLoop();
+  bool stopped = false;
+  bool storedAll = true;
+  // Maps the rows read so far; false once the user asked to stop.
+  const auto mapRun = [&]() -> bool {
+    const CustomerColumns& field = *columns;
+    for (const SourceCustomer& row : rows) {
+      // A quit or Ctrl+"." ends the read between two rows; the import is then thrown away.
+      if (platform::UserCancelled()) {
+        stopped = true;
+        return false;
+      }
+      auto customer = std::make_unique<Customer>();
+      ++counter;
+      customer->CustomerID = QString::number(counter);
+      customer->CustomerName = FixOldString(field.Text(row, kBusinessName));
+      customer->Notes = field.Text(row, kNotes);
+      customer->CreditCardType = field.Text(row, kCardType);
+      customer->CreditCardNbr = field.Text(row, kCardNum);
+      customer->CreditCardExp = field.Text(row, kCardExp);
+      customer->CreatedBy = field.Text(row, kUserName);
+      customer->EntryMode = QString::fromLatin1(kEntryModeCreditDebit);
+      customer->InvoiceCopies = 1;
+      customer->AutoBillCredit = QStringLiteral("N");
+      customer->LastChildIDSelected = -1;
+      customer->PreferredBilling = field.Text(row, kBillByEmail).compare(QStringLiteral("Y"), Qt::CaseInsensitive) == 0
+                                       ? QString::fromLatin1(kBillingEmail)
+                                       : QString::fromLatin1(kBillingPaper);
+      const double discount = field.Discount(row);
+      if (discount > 0) MakeDiscount(customer->CustomerID, discount, ++discountId);
+      std::unique_ptr<Contact> contact =
+          MakeContact(customer->CustomerID,
+                      BuildAddress(field.Text(row, kStreet), field.Text(row, kStreet2), field.Text(row, kCity),
+                                   field.Text(row, kState), field.Text(row, kZipCode), field.Text(row, kCountry)),
+                      ++contactId);
+      contact->ContactName = field.Text(row, kContactName);
+      contact->PhoneDay = field.Text(row, kPhone);
+      contact->PhoneFax = field.Text(row, kFax);
+      contact->Email = field.Text(row, kEmail);
+      contact->WebPage = field.Text(row, kWebPage);
+      contact->NextPtr = std::move(ContactHeadPtr);
+      ContactHeadPtr = std::move(contact);
+      customers.Append(std::move(customer));
+      platform::YieldToEventLoop();
+    }
+    return true;
+  };
+  const long long count = conn.QueryEachInRuns(
+      QStringLiteral("SELECT * FROM customer"), {}, runRows,
+      [&](const platform::SelectRow& row) {
+        if (!columns) columns.emplace(row);
+        columns->Read(row, rows.emplace_back());
+      },
+      [&] {
+        if (!store) return true;  // mapped whole once read
+        if (!mapRun()) return false;
+        rows.clear();
+        // The run's customers and addresses are stored and dropped; of the customers only the
+        // number and name are kept.
+        std::unique_ptr<Customer> run = customers.Take();
+        for (const Customer* c = run.get(); c; c = c->NextPtr.get()) {
+          auto slim = std::make_unique<Customer>();
+          slim->CustomerID = c->CustomerID;
+          slim->CustomerName = c->CustomerName;
+          kept.Append(std::move(slim));
+        }
+        std::unique_ptr<Contact> contacts = std::move(ContactHeadPtr);
+        HandedOnContactID = contactId;
+        storedAll = (*store)(run.get(), contacts.get());
+        return storedAll;
+      });
+  if (conn.Error() || count <= 0) {
+    if (!store) CustomerHeadPtr.reset();
+    return storedAll;
   }
+  if (!store && !stopped) mapRun();
+  CustomerHeadPtr = store ? kept.Take() : customers.Take();
   // A hundred thousand customers' rows as read: freed beside the window, not on its thread.
-  platform::FreeAside(std::move(conn.results));
-  CustomerHeadPtr = customers.Take();
+  platform::FreeAside(std::move(rows));
+  return storedAll && !stopped;
 }
 
 void ImportMappingWX::ReadPreferences(Connection& conn) {

@@ -130,6 +130,11 @@ private:
   std::shared_ptr<KeptMessages> kept_;
 };
 
+// What a stopped import says, wherever the stop was seen.
+QString StoppedText() {
+  return QStringLiteral("The import was stopped before it was complete, and nothing of it was kept.");
+}
+
 // A record the new business refused: the copy ends there and the business goes whole.
 struct Refused {
   QString reason;
@@ -212,6 +217,11 @@ QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
   } catch (const std::exception& failure) {
     refused = sourcePath + QStringLiteral(" could not be read whole: ") + QString::fromUtf8(failure.what());
   }
+  // A stop seen while the whole copy was written to the disk (a large file's sync takes a
+  // while, the window answering) still keeps nothing: the person asked before it was in place.
+  if (refused.isEmpty() && platform::UserCancelled()) {
+    refused = StoppedText();
+  }
   if (refused.isEmpty()) {
     // The name is taken only now, in one step; another business may have taken the first free one.
     const QString placed = SharedLibrary::GetValidFolderItem(businessesFolder_, name);
@@ -267,7 +277,7 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
   // Ctrl+"." or a request to quit ends the import between steps; the business goes whole.
   const auto endIfStopped = [] {
     if (platform::UserCancelled()) {
-      throw Refused{QStringLiteral("The import was stopped before it was complete, and nothing of it was kept.")};
+      throw Refused{StoppedText()};
     }
   };
   // A save that fails, or whose records show a message, ends the copy with what the new
@@ -321,9 +331,20 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
     step(" : Preferences", [&] { mapping.ReadPreferences(source); },
          {{[&] { return ImportLibrary::SavePreferences(mapping.GetPreferences()); }, "preference",
            "Could not import the preferences for "}});
-    step(" : Customers", [&] { mapping.ReadCustomers(source); },
-         {{[&] { return ImportLibrary::SaveCustomers(mapping.GetCustomers()); }, "customer",
-           "Could not import the customers for "}});
+    // A run of customers at a time, each stored with its addresses before the next is read: the
+    // addresses of every customer were held until the whole business was stored.
+    step(" : Customers",
+         [&] {
+           mapping.ReadCustomersInRuns(source, CustomerRunRows, [&](Customer* customers, Contact* contacts) {
+             runSave({[&] { return ImportLibrary::SaveCustomers(customers); }, "customer",
+                      "Could not import the customers for "});
+             runSave({[&] { return ImportLibrary::SaveContacts(contacts); }, "contact",
+                      "Could not import the customer contacts for "});
+             return true;
+           });
+         },
+         {});
+    // Stored with their customers' runs; a source class that keeps them whole has them here.
     step(" : Contacts", nullptr,
          {{[&] { return ImportLibrary::SaveContacts(mapping.GetContacts()); }, "contact",
            "Could not import the customer contacts for "}});

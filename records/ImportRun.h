@@ -11,9 +11,10 @@
 // message that names the source file, the table and the row, and what the record said: a
 // business half made would pass for the real one. (Stopping the later saves and keeping what
 // was stored, as first designed, left businesses with some customers and none of their entries.)
-// Each record is stored by its own operation, which commits when it ends. The entries are read
-// and stored a run of source rows at a time (EntryRunRows): a business of a million entries is
-// never held whole, and a run refused after others were stored still removes it whole. The Import window
+// Each record is stored by its own operation, which commits when it ends. The customers (with
+// their addresses) and the entries are read and stored a run of source rows at a time
+// (CustomerRunRows, EntryRunRows): a business of a million entries is never held whole, and a
+// run refused after others were stored still removes it whole. The Import window
 // drives a run: it closes the other windows and shows the wait cursor first, and opens the
 // business chooser after. Messages go through the message service.
 #include "records/ImportUnevenAmounts.h"
@@ -35,6 +36,8 @@ public:
   static constexpr int StepCount = 13;
   // The source rows of entries mapped and stored at a time: what the entries step holds.
   static inline size_t EntryRunRows = 20000;
+  // The same of customers, each stored with its address.
+  static inline size_t CustomerRunRows = 20000;
 
   // businessesFolder: where the new business folders are made.
   ImportRun(FrequentItemQuestion& question, QString businessesFolder);

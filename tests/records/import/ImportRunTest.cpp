@@ -543,6 +543,79 @@ TEST_F(ImportRunTest, EntriesStoredARunAtATimeArriveRowForRowAndARefusalInALater
       << texts[0].toStdString();
 }
 
+// The customers stored a run of a few rows at a time, each with its address: every row arrives
+// as when they were stored whole (the addresses' rows in the order of their runs), the counters
+// follow the highest address, and a commit refused in a later run, after earlier runs were
+// committed, leaves nothing of the business.
+TEST_F(ImportRunTest, CustomersStoredARunAtATimeArriveRowForRowAndARefusalInALaterRunKeepsNothing) {
+  const QScopedValueRollback runRows(ImportRun::CustomerRunRows, size_t(45));
+  // Each table's rows sorted: the addresses are stored run after run, each run as the whole
+  // list was, so their order differs.
+  const auto sortedRows = [](const QString& rows) {
+    QStringList sections;
+    for (const QString& section : rows.split("== ")) {
+      QStringList lines = section.split('\n');
+      const QString table = lines.takeFirst();
+      lines.sort();
+      sections << table + '\n' + lines.join('\n');
+    }
+    return sections.join("== ");
+  };
+  {
+    const QString source = MakeSource("Bulk", kLargerBusiness);
+    ScriptFrequentAnswers();
+    ImportRun run(question, businesses);
+    ASSERT_EQ(run.ImportBusinesses({source}), QStringList({businesses + "/Bulk"}));
+    EXPECT_TRUE(sortedRows(EveryRow(Target("Bulk"))) == sortedRows(ExpectedRows()))
+        << "rows differ from those stored whole";
+    EXPECT_EQ(SqliteOn(Target("Bulk"), "SELECT current_value = (SELECT max(contact_id) FROM contact) FROM sequence "
+                                       "WHERE sequence_name = 'contact'"),
+              "1");
+    QDir(businesses + "/Bulk").removeRecursively();
+    QDir(dataFolder + "/Bulk").removeRecursively();
+  }
+
+  // Every row a commit of its own, so that the commits are counted alike on every import.
+  CountCommits();
+  const QScopedValueRollback runs(TimedRuns::RunMs, qint64(0));
+  int customersBegin = 0;
+  int customersEnd = 0;
+  {
+    const QString source = MakeSource("Bulk", kLargerBusiness);
+    ScriptFrequentAnswers();
+    ImportRun run(question, businesses);
+    run.SetProgress([&](const QString&, int, const QString& title) {
+      if (title == "Customers") customersBegin = commitsSeen;
+      if (title == "Contacts") customersEnd = commitsSeen;
+    });
+    commitsSeen = 0;
+    refuseCommit = INT_MAX;  // counted, none refused
+    ASSERT_EQ(run.ImportBusinesses({source}), QStringList({businesses + "/Bulk"}));
+    refuseCommit = 0;
+    QDir(businesses + "/Bulk").removeRecursively();
+    QDir(dataFolder + "/Bulk").removeRecursively();
+  }
+  // 640 customers and as many addresses, within the customers' step.
+  ASSERT_GE(customersEnd - customersBegin, 1280) << "the addresses are stored with their customers' runs";
+  messages->shown.clear();
+  const QString source = MakeSource("Bulk", kLargerBusiness);
+  ScriptFrequentAnswers();
+  ImportRun run(question, businesses);
+  refused = false;
+  commitsSeen = 0;
+  refuseCommit = customersBegin + (customersEnd - customersBegin) * 3 / 4;
+  EXPECT_TRUE(run.ImportBusinesses({source}).isEmpty());
+  refuseCommit = 0;
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(QDir(businesses).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{})
+      << "nothing of the business is left, nor of its committed runs";
+  const QStringList texts = messages->Texts().filter("Could not import Bulk");
+  ASSERT_EQ(texts.size(), 1) << messages->Texts().join("\n--\n").toStdString();
+  EXPECT_TRUE(texts[0].contains("Could not import the customers for Bulk") ||
+              texts[0].contains("Could not import the customer contacts for Bulk"))
+      << texts[0].toStdString();
+}
+
 // kill -9 in the middle of an import: the child imports and kills itself at its fifth step.
 TEST_F(ImportRunTest, DISABLED_ChildKilledMidImport) {
   const QString source = MakeSource();

@@ -11,6 +11,12 @@
 #include "frame/QuitRequests.h"
 #include "platform/EventLoop.h"
 #include <QEventLoop>
+#include <QElapsedTimer>
+#include <QWindow>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <QTimer>
 #include <functional>
 #include "windows/import/Import.h"
@@ -598,6 +604,172 @@ TEST_F(ImportWindow, CtrlQDuringAReadWithoutEndEndsItWithinSeconds) {
   EXPECT_EQ(quits, 1) << "the key asked to quit";
   EXPECT_FALSE(QFileInfo::exists(Folder("Never"))) << "no half business is left";
   platform::ClearStopRequest();
+}
+
+// What a Ctrl+Q typed during one step of an import did.
+struct QuitInStep {
+  bool typed = false;  // the step was reached and the key typed
+  bool whileImporting = false;  // the window took the key before the import had returned
+  qint64 ms = -1;      // from the key to the import's return and the quit asked for
+  QString landed;      // the step the log showed begun when the key was typed
+  int quits = 0;
+  QStringList left;    // what the businesses folder holds afterwards beside the open business
+};
+
+// Ctrl+Q typed the way a person types it (from another thread, queued for the window's event
+// loop, so that it waits for the loop to turn as a real key does) delayMs after the debug log
+// shows the step of that number begun. The steps are found by their log lines, debug mode on.
+QuitInStep QuitDuringStep(Import* window, int step, int delayMs, const QString& businesses) {
+  QuitInStep result;
+  SharedLibrary::TestMode = true;
+  const QString log = SharedLibrary::DebugLogPath();
+  QFile::remove(log);
+  QPointer<Import> guard(window);
+  QWindow* handle = window->windowHandle();
+  std::atomic<bool> done{false};
+  std::atomic<qint64> typedAt{-1};
+  bool importing = false;
+  bool takenWhileImporting = false;
+  QString landed;
+  std::mutex landedMutex;
+  QElapsedTimer clock;
+  clock.start();
+  std::thread typist([&] {
+    QFile file(log);
+    QByteArray seen;
+    int begun = 0;
+    qint64 begunAt = -1;
+    while (!done) {
+      if (!file.isOpen()) file.open(QIODevice::ReadOnly);
+      if (file.isOpen()) seen += file.readAll();
+      // Only whole lines; a step's begin line names it after the business's name.
+      int cut = int(seen.lastIndexOf('\n'));
+      for (const QByteArray& line : seen.left(cut + 1).split('\n')) {
+        if (line.contains("BEGIN IMPORT : ")) {
+          ++begun;
+          std::lock_guard lock(landedMutex);
+          landed = QString::fromUtf8(line.mid(line.lastIndexOf(" : ") + 3));
+          if (begun == step) begunAt = clock.elapsed();
+        }
+      }
+      seen = seen.mid(cut + 1);
+      if (begunAt >= 0 && clock.elapsed() >= begunAt + delayMs) {
+        typedAt = clock.elapsed();
+        // Typed on the window's thread when its event loop next turns, as a key from the
+        // window system is read.
+        QMetaObject::invokeMethod(
+            qApp,
+            [handle, &importing, &takenWhileImporting] {
+              takenWhileImporting = importing;
+              QTest::keyClick(handle, Qt::Key_Q, Qt::ControlModifier);
+            },
+            Qt::QueuedConnection);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  qint64 quitAt = -1;
+  QuitRequests quitting(
+      [&] {
+        ++result.quits;
+        if (quitAt < 0) quitAt = clock.elapsed();
+        return true;
+      },
+      nullptr);
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, [&] {
+    importing = true;
+    if (guard) QTest::mouseClick(guard->btnAction(), Qt::LeftButton);
+    importing = false;
+    if (quitAt < 0) quitAt = clock.elapsed();  // the import returned without the key
+    // The quit asked for runs once the import has returned.
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+  });
+  loop.exec();
+  done = true;
+  typist.join();
+  SharedLibrary::TestMode = false;
+  result.typed = typedAt >= 0;
+  result.whileImporting = takenWhileImporting;
+  if (result.typed) result.ms = quitAt - typedAt;
+  {
+    std::lock_guard lock(landedMutex);
+    result.landed = landed;
+  }
+  // The imported business's folder, or the hidden one it is built in; the open business is
+  // renamed after its name when it closes.
+  for (const QString& folder : QDir(businesses).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    if (!folder.startsWith(QStringLiteral("Current"))) result.left << folder;
+  }
+  platform::ClearStopRequest();
+  return result;
+}
+
+// Ctrl+Q typed as each step of the import begins, one step a case (the thirteen steps as the
+// debug log names them): the import ends within seconds, the quit is asked for once, and nothing
+// of the business is kept, neither the business nor the hidden folder it is built in.
+class ImportWindowQuit : public ImportWindow, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ImportWindowQuit, CtrlQAsTheStepBeginsEndsTheImportPromptlyAndKeepsNothing) {
+  const int step = GetParam();
+  MakeApplication();
+  // Enough rows that each long step looks at the request many times.
+  MakeSource("Bulk",
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+             "INSERT INTO customer (businessname, street, city, state, zipcode, billbyemail) "
+             "SELECT 'Cust ' || i, i || ' Main St', 'Town', 'ST', '12345', 'N' FROM n;"
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+             "INSERT INTO entries SELECT printf('2009 %02d %02d 09 00 00', i % 12 + 1, i % 28 + 1), 1000 + i, "
+             "'Cust ' || (i % 300 + 1), (i % 50 + 10) || '', CASE i % 3 WHEN 0 THEN 'Design' ELSE 'Consult' END, '', "
+             "i % 4, CASE i % 5 WHEN 0 THEN '01:30:00' ELSE '' END, 1, 'Work ' || i, 'bob', "
+             "CASE i % 3 WHEN 0 THEN (2000 + i / 9) || '' ELSE '' END FROM n;");
+  Import* window = OpenImport();
+  ASSERT_NE(window, nullptr);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  window->lstSearchResults()->SetListIndex(0);
+  boxes->clicks = {{0, true}, {0, true}, {0, true}};
+  const QuitInStep quit = QuitDuringStep(window, step, 0, Businesses());
+  ASSERT_TRUE(quit.typed) << "the import reached its step " << step;
+  std::printf("step %d: the key typed in %s, the import ended %lld ms later\n", step, qPrintable(quit.landed),
+              static_cast<long long>(quit.ms));
+  EXPECT_LT(quit.ms, 5000) << "from the key to the import's end, typed in " << quit.landed.toStdString();
+  EXPECT_EQ(quit.quits, 1) << "the key asked to quit";
+  if (quit.whileImporting) {
+    EXPECT_EQ(quit.left, QStringList{}) << "no half business is left";
+    EXPECT_EQ(Front<MultipleBusinesses>(), nullptr) << "no chooser opens on the way out";
+  } else {
+    // A machine slow to run the typing thread: the last step ended before the key came, and
+    // the business is whole.
+    EXPECT_EQ(quit.left, QStringList{"Bulk"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, ImportWindowQuit, ::testing::Range(1, 14));
+
+// The same through a large business made by records_import_bench --make-source, when
+// TABRIX_LARGE_IMPORT names its file: Ctrl+Q TABRIX_QUIT_DELAY ms (default 1000) into the step
+// numbered TABRIX_QUIT_STEP (default 1), timed and printed.
+TEST_F(ImportWindow, DISABLED_CtrlQInAStepOfALargeImport) {
+  const QString large = qEnvironmentVariable("TABRIX_LARGE_IMPORT");
+  if (large.isEmpty()) GTEST_SKIP() << "TABRIX_LARGE_IMPORT names no file";
+  MakeApplication();
+  ASSERT_TRUE(QDir().mkpath(DataFolder() + "/Bulk"));
+  ASSERT_TRUE(QFile::copy(large, DataFolder() + "/Bulk/Account Database.db"));
+  const int delay = qEnvironmentVariableIsSet("TABRIX_QUIT_DELAY") ? qEnvironmentVariableIntValue("TABRIX_QUIT_DELAY")
+                                                                     : 1000;
+  const int step = std::max(1, qEnvironmentVariableIntValue("TABRIX_QUIT_STEP"));
+  Import* window = OpenImport();
+  ASSERT_NE(window, nullptr);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  window->lstSearchResults()->SetListIndex(0);
+  boxes->clicks = {{0, true}, {0, true}, {0, true}};
+  const QuitInStep quit = QuitDuringStep(window, step, delay, Businesses());
+  std::printf("LARGE step %d, %d ms in: typed %d in %s, ended %lld ms after the key, quits %d, left [%s], said: %s\n",
+              step, delay, int(quit.typed), qPrintable(quit.landed), static_cast<long long>(quit.ms), quit.quits,
+              qPrintable(quit.left.join(",")), qPrintable(messages->Texts().join(" | ").left(300)));
 }
 
 // A business whose database is a FIFO or lies beside an unfinished change is named with why,
