@@ -1,22 +1,17 @@
 #include "templates/PageSpool.h"
 
+#include "templates/NamelessCacheFile.h"
+
 #include "platform/EventLoop.h"
 
-#include <QDir>
 #include <QLocale>
-#include <QFile>
-#include <QStandardPaths>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 #include <thread>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -84,7 +79,7 @@ struct Kept {
   qsizetype bytesPerLine;
 };
 
-QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+using NamelessCacheFile::SystemReason;
 
 }  // namespace
 
@@ -164,26 +159,8 @@ PageSpool::~PageSpool() {
 
 bool PageSpool::OpenFile() {
   if (shared_->fd >= 0) return true;
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-  QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral("preview-XXXXXX")));
-  // The system's own reason ("Not a directory"): a folder that could not be made has no file
-  // error to give.
-  std::error_code made;
-  std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), made);
-  if (made || !temporary.open()) {
-    const QString reason = made ? QString::fromLocal8Bit(made.message()) : temporary.errorString();
-    problem_ = QStringLiteral("The preview's pages could not be kept in \"%1\": %2").arg(folder, reason);
-    return false;
-  }
-  // The file is made new, readable by this user only, and its name is removed at once: the
-  // pages (customers' names and amounts) leave nothing behind, even after a crash, and no
-  // other program can open them by name. The open handle keeps the data until it is closed.
-  ::unlink(QFile::encodeName(temporary.fileName()).constData());
-  const int fd = ::fcntl(temporary.handle(), F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) {
-    problem_ = QStringLiteral("The preview's pages could not be kept: ") + SystemReason(errno);
-    return false;
-  }
+  const int fd = NamelessCacheFile::Open(QStringLiteral("preview"), QStringLiteral("The preview's pages"), &problem_);
+  if (fd < 0) return false;
   shared_->fd = fd;
   return true;
 }

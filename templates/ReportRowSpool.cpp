@@ -1,17 +1,12 @@
 #include "templates/ReportRowSpool.h"
 
+#include "templates/NamelessCacheFile.h"
+
 #include "app/SharedLibrary.h"
 
-#include <QDir>
-#include <QFile>
-#include <QStandardPaths>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -19,7 +14,7 @@ namespace {
 // The buffer is written out once it holds this much: few writes, little memory.
 constexpr qsizetype kBufferBytes = qsizetype(1) << 20;
 
-QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+using NamelessCacheFile::SystemReason;
 
 template <class T>
 void PutRaw(QByteArray& out, T value) {
@@ -107,24 +102,8 @@ ReportRowSpool::~ReportRowSpool() {
 
 bool ReportRowSpool::Open() {
   if (fd_ >= 0) return true;
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-  std::error_code made;
-  std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), made);
-  QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral("report-XXXXXX")));
-  if (made || !temporary.open()) {
-    const QString reason = made ? QString::fromLocal8Bit(made.message()) : temporary.errorString();
-    problem_ = QStringLiteral("The report's rows could not be kept in \"%1\": %2").arg(folder, reason);
-    return false;
-  }
-  // Readable by this user only and nameless at once: the rows (customers' names and amounts)
-  // leave nothing behind, even after a crash, and no other program opens them by name.
-  ::unlink(QFile::encodeName(temporary.fileName()).constData());
-  fd_ = ::fcntl(temporary.handle(), F_DUPFD_CLOEXEC, 0);
-  if (fd_ < 0) {
-    problem_ = QStringLiteral("The report's rows could not be kept: ") + SystemReason(errno);
-    return false;
-  }
-  return true;
+  fd_ = NamelessCacheFile::Open(QStringLiteral("report"), QStringLiteral("The report's rows"), &problem_);
+  return fd_ >= 0;
 }
 
 bool ReportRowSpool::Flush() {
