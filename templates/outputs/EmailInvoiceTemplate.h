@@ -5,6 +5,7 @@
 // generation run; no failure stops it: what did not go out is kept in Outcomes, with the
 // reason in words, for the run's one summary.
 #include "mail/EmailMessage.h"
+#include "mail/MailAddress.h"
 #include "pdf/PDFFontFileCache.h"
 #include "templates/InvoiceTemplate.h"
 
@@ -35,6 +36,10 @@ public:
     int invoiceID = 0;
     QString customerName;
     QString reason;
+    // Where a field read as a list sent it (empty for a field of one address), and the pieces
+    // of the field that are no address.
+    QStringList sentTo;
+    QStringList notTo;
   };
   const std::vector<Outcome>& Outcomes() const { return outcomes_; }
   // The reason of a copy the sending never reached, having stopped at that invoice.
@@ -46,8 +51,8 @@ public:
 
 private:
   // False when the message was dropped (no password given).
-  bool AppendEmailMessage(const QString& from, const QString& to, const QString& subject, const QString& body,
-                          const QString& file, const QString& attachmentName);
+  bool AppendEmailMessage(const QString& from, const MailAddress::Field& to, const QString& subject,
+                          const QString& body, const QString& file, const QString& attachmentName);
   void NoteNotSent(const QString& reason);
   void SendEmails();
   void DeleteFilesMade();

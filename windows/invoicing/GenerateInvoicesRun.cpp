@@ -39,6 +39,15 @@ namespace {
 
 const QString kCardReportReason = QStringLiteral("the credit card report could not be made");
 
+// ": e-mailed to a@x, b@y; not to junk, which is no valid e-mail address"
+QString SentToText(const QStringList& sentTo, const QStringList& notTo) {
+  QString text = QStringLiteral(": e-mailed to ") + sentTo.join(QStringLiteral(", "));
+  if (notTo.isEmpty()) return text;
+  return text + QStringLiteral("; not to ") + notTo.join(QStringLiteral(", ")) +
+         (notTo.size() == 1 ? QStringLiteral(", which is no valid e-mail address")
+                            : QStringLiteral(", which are no valid e-mail addresses"));
+}
+
 bool SameText(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
@@ -389,6 +398,7 @@ void GenerateInvoices::btnAction_Action() {
         int total = 0;
         int sent = 0;
         QString reason;
+        QStringList sentTo, notTo;  // of a field read as a list
       };
       std::map<int, Copies> copies;
       std::vector<int> order;
@@ -397,6 +407,8 @@ void GenerateInvoices::btnAction_Action() {
         if (!copies.contains(outcome.invoiceID)) order.push_back(outcome.invoiceID);
         Copies& c = copies[outcome.invoiceID];
         c.customer = outcome.customerName;
+        if (c.sentTo.isEmpty()) c.sentTo = outcome.sentTo;
+        if (c.notTo.isEmpty()) c.notTo = outcome.notTo;
         ++c.total;
         if (outcome.reason.isEmpty()) {
           ++c.sent;
@@ -410,6 +422,8 @@ void GenerateInvoices::btnAction_Action() {
         const QString name = InvoiceRunJournal::Named(number, c.customer);
         if (c.sent > 0) {
           ++emailed;
+          // A field read as a list: where the invoice went is said, and what was no address.
+          if (!c.sentTo.isEmpty() || !c.notTo.isEmpty()) partial << name + SentToText(c.sentTo, c.notTo);
           if (c.sent < c.total) {
             partial << name + QStringLiteral(": e-mailed ") + QString::number(c.sent) + QStringLiteral(" of ") +
                            QString::number(c.total) + QStringLiteral(" copies, ") + c.reason;
