@@ -174,9 +174,15 @@ QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
   }
   // The check reads every page of the file: a hundred thousand customers held the window a
   // fifth of a second on a slow machine. It opens the file on a connection of its own.
-  bool isBusiness = false;
-  platform::RunBesideEventLoop([&] { isBusiness = ImportSourceCheck::IsWexlorBusiness(sourceFile); });
-  if (!isBusiness) {
+  ImportSourceCheck::Found found = ImportSourceCheck::Found::NoBusiness;
+  QString unread;
+  platform::RunBesideEventLoop([&] { found = ImportSourceCheck::Look(sourceFile, &unread); });
+  if (found == ImportSourceCheck::Found::Unreadable) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine + sourcePath +
+                            QStringLiteral(" could not be read: ") + unread);
+    return QString();
+  }
+  if (found != ImportSourceCheck::Found::Business) {
     SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine + sourcePath +
                             QStringLiteral(" is not a Wexlor business database, or it is damaged."));
     return QString();
@@ -319,6 +325,7 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
       endIfStopped();
       // A read that failed would leave the lists short without a word.
       if (source.Error()) throw std::runtime_error(source.GetErrorMessage().toStdString());
+      if (!mapping.ReadFailure().isEmpty()) throw std::runtime_error(mapping.ReadFailure().toStdString());
     }
     for (const Save& save : saves) {
       platform::YieldToEventLoop();

@@ -13,6 +13,7 @@
 #include "records/ImportMappingWX.h"
 #include "records/ImportRun.h"
 #include "records/TimedRuns.h"
+#include "tests/support/ReadFaults.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -350,6 +351,46 @@ TEST_F(ImportRunTest, SourcesThatAreNoBusinessAreRefusedWithOneMessageAndNothing
   EXPECT_EQ(run.ImportBusinesses(all), QStringList{businesses + "/Acme"});
   EXPECT_EQ(Count("Acme", "entry"), "8");
   EXPECT_EQ(messages->Texts().filter("is not a Wexlor business database").size(), refused.size());
+}
+
+// Each read of the source refused in turn as a failing disk (or a mount that went) refuses it,
+// from the check before the copy to the last read of the copy: the one message says the file
+// could not be read, with the disk's words and the file, never that it is damaged or no Wexlor
+// business; nothing of the business is left, and the source is as it was.
+TEST_F(ImportRunTest, EachReadTheDiskRefusesIsSaidAsThatAndLeavesNoBusiness) {
+  const QString source = MakeSource("Acme");
+  const QString path = QFileInfo(source).absoluteFilePath();
+  const QByteArray before = Checksum(source);
+  ScriptFrequentAnswers();
+  int failAt = 1;
+  for (; failAt < 400; ++failAt) {
+    SCOPED_TRACE("read " + std::to_string(failAt));
+    messages->shown.clear();
+    QString made;
+    bool failed = false;
+    {
+      testsupport::ReadFaults faults("Acme/Account Database.db", failAt);
+      ImportRun run(question, businesses);
+      made = run.ImportWXBusiness(source);
+      failed = faults.Failed();
+    }
+    if (!failed) {
+      EXPECT_EQ(made, businesses + "/Acme");
+      break;
+    }
+    EXPECT_EQ(made, QString());
+    const QStringList said = messages->Texts().filter("Could not import Acme");
+    ASSERT_EQ(said.size(), 1) << messages->Texts().join("\n----\n").toStdString();
+    EXPECT_TRUE(said[0].contains(path + " could not be read") || said[0].contains(path + " could not be read whole"))
+        << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains("disk I/O error")) << said[0].toStdString();
+    for (const char* wrong : {"damaged", "not a Wexlor", "malformed"}) {
+      EXPECT_FALSE(said[0].contains(wrong, Qt::CaseInsensitive)) << said[0].toStdString();
+    }
+    EXPECT_EQ(QDir(businesses).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(Checksum(source), before);
+  }
+  EXPECT_GT(failAt, 10) << "the import reads its source page by page";
 }
 
 // A failure part way through the copy takes the business away whole; both files are closed
