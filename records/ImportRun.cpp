@@ -5,6 +5,7 @@
 #include "app/GlobalVariables.h"
 #include "app/VersionRecords.h"
 #include "app/SharedLibrary.h"
+#include "app/UnfinishedFolders.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
@@ -25,11 +26,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
-#include <QRegularExpression>
 #include <optional>
 #include <stdexcept>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -189,16 +187,10 @@ QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
   }
   // No free name left: the business is skipped rather than written into a folder that exists.
   if (SharedLibrary::GetValidFolderItem(businessesFolder_, name).isEmpty()) return QString();
-  // Built in a hidden folder the chooser does not list, and moved into place whole at the end:
-  // an import that never ends (a crash, kill -9) leaves no half business to be taken for the
-  // real one, and the next start removes what it left.
-  // The staging name carries as much of the name as fits the file system's 255 bytes beside the
-  // prefix and a number GetValidFolderItem may add: any name the business folder takes imports.
-  QString stagingName = StagingPrefix() + name;
-  while (QFile::encodeName(stagingName).size() > 240) {
-    stagingName.chop(1);
-    if (!stagingName.isEmpty() && stagingName.back().isHighSurrogate()) stagingName.chop(1);
-  }
+  // Built in a hidden folder the chooser does not list, and moved into place whole at the end.
+  // The staging name carries as much of the name as fits: any name the business folder takes
+  // imports.
+  const QString stagingName = UnfinishedFolders::StagingName(QStringLiteral("importing"), name);
   const QString folder = SharedLibrary::GetValidFolderItem(businessesFolder_, stagingName);
   const QString staging =
       folder.isEmpty() ? QString() : SharedLibrary::CreateDirectory(businessesFolder_, QFileInfo(folder).fileName());
@@ -245,24 +237,6 @@ QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
   return QString();
 }
 
-QString ImportRun::StagingPrefix() {
-  // The process number tells a living import's folder from one whose import never ended.
-  return QStringLiteral(".importing ") + QString::number(::getpid()) + QStringLiteral(" ");
-}
-
-void ImportRun::RemoveUnfinished(const QString& businessesFolder) {
-  if (businessesFolder.isEmpty()) return;
-  const QFileInfoList items = QDir(businessesFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-  static const QRegularExpression staged(QStringLiteral("^\\.importing (\\d+) "));
-  for (const QFileInfo& item : items) {
-    const QRegularExpressionMatch match = staged.match(item.fileName());
-    if (!match.hasMatch() || item.isSymLink()) continue;
-    const pid_t pid = static_cast<pid_t>(match.captured(1).toLongLong());
-    // Another running copy of the program may still be importing into it.
-    if (pid != ::getpid() && ::kill(pid, 0) == 0) continue;
-    SharedLibrary::DeleteFolder(item.absoluteFilePath());
-  }
-}
 
 QString ImportRun::ImportWXData(const QString& sourceFile, const QString& targetFile) {
   const QString name = BusinessName(sourceFile);

@@ -64,11 +64,6 @@ public:
 
   // The business's name: the source business folder's name.
   static QString BusinessName(const QString& sourceFile);
-  // Removes the hidden folders of imports that never ended (their process is gone); called
-  // at start-up, before the businesses are listed.
-  static void RemoveUnfinished(const QString& businessesFolder);
-  // The start of the hidden name a business is built under until it is whole.
-  static QString StagingPrefix();
 
 private:
   FrequentItemQuestion& question_;

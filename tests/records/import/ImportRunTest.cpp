@@ -5,6 +5,7 @@
 #include "app/DataFolders.h"
 #include "app/FieldCipherText.h"
 #include "app/GlobalVariables.h"
+#include "app/UnfinishedFolders.h"
 #include "app/Prefs.h"
 #include "platform/EventLoop.h"
 #include "platform/Failures.h"
@@ -690,7 +691,7 @@ TEST_F(ImportRunTest, AnImportKilledMidwayLeavesNoBusinessAndTheNextStartClearsI
   EXPECT_TRUE(left[0].startsWith(".importing ")) << left[0].toStdString();
 
   ASSERT_TRUE(QDir().mkpath(childBusinesses + "/.importing 1 Another Copy's"));  // process 1 lives
-  ImportRun::RemoveUnfinished(childBusinesses);
+  UnfinishedFolders::RemoveUnfinished(childBusinesses);
   EXPECT_EQ(QDir(childBusinesses).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{".importing 1 Another Copy's"});
   QDir(QFileInfo(childBusinesses).path()).removeRecursively();
