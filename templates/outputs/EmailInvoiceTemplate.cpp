@@ -105,12 +105,15 @@ void EmailInvoiceTemplate::EndInvoice() {
   }
   // The file lives until the run's mails are sent, so it is written without a sync; its
   // message reads it back as it goes out, so a run holds one invoice's PDF at a time.
+  // A write the disk refuses (a full disk) is said once, by the run that stops at it, not in a
+  // box for each invoice after it.
   QByteArray pdf;
-  if (!p->SaveTemporaryPDF(file, pdf)) {
-    SharedLibrary::MyMsgBox(QStringLiteral("An Error has occured") + EndOfLine +
-                            QStringLiteral("Could not save the PDF invoice file to the local file system") +
-                            EndOfLine + QStringLiteral("Filename: ") + file);
-    return NoteNotSent(QStringLiteral("its PDF file could not be saved"));
+  QString why;
+  if (!p->SaveTemporaryPDF(file, pdf, &why)) {
+    const QString failure = QStringLiteral("its PDF file could not be saved in ") +
+                            QDir::toNativeSeparators(folder) + QStringLiteral(": ") + why;
+    if (diskFailure_.isEmpty()) diskFailure_ = failure;
+    return NoteNotSent(failure);
   }
   const QString title = Preference("business name") + QStringLiteral(" - invoice #") + number;
   QString subject = title;

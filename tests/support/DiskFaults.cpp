@@ -23,7 +23,7 @@
 
 namespace {
 
-enum Kind { kRead = 1, kWrite = 2, kSync = 4, kName = 8 };
+enum Kind { kRead = 1, kWrite = 2, kSync = 4, kName = 8, kStays = 16 };
 
 std::mutex settingsMutex;
 std::vector<std::string> within, exact;
@@ -66,7 +66,13 @@ bool Fails(int kind, const char* what, const std::string& first, const std::stri
   }
   errno = saved;
   if (!counts) return false;
-  if (++calls != failAt.load()) return false;
+  // A disk that stays full refuses every call from that one on.
+  const int call = ++calls;
+  if (call != failAt.load() && !((kinds.load() & kStays) && call > failAt.load())) return false;
+  if (failed.load()) {
+    errno = error.load() == ENOSPC && kind != kWrite && kind != kSync ? EIO : error.load();
+    return true;
+  }
   {
     const std::lock_guard lock(settingsMutex);
     failedCall = std::string(what) + " " + first + (second.empty() ? "" : " " + second);
@@ -94,7 +100,7 @@ F Next(const char* name) {
 extern "C" {
 
 // For a test: the files watched, the kinds of call counted (1 reads, 2 writes, 4 syncs, 8 renames
-// and removals), the number of the call to fail (0 counts without failing) and its error (or,
+// and removals; 16: every counted call from the failing one on fails too), the number of the call to fail (0 counts without failing) and its error (or,
 // below 0, the signal to kill the process with); the count starts again. Watched empty stops
 // the watch.
 void tabrix_disk_faults_set(const char* watched, int kindMask, int failingCall, int failWith) {

@@ -217,6 +217,8 @@ void GenerateInvoices::btnAction_Action() {
     mailStates_.clear();
     takeBackReasons_.clear();
     recordFailure_.clear();
+    stoppedAt_ = 0;
+    stopNote_.clear();
 
     const MyListbox* rows = ui.lstCustomersToPrint;
     for (int row = 0; row < rows->RowCount(); ++row) {
@@ -443,6 +445,11 @@ void GenerateInvoices::btnAction_Action() {
       TemplateEmail.reset();
     }
     deliveries_.clear();
+    // Named in the order of their numbers, however each came to be withdrawn.
+    std::stable_sort(withdraw.begin(), withdraw.end(),
+                     [](const std::shared_ptr<Invoice>& a, const std::shared_ptr<Invoice>& b) {
+                       return a->InvoiceID < b->InvoiceID;
+                     });
     SettleRun(printed, emailed, undrawn, withdraw, partial, mayHaveGoneOut);
     withdraw.clear();
     ReleaseRun();
@@ -493,6 +500,13 @@ void GenerateInvoices::DeliverInvoices(int* printed, std::vector<std::shared_ptr
       withdraw->push_back(delivery.invoice);
       continue;
     }
+    // A disk that refused an invoice's file stopped the run there: nothing more is made.
+    if (stoppedAt_ != 0) {
+      withdraw->push_back(delivery.invoice);
+      takeBackReasons_.emplace(delivery.invoice->InvoiceID,
+                               how + QStringLiteral("the run stopped at invoice ") + QString::number(stoppedAt_));
+      continue;
+    }
     if (!delivery.invoice->TakeEntriesBack(GlobalVariables::ConnController, runRecords_.get())) {
       withdraw->push_back(delivery.invoice);
       takeBackReasons_.emplace(delivery.invoice->InvoiceID,
@@ -513,6 +527,12 @@ void GenerateInvoices::DeliverInvoices(int* printed, std::vector<std::shared_ptr
     } else if (paper && rendered > 0) {
       ++*printed;
       paperRendered_.push_back(delivery.invoice->InvoiceID);
+    }
+    if (!paper && TemplateEmail && !TemplateEmail->DiskFailure().isEmpty()) {
+      // Said once, in the summary; the invoices made before it still go out.
+      stoppedAt_ = delivery.invoice->InvoiceID;
+      stopNote_ = QStringLiteral("The run stopped at invoice ") + QString::number(stoppedAt_) + QStringLiteral(": ") +
+                  TemplateEmail->DiskFailure() + QStringLiteral(". No invoice after it was made.");
     }
   }
 }
@@ -622,6 +642,7 @@ void GenerateInvoices::SettleRun(int printed, int emailed, const QStringList& un
     return reason == takeBackReasons_.end() || onlyCardReport ? QString() : reason->second;
   };
   outcome.notes = notBilled_ + undrawn;
+  if (!stopNote_.isEmpty()) outcome.notes << stopNote_;
   if (!recordFailure_.isEmpty()) {
     outcome.notes << QStringLiteral("The run stopped delivering: the business's database could not record a step "
                                     "of it:") +
