@@ -4,7 +4,10 @@
 #include "app/FileHelpers.h"
 #include "app/GlobalVariables.h"
 #include "app/VersionRecords.h"
+#include "app/Prefs.h"
+#include "app/SettingBounds.h"
 #include "app/SharedLibrary.h"
+#include "app/WholeCharacters.h"
 #include "app/UnfinishedFolders.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
@@ -26,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -137,6 +141,23 @@ QString StoppedText() {
 struct Refused {
   QString reason;
 };
+
+// A business name longer than its field takes is shortened to it, in whole characters; the
+// words that say so, or nothing when it fits.
+QString BoundBusinessName(Prefs* settings, const QString& business) {
+  if (!settings) return QString();
+  const QString key = QStringLiteral("business name");
+  const QString stored = settings->GetPreferenceString(key);
+  const qsizetype characters = stored.toUcs4().size();
+  if (characters <= SettingBounds::kBusinessNameLength) return QString();
+  settings->Add(key, SharedLibrary::LeftWhole(stored, SettingBounds::kBusinessNameLength));
+  const QLocale locale;
+  return QStringLiteral("The business name in the file of ") + business + QStringLiteral(" is ") +
+         locale.toString(characters) + QStringLiteral(" characters long, more than the ") +
+         locale.toString(SettingBounds::kBusinessNameLength) +
+         QStringLiteral(" its field takes: the new business is named by its first ") +
+         locale.toString(SettingBounds::kBusinessNameLength) + QStringLiteral(" characters.");
+}
 }  // namespace
 
 ImportRun::ImportRun(FrequentItemQuestion& question, QString businessesFolder)
@@ -224,6 +245,7 @@ QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
     // The name is taken only now, in one step; another business may have taken the first free one.
     const QString placed = SharedLibrary::GetValidFolderItem(businessesFolder_, name);
     if (!placed.isEmpty() && QDir().rename(staging, placed)) {
+      if (!nameNotice_.isEmpty()) SharedLibrary::MyMsgBox(nameNotice_);
       if (const QString notice = ImportUnevenAmounts::Notice(name, uneven_); !notice.isEmpty()) {
         SharedLibrary::MyMsgBox(notice);
       }
@@ -247,6 +269,7 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
   int stepNumber = 0;
   int refusedInvoice = 0;
   uneven_ = {};
+  nameNotice_.clear();
 
   // One save: what stores its list, the table it stores into and the step's failure text.
   struct Save {
@@ -309,7 +332,11 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
   };
 
   try {
-    step(" : Preferences", [&] { mapping.ReadPreferences(source); },
+    step(" : Preferences",
+         [&] {
+           mapping.ReadPreferences(source);
+           nameNotice_ = BoundBusinessName(mapping.GetPreferences(), name);
+         },
          {{[&] { return ImportLibrary::SavePreferences(mapping.GetPreferences()); }, "preference",
            "Could not import the preferences for "}});
     // A run of customers at a time, each stored with its addresses before the next is read: the

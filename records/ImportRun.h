@@ -70,5 +70,6 @@ private:
   QString businessesFolder_;
   ProgressCallback progress_;
   ImportUnevenAmounts::Found uneven_;  // of the business ImportWXData copied last
+  QString nameNotice_;                 // its business name was shortened: the words that say so
   size_t mostEntriesHeld_ = 0;
 };

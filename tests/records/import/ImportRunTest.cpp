@@ -7,6 +7,7 @@
 #include "app/GlobalVariables.h"
 #include "app/UnfinishedFolders.h"
 #include "app/Prefs.h"
+#include "app/SettingBounds.h"
 #include "platform/EventLoop.h"
 #include "platform/Failures.h"
 #include "records/Customer.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
@@ -294,6 +296,51 @@ TEST_F(ImportRunTest, ANameAsLongAsTheFileSystemAllowsImports) {
       << messages->Texts().join(" | ").toStdString();
   EXPECT_EQ(Count(name, "entry"), "8");
   EXPECT_EQ(QDir(businesses).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
+}
+
+// A company name read from the sibling's file is stored within what the business name field
+// takes, shortened in whole characters and said once; one that fits is stored as it is.
+TEST_F(ImportRunTest, ACompanyNameBeyondItsFieldIsShortenedAndSaid) {
+  const int bound = SettingBounds::kBusinessNameLength;
+  struct Case {
+    const char* business;
+    QString sql;       // the company name, made by sqlite3
+    QString stored;    // as the new business holds it
+    qsizetype length;  // as the message counts it; 0: nothing said
+  };
+  const std::vector<Case> cases = {
+      {"Fits", QString("printf('%.*c', %1, 'a')").arg(bound), QString(bound, 'a'), 0},
+      {"One More", QString("printf('%.*c', %1, 'b')").arg(bound + 1), QString(bound, 'b'), bound + 1},
+      // e and a combining acute accent (769) across the bound: one character as a reader sees it,
+      // left out whole.
+      {"Accent At The Cut", QString("printf('%.*c', %1, 'c') || 'e' || char(769) || 'x'").arg(bound - 1),
+       QString(bound - 1, 'c'), bound + 2},
+      {"Nine Million", "printf('%.*c', 9000000, 'd')", QString(bound, 'd'), 9000000},
+  };
+  question.answers = {{"H", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.business);
+    messages->shown.clear();
+    const QString source =
+        MakeSource(c.business, "UPDATE preferences SET value = " + c.sql + " WHERE prefname = 'PrefCompany';");
+    ImportRun run(question, businesses);
+    ASSERT_EQ(run.ImportWXBusiness(source), businesses + "/" + c.business) << messages->Texts().join(" | ").toStdString();
+    const QString target = Target(c.business);
+    EXPECT_EQ(SqliteOn(target, "SELECT preference_value FROM preference WHERE preference_name = 'business name'"),
+              c.stored);
+    const QStringList said = messages->Texts().filter("The business name in the file of ");
+    if (c.length == 0) {
+      EXPECT_TRUE(said.isEmpty()) << said.join(" | ").toStdString();
+    } else {
+      EXPECT_EQ(said, QStringList{"The business name in the file of " + QString(c.business) + " is " +
+                                  QLocale().toString(c.length) + " characters long, more than the " +
+                                  QLocale().toString(bound) + " its field takes: the new business is named by its "
+                                  "first " + QLocale().toString(bound) + " characters."});
+    }
+    // The new business holds the name once, as shortened: no copy of megabytes anywhere.
+    EXPECT_LT(QFileInfo(target).size(), 1 << 20);
+    EXPECT_EQ(QDir(businesses).entryList({".*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+  }
 }
 
 // What is not a whole business of the sibling product is refused before anything is made for
