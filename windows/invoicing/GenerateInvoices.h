@@ -217,6 +217,10 @@ private:
                 const std::function<void()>& abort);
   // Why a step of the delivery could not be recorded; empty while every one was.
   QString recordFailure_;
+  // The invoice whose file the disk refused, where the run stopped making invoices (0: none),
+  // and the summary's words for it.
+  int stoppedAt_ = 0;
+  QString stopNote_;
   // Why each stored invoice that did not go out is taken back, by invoice: every one that did not
   // go out is, whatever stopped it; one a cancel kept back needs no reason of its own.
   std::map<int, QString> takeBackReasons_;

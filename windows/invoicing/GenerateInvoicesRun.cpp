@@ -39,6 +39,15 @@ namespace {
 
 const QString kCardReportReason = QStringLiteral("the credit card report could not be made");
 
+// ": e-mailed to a@x, b@y; not to junk, which is no valid e-mail address"
+QString SentToText(const QStringList& sentTo, const QStringList& notTo) {
+  QString text = QStringLiteral(": e-mailed to ") + sentTo.join(QStringLiteral(", "));
+  if (notTo.isEmpty()) return text;
+  return text + QStringLiteral("; not to ") + notTo.join(QStringLiteral(", ")) +
+         (notTo.size() == 1 ? QStringLiteral(", which is no valid e-mail address")
+                            : QStringLiteral(", which are no valid e-mail addresses"));
+}
+
 bool SameText(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
@@ -208,6 +217,8 @@ void GenerateInvoices::btnAction_Action() {
     mailStates_.clear();
     takeBackReasons_.clear();
     recordFailure_.clear();
+    stoppedAt_ = 0;
+    stopNote_.clear();
 
     const MyListbox* rows = ui.lstCustomersToPrint;
     for (int row = 0; row < rows->RowCount(); ++row) {
@@ -389,6 +400,7 @@ void GenerateInvoices::btnAction_Action() {
         int total = 0;
         int sent = 0;
         QString reason;
+        QStringList sentTo, notTo;  // of a field read as a list
       };
       std::map<int, Copies> copies;
       std::vector<int> order;
@@ -397,6 +409,8 @@ void GenerateInvoices::btnAction_Action() {
         if (!copies.contains(outcome.invoiceID)) order.push_back(outcome.invoiceID);
         Copies& c = copies[outcome.invoiceID];
         c.customer = outcome.customerName;
+        if (c.sentTo.isEmpty()) c.sentTo = outcome.sentTo;
+        if (c.notTo.isEmpty()) c.notTo = outcome.notTo;
         ++c.total;
         if (outcome.reason.isEmpty()) {
           ++c.sent;
@@ -410,6 +424,8 @@ void GenerateInvoices::btnAction_Action() {
         const QString name = InvoiceRunJournal::Named(number, c.customer);
         if (c.sent > 0) {
           ++emailed;
+          // A field read as a list: where the invoice went is said, and what was no address.
+          if (!c.sentTo.isEmpty() || !c.notTo.isEmpty()) partial << name + SentToText(c.sentTo, c.notTo);
           if (c.sent < c.total) {
             partial << name + QStringLiteral(": e-mailed ") + QString::number(c.sent) + QStringLiteral(" of ") +
                            QString::number(c.total) + QStringLiteral(" copies, ") + c.reason;
@@ -429,6 +445,11 @@ void GenerateInvoices::btnAction_Action() {
       TemplateEmail.reset();
     }
     deliveries_.clear();
+    // Named in the order of their numbers, however each came to be withdrawn.
+    std::stable_sort(withdraw.begin(), withdraw.end(),
+                     [](const std::shared_ptr<Invoice>& a, const std::shared_ptr<Invoice>& b) {
+                       return a->InvoiceID < b->InvoiceID;
+                     });
     SettleRun(printed, emailed, undrawn, withdraw, partial, mayHaveGoneOut);
     withdraw.clear();
     ReleaseRun();
@@ -479,6 +500,13 @@ void GenerateInvoices::DeliverInvoices(int* printed, std::vector<std::shared_ptr
       withdraw->push_back(delivery.invoice);
       continue;
     }
+    // A disk that refused an invoice's file stopped the run there: nothing more is made.
+    if (stoppedAt_ != 0) {
+      withdraw->push_back(delivery.invoice);
+      takeBackReasons_.emplace(delivery.invoice->InvoiceID,
+                               how + QStringLiteral("the run stopped at invoice ") + QString::number(stoppedAt_));
+      continue;
+    }
     if (!delivery.invoice->TakeEntriesBack(GlobalVariables::ConnController, runRecords_.get())) {
       withdraw->push_back(delivery.invoice);
       takeBackReasons_.emplace(delivery.invoice->InvoiceID,
@@ -499,6 +527,12 @@ void GenerateInvoices::DeliverInvoices(int* printed, std::vector<std::shared_ptr
     } else if (paper && rendered > 0) {
       ++*printed;
       paperRendered_.push_back(delivery.invoice->InvoiceID);
+    }
+    if (!paper && TemplateEmail && !TemplateEmail->DiskFailure().isEmpty()) {
+      // Said once, in the summary; the invoices made before it still go out.
+      stoppedAt_ = delivery.invoice->InvoiceID;
+      stopNote_ = QStringLiteral("The run stopped at invoice ") + QString::number(stoppedAt_) + QStringLiteral(": ") +
+                  TemplateEmail->DiskFailure() + QStringLiteral(". No invoice after it was made.");
     }
   }
 }
@@ -608,6 +642,7 @@ void GenerateInvoices::SettleRun(int printed, int emailed, const QStringList& un
     return reason == takeBackReasons_.end() || onlyCardReport ? QString() : reason->second;
   };
   outcome.notes = notBilled_ + undrawn;
+  if (!stopNote_.isEmpty()) outcome.notes << stopNote_;
   if (!recordFailure_.isEmpty()) {
     outcome.notes << QStringLiteral("The run stopped delivering: the business's database could not record a step "
                                     "of it:") +
