@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <memory>
+#include <set>
 
 namespace Ui {
 class EntryWindow;
@@ -206,6 +207,11 @@ private:
   // The identifier of the log whose row was selected after the last selection change: a
   // change that leaves the same log selected at another index is a sort, not a row left.
   int timeLogSelectedID_ = -1;
+  // The logs whose rows were refused when last checked: their typed cells are not in the log,
+  // so the entry is not stored until each is read again.
+  std::set<int> refusedTimeLogs_;
+  // The row check itself (CheckTimeLogRow keeps refusedTimeLogs_ up to date around it).
+  bool ReadTimeLogRow(int row);
   bool showingRecurrence_ = false;
   // ---- end of time logs and recurrence ----
 
