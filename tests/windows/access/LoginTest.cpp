@@ -26,6 +26,18 @@ protected:
     QCoreApplication::processEvents();
   }
   static bool Enabled(const char* item) { return MainMenu::Instance().FindItem(item)->isEnabled(); }
+  // The attempt just made let the person in (status empty; then logs out for the next one),
+  // or was refused with the status.
+  void Judge(Login* login, const QString& status) {
+    if (status.isEmpty()) {
+      EXPECT_NE(Front<Viewer>(), nullptr) << login->lblStatus()->text().toStdString();
+      MainMenu::Instance().Dispatch("FileLogOut", 0);
+      QCoreApplication::processEvents();
+    } else {
+      ASSERT_EQ(Front<Login>(), login);
+      EXPECT_EQ(login->lblStatus()->text(), status);
+    }
+  }
 
   QString acme;
 };
@@ -123,14 +135,7 @@ TEST_F(LoginWindow, WhoWasLetInOnceIsLetInAgain) {
     auto* login = Front<Login>();
     ASSERT_NE(login, nullptr);
     Attempt(login, c.name, c.password);
-    if (c.status.isEmpty()) {
-      EXPECT_NE(Front<Viewer>(), nullptr);
-      MainMenu::Instance().Dispatch("FileLogOut", 0);
-      QCoreApplication::processEvents();
-    } else {
-      ASSERT_EQ(Front<Login>(), login);
-      EXPECT_EQ(login->lblStatus()->text(), c.status);
-    }
+    Judge(login, c.status);
   }
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join(" / ").toStdString();
 }
@@ -174,14 +179,7 @@ TEST_F(LoginWindow, NamesAndPasswordsLetInHoweverTheirLettersAreComposed) {
     ASSERT_EQ(login->txtUserName()->text(), c.name);
     QTest::mouseClick(login->btnAction(), Qt::LeftButton);
     QCoreApplication::processEvents();
-    if (c.status.isEmpty()) {
-      EXPECT_NE(Front<Viewer>(), nullptr) << login->lblStatus()->text().toStdString();
-      MainMenu::Instance().Dispatch("FileLogOut", 0);
-      QCoreApplication::processEvents();
-    } else {
-      ASSERT_EQ(Front<Login>(), login);
-      EXPECT_EQ(login->lblStatus()->text(), c.status);
-    }
+    Judge(login, c.status);
   }
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join(" / ").toStdString();
 }
