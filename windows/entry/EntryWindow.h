@@ -62,7 +62,8 @@ public:
   // Totals the entry's complete time logs into the hours and minutes fields.
   void SumTimeLogInfo();
   // Checks the cells of a time-log row and takes them into its log.
-  // False when the row was refused (its date or a time unreadable): nothing of it was taken.
+  // False when the row was refused (its date or a time unreadable, or before the first day a
+  // log can have): nothing of it was taken, and Create refuses until the row is read.
   bool CheckTimeLogRow(int row);
   // A new schedule built from the recurrence controls for the entry; never none.
   std::shared_ptr<Recurring> CreateRecurring();
