@@ -72,15 +72,34 @@ bool GenerateInvoices::PreformChecks() {
       return false;
     }
   }
-  // A range date that is no date is refused, never read as today.
-  if (ui.chkPrintEntriesDateRange->isChecked()) {
-    for (MyEditField* field : {static_cast<MyEditField*>(ui.txtFromDate), static_cast<MyEditField*>(ui.txtToDate)}) {
-      if (field->text().trimmed().isEmpty() || SharedLibrary::TryParseDate(field->text())) continue;
-      SharedLibrary::MyMsgBox(QStringLiteral("Date entered is invalid, please enter a valid date") +
-                              SharedLibrary::EndOfLine + QStringLiteral("\"") + field->text() + QStringLiteral("\""));
+  // A range date that is empty or no date is refused, never read as today (which would bill
+  // nothing and fold every entry into the previous balance). Regenerating uses no range.
+  if (ui.chkPrintEntriesDateRange->isChecked() && !RegenInvoice) {
+    const auto refuse = [](MyEditField* field, const QString& message) {
+      SharedLibrary::MyMsgBox(message);
       field->setFocus();
       field->selectAll();
       return false;
+    };
+    std::optional<platform::Date> dates[2];
+    MyEditField* fields[2] = {ui.txtFromDate, ui.txtToDate};
+    for (int i = 0; i < 2; ++i) {
+      const QString which = i == 0 ? QStringLiteral("From") : QStringLiteral("To");
+      if (fields[i]->text().trimmed().isEmpty()) {
+        return refuse(fields[i], QStringLiteral("The ") + which + QStringLiteral(" date of the date range is empty") +
+                                     SharedLibrary::EndOfLine +
+                                     QStringLiteral("Enter it, or turn off \"Print only entires in date range\"."));
+      }
+      dates[i] = SharedLibrary::TryParseDate(fields[i]->text());
+      if (!dates[i]) {
+        return refuse(fields[i], QStringLiteral("Date entered is invalid, please enter a valid date") +
+                                     SharedLibrary::EndOfLine + QStringLiteral("\"") + fields[i]->text() +
+                                     QStringLiteral("\""));
+      }
+    }
+    if (*dates[1] < *dates[0]) {
+      return refuse(fields[1], QStringLiteral("The To date is before the From date") + SharedLibrary::EndOfLine +
+                                   QStringLiteral("No entry lies in that range; enter the dates in order."));
     }
   }
   return true;
