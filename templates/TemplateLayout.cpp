@@ -46,6 +46,7 @@ void Template::NewJob() {
   g.reset();
   p.reset();
   PageSetup.reset();
+  PaperScale = 1;
   // The settings and the user are read once for the whole job.
   keptWords_.emplace();
   missingTexts_.clear();

@@ -150,6 +150,8 @@ TEST_F(InvoiceDrawing, ABarcodeScansAsItsDataOrIsNamed) {
       {"code39", QStringLiteral("INV-42.7"), 250, "CODE-39:INV-42.7", ""},
       {"code39", QStringLiteral("A_B*C"), 250, "CODE-39:ABC", "Code 39 cannot encode \"_*\", which is left out"},
       {"code39", QStringLiteral("ABCDEFGHIJKLMNOP"), 200, "", "its data needs 233 points"},
+      {"code39", QStringLiteral("AB-12_x"), 250, "CODE-39:AB-12X",
+       "Code 39 cannot encode \"_\", which is left out; Code 39 has no small letters, so \"x\" is printed as \"X\""},
       {"2of5", QStringLiteral("1234567890"), 250, "I2/5:1234567890", ""},
       {"2of5", QStringLiteral("12345ABC67"), 250, "I2/5:00", "Interleaved 2 of 5 encodes digits only, so \"12345ABC67\" becomes 0"},
       {"2of5", QStringLiteral("12.9"), 250, "I2/5:12", "\"12.9\" is encoded as 12"},
@@ -192,6 +194,30 @@ TEST_F(InvoiceDrawing, ABarcodeScansAsItsDataOrIsNamed) {
       EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.named))) << lines[0].toStdString();
     }
   }
+}
+
+// Two barcodes of one field, each changing it in its own way: each is named for what it
+// prints, whichever came first.
+TEST_F(InvoiceDrawing, EachBarcodeOfAFieldIsNamedForWhatItPrints) {
+  QFile file(BuiltInInvoiceTemplates(dir_).front());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray text = file.readAll();
+  text.replace("</Summary>", R"(<barcode top="5" left="60" width="250" height="30" color="0,0,0" type="2of5" align="left" value="98,765.43"/>)"
+                             R"(<barcode top="45" left="60" width="250" height="30" color="0,0,0" type="code39" align="left" value="98,765.43"/></Summary>)");
+  TestInvoiceTemplate pdf;
+  ASSERT_TRUE(pdf.Load(WriteTemplate(dir_, "twice", text)));
+  pdf.RenderPdf(MakeInvoice({"Consulting"}), Pdf());
+  RunTool("pdftoppm", {"-r", "144", "-png", "-singlefile", Pdf(), dir_.filePath("page")});
+  QProcess zbar;
+  zbar.start("zbarimg", {"-q", "-Si25.min-length=2", dir_.filePath("page.png")});
+  ASSERT_TRUE(zbar.waitForFinished(60000));
+  QStringList scanned = QString::fromUtf8(zbar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  scanned.sort();
+  EXPECT_EQ(scanned, QStringList({"CODE-39:98765.43", "I2/5:00"}));
+  const QString named = QStringLiteral("Invoice 42 for Acme Ltd, barcode \"98,765.43\": ");
+  EXPECT_EQ(pdf.MissingTextLines(),
+            QStringList({named + "Interleaved 2 of 5 encodes digits only, so \"98,765.43\" becomes 0.",
+                         named + "Code 39 cannot encode \",\", which is left out."}));
 }
 
 // A logo with a transparent background over a text field: the text shows through it in the
