@@ -367,6 +367,8 @@ private:
   std::vector<MissingText> belowPaper_;
   // Barcodes that do not carry their data (the reason in `characters`): once per document and barcode.
   std::vector<MissingText> barcodeFaults_;
+  // Pictures whose file cannot be read (why in `characters`), left out: once per document and element.
+  std::vector<MissingText> unreadablePictures_;
   QStringList onPaper_;
   // Adds the field to one of the lists above, once per document and field.
   void NoteOnce(std::vector<MissingText>& list, const platform::XmlNode& node, const QString& characters,

@@ -202,6 +202,12 @@ QString Template::StandardPDFFont(const QString& name) const {
 
 void Template::PrintImage(const platform::XmlNode& node) {
   const auto image = GetImage(node);
+  // A picture that cannot be read is named and left out: its stand-in would cover what lies
+  // under it.
+  if (!image->Unreadable.isEmpty()) {
+    NoteElement(unreadablePictures_, node, image->Unreadable);
+    return;
+  }
   const int x = ElementX(node, *image);
   const int y = Object2DExtensions::Top(*image) + CurrTop;
   const int w = platform::ToInteger(image->Width);

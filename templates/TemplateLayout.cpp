@@ -54,6 +54,7 @@ void Template::NewJob() {
   smallFigures_.clear();
   belowPaper_.clear();
   barcodeFaults_.clear();
+  unreadablePictures_.clear();
   onPaper_.clear();
 }
 
