@@ -16,6 +16,7 @@
 #include "frame/QuietCopies.h"
 #include "frame/WindowFactory.h"
 #include "frame/WindowList.h"
+#include "tests/support/DiskFaultSwitch.h"
 #include "tests/support/TestSupport.h"
 #include "tests/windows/NoFirstRun.h"
 #include "windows/access/MultipleBusinesses.h"
@@ -38,51 +39,8 @@ using namespace testsupport;
 
 namespace {
 
-enum Kinds { kReads = 1, kWrites = 2, kSyncs = 4, kNames = 8, kAll = 15 };
-
-// The preloaded library's switches.
-struct DiskFaultLibrary {
-  using Set = void (*)(const char*, int, int, int);
-  using Calls = int (*)();
-  using Failed = const char* (*)();
-  Set set = reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, "tabrix_disk_faults_set"));
-  Calls calls = reinterpret_cast<Calls>(::dlsym(RTLD_DEFAULT, "tabrix_disk_faults_calls"));
-  Failed failed = reinterpret_cast<Failed>(::dlsym(RTLD_DEFAULT, "tabrix_disk_faults_failed"));
-  bool Loaded() const { return set && calls && failed; }
-};
-const DiskFaultLibrary& Library() {
-  static const DiskFaultLibrary library;
-  return library;
-}
-
-// While it lives, the failAt-th call of the kinds given that touches a watched name fails.
-class DiskFaults {
-public:
-  DiskFaults(const QStringList& watched, int kinds, int failAt, int error) {
-    Library().set(watched.join('|').toUtf8().constData(), kinds, failAt, error);
-  }
-  ~DiskFaults() { Stop(); }
-  DiskFaults(const DiskFaults&) = delete;
-  DiskFaults& operator=(const DiskFaults&) = delete;
-  // Ends the watch; what it saw stays readable.
-  void Stop() {
-    if (stopped_) return;
-    failed_ = QString::fromUtf8(Library().failed());
-    calls_ = Library().calls();
-    Library().set("", 0, 0, 0);
-    stopped_ = true;
-  }
-  QString Failed() {
-    if (!stopped_) return QString::fromUtf8(Library().failed());
-    return failed_;
-  }
-  int Calls() { return stopped_ ? calls_ : Library().calls(); }
-
-private:
-  bool stopped_ = false;
-  QString failed_;
-  int calls_ = 0;
-};
+constexpr int kAll = kAllCalls;
+const DiskFaultLibrary& Library() { return DiskFaultsLibrary(); }
 
 // One sweep: every call of the copy fails in turn with EIO, then every write and sync with ENOSPC.
 struct Fault {
