@@ -475,6 +475,45 @@ TEST_F(TextOutputs, PaperPrintsThePagesAndCopiesThePrintDialogChose) {
   }
 }
 
+// A job of a one-page document and a three-page one: a range that leaves the first without a
+// page gives no blank sheet before the second, and one that leaves both without a page sends
+// nothing at all.
+TEST_F(TextOutputs, ADocumentWithNoChosenPageLeavesNoSheet) {
+  QStringList longer;
+  for (int i = 0; i < 110; ++i) longer << QStringLiteral("Entry %1").arg(i);
+  const QString path = dir.filePath("two.pdf");
+  const auto printed = [&](int from, int to) {
+    QFile::remove(path);
+    auto printer = std::make_shared<platform::PdfFilePrintService>(path);
+    printer->FromPage = from;
+    printer->ToPage = to;
+    const auto previous = platform::PrintService::Install(printer);
+    {
+      PaperInvoiceTemplate paper;
+      EXPECT_TRUE(paper.Load(BuiltInInvoiceTemplates(templates).value(0)));
+      paper.NewJob();
+      for (const QStringList& lines : {QStringList{"Short"}, longer}) {
+        EXPECT_TRUE(paper.NewInvoice(MakeInvoice(lines)));
+        paper.Print();
+        paper.EndInvoice();
+      }
+      paper.EndJob();
+    }
+    platform::PrintService::Install(previous);
+    if (!QFile::exists(path)) return QStringList{"no file"};
+    QStringList sheets;
+    static const QRegularExpression row(QStringLiteral("Entry \\d+|Short"));
+    QStringList text = testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}).split(u'\f');
+    text.removeLast();
+    for (const QString& sheet : text) sheets << row.match(sheet).captured();
+    return sheets;
+  };
+  const QStringList all = printed(0, 0);
+  ASSERT_EQ(all.size(), 4) << all.join(", ").toStdString();
+  EXPECT_EQ(printed(2, 3), (QStringList{all[2], all[3]}));
+  EXPECT_EQ(printed(5, 9), QStringList{"no file"});
+}
+
 // A character no face has (a noncharacter: no face maps it) is drawn as the face's missing-glyph
 // box, never as "?", and the output names the invoice, the field and the character.
 TEST_F(TextOutputs, ACharacterNoFaceHasIsABoxAndIsNamed) {
