@@ -35,6 +35,37 @@ name="$out/$PRINTER-$1-$4.pdf"
 if [ $# -ge 6 ]; then cat "$6"; else cat; fi > "$name.part" && mv "$name.part" "$name"
 )";
 
+// A printer's description whose only input is plain text: nothing turns a PDF into that.
+constexpr const char* kTextOnly = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "TEXTONLY.PPD"
+*Manufacturer: "Test"
+*Product: "(Text Only)"
+*ModelName: "Text Only"
+*ShortNickName: "Text Only"
+*NickName: "Text Only"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*cupsFilter: "text/plain 0 -"
+*OpenUI *PageSize: PickOne
+*DefaultPageSize: Letter
+*PageSize Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageSize
+*DefaultPageRegion: Letter
+*PageRegion Letter: "<</PageSize[612 792]>>setpagedevice"
+*DefaultImageableArea: Letter
+*ImageableArea Letter: "0 0 612 792"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter: "612 792"
+)ppd";
+
 // Where the print system keeps its helpers (cups-exec runs the backends).
 QString ServerBin() {
   QProcess config;
@@ -136,9 +167,15 @@ bool PrivateCups::Tool(const QString& program, const QStringList& arguments, QSt
   return ran;
 }
 
-bool PrivateCups::AddQueue(const QString& name) const {
-  return Tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                                          QStringLiteral("capture:") + dir_.path() + QStringLiteral("/out")});
+bool PrivateCups::AddQueue(const QString& name, bool takesPdf) const {
+  QStringList arguments{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                        QStringLiteral("capture:") + dir_.path() + QStringLiteral("/out")};
+  if (!takesPdf) {
+    const QString driver = dir_.path() + QStringLiteral("/text-only.ppd");
+    if (!WriteFile(driver, kTextOnly, kOwnerOnly)) return false;
+    arguments << QStringLiteral("-P") << driver;
+  }
+  return Tool(QStringLiteral("lpadmin"), arguments);
 }
 
 std::vector<PrivateCups::Job> PrivateCups::Printed() const {

@@ -27,8 +27,9 @@ public:
   // Runs a tool of the print system (lpadmin, cupsreject, cupsdisable, cupsenable) on it; false
   // when it failed. said, when given, gets what the tool wrote.
   bool Tool(const QString& program, const QStringList& arguments, QString* said = nullptr) const;
-  // A queue that takes jobs and prints them.
-  bool AddQueue(const QString& name) const;
+  // A queue that takes jobs and prints them; one not taking PDF makes each PDF job and then
+  // refuses its document.
+  bool AddQueue(const QString& name, bool takesPdf = true) const;
 
   struct Job {
     int id = 0;

@@ -230,7 +230,8 @@ TEST_F(PaperRun, EveryChoiceOfThePrintDialogBillsWhatWentOut) {
 }
 
 // A stopped queue holds the job: handed over, billed, and printed once the queue goes on. A
-// queue that refuses jobs, and one removed after the dialog, bill nothing and say why.
+// queue that refuses jobs, one that refuses the job's document, and one removed after the
+// dialog bill nothing and say why.
 TEST_F(PaperRun, ThePrintSystemsAnswerIsTheBooksAnswer) {
   const Outcome held = RunWith({kHolds});
   EXPECT_EQ(held.stored.size(), size_t(kCustomers));
@@ -248,6 +249,12 @@ TEST_F(PaperRun, ThePrintSystemsAnswerIsTheBooksAnswer) {
   ASSERT_TRUE(cups->Tool("cupsdisable", {kHolds}));
 
   ExpectNoneBilled(RunWith({kRefuses}), "the print system refused the job for \"Refuses\" (server-error-not-accepting-jobs");
+
+  // The job is made, then its document refused: withdrawn, nothing of it prints.
+  ASSERT_TRUE(cups->AddQueue("TextOnly", false));
+  ExpectNoneBilled(RunWith({"TextOnly"}),
+                   "the print system did not take the job for \"TextOnly\" whole (client-error-document-format-not-supported");
+  EXPECT_EQ(cups->Waiting("TextOnly"), 0);
 
   ASSERT_TRUE(cups->AddQueue("Removed"));
   dialog->afterPrint = [] { cups->Tool("lpadmin", {"-x", "Removed"}); };
