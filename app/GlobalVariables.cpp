@@ -41,8 +41,8 @@ namespace {
 // with what lies beside it under its name (its journal, its copies).
 platform::GuardedFiles Books() {
   platform::GuardedFiles books;
-  books.foldersAre = QStringLiteral("in a business's folder");
-  books.filesAre = QStringLiteral("one of the open business's files (its database or a copy of it)");
+  books.foldersAre = QStringLiteral("a business's folder");
+  books.filesAre = QStringLiteral("one of the open business's own files");
   for (const QString& folder : {BusinessesFolder, BusinessFolder}) {
     if (!folder.isEmpty()) books.folders << folder;
   }

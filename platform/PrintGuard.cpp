@@ -55,21 +55,21 @@ QString WhyNotPrintInto(const QString& path) {
     guarded = slot.guarded();
   }
   const QString resolved = Resolved(path);
-  const bool linked = QFileInfo(path).isSymLink();
-  const QString via = linked ? QStringLiteral(" (through a link)") : QString();
+  // Reached through a link of its own or of a folder on its way.
+  const bool linked = resolved != QDir::cleanPath(QFileInfo(path).absoluteFilePath());
   for (const QString& folder : guarded.folders) {
     const QString own = QFileInfo(folder).canonicalFilePath();
     if (own.isEmpty()) continue;
     if (resolved == own || resolved.startsWith(own + u'/')) {
-      return QStringLiteral("\"%1\" lies %2%3: printing there could overwrite the business.")
-          .arg(path, guarded.foldersAre, via);
+      return QStringLiteral("\"%1\" %2 %3: printing there could overwrite the business.")
+          .arg(path, linked ? QStringLiteral("leads through a link into") : QStringLiteral("lies in"), guarded.foldersAre);
     }
   }
   for (const QString& file : guarded.files) {
     // A name the engine has yet to make (a journal) counts as much as one it made.
     if (!file.isEmpty() && resolved == Resolved(file)) {
-      return QStringLiteral("\"%1\" is %2%3: printing into it would overwrite the business.")
-          .arg(path, guarded.filesAre, via);
+      return QStringLiteral("\"%1\" %2 %3: printing into it would overwrite the business.")
+          .arg(path, linked ? QStringLiteral("is a link to") : QStringLiteral("is"), guarded.filesAre);
     }
   }
   // A hard link is the same file under another name.
@@ -79,7 +79,7 @@ QString WhyNotPrintInto(const QString& path) {
   }
   for (const QString& file : guarded.files) {
     if (SameFile(target, file)) {
-      return QStringLiteral("\"%1\" is %2 (through a hard link): printing into it would overwrite the business.")
+      return QStringLiteral("\"%1\" is another name of %2: printing into it would overwrite the business.")
           .arg(path, guarded.filesAre);
     }
   }
@@ -88,7 +88,7 @@ QString WhyNotPrintInto(const QString& path) {
     QDirIterator items(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (items.hasNext()) {
       if (SameFile(target, items.next())) {
-        return QStringLiteral("\"%1\" is a file %2 (through a hard link): printing into it would overwrite the "
+        return QStringLiteral("\"%1\" is another name of a file in %2: printing into it would overwrite the "
                               "business.")
             .arg(path, guarded.foldersAre);
       }

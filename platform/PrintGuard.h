@@ -11,7 +11,7 @@ namespace platform {
 struct GuardedFiles {
   QStringList folders;  // nothing inside them may be printed into
   QStringList files;    // these, and every link to them
-  // The words for a refused name ("the open business's database"), by the entry that refused it.
+  // What they are, in words ("a business's folder", "one of the open business's own files").
   QString foldersAre;
   QString filesAre;
 };

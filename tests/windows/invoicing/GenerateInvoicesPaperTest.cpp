@@ -327,19 +327,22 @@ TEST_F(PaperRun, AFullDeviceOrTheBusinessAsThePrintFileBillsNothing) {
   ASSERT_TRUE(QFile::link(file, home.Path() + "/link.pdf"));
   ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(home.Path() + "/hard.pdf").constData()), 0);
   ASSERT_TRUE(QFile::link(other, home.Path() + "/other folder"));
+  ASSERT_EQ(::link(QFile::encodeName(other + "/Business Database").constData(),
+                   QFile::encodeName(home.Path() + "/other.pdf").constData()),
+            0);
   const struct Target {
     QString path;
     const char* is;
     bool exists;
   } targets[] = {
-      {file, "is one of the open business's files (its database or a copy of it): printing into it would "
-             "overwrite the business.", true},
-      {file + "-journal", "is one of the open business's files", false},
-      {home.Path() + "/link.pdf", "is one of the open business's files (its database or a copy of it) (through a link)", true},
-      {home.Path() + "/hard.pdf", "is one of the open business's files (its database or a copy of it) (through a hard link)", true},
+      {file, "is one of the open business's own files: printing into it would overwrite the business.", true},
+      {file + "-journal", "is one of the open business's own files", false},
+      {home.Path() + "/link.pdf", "is a link to one of the open business's own files", true},
+      {home.Path() + "/hard.pdf", "is another name of one of the open business's own files", true},
       {other + "/Business Database", "lies in a business's folder: printing there could overwrite the business.", true},
       {other + "/invoices.pdf", "lies in a business's folder", false},
-      {home.Path() + "/other folder/invoices.pdf", "lies in a business's folder", false},
+      {home.Path() + "/other folder/invoices.pdf", "leads through a link into a business's folder", false},
+      {home.Path() + "/other.pdf", "is another name of a file in a business's folder", true},
   };
   for (const Target& target : targets) {
     SCOPED_TRACE(target.path.toStdString());
