@@ -532,10 +532,15 @@ QByteArray PDFText::ShowShapedLine(const QString& line, bool rightToLeft, const 
       const double to = cluster.x + glyph.origin;
       // A jump starts a text line of its own there, not a move inside the array: a reader of
       // the content takes a long move inside it for a blank. The jump comes before the font is
-      // set again, so a blank such a reader puts for it joins the stretch before.
+      // set again, so a blank such a reader puts for it joins the stretch before. Past the
+      // first, a jump goes in steps of at most an em: such a reader also takes a new text line
+      // some two ems away for a blank, and every blank typed is written as a glyph of its own.
       if (first || std::abs(to - pen) >= 100) {
         flush();
-        code.Append(Number((to - lineX) * Size * 0.001) + " 0 Td" + kLF);
+        const int steps = first ? 1 : std::max(1, int(std::ceil(std::abs(to - lineX) / 1000)));
+        for (int step = 0; step < steps; ++step) {
+          code.Append(Number((to - lineX) / steps * Size * 0.001) + " 0 Td" + kLF);
+        }
         lineX = to;
         pen = to;
         first = false;

@@ -123,10 +123,13 @@ std::vector<Written> ContentOrder(const std::vector<Cluster>& clusters) {
       continue;
     }
     if (current != Direction::Neutral) stretch(pieceStart, pieceEnd, current == Direction::RightToLeft);
-    // The blanks and signs before this letter: at the line's start forwards.
-    stretch(pieceEnd, k, current == Direction::RightToLeft);
+    // The blanks and signs before this letter: at the line's start, those before a
+    // right-to-left stretch go last in it, put before its letters whatever such a reader
+    // read last on the line before.
+    const bool leadRightToLeft = current == Direction::Neutral && d == Direction::RightToLeft;
+    if (!leadRightToLeft) stretch(pieceEnd, k, current == Direction::RightToLeft);
     current = d;
-    pieceStart = k;
+    pieceStart = leadRightToLeft ? 0 : k;
     pieceEnd = k + 1;
   }
   if (current != Direction::Neutral) stretch(pieceStart, pieceEnd, current == Direction::RightToLeft);

@@ -45,7 +45,8 @@ struct Written {
 // The order to write the clusters in: stretches of one direction in typed order, a
 // right-to-left stretch last character first (such a reader puts each character before the
 // ones it has), the blanks and signs between stretches after the stretch before them, in the
-// order that reader will give them back in. A stretch read backwards that changes its font
+// order that reader will give them back in; those that start a line before a right-to-left
+// stretch go last in it. A stretch read backwards that changes its font
 // goes in pieces of one font each, the pieces in typed order.
 std::vector<Written> ContentOrder(const std::vector<Cluster>& clusters);
 

@@ -295,10 +295,15 @@ TEST_F(TextOutputs, EveryNameComesBackFromEachTemplatesMailedPdf) {
 TEST_F(TextOutputs, RightToLeftLinesComeBackInTheOrderTyped) {
   const QStringList hebrew = {QStringLiteral("תיקון מזגן Samsung דגם AR12 בחדר 3"),
                               QStringLiteral("החלפת 2 מסננים ובדיקת גז R410A."),
-                              QStringLiteral("Warranty, 12 months: אחריות לפי חוזה 2024-17")};
+                              QStringLiteral("Warranty, 12 months: אחריות לפי חוזה 2024-17"),
+                              // Signs before the first word, after a line that ends right to left.
+                              QStringLiteral("3 חדרים (דגם X-200) חדש"), QStringLiteral("- שירות חודשי")};
   const QStringList arabic = {QStringLiteral("إصلاح مكيف Samsung طراز AR12 في الغرفة 3"),
                               QStringLiteral("استبدال 2 فلتر وفحص غاز R410A مثلا."),
-                              QStringLiteral("Warranty: ضمان 12 شهرا حسب العقد 2024-17")};
+                              QStringLiteral("Warranty: ضمان 12 شهرا حسب العقد 2024-17"),
+                              // A bracket before a word wider than two ems, after a line that
+                              // ends right to left.
+                              QStringLiteral("السعر: 1,234.56 دينار"), QStringLiteral("(الإصلاحات AR12) جديد")};
   QStringList mostlyHebrew(8, QStringLiteral("שירות תיקון מזגנים בבית הלקוח"));
   mostlyHebrew << hebrew.join(u'\n');
   const struct {
