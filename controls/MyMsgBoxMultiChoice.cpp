@@ -3,6 +3,7 @@
 #include "app/Pictures.h"
 #include "app/SharedLibrary.h"
 #include "frame/Elision.h"
+#include "platform/ModalKeyboard.h"
 #include "platform/ModalRunner.h"
 
 #include <QCheckBox>
@@ -102,7 +103,10 @@ void MyMsgBoxMultiChoice::ShowMessage(const QString& message, int baseHeight) {
 }
 
 void MyMsgBoxMultiChoice::ShowModal() {
-  if (ActionHandler) platform::ModalRunner::Current().RunModal(*this);
+  if (!ActionHandler) return;
+  // Space typed on into the box before it could be read would press one of its answers.
+  const platform::KeysHeldUntilReadable typedAhead(this);
+  platform::ModalRunner::Current().RunModal(*this);
 }
 
 void MyMsgBoxMultiChoice::btnAction_Action(int index) {

@@ -5,6 +5,7 @@
 #include "platform/FileDialogService.h"
 #include "platform/ModalRunner.h"
 #include "tests/windows/access/AccessFixture.h"
+#include "tests/windows/ReturnTwice.h"
 #include "windows/access/MultipleBusinesses.h"
 #include "frame/MainMenu.h"
 #include "frame/WindowFactory.h"
@@ -374,6 +375,38 @@ TEST_F(ImportWindow, CtrlQDuringTheImportEndsItAndQuits) {
   EXPECT_EQ(Front<MultipleBusinesses>(), nullptr) << "no chooser opens on the way out";
   EXPECT_TRUE(guard.isNull() || !guard->isVisible());
   platform::ClearStopRequest();
+}
+
+// Return pressed at Continue, then twice at every box of the import before it could be read and
+// once after: the import runs once and makes one business, and the chooser follows it. A key
+// pressed at a box too soon was sent on to the window behind, where Return pressed Continue again
+// inside the running import: a second business "Acme 1", or dozens of imports.
+TEST_F(ImportWindow, ReturnPressedTwiceAtEveryBoxImportsOnce) {
+  MakeApplication();
+  MakeSource("Acme");
+  Import* window = OpenImport();
+  ASSERT_NE(window, nullptr);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  window->lstSearchResults()->SetListIndex(0);
+  boxes->clicks = {{0, false}, {2, true}};
+  QStringList seen;
+  int answered = 0;
+  {
+    returntwice::AtEveryBox person;
+    QWidget* typing = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(typing, Qt::Key_Return);
+    // Whatever a key sent on would still do.
+    QTest::qWait(500);
+    seen = person.Seen();
+    answered = person.Answered();
+  }
+  EXPECT_EQ(seen.filter("Please be patient").size(), 1) << seen.join(" | ").toStdString();
+  EXPECT_EQ(answered, seen.size()) << "every box was answered by the Return pressed after reading it";
+  const QStringList businesses = QDir(Businesses()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  EXPECT_EQ(businesses.filter(QRegularExpression("Acme|importing")), QStringList{"Acme"}) << businesses.join(", ").toStdString();
+  EXPECT_EQ(Sqlite(DataFolders::BusinessDatabase(Folder("Acme")), "SELECT count(*) FROM customer"), "4");
+  EXPECT_NE(Front<MultipleBusinesses>(), nullptr) << "the chooser follows the import";
 }
 
 // The money figures of a text in order, each written after the currency symbol: "$1,218.67",
