@@ -137,6 +137,23 @@ bool KeyboardWithNoWindow(xcb_connection_t* connection, xcb_window_t root) {
   return focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == root;
 }
 
+QWidget* WindowTakingTheKeyboard(const QWindow* window);
+
+// The application's window in front that takes the keyboard, by the X server's stacking order.
+QWindow* FrontWindow(xcb_connection_t* connection, xcb_window_t root) {
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+  if (!tree) return nullptr;
+  QWindow* front = nullptr;
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  // Bottom to top: the last one found is in front.
+  for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+    QWindow* window = WindowWithId(children[i]);
+    if (window && window->isVisible() && WindowTakingTheKeyboard(window)) front = window;
+  }
+  free(tree);
+  return front;
+}
+
 void HandOnTheKeyboard() {
   auto& order = KeyboardOrder();
   order.erase(std::remove_if(order.begin(), order.end(), [](const QPointer<QWindow>& w) { return !w || !w->isVisible(); }),
@@ -145,10 +162,14 @@ void HandOnTheKeyboard() {
   if (QWidget* box = QApplication::activeModalWidget()) next = box->windowHandle();
   if (!next && !order.empty()) next = order.front();
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!next || !next->handle() || !x11 || !x11->connection()) return;
+  if (!x11 || !x11->connection()) return;
   xcb_connection_t* connection = x11->connection();
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   if (!screen || !KeyboardWithNoWindow(connection, screen->root)) return;
+  // None of the windows that had the keyboard is left (a window opened behind the ones that
+  // took it, and they closed): the window in front, as a window manager would choose.
+  if (!next) next = FrontWindow(connection, screen->root);
+  if (!next || !next->handle()) return;
   // At the server's current time: the toolkit's own request carries the time of its last
   // event, older than the closing that left the keyboard nowhere, and the server refuses it.
   xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(next->winId()), XCB_CURRENT_TIME);

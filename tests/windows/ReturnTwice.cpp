@@ -28,14 +28,16 @@ QWidget* BoxInFront(QString* text) {
 
 }  // namespace
 
-AtEveryBox::AtEveryBox() : previous_(platform::MessageService::Install(std::make_shared<platform::DialogMessageService>())) {
-  person_.setInterval(5);
-  QObject::connect(&person_, &QTimer::timeout, [this] { Look(); });
-  person_.start();
+AtEveryBox::AtEveryBox(int twiceAtMost)
+    : previous_(platform::MessageService::Install(std::make_shared<platform::DialogMessageService>())),
+      twiceAtMost_(twiceAtMost) {
+  clock_.start();
+  Look();
 }
 
 AtEveryBox::~AtEveryBox() {
-  person_.stop();
+  // Its pending looks go with it.
+  person_.reset();
   platform::MessageService::Install(previous_);
 }
 
@@ -50,14 +52,27 @@ void AtEveryBox::Press(QWidget* box) {
 }
 
 void AtEveryBox::Look() {
+  // A look of its own each time: a key that opens another box's loop leaves the next look free
+  // to come inside it, as a person looks on.
+  QTimer::singleShot(5, person_.get(), [this] { Look(); });
+  // A program that never ends its boxes or windows keeps no test waiting: past the bound every
+  // modal window is closed, and the test told.
+  if (clock_.elapsed() > kGiveUpAfter) {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      ++closedUnanswered_;
+      modal->close();
+      return;
+    }
+  }
   QString text;
   QWidget* box = BoxInFront(&text);
   if (!box) return;
   if (box != box_) {
     box_ = box;
     since_.start();
-    presses_ = 0;
     seen_ << text;
+    // Beyond the bound: no early presses, only the answer.
+    presses_ = seen_.size() > twiceAtMost_ ? 2 : 0;
   }
   const qint64 at = since_.elapsed();
   // Twice before it could be read, then as a person who has read it: until it takes the key.

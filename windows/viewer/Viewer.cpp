@@ -269,7 +269,14 @@ void Viewer::EnableToolbar() {
   toolTrash_->setEnabled(WindowFactory::IsRegistered(Openers::Trash));
 }
 
-void Viewer::Open() {}
+void Viewer::Open() {
+  // Its first activation lists the customers. A window opened behind others (the licence and
+  // the welcome of a business opened for the first time) may not become the active one until
+  // a person clicks it: it lists them as it opens all the same.
+  QTimer::singleShot(0, this, [this] {
+    if (FirstOpen && !activating_) Event_Activate();
+  });
+}
 
 void Viewer::Close() {
   UpdateSizeAndPositions();

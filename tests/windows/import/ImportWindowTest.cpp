@@ -391,7 +391,7 @@ TEST_F(ImportWindow, ReturnPressedTwiceAtEveryBoxImportsOnce) {
   window->lstSearchResults()->SetListIndex(0);
   boxes->clicks = {{0, false}, {2, true}};
   QStringList seen;
-  int answered = 0;
+  int answered = 0, unanswered = 0;
   {
     returntwice::AtEveryBox person;
     QWidget* typing = window->focusWidget() ? window->focusWidget() : window;
@@ -400,13 +400,50 @@ TEST_F(ImportWindow, ReturnPressedTwiceAtEveryBoxImportsOnce) {
     QTest::qWait(500);
     seen = person.Seen();
     answered = person.Answered();
+    unanswered = person.ClosedUnanswered();
   }
+  EXPECT_EQ(unanswered, 0) << "the import never ended";
   EXPECT_EQ(seen.filter("Please be patient").size(), 1) << seen.join(" | ").toStdString();
   EXPECT_EQ(answered, seen.size()) << "every box was answered by the Return pressed after reading it";
   const QStringList businesses = QDir(Businesses()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
   EXPECT_EQ(businesses.filter(QRegularExpression("Acme|importing")), QStringList{"Acme"}) << businesses.join(", ").toStdString();
   EXPECT_EQ(Sqlite(DataFolders::BusinessDatabase(Folder("Acme")), "SELECT count(*) FROM customer"), "4");
   EXPECT_NE(Front<MultipleBusinesses>(), nullptr) << "the chooser follows the import";
+}
+
+// Continue reached again while the import runs (a Return posted to the window, a click queued on
+// the button, as a box or a step's pause lets them through): refused, and the window stays until
+// the import has returned. Before, the import began again inside itself, and the inner one's
+// closing of the window crashed the outer.
+TEST_F(ImportWindow, ContinueReachedAgainWhileTheImportRunsIsRefused) {
+  MakeApplication();
+  MakeSource("Acme");
+  Import* window = OpenImport();
+  ASSERT_NE(window, nullptr);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  window->lstSearchResults()->SetListIndex(0);
+  QPointer<Import> guard(window);
+  bool refusedWhileRunning = false;
+  boxes->clicks = {{0, false}, {2, true}};
+  bool reached = false;
+  boxes->whileShown = [&] {
+    if (std::exchange(reached, true)) return;
+    refusedWhileRunning = !guard->btnAction()->isEnabled() && !guard->btnCancel()->isEnabled();
+    QWidget* typing = guard->focusWidget() ? guard->focusWidget() : guard.data();
+    QCoreApplication::postEvent(typing, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
+    QMetaObject::invokeMethod(guard->btnAction(), "click", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(guard.data(), [&] { guard->btnAction_Action(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(guard.data(), [&] { guard->close(); }, Qt::QueuedConnection);
+  };
+  guard->btnAction()->click();
+  QTest::qWait(200);
+  EXPECT_TRUE(refusedWhileRunning) << "Continue and Cancel stay enabled while the import runs";
+  EXPECT_EQ(messages->Texts().filter("Please be patient").size(), 1) << messages->Texts().join(" | ").toStdString();
+  const QStringList businesses = QDir(Businesses()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  EXPECT_EQ(businesses.filter(QRegularExpression("Acme|importing")), QStringList{"Acme"}) << businesses.join(", ").toStdString();
+  EXPECT_NE(Front<MultipleBusinesses>(), nullptr) << "the chooser follows the import";
+  EXPECT_TRUE(guard.isNull() || !guard->isVisible());
 }
 
 // The money figures of a text in order, each written after the currency symbol: "$1,218.67",
