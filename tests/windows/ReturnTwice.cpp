@@ -28,8 +28,9 @@ QWidget* BoxInFront(QString* text) {
 
 }  // namespace
 
-AtEveryBox::AtEveryBox(int twiceAtMost)
+AtEveryBox::AtEveryBox(Qt::Key key, int twiceAtMost)
     : previous_(platform::MessageService::Install(std::make_shared<platform::DialogMessageService>())),
+      key_(key),
       twiceAtMost_(twiceAtMost) {
   clock_.start();
   Look();
@@ -46,7 +47,7 @@ void AtEveryBox::Press(QWidget* box) {
   if (!typing || (typing != box && !box->isAncestorOf(typing))) typing = box;
   ++presses_;
   QPointer<QWidget> open(box);
-  QTest::keyClick(typing, Qt::Key_Return);
+  QTest::keyClick(typing, key_);
   // Answered when the box went with this press (its own loop ends at once).
   if (presses_ > 2 && (!open || !open->isVisible())) ++answered_;
 }

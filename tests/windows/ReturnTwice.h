@@ -18,7 +18,8 @@ namespace returntwice {
 
 class AtEveryBox {
 public:
-  explicit AtEveryBox(int twiceAtMost = 8);
+  // key: Return, or Space (which presses the box's focused button as Return presses its default).
+  explicit AtEveryBox(Qt::Key key = Qt::Key_Return, int twiceAtMost = 8);
   ~AtEveryBox();
   AtEveryBox(const AtEveryBox&) = delete;
   AtEveryBox& operator=(const AtEveryBox&) = delete;
@@ -42,6 +43,7 @@ private:
   int presses_ = 0;
   QStringList seen_;
   int answered_ = 0;
+  Qt::Key key_;
   int twiceAtMost_;
   QElapsedTimer clock_;
   int closedUnanswered_ = 0;
