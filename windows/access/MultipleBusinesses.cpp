@@ -133,7 +133,11 @@ MultipleBusinesses::MultipleBusinesses(const QString& mode) : MyWindow(false, 1)
 }
 
 bool MultipleBusinesses::SetUp() {
-  move(platform::ScreenService::Current().CentredTopLeft(frameGeometry().size()));
+  // On the screen of the window it was opened from (the Import window, Switch Business), else
+  // on the main screen.
+  const QRect area = FrontScreenArea();
+  const QSize frame = frameGeometry().size();
+  move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
   FillList();
   return true;
 }

@@ -273,8 +273,18 @@ void Viewer::Open() {
   // Its first activation lists the customers. A window opened behind others (the licence and
   // the welcome of a business opened for the first time) may not become the active one until
   // a person clicks it: it lists them as it opens all the same.
-  QTimer::singleShot(0, this, [this] {
-    if (FirstOpen && !activating_) Event_Activate();
+  ListUnlessActivated();
+}
+
+void Viewer::ListUnlessActivated() {
+  // Not from inside other work (a save that yields, a box's loop): once it is over.
+  QTimer::singleShot(platform::WorkUnderway() ? 50 : 0, this, [this] {
+    if (!FirstOpen || activating_) return;
+    if (platform::WorkUnderway()) {
+      ListUnlessActivated();
+      return;
+    }
+    Event_Activate();
   });
 }
 
