@@ -18,6 +18,8 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
+#include <csignal>
 #include <QTimer>
 #include <functional>
 #include "windows/import/Import.h"
@@ -817,6 +819,89 @@ TEST_P(ImportWindowQuit, CtrlQAsTheStepBeginsEndsTheImportPromptlyAndKeepsNothin
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, ImportWindowQuit, ::testing::Range(1, 14));
+
+// A quit signal (SIGTERM, as a log-out or a kill sends it) at each moment of an import begun by
+// Return, with Return pressed twice at every box: at the box before it (0), as each of the 13 steps
+// begins (1 to 13), at the chooser that follows (14). The program quits through its closing, never
+// crashes (the test's process would end), and leaves no hidden folder: nothing of the business, or
+// all of it. One signal ends a process, so each moment runs in a test process of its own. (Keys
+// sent on from a box began the import again inside itself, and a signal then crashed it.)
+class ImportWindowSignal : public ImportWindow, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ImportWindowSignal, ASignalAtAnyMomentQuitsThroughTheClosingAndLeavesNoHalfBusiness) {
+  const int moment = GetParam();
+  MakeApplication();
+  MakeSource("Bulk",
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+             "INSERT INTO customer (businessname, street, city, state, zipcode, billbyemail) "
+             "SELECT 'Cust ' || i, i || ' Main St', 'Town', 'ST', '12345', 'N' FROM n;");
+  Import* window = OpenImport();
+  ASSERT_NE(window, nullptr);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  window->lstSearchResults()->SetListIndex(0);
+  boxes->clicks = {{0, true}, {0, true}, {0, true}};
+  SharedLibrary::TestMode = true;
+  const QString log = SharedLibrary::DebugLogPath();
+  QFile::remove(log);
+  std::atomic<bool> done{false}, signalled{false};
+  const auto signal = [&] {
+    if (!signalled.exchange(true)) ::kill(::getpid(), SIGTERM);
+  };
+  // A step begun, by the debug log's lines, seen from a thread of its own as a person sees it.
+  std::thread steps([&] {
+    if (moment < 1 || moment > 13) return;
+    QFile file(log);
+    QByteArray seen;
+    while (!done && !signalled) {
+      if (!file.isOpen()) file.open(QIODevice::ReadOnly);
+      if (file.isOpen()) seen += file.readAll();
+      if (seen.count("BEGIN IMPORT : ") >= moment) signal();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (moment == 0 && QApplication::activeModalWidget()) signal();
+    if (moment == 14 && Front<MultipleBusinesses>()) signal();
+  });
+  look.start(1);
+  {
+    returntwice::AtEveryBox person;
+    QPointer<Import> guard(window);
+    // In an event loop of its own, as the application's: the boxes' loops run inside it, and a
+    // quit waits for them as it does in the program.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+      if (guard) QTest::keyClick(guard.data(), Qt::Key_Return);
+    });
+    // The quit closes every window once the work under way has returned.
+    QElapsedTimer waited;
+    waited.start();
+    QTimer ended;
+    QObject::connect(&ended, &QTimer::timeout, &loop, [&] {
+      if ((signalled && WindowList::WindowCount() == 0) || waited.elapsed() > 20000) loop.quit();
+    });
+    ended.start(20);
+    loop.exec();
+  }
+  done = true;
+  steps.join();
+  look.stop();
+  SharedLibrary::TestMode = false;
+  ASSERT_TRUE(signalled) << "the moment was never reached";
+  EXPECT_EQ(WindowList::WindowCount(), 0) << "the quit did not close the windows";
+  QStringList left;
+  for (const QString& folder : QDir(Businesses()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    if (!folder.startsWith(QStringLiteral("Current"))) left << folder;
+  }
+  if (left.isEmpty()) return;  // stopped: nothing of it kept
+  ASSERT_EQ(left, QStringList{"Bulk"}) << "a hidden or second folder was left";
+  EXPECT_EQ(Sqlite(DataFolders::BusinessDatabase(Folder("Bulk")), "SELECT count(*) FROM customer"), "304")
+      << "a business kept is whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMoment, ImportWindowSignal, ::testing::Range(0, 15));
 
 // The same through a large business made by records_import_bench --make-source, when
 // TABRIX_LARGE_IMPORT names its file: Ctrl+Q TABRIX_QUIT_DELAY ms (default 1000) into the step
