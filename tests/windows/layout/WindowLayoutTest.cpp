@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 #include <set>
 
 using namespace viewertest;
@@ -225,6 +226,30 @@ protected:
     }
     return shown;
   }
+
+  // Opens every window in turn and hands the windows each opening showed (the viewer for its
+  // own openings) to look, then closes them.
+  void EachOpenedWindow(const std::function<void(const Opening&, QWidget*)>& look) {
+    for (const Opening& o : Openings()) {
+      const QList<QWidget*> before = ShownWindows();
+      o.open();
+      Wait();
+      QList<QWidget*> windows;
+      for (QWidget* w : ShownWindows()) {
+        if (!before.contains(w)) windows << w;
+      }
+      if (o.window == QLatin1String("Viewer")) windows = {v};
+      for (QWidget* window : windows) look(o, window);
+      for (QWidget* w : windows) {
+        if (w == v) continue;
+        if (auto* window = qobject_cast<MyWindow*>(w)) WindowList::Remove(window);
+        w->close();
+        delete w;
+      }
+      messages->shown.clear();
+      Settle();
+    }
+  }
 };
 
 TEST_F(WindowLayout, EveryRegisteredWindowIsOpenedHere) {
@@ -282,40 +307,22 @@ TEST_F(WindowLayout, EveryListShowsItsFocus) {
   ASSERT_TRUE(v);
   QStringList unseen;
   int lists = 0;
-  for (const Opening& o : Openings()) {
-    const QList<QWidget*> before = ShownWindows();
-    o.open();
-    Wait();
-    QList<QWidget*> windows;
-    for (QWidget* w : ShownWindows()) {
-      if (!before.contains(w)) windows << w;
+  EachOpenedWindow([&](const Opening& o, QWidget* window) {
+    QApplication::setActiveWindow(window);
+    for (QAbstractItemView* list : window->findChildren<QAbstractItemView*>()) {
+      if (!list->isVisible() || !list->isEnabled() || !(list->focusPolicy() & Qt::TabFocus)) continue;
+      ++lists;
+      list->setFocus(Qt::TabFocusReason);
+      Settle();
+      const QImage focused = list->grab().toImage();
+      window->setFocus();
+      list->clearFocus();
+      Settle();
+      const QImage unfocused = list->grab().toImage();
+      const QString name = QStringLiteral("%1 (%2): %3").arg(o.window, o.mode, list->objectName());
+      if (focused == unfocused && !unseen.contains(name)) unseen << name;
     }
-    if (o.window == QLatin1String("Viewer")) windows = {v};
-    for (QWidget* window : windows) {
-      QApplication::setActiveWindow(window);
-      for (QAbstractItemView* list : window->findChildren<QAbstractItemView*>()) {
-        if (!list->isVisible() || !list->isEnabled() || !(list->focusPolicy() & Qt::TabFocus)) continue;
-        ++lists;
-        list->setFocus(Qt::TabFocusReason);
-        Settle();
-        const QImage focused = list->grab().toImage();
-        window->setFocus();
-        list->clearFocus();
-        Settle();
-        const QImage unfocused = list->grab().toImage();
-        const QString name = QStringLiteral("%1 (%2): %3").arg(o.window, o.mode, list->objectName());
-        if (focused == unfocused && !unseen.contains(name)) unseen << name;
-      }
-    }
-    for (QWidget* w : windows) {
-      if (w == v) continue;
-      if (auto* window = qobject_cast<MyWindow*>(w)) WindowList::Remove(window);
-      w->close();
-      delete w;
-    }
-    messages->shown.clear();
-    Settle();
-  }
+  });
   EXPECT_GT(lists, 0);
   EXPECT_TRUE(unseen.isEmpty()) << unseen.size() << " lists show no focus:\n" << unseen.join(u'\n').toStdString();
 }
@@ -329,51 +336,33 @@ TEST_F(WindowLayout, AShrunkWindowKeepsTheKeyboardOnItsFields) {
   ASSERT_TRUE(v);
   QStringList wrong;
   int shrunk = 0;
-  for (const Opening& o : Openings()) {
-    const QList<QWidget*> before = ShownWindows();
-    o.open();
-    Wait();
-    QList<QWidget*> windows;
-    for (QWidget* w : ShownWindows()) {
-      if (!before.contains(w)) windows << w;
-    }
-    if (o.window == QLatin1String("Viewer")) windows = {v};
-    for (QWidget* window : windows) {
-      auto* area = window->findChild<QScrollArea*>(QStringLiteral("screenFit"));
-      if (!area) continue;
-      ++shrunk;
-      QApplication::setActiveWindow(window);
-      Settle();
-      const QString name = QStringLiteral("%1 (%2)").arg(o.window, o.mode);
-      QWidget* first = QApplication::focusWidget();
-      bool takesKeys = false;
-      for (QWidget* c : window->findChildren<QWidget*>()) {
-        if (c != area && (c->focusPolicy() & Qt::TabFocus) && c->isEnabled() && c->isVisibleTo(window)) takesKeys = true;
-      }
-      if (!takesKeys) continue;
-      if (!first || first == area || first->window() != window) {
-        wrong << name + QStringLiteral(": opens with the keyboard on ") + (first ? first->metaObject()->className() : "nothing");
-        continue;
-      }
-      for (int i = 0; i < 80; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget* now = QApplication::focusWidget();
-        if (now == area || now == area->viewport()) {
-          wrong << name + QStringLiteral(": Tab stops on the scrolling area");
-          break;
-        }
-        if (now == first) break;
-      }
-    }
-    for (QWidget* w : windows) {
-      if (w == v) continue;
-      if (auto* window = qobject_cast<MyWindow*>(w)) WindowList::Remove(window);
-      w->close();
-      delete w;
-    }
-    messages->shown.clear();
+  EachOpenedWindow([&](const Opening& o, QWidget* window) {
+    auto* area = window->findChild<QScrollArea*>(QStringLiteral("screenFit"));
+    if (!area) return;
+    ++shrunk;
+    QApplication::setActiveWindow(window);
     Settle();
-  }
+    const QString name = QStringLiteral("%1 (%2)").arg(o.window, o.mode);
+    QWidget* first = QApplication::focusWidget();
+    bool takesKeys = false;
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+      if (c != area && (c->focusPolicy() & Qt::TabFocus) && c->isEnabled() && c->isVisibleTo(window)) takesKeys = true;
+    }
+    if (!takesKeys) return;
+    if (!first || first == area || first->window() != window) {
+      wrong << name + QStringLiteral(": opens with the keyboard on ") + (first ? first->metaObject()->className() : "nothing");
+      return;
+    }
+    for (int i = 0; i < 80; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget* now = QApplication::focusWidget();
+      if (now == area || now == area->viewport()) {
+        wrong << name + QStringLiteral(": Tab stops on the scrolling area");
+        break;
+      }
+      if (now == first) break;
+    }
+  });
   std::printf("Shrunk windows: %d\n", shrunk);
   EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }
@@ -397,23 +386,15 @@ TEST_F(WindowLayout, EveryButtonIsReachedByTabOrANamedKey) {
   const auto part = [](const QWidget* w) {
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
       if (qobject_cast<const QTabBar*>(p) || qobject_cast<const QLineEdit*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
-          qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractScrollArea*>(p) && p->objectName() != "screenFit") {
+          qobject_cast<const QComboBox*>(p) || (qobject_cast<const QAbstractScrollArea*>(p) && p->objectName() != "screenFit")) {
         return true;
       }
     }
     return false;
   };
   QStringList unreached;
-  for (const Opening& o : Openings()) {
-    const QList<QWidget*> before = ShownWindows();
-    o.open();
-    Wait();
-    QList<QWidget*> windows;
-    for (QWidget* w : ShownWindows()) {
-      if (!before.contains(w)) windows << w;
-    }
-    if (o.window == QLatin1String("Viewer")) windows = {v};
-    const auto look = [&](QWidget* window) {
+  EachOpenedWindow([&](const Opening& o, QWidget* window) {
+    const auto look = [&] {
       for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || !clickable(w) || part(w)) continue;
         const bool byTab = w->focusPolicy() & Qt::TabFocus;
@@ -427,26 +408,16 @@ TEST_F(WindowLayout, EveryButtonIsReachedByTabOrANamedKey) {
         if (!unreached.contains(name)) unreached << name;
       }
     };
-    for (QWidget* window : windows) {
-      look(window);
-      for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-        const int first = tabs->currentIndex();
-        for (int page = 0; page < tabs->count(); ++page) {
-          tabs->setCurrentIndex(page);
-          look(window);
-        }
-        tabs->setCurrentIndex(first);
+    look();
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+      const int first = tabs->currentIndex();
+      for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        look();
       }
+      tabs->setCurrentIndex(first);
     }
-    for (QWidget* w : windows) {
-      if (w == v) continue;
-      if (auto* window = qobject_cast<MyWindow*>(w)) WindowList::Remove(window);
-      w->close();
-      delete w;
-    }
-    messages->shown.clear();
-    Settle();
-  }
+  });
   EXPECT_TRUE(unreached.isEmpty()) << unreached.size() << " buttons the keyboard never reaches:\n"
                                    << unreached.join(u'\n').toStdString();
 }
