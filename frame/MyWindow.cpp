@@ -181,7 +181,8 @@ void MyWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MyWindow::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+  // A window already closed is not put back in the list by a late word of its activation.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) {
     WindowList::Activated(this);
     // Shortcuts act without the menus showing: their enabled state follows the front window.
     MainMenu::Instance().EnableMenus();
