@@ -824,11 +824,12 @@ INSTANTIATE_TEST_SUITE_P(EachStep, ImportWindowQuit, ::testing::Range(1, 14));
 // Return, with Return pressed twice at every box: at the box before it (0), as each of the 13 steps
 // begins (1 to 13), at the chooser that follows (14). The program quits through its closing, never
 // crashes (the test's process would end), and leaves no hidden folder: nothing of the business, or
-// all of it. One signal ends a process, so each moment runs in a test process of its own. (Keys
-// sent on from a box began the import again inside itself, and a signal then crashed it.)
+// all of it. One signal ends a process, so each moment runs in a test process of its own, under an
+// X server of its own as the program runs. (Keys sent on from a box began the import again inside
+// itself, and a signal then crashed it.)
 class ImportWindowSignal : public ImportWindow, public ::testing::WithParamInterface<int> {};
 
-TEST_P(ImportWindowSignal, ASignalAtAnyMomentQuitsThroughTheClosingAndLeavesNoHalfBusiness) {
+TEST_P(ImportWindowSignal, ASignalAtAnyMomentQuitsThroughTheClosingAndLeavesNoHalfBusinessUnderX) {
   const int moment = GetParam();
   MakeApplication();
   MakeSource("Bulk",
