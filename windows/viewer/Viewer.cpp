@@ -11,6 +11,7 @@
 #include "controls/ProjectList.h"
 #include "controls/ToolbarIcon.h"
 #include "controls/splitter/DirodAzezovoz.h"
+#include "app/GlobalVariables.h"
 #include "platform/EventLoop.h"
 #include "platform/KeyboardState.h"
 #include "frame/Openers.h"
@@ -279,7 +280,8 @@ void Viewer::Open() {
 void Viewer::ListUnlessActivated() {
   // Not from inside other work (a save that yields, a box's loop): once it is over.
   QTimer::singleShot(platform::WorkUnderway() ? 50 : 0, this, [this] {
-    if (!FirstOpen || activating_) return;
+    // Closed meanwhile, or its business (a quit signal at a box of the opening): nothing to list.
+    if (!FirstOpen || activating_ || !isVisible() || GlobalVariables::BusinessDatabase.isEmpty()) return;
     if (platform::WorkUnderway()) {
       ListUnlessActivated();
       return;
