@@ -56,13 +56,3 @@ void ColorBox::keyPressEvent(QKeyEvent* event) {
   }
   emit Changed();
 }
-
-void ColorBox::focusInEvent(QFocusEvent* event) {
-  QWidget::focusInEvent(event);
-  update();
-}
-
-void ColorBox::focusOutEvent(QFocusEvent* event) {
-  QWidget::focusOutEvent(event);
-  update();
-}

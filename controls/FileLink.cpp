@@ -63,16 +63,6 @@ void FileLink::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void FileLink::focusInEvent(QFocusEvent* event) {
-  QWidget::focusInEvent(event);
-  update();
-}
-
-void FileLink::focusOutEvent(QFocusEvent* event) {
-  QWidget::focusOutEvent(event);
-  update();
-}
-
 void FileLink::SetLink(const QString& name, const QString& value) {
   LinkName = name;
   LinkValue = value;

@@ -60,16 +60,6 @@ void ToolbarIcon::keyPressEvent(QKeyEvent* event) {
   if (!event->isAutoRepeat()) emit Action();
 }
 
-void ToolbarIcon::focusInEvent(QFocusEvent* event) {
-  QWidget::focusInEvent(event);
-  update();
-}
-
-void ToolbarIcon::focusOutEvent(QFocusEvent* event) {
-  QWidget::focusOutEvent(event);
-  update();
-}
-
 ToolbarIcon::Caption ToolbarIcon::FitCaption(const QString& text, QFont font, int width) {
   Caption caption{{}, font.pixelSize()};
   if (width >= QFontMetrics(font).horizontalAdvance(text)) {

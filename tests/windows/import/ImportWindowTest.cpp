@@ -778,6 +778,12 @@ QuitInStep QuitDuringStep(Import* window, int step, int delayMs, const QString& 
   return result;
 }
 
+// Three hundred customers more in a source: each long step looks at a stop many times.
+constexpr char kThreeHundredCustomers[] =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+    "INSERT INTO customer (businessname, street, city, state, zipcode, billbyemail) "
+    "SELECT 'Cust ' || i, i || ' Main St', 'Town', 'ST', '12345', 'N' FROM n;";
+
 // Ctrl+Q typed as each step of the import begins, one step a case (the thirteen steps as the
 // debug log names them): the import ends within seconds, the quit is asked for once, and nothing
 // of the business is kept, neither the business nor the hidden folder it is built in.
@@ -787,10 +793,7 @@ TEST_P(ImportWindowQuit, CtrlQAsTheStepBeginsEndsTheImportPromptlyAndKeepsNothin
   const int step = GetParam();
   MakeApplication();
   // Enough rows that each long step looks at the request many times.
-  MakeSource("Bulk",
-             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-             "INSERT INTO customer (businessname, street, city, state, zipcode, billbyemail) "
-             "SELECT 'Cust ' || i, i || ' Main St', 'Town', 'ST', '12345', 'N' FROM n;"
+  MakeSource("Bulk", QString::fromLatin1(kThreeHundredCustomers) +
              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
              "INSERT INTO entries SELECT printf('2009 %02d %02d 09 00 00', i % 12 + 1, i % 28 + 1), 1000 + i, "
              "'Cust ' || (i % 300 + 1), (i % 50 + 10) || '', CASE i % 3 WHEN 0 THEN 'Design' ELSE 'Consult' END, '', "
@@ -832,10 +835,7 @@ class ImportWindowSignal : public ImportWindow, public ::testing::WithParamInter
 TEST_P(ImportWindowSignal, ASignalAtAnyMomentQuitsThroughTheClosingAndLeavesNoHalfBusinessUnderX) {
   const int moment = GetParam();
   MakeApplication();
-  MakeSource("Bulk",
-             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-             "INSERT INTO customer (businessname, street, city, state, zipcode, billbyemail) "
-             "SELECT 'Cust ' || i, i || ' Main St', 'Town', 'ST', '12345', 'N' FROM n;");
+  MakeSource("Bulk", kThreeHundredCustomers);
   Import* window = OpenImport();
   ASSERT_NE(window, nullptr);
   window->show();
