@@ -148,6 +148,15 @@ public:
     EXPECT_TRUE(QTest::qWaitFor([window] { return !window->threadWexlorSearch().Running(); }, 10000));
     return window;
   }
+  // On screen, the first installation found chosen: ready for Continue.
+  Import* OpenShownWithTheFirstChosen() {
+    Import* window = OpenImport();
+    if (!window) return nullptr;
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window)) return nullptr;
+    window->lstSearchResults()->SetListIndex(0);
+    return window;
+  }
   static QStringList Column0(MyListbox* list) {
     QStringList rows;
     for (int r = 0; r < list->RowCount(); ++r) rows.append(list->Cell(r, 0));
@@ -342,11 +351,8 @@ TEST_F(ImportWindow, AWindowRefusingToCloseStopsTheImportBeforeItBegins) {
 TEST_F(ImportWindow, CtrlQDuringTheImportEndsItAndQuits) {
   MakeApplication();
   MakeSource("Acme");
-  Import* window = OpenImport();
+  Import* window = OpenShownWithTheFirstChosen();
   ASSERT_NE(window, nullptr);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  window->lstSearchResults()->SetListIndex(0);
   bool working = false, quitWhileWorking = false;
   int quits = 0;
   QuitRequests requests(
@@ -386,11 +392,8 @@ TEST_F(ImportWindow, CtrlQDuringTheImportEndsItAndQuits) {
 TEST_F(ImportWindow, ReturnPressedTwiceAtEveryBoxImportsOnce) {
   MakeApplication();
   MakeSource("Acme");
-  Import* window = OpenImport();
+  Import* window = OpenShownWithTheFirstChosen();
   ASSERT_NE(window, nullptr);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  window->lstSearchResults()->SetListIndex(0);
   boxes->clicks = {{0, false}, {2, true}};
   QStringList seen;
   int answered = 0, unanswered = 0;
@@ -420,11 +423,8 @@ TEST_F(ImportWindow, ReturnPressedTwiceAtEveryBoxImportsOnce) {
 TEST_F(ImportWindow, ContinueReachedAgainWhileTheImportRunsIsRefused) {
   MakeApplication();
   MakeSource("Acme");
-  Import* window = OpenImport();
+  Import* window = OpenShownWithTheFirstChosen();
   ASSERT_NE(window, nullptr);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  window->lstSearchResults()->SetListIndex(0);
   QPointer<Import> guard(window);
   bool refusedWhileRunning = false;
   boxes->clicks = {{0, false}, {2, true}};
@@ -646,11 +646,8 @@ TEST_F(ImportWindow, CtrlQDuringAReadWithoutEndEndsItWithinSeconds) {
              "'' AS username, '' AS billbyemail, '' AS discount, '' AS street, '' AS street2, '' AS city, "
              "'' AS state, '' AS zipcode, '' AS country, '' AS contactname, '' AS phone, '' AS fax, '' AS email, "
              "'' AS webpage FROM n WHERE i < 0;");
-  Import* window = OpenImport();
+  Import* window = OpenShownWithTheFirstChosen();
   ASSERT_NE(window, nullptr);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  window->lstSearchResults()->SetListIndex(0);
   int quits = 0;
   QuitRequests requests(
       [&] {
@@ -799,11 +796,8 @@ TEST_P(ImportWindowQuit, CtrlQAsTheStepBeginsEndsTheImportPromptlyAndKeepsNothin
              "'Cust ' || (i % 300 + 1), (i % 50 + 10) || '', CASE i % 3 WHEN 0 THEN 'Design' ELSE 'Consult' END, '', "
              "i % 4, CASE i % 5 WHEN 0 THEN '01:30:00' ELSE '' END, 1, 'Work ' || i, 'bob', "
              "CASE i % 3 WHEN 0 THEN (2000 + i / 9) || '' ELSE '' END FROM n;");
-  Import* window = OpenImport();
+  Import* window = OpenShownWithTheFirstChosen();
   ASSERT_NE(window, nullptr);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  window->lstSearchResults()->SetListIndex(0);
   boxes->clicks = {{0, true}, {0, true}, {0, true}};
   const QuitInStep quit = QuitDuringStep(window, step, 0, Businesses());
   ASSERT_TRUE(quit.typed) << "the import reached its step " << step;
@@ -836,11 +830,8 @@ TEST_P(ImportWindowSignal, ASignalAtAnyMomentQuitsThroughTheClosingAndLeavesNoHa
   const int moment = GetParam();
   MakeApplication();
   MakeSource("Bulk", kThreeHundredCustomers);
-  Import* window = OpenImport();
+  Import* window = OpenShownWithTheFirstChosen();
   ASSERT_NE(window, nullptr);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  window->lstSearchResults()->SetListIndex(0);
   boxes->clicks = {{0, true}, {0, true}, {0, true}};
   SharedLibrary::TestMode = true;
   const QString log = SharedLibrary::DebugLogPath();
@@ -916,11 +907,8 @@ TEST_F(ImportWindow, DISABLED_CtrlQInAStepOfALargeImport) {
   const int delay = qEnvironmentVariableIsSet("TABRIX_QUIT_DELAY") ? qEnvironmentVariableIntValue("TABRIX_QUIT_DELAY")
                                                                      : 1000;
   const int step = std::max(1, qEnvironmentVariableIntValue("TABRIX_QUIT_STEP"));
-  Import* window = OpenImport();
+  Import* window = OpenShownWithTheFirstChosen();
   ASSERT_NE(window, nullptr);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  window->lstSearchResults()->SetListIndex(0);
   boxes->clicks = {{0, true}, {0, true}, {0, true}};
   const QuitInStep quit = QuitDuringStep(window, step, delay, Businesses());
   std::printf("LARGE step %d, %d ms in: typed %d in %s, ended %lld ms after the key, quits %d, left [%s], said: %s\n",
