@@ -227,25 +227,35 @@ protected:
     return shown;
   }
 
-  // Opens every window in turn and hands the windows each opening showed (the viewer for its
-  // own openings) to look, then closes them.
+  // The windows an opening showed; the viewer for its own openings.
+  QList<QWidget*> WindowsOpenedBy(const Opening& o) {
+    const QList<QWidget*> before = ShownWindows();
+    o.open();
+    Wait();
+    QList<QWidget*> windows;
+    for (QWidget* w : ShownWindows()) {
+      if (!before.contains(w)) windows << w;
+    }
+    if (o.window == QLatin1String("Viewer")) windows = {v};
+    return windows;
+  }
+
+  // Closes the windows an opening showed, but the viewer.
+  void CloseOpened(const QList<QWidget*>& windows) {
+    for (QWidget* w : windows) {
+      if (w == v) continue;
+      if (auto* window = qobject_cast<MyWindow*>(w)) WindowList::Remove(window);
+      w->close();
+      delete w;
+    }
+  }
+
+  // Opens every window in turn and hands the windows each opening showed to look, then closes them.
   void EachOpenedWindow(const std::function<void(const Opening&, QWidget*)>& look) {
     for (const Opening& o : Openings()) {
-      const QList<QWidget*> before = ShownWindows();
-      o.open();
-      Wait();
-      QList<QWidget*> windows;
-      for (QWidget* w : ShownWindows()) {
-        if (!before.contains(w)) windows << w;
-      }
-      if (o.window == QLatin1String("Viewer")) windows = {v};
+      const QList<QWidget*> windows = WindowsOpenedBy(o);
       for (QWidget* window : windows) look(o, window);
-      for (QWidget* w : windows) {
-        if (w == v) continue;
-        if (auto* window = qobject_cast<MyWindow*>(w)) WindowList::Remove(window);
-        w->close();
-        delete w;
-      }
+      CloseOpened(windows);
       messages->shown.clear();
       Settle();
     }
@@ -269,14 +279,7 @@ TEST_F(WindowLayout, EveryWindowReadsRight) {
   QString failures;
   for (const Opening& o : Openings()) {
     SCOPED_TRACE(o.window.toStdString() + " " + o.mode.toStdString());
-    const QList<QWidget*> before = ShownWindows();
-    o.open();
-    Wait();
-    QList<QWidget*> windows;
-    for (QWidget* w : ShownWindows()) {
-      if (!before.contains(w)) windows << w;
-    }
-    if (o.window == QLatin1String("Viewer")) windows = {v};
+    const QList<QWidget*> windows = WindowsOpenedBy(o);
     // The template editor refuses a screen under 1024x768 of its own pixels, with its message.
     if (o.window == QLatin1String("TemplateEditor") && !TemplateEditorWindow::ScreenLargeEnough()) {
       if (!windows.isEmpty() || !messages->Texts().join(u'|').contains(QStringLiteral("A minimum screen resolution of 1024x768")))
@@ -289,12 +292,7 @@ TEST_F(WindowLayout, EveryWindowReadsRight) {
       continue;
     }
     for (QWidget* w : windows) failures += JudgeEveryPage(w, o);
-    for (QWidget* w : windows) {
-      if (w == v) continue;
-      if (auto* window = qobject_cast<MyWindow*>(w)) WindowList::Remove(window);
-      w->close();
-      delete w;
-    }
+    CloseOpened(windows);
     Settle();
   }
   EXPECT_TRUE(failures.isEmpty()) << failures.toStdString();
