@@ -430,14 +430,7 @@ TEST_F(WindowLayout, EveryNumberFieldReadsAsMeantOrIsRefused) {
   int fields = 0;
   for (const Opening& o : Openings()) {
     SCOPED_TRACE(o.window.toStdString() + " " + o.mode.toStdString());
-    const QList<QWidget*> before = ShownWindows();
-    o.open();
-    Wait();
-    QList<QWidget*> windows;
-    for (QWidget* w : ShownWindows()) {
-      if (!before.contains(w)) windows << w;
-    }
-    if (o.window == QLatin1String("Viewer")) windows = {v};
+    const QList<QWidget*> windows = WindowsOpenedBy(o);
     QStringList names;
     for (QWidget* window : windows) {
       for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
@@ -468,12 +461,7 @@ TEST_F(WindowLayout, EveryNumberFieldReadsAsMeantOrIsRefused) {
       }
     }
     if (!names.isEmpty()) census << QStringLiteral("%1 (%2): %3").arg(o.window, o.mode, names.join(", "));
-    for (QWidget* w : windows) {
-      if (w == v) continue;
-      if (auto* window = qobject_cast<MyWindow*>(w)) WindowList::Remove(window);
-      w->close();
-      delete w;
-    }
+    CloseOpened(windows);
     Settle();
   }
   std::printf("Number fields found: %d\n%s\n", fields, qPrintable(census.join(u'\n')));
