@@ -1,5 +1,7 @@
 #include "controls/CustomerList.h"
 
+#include <QPointer>
+
 #include "app/GlobalVariables.h"
 #include "app/SharedLibrary.h"
 #include "controls/ListLoadScope.h"
@@ -129,7 +131,13 @@ int CustomerList::LoadArrays() {
       SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
       return int(CustomerNameArray.size()) - 1;
     }
+    const QPointer<CustomerList> alive(this);
     platform::RunBesideEventLoop([&] { read = ReadOnOwnConnection(file, expected); });
+    // Its window closed meanwhile: nothing of the list is left to fill.
+    if (!alive) {
+      SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
+      return -1;
+    }
     readBeside = true;
     if (read.rows == 0) {
       SharedLibrary::WriteDebug(QStringLiteral("NO RESULTS RETURNED FOR STATEMENT:") + SharedLibrary::EndOfLine +
@@ -166,6 +174,8 @@ void CustomerList::LoadCustomers() {
   if (!scope.Entered()) return;
   SharedLibrary::MethodEnter(QStringLiteral("CustomerList.LoadCustomers"));
   const int last = LoadArrays();
+  // The customers are read beside the event loop, which may close the window meanwhile.
+  if (!scope.Alive()) return;
   if (CustomerListDifferent()) {
     SharedLibrary::WriteDebug(QStringLiteral("Cust List is different - reloading"));
     QString name;

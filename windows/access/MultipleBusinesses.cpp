@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -138,7 +139,11 @@ MultipleBusinesses::MultipleBusinesses(const QString& mode) : MyWindow(false, 1)
 }
 
 bool MultipleBusinesses::SetUp() {
-  move(platform::ScreenService::Current().CentredTopLeft(frameGeometry().size()));
+  // On the screen of the window it was opened from (the Import window, Switch Business), else
+  // on the main screen.
+  const QRect area = FrontScreenArea();
+  const QSize frame = frameGeometry().size();
+  move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
   FillList();
   return true;
 }
@@ -352,8 +357,20 @@ void MultipleBusinesses::btnAction_Action() {
   close();
 }
 
+void MultipleBusinesses::Copying(bool copying) {
+  copying_ = copying;
+  for (QPushButton* button : {ui.btnNew, ui.btnDelete, ui.btnAction, ui.btnDuplicate, ui.btnCancel, ui.btnChange}) {
+    button->setEnabled(!copying);
+  }
+}
+
 void MultipleBusinesses::btnDuplicate_Action() {
-  if (ui.lstBusinesses->ListIndex() < 0) return;
+  if (copying_ || ui.lstBusinesses->ListIndex() < 0) return;
+  QPointer<MultipleBusinesses> self(this);
+  Copying(true);
+  const auto copyEnded = qScopeGuard([self] {
+    if (self) self->Copying(false);
+  });
   const QString source = SelectedFolder();
   if (source.isEmpty()) return;
   // Held while it is copied: no copy opens and writes it meanwhile.
@@ -386,7 +403,6 @@ void MultipleBusinesses::btnDuplicate_Action() {
   // under way, which only the business it was made from may settle.
   // Copied and checked beside the window, which answers meanwhile (seconds for a large business
   // or on a slow disk); the person's clicks wait, and a window closed meanwhile ends the rest.
-  QPointer<MultipleBusinesses> self(this);
   if (QFileInfo::exists(database)) {
     QString failure;
     DatabaseCopy::Outcome outcome = DatabaseCopy::Outcome::Failed;

@@ -11,6 +11,7 @@
 #include "platform/FontFaces.h"
 #include "tests/windows/invoicing/GenerateInvoicesRunFixture.h"
 #include "tests/windows/TypedAhead.h"
+#include "tests/windows/ReturnTwice.h"
 #include "controls/MyEditField.h"
 
 #include <QDir>
@@ -391,6 +392,43 @@ TEST_F(GenerateRun, KeysTypedWhileTheRunWorksAreTypedWhenItEnds) {
   EXPECT_FALSE(typed.isEmpty()) << "the program never answered while the run worked";
   EXPECT_EQ(field.text(), typed);
   EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), QString::number(kCustomers));
+}
+
+// Return pressed at Generate, then twice at every box that follows before it could be read, and
+// once after: a refusal is said once (a key sent on to the window pressed Generate again, and
+// again, one refusal after another), and a run bills each customer once.
+TEST_F(GenerateRun, ReturnPressedTwiceAtEveryBoxRunsOnce) {
+  AddCustomer("First", "P1", 10);
+  AddEntry(1, "P1", "2026 01 02", 10);
+  // Its invoice cannot be made: a box in the middle of the run.
+  AddCustomer("Check Marks", "CK", 5, "CHECKMARKS");
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "nobody to bill" : "a run");
+    QPointer<GenerateInvoices> w = Open();
+    ASSERT_TRUE(w);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data()));
+    if (!refused) {
+      AddRow(w, "P1", "PAPER");
+      AddRow(w, "CK", "PAPER");
+    }
+    QStringList seen;
+    int answered = 0;
+    {
+      returntwice::AtEveryBox person;
+      // Return presses Generate, the default button.
+      QTest::keyClick(w.data(), Qt::Key_Return);
+      QTest::qWait(500);
+      seen = person.Seen();
+      answered = person.Answered();
+    }
+    ASSERT_EQ(seen.size(), 1) << seen.join(" | ").toStdString();
+    EXPECT_EQ(answered, 1);
+    EXPECT_TRUE(seen[0].startsWith(refused ? "No customers set to have invoices generated" : "Unable to generate invoice"))
+        << seen[0].toStdString();
+    EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), refused ? "0" : "1");
+    if (w) w->close();
+  }
 }
 
 // A quit signal while the run delivers: no box can wait, so the summary is kept in the

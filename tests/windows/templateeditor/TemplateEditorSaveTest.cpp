@@ -1,6 +1,7 @@
 // Save (the folder named by the unique ID, the file rewritten, conflicts and unusable IDs
 // refused, failures reported) and View Sample (the unsaved template drawn, no file left).
 #include "tests/windows/templateeditor/TemplateEditorFixture.h"
+#include "tests/windows/ReturnTwice.h"
 
 #include "templates/Template.h"
 #include "templates/TemplateImageElement.h"
@@ -115,6 +116,32 @@ TEST_F(TemplateEditorSaveTest, ATakenOrUnusableIDChangesNothing) {
     EXPECT_EQ(Read(file), before);
     EXPECT_TRUE(editor->HasUnsavedChanges());
   }
+}
+
+// Save pressed with the keyboard (Space on the focused button), then Space twice at the refusal
+// before it could be read, and once after: the refusal is said once and the window keeps its
+// edits. Keys pressed at the box too soon were sent on to Save, which refused again, and again.
+TEST_F(TemplateEditorSaveTest, SpacePressedTwiceAtTheRefusalSavesNothingAndSaysItOnce) {
+  SetID(QStringLiteral("b"));
+  editor->show();
+  editor->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+  editor->btnSave()->setFocus();
+  QStringList seen;
+  int answered = 0;
+  {
+    returntwice::AtEveryBox person(Qt::Key_Space);
+    QTest::keyClick(editor->btnSave(), Qt::Key_Space);
+    QTest::qWait(500);
+    seen = person.Seen();
+    answered = person.Answered();
+  }
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(seen.size(), 1) << seen.join(" | ").toStdString();
+  EXPECT_TRUE(seen[0].startsWith("Template ID Conflict")) << seen[0].toStdString();
+  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(Read(file), before);
+  EXPECT_TRUE(editor->HasUnsavedChanges());
 }
 
 TEST_F(TemplateEditorSaveTest, AFailedWriteKeepsTheWindowItsEditsAndTheFolderName) {
