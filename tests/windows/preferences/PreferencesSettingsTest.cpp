@@ -156,7 +156,11 @@ TEST_F(PreferencesTest, TheLateFeeTakesAPercentageWithTwoDecimals) {
   const Case cases[] = {{c, "1.5", "1.5"},       {c, "99.99", "99.99"}, {c, "0", "0"},      {c, "12.25", "12.25"},
                         {c, "", ""},             {c, "1.", "1"},        {c, "2 %", "2"},    {c, "abc", nullptr},
                         {c, "1.555", nullptr},   {c, "-1", nullptr},    {c, "1,5", nullptr}, {c, "1e3", nullptr},
-                        {german, "1,5", "1.5"},  {german, "1.5", nullptr}};
+                        {german, "1,5", "1.5"},  {german, "1.5", nullptr},
+                        // The locale's own digits and marks, and ASCII ones where its marks are not.
+                        {QLocale("ar_EG"), "١٢٫٢٥", "12.25"}, {QLocale("ar_EG"), "12.25", "12.25"},
+                        {QLocale("ar_EG"), "١٫٥٪", "1.5"},    {QLocale("fa_IR"), "۱۲٫۵۰", "12.5"},
+                        {QLocale("bn_IN"), "১.৫", "1.5"},      {QLocale("ar_EG"), "١٫٥٥٥", nullptr}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.locale.name().toStdString() + " " + k.typed);
     QLocale::setDefault(k.locale);
