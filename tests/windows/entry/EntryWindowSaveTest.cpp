@@ -3,6 +3,7 @@
 #include "app/NumberText.h"
 #include "records/EntryTimeLog.h"
 #include "tests/app/FileSizeLimit.h"
+#include "tests/support/Typing.h"
 
 #include <map>
 
@@ -454,7 +455,7 @@ TEST_F(EntryWindowSave, EachLocaleBillsTheStoredPriceAndReadsItsOwnFigures) {
     field->setFocus();
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
-    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    testsupport::TypeText(field, text);
   };
   struct Case {
     const char* locale;

@@ -1,4 +1,5 @@
 #include "tests/windows/payments/PaymentsFixture.h"
+#include "tests/support/Typing.h"
 #include "frame/Openers.h"
 #include "windows/payments/InvoiceLookup.h"
 
@@ -113,9 +114,9 @@ TEST_F(InvoiceLookupWindow, DatesAndNumbersAreFoundInTheLocalesOwnDigits) {
     QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
     Criteria(window, QString(), QString(), QString(), QString());
     window->ui.txtInvoiceNumber->setFocus();
-    for (const QChar ch : c.number) QTest::sendKeyEvent(QTest::Click, window->ui.txtInvoiceNumber, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    testsupport::TypeText(window->ui.txtInvoiceNumber, c.number);
     window->ui.txtInvoicePrintDate->setFocus();
-    for (const QChar ch : c.date) QTest::sendKeyEvent(QTest::Click, window->ui.txtInvoicePrintDate, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    testsupport::TypeText(window->ui.txtInvoicePrintDate, c.date);
     QTest::keyClick(window->ui.txtInvoicePrintDate, Qt::Key_Return);
     EXPECT_EQ(Results(window), c.results);
     // The day as the window writes it in the locale is found too.

@@ -4,6 +4,7 @@
 #include "app/Prefs.h"
 #include "records/Entry.h"
 #include "tests/windows/payments/PaymentsFixture.h"
+#include "tests/support/Typing.h"
 #include "app/SharedLibrary.h"
 #include "frame/MainMenu.h"
 #include "frame/Openers.h"
@@ -180,7 +181,7 @@ TEST_F(PaymentRcvd, AmountsReadBackInTheUsersNumberFormat) {
     if (!typed.isEmpty()) {
       window->ui.txtAmount->setFocus();
       window->ui.txtAmount->selectAll();
-      for (const QChar ch : typed) QTest::sendKeyEvent(QTest::Click, window->ui.txtAmount, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+      testsupport::TypeText(window->ui.txtAmount, typed);
     }
     window->ui.btnAction->click();
     Settle();

@@ -1,4 +1,5 @@
 #include "tests/windows/preferences/PreferencesFixture.h"
+#include "tests/support/Typing.h"
 
 #include "app/FieldCipherText.h"
 #include "app/NumberText.h"
@@ -170,7 +171,7 @@ TEST_F(PreferencesTest, TheLateFeeTakesAPercentageWithTwoDecimals) {
     QPointer<Preferences> w = OpenWindow();
     w->txtPhone()->setText("555-0100");
     w->txtLateFee()->clear();
-    QTest::keyClicks(w->txtLateFee(), QString::fromUtf8(k.typed));
+    testsupport::TypeText(w->txtLateFee(), QString::fromUtf8(k.typed));
     EXPECT_EQ(w->txtLateFee()->text(), QString::fromUtf8(k.typed)) << "every character typed is kept";
     Click(w->btnSave());
     if (k.stored) {
