@@ -199,10 +199,10 @@ QStringList Changed(const Snapshot& before, const Snapshot& after) {
 
 // ---- What a typed text may be read as ----
 
-// The kinds of place a typed text goes into: a field bound to a number, a date field, an
-// editable cell of a list (a time log's day and times, a report's parameters, a template's
-// measures) and any other text, a name or a description.
-enum Kind : unsigned { kNumber = 1, kDate = 2, kCell = 4, kName = 8, kEvery = 15 };
+// The kinds of place a typed text goes into: a field bound to a number (one of hours also takes
+// "h:mm"), a date field, an editable cell of a list (a time log's day and times, a report's
+// parameters, a template's measures) and any other text, a name or a description.
+enum Kind : unsigned { kNumber = 1, kClock = 2, kDate = 4, kCell = 8, kName = 16, kEvery = 31 };
 
 struct Probe {
   QString text;
@@ -287,7 +287,8 @@ std::vector<Probe> LocaleProbes(const QLocale& locale) {
   if (ownFigures) {
     const unsigned figures = kNumber | kCell;
     add(amount, {123456.78}, {}, {}, figures);
-    // As the keyboard types it: ASCII digits, and the marks the locale's own stand for.
+    // As the keyboard types it where the locale's marks are not on it: ASCII digits, and the
+    // marks that stand for the locale's own (ASCII digits alone are typed just below).
     QString keyboard = NumberText::Readable(amount, locale);
     for (QChar& c : keyboard) {
       if (c == QChar(0x2019)) c = u'\'';
@@ -295,7 +296,7 @@ std::vector<Probe> LocaleProbes(const QLocale& locale) {
       if (c == QChar(0x066C)) c = u',';
       if (c == QChar(0x066B)) c = u'.';
     }
-    add(keyboard, {123456.78}, {}, {}, figures);
+    if (keyboard != NumberText::Readable(amount, locale)) add(keyboard, {123456.78}, {}, {}, figures);
     // As the field writer writes a number, and in the C locale's characters where that differs.
     const QString written = NumberText::Write(12.5, locale);
     add(written, {12.5}, {}, {}, figures);
@@ -305,7 +306,7 @@ std::vector<Probe> LocaleProbes(const QLocale& locale) {
     add(mark + SharedLibrary::FormatAsCurrency(-1234.5, QStringLiteral("$")) + mark, {-1234.5}, {}, {}, figures);
     // Hours and minutes in the locale's digits.
     const QString clock = NumberText::InLocale(QStringLiteral("1:30"), locale);
-    if (clock != QLatin1String("1:30")) add(clock, {1.5}, {}, "01 30", figures);
+    if (clock != QLatin1String("1:30")) add(clock, {1.5}, {}, "01 30", kClock | kCell);
   }
   if (day != usDay) {
     const unsigned dates = kDate | kCell;
@@ -707,7 +708,9 @@ protected:
   static unsigned KindOf(const Target& t) {
     if (t.list) return kCell;
     if (qobject_cast<DateEditField*>(t.widget.data())) return kDate;
-    if (auto* line = qobject_cast<QLineEdit*>(t.widget.data()); line && BindingOf(line)) return kNumber;
+    if (auto* line = qobject_cast<QLineEdit*>(t.widget.data()); line && BindingOf(line)) {
+      return BindingOf(line)->rules.clock ? kNumber | kClock : kNumber;
+    }
     return kName;
   }
   static QWidget* WidgetOf(const Target& t) { return t.list ? static_cast<QWidget*>(t.list) : t.widget.data(); }
