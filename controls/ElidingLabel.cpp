@@ -22,7 +22,8 @@ bool ElidingLabel::WithinHeight(const QFont& font) const {
   layout.beginLayout();
   const QTextLine line = layout.createLine();
   layout.endLayout();
-  if (!line.isValid()) return true;
+  // A line of the label's own face is as the label's size was chosen for.
+  if (!line.isValid() || line.height() <= QFontMetrics(font).height() + 0.5) return true;
   const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
   qreal top = room.top() + (room.height() - line.height()) / 2;
   if (alignment() & Qt::AlignTop) top = room.top();
