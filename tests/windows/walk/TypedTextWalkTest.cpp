@@ -234,14 +234,15 @@ const std::vector<Probe>& Probes() {
   return probes;
 }
 
-// The locales the walk types in (TABRIX_WALK_LOCALE, en_US by default, or several separated by
-// blanks: the windows are found once, in the first, and each locale then types into them; a
-// locale is made the default before its probes are asked for) and each one's probes: every probe into every place (TABRIX_WALK_PROBES=all, the
-// default), or with TABRIX_WALK_PROBES=locale what the locale changes, each into the places
-// that take it: figures as the locale writes them (its digits, marks and amounts, the field
-// writer's own text, a day, a time of day), as its keyboard types them (ASCII digits and
-// marks, ' for ’, a blank for a no-break space) and with the invisible marks a paste brings.
-// A name or a description is text whatever the locale: the walk in en_US types into those.
+// The locales the walk types in: TABRIX_WALK_LOCALE, en_US by default, or several separated by
+// blanks (the windows are found once, in the first, and each locale then types into them, made
+// the default before its probes are asked for). Each types every probe into every place
+// (TABRIX_WALK_PROBES=all, the default) or, with TABRIX_WALK_PROBES=locale, what the locale
+// changes into the places that take it: figures as the locale writes them (its digits, marks
+// and amounts, the field writer's own text, a time of day) and as its keyboard types them
+// (ASCII digits and marks, ' for ’, a blank for a no-break space), pasted with the invisible
+// marks the locale writes; its days; its times of day. A name or a description is text
+// whatever the locale: the walk in en_US types into those.
 std::vector<QLocale> WalkLocales() {
   std::vector<QLocale> locales;
   const QStringList names = qEnvironmentVariable("TABRIX_WALK_LOCALE", QStringLiteral("en_US")).split(u' ', Qt::SkipEmptyParts);
@@ -252,7 +253,30 @@ std::vector<QLocale> WalkLocales() {
 
 bool EveryProbe() { return qEnvironmentVariable("TABRIX_WALK_PROBES", QStringLiteral("all")) != QLatin1String("locale"); }
 
-std::vector<Probe> LocaleProbes(const QLocale& locale) {
+// The form of a typed text as the readers see it: ASCII digits "D", the locale's own "N", its
+// decimal mark "p" and its group mark "g", every other character as it is. "١٢٫٥" in Arabic
+// and "۱۲٫۵" in Persian are one form; "12,5" in German and "12.5" in English another.
+QString FormOf(const QString& text, const QLocale& locale) {
+  const QString decimal = NumberText::Unmarked(locale.decimalPoint());
+  const QString group = NumberText::Unmarked(locale.groupSeparator());
+  QString form;
+  for (const QChar c : text) {
+    if (c >= u'0' && c <= u'9') {
+      form += u'D';
+    } else if (c.isDigit()) {
+      form += u'N';
+    } else if (!decimal.isEmpty() && c == decimal.front()) {
+      form += u'p';
+    } else if (!group.isEmpty() && c == group.front()) {
+      form += u'g';
+    } else {
+      form += c;
+    }
+  }
+  return form;
+}
+
+std::vector<Probe> LocaleProbes(const QLocale& locale, std::set<QString>& typedForms) {
   QLocale grouped = locale;
   grouped.setNumberOptions(QLocale::DefaultNumberOptions);
   const QString amount = grouped.toString(123456.78, 'f', 2);
@@ -261,63 +285,66 @@ std::vector<Probe> LocaleProbes(const QLocale& locale) {
     probes.push_back({amount, {123456.78}, {}, {}});
     return probes;
   }
+  // What the walk in en_US types, and what an earlier locale of this walk typed, is not typed
+  // again in the same form: a figure of the same form in other digits of the same kind (but
+  // each locale's digits go into every place once), a day or a time of the same format.
+  if (typedForms.empty()) {
+    const QLocale us(QStringLiteral("en_US"));
+    QLocale usGrouped = us;
+    usGrouped.setNumberOptions(QLocale::DefaultNumberOptions);
+    for (const Probe& probe : Probes()) typedForms.insert(FormOf(probe.text, us));
+    typedForms.insert(FormOf(usGrouped.toString(123456.78, 'f', 2), us));
+    typedForms.insert(QStringLiteral("day M/d/yy D"));
+    typedForms.insert(QStringLiteral("day M/d/yy 1/15/26"));
+    typedForms.insert(QStringLiteral("time h:mm AP D"));
+  }
   std::vector<Probe> probes;
-  const auto add = [&probes](const QString& text, std::vector<double> numbers, const QString& date, const QString& time,
-                             unsigned kinds) {
-    const bool typed = std::any_of(probes.begin(), probes.end(), [&](const Probe& p) { return p.text == text; });
-    if (!typed) probes.push_back({text, std::move(numbers), date, time, kinds});
+  const auto add = [&](const QString& text, std::vector<double> numbers, const QString& date, const QString& time,
+                       unsigned kinds, const QString& form) {
+    if (typedForms.insert(form).second) probes.push_back({text, std::move(numbers), date, time, kinds});
   };
-  // What the walk in en_US types already: a locale that writes figures, days or times as it
-  // does is not typed in again for them.
-  const QLocale us(QStringLiteral("en_US"));
-  const QLocale shown;
-  QLocale::setDefault(us);
-  const QString usDay = SharedLibrary::ShortDateText(QDate(2026, 12, 28));
-  const QString usTime = SharedLibrary::ShortTimeText(QTime(14, 30));
-  QLocale::setDefault(shown);
+  const auto figure = [&](const QString& text, double meant, unsigned kinds = kNumber | kCell) {
+    add(text, {meant}, {}, {}, kinds, FormOf(text, locale));
+  };
+  const auto digits = [&](const QString& text) {
+    return QString(std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() > 127; }) ? 'N' : 'D');
+  };
+  // The locale's own digits in every place that takes a figure, whatever form they are in.
+  add(amount, {123456.78}, {}, {}, kNumber | kCell, FormOf(amount, locale) + NumberText::Unmarked(locale.zeroDigit()).remove(u'0'));
+  // As the keyboard types it where the locale's marks are not on it: ASCII digits, and the
+  // marks that stand for the locale's own.
+  QString keyboard = NumberText::Readable(amount, locale);
+  for (QChar& c : keyboard) {
+    if (c == QChar(0x2019)) c = u'\'';
+    if (c == QChar(0xA0) || c == QChar(0x202F)) c = u' ';
+    if (c == QChar(0x066C)) c = u',';
+    if (c == QChar(0x066B)) c = u'.';
+  }
+  figure(keyboard, 123456.78);
+  // As the field writer writes a number, and in the C locale's characters.
+  figure(NumberText::Write(12.5, locale), 12.5);
+  figure(QStringLiteral("12.50"), 12.5);
+  // An amount as the viewer's lists write it, pasted with the marks such a list carries where
+  // the locale writes marks itself (its minus sign, its dates).
   const QString day = SharedLibrary::ShortDateText(QDate(2026, 12, 28));
+  const bool marks = NumberText::Unmarked(locale.negativeSign()) != locale.negativeSign() || NumberText::Unmarked(day) != day;
+  const QString mark = marks ? QStringLiteral("\u200F") : QString();
+  figure(mark + SharedLibrary::FormatAsCurrency(-1234.5, QStringLiteral("$")) + mark, -1234.5);
+  // Hours and minutes, into the fields of hours.
+  figure(NumberText::InLocale(QStringLiteral("1:30"), locale), 1.5, kClock | kCell);
+  // A day as the locale writes it, without its marks and in ASCII digits; a day people type.
+  const QString format = NumberText::Unmarked(locale.dateFormat(QLocale::ShortFormat));
+  const unsigned dates = kDate | kCell;
+  for (const QString& typed : {day, NumberText::Unmarked(day), NumberText::Readable(day, locale)}) {
+    add(typed, {}, "2026 12 28", {}, dates,
+        QStringLiteral("day %1 %2%3").arg(format, digits(typed), NumberText::Unmarked(typed) != typed ? "m" : ""));
+  }
+  add(QStringLiteral("1/15/26"), {}, "2026 01 15", {}, dates, QStringLiteral("day %1 1/15/26").arg(format));
+  // A time of day as the locale writes it, and in ASCII digits, into the time logs' cells.
   const QString time = SharedLibrary::ShortTimeText(QTime(14, 30));
-  QLocale usGrouped = us;
-  usGrouped.setNumberOptions(QLocale::DefaultNumberOptions);
-  const bool ownFigures = amount != usGrouped.toString(123456.78, 'f', 2) || locale.zeroDigit() != us.zeroDigit() ||
-                          locale.negativeSign() != us.negativeSign();
-  // Marks the locale writes itself (a right-to-left mark in its dates, its minus sign).
-  const bool ownMarks = NumberText::Unmarked(locale.negativeSign()) != locale.negativeSign() ||
-                        NumberText::Unmarked(day) != day;
-  if (ownFigures) {
-    const unsigned figures = kNumber | kCell;
-    add(amount, {123456.78}, {}, {}, figures);
-    // As the keyboard types it where the locale's marks are not on it: ASCII digits, and the
-    // marks that stand for the locale's own (ASCII digits alone are typed just below).
-    QString keyboard = NumberText::Readable(amount, locale);
-    for (QChar& c : keyboard) {
-      if (c == QChar(0x2019)) c = u'\'';
-      if (c == QChar(0xA0) || c == QChar(0x202F)) c = u' ';
-      if (c == QChar(0x066C)) c = u',';
-      if (c == QChar(0x066B)) c = u'.';
-    }
-    if (keyboard != NumberText::Readable(amount, locale)) add(keyboard, {123456.78}, {}, {}, figures);
-    // As the field writer writes a number, and in the C locale's characters where that differs.
-    const QString written = NumberText::Write(12.5, locale);
-    add(written, {12.5}, {}, {}, figures);
-    if (written != QLatin1String("12.5")) add(QStringLiteral("12.50"), {12.5}, {}, {}, figures);
-    // An amount as the viewer's lists write it, pasted with the marks such a list carries.
-    const QString mark = ownMarks ? QStringLiteral("\u200F") : QString();
-    add(mark + SharedLibrary::FormatAsCurrency(-1234.5, QStringLiteral("$")) + mark, {-1234.5}, {}, {}, figures);
-    // Hours and minutes in the locale's digits.
-    const QString clock = NumberText::InLocale(QStringLiteral("1:30"), locale);
-    if (clock != QLatin1String("1:30")) add(clock, {1.5}, {}, "01 30", kClock | kCell);
-  }
-  if (day != usDay) {
-    const unsigned dates = kDate | kCell;
-    add(day, {}, "2026 12 28", {}, dates);
-    add(NumberText::Unmarked(day), {}, "2026 12 28", {}, dates);
-    add(NumberText::Readable(day, locale), {}, "2026 12 28", {}, dates);
-    add(QStringLiteral("1/15/26"), {}, "2026 01 15", {}, dates);
-  }
-  if (time != usTime) {
-    add(time, {14.5}, {}, "14 30", kCell);
-    add(NumberText::Readable(time, locale), {14.5}, {}, "14 30", kCell);
+  const QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+  for (const QString& typed : {time, NumberText::Readable(time, locale)}) {
+    add(typed, {14.5}, {}, "14 30", kCell, QStringLiteral("time %1 %2").arg(timeFormat, digits(typed)));
   }
   return probes;
 }
@@ -848,9 +875,14 @@ TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
   QStringList census;
   QStringList failures;
   QStringList layout;
+  std::set<QString> typedForms;
   for (const QLocale& locale : locales) {
     QLocale::setDefault(locale);
-    const std::vector<Probe> probes = LocaleProbes(locale);
+    const std::vector<Probe> probes = LocaleProbes(locale, typedForms);
+    QStringList typing;
+    for (const Probe& probe : probes) typing << u'"' + probe.text + u'"';
+    std::printf("Locale %s types %s\n", qPrintable(locale.name()), qPrintable(typing.join(u' ')));
+    std::fflush(stdout);
     // Each finding names the locale it was made in.
     const QString in = QStringLiteral("[%1] ").arg(locale.name());
     int fieldsTyped = 0;
@@ -1006,7 +1038,9 @@ TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
                 qPrintable(locale.name()), static_cast<int>(probes.size()), static_cast<int>(ways.size()), fieldsTyped,
                 probesTyped);
     std::fflush(stdout);
-    EXPECT_GT(fieldsTyped, 20) << in.toStdString();
+    if (EveryProbe() || std::any_of(probes.begin(), probes.end(), [](const Probe& p) { return p.kinds & kNumber; })) {
+      EXPECT_GT(fieldsTyped, 20) << in.toStdString();
+    }
   }
   // The same windows, reached the same ways, over the business at its extremes the layout
   // check uses, judged by the layout rules again (in the walk of the first locale only).
