@@ -731,6 +731,26 @@ protected:
     }
     return fields;
   }
+  // Whether the text, typed into the field of the window opened afresh and confirmed, stores
+  // something of its own without a word beyond what confirming alone says.
+  bool StoredWithoutAWord(const Way& way, int f, const QStringList& plan, const QString& text, const Snapshot& plain,
+                          const QStringList& plainMessages) {
+    Reset();
+    QWidget* window = Open(way);
+    if (!window) return false;
+    const std::vector<Target> fields = Fields(window);
+    if (f >= static_cast<int>(fields.size()) || !Reveal(fields[f], window, nullptr, plan)) return false;
+    Type(fields[f], text);
+    if (QAbstractButton* button = Confirm(window)) {
+      button->click();
+    } else {
+      window->close();
+    }
+    Settle();
+    const Snapshot after = ReadBooks(GlobalVariables::BusinessDatabase);
+    const bool said = messages->Texts() != plainMessages && !messages->shown.empty();
+    return !said && !Changed(plain, after).isEmpty();
+  }
   // What reads the place: a field's number binding, a date field's reader, a list's cell.
   static unsigned KindOf(const Target& t) {
     if (t.list) return kCell;
@@ -1015,6 +1035,12 @@ TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
             // its refusal shown in the cell).
             if (!field.list && field.widget && alive && field.widget->isVisible() && TextOf(field) != shown) {
               failures << where + QStringLiteral(": refused, but the typed text was not kept (\"%1\")").arg(TextOf(field));
+            }
+            // What the locale writes in its own digits is read wherever the same text in ASCII
+            // digits is: typed again so, into the window opened afresh.
+            const QString ascii = NumberText::Readable(probe.text);
+            if (!EveryProbe() && ascii != probe.text && StoredWithoutAWord(way, f, plan, ascii, plain, plainMessages)) {
+              failures << where + QStringLiteral(": refused, but stored when typed in ASCII digits (\"%1\")").arg(ascii);
             }
             continue;
           }
