@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -947,6 +948,14 @@ TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
       Settle();
       const Snapshot windowPlain = ReadBooks(GlobalVariables::BusinessDatabase);
       const QStringList windowPlainMessages = messages->Texts();
+      // Confirmed as it opened, a window reads back what it wrote into its fields.
+      static const QRegularExpression refusal(QStringLiteral("\"[^\"]*\" (is not an? |has more than|is more than|is less than)"));
+      for (const QString& message : windowPlainMessages) {
+        if (message.contains(refusal)) {
+          failures << in + key + QStringLiteral(" via ") + way.name +
+                          QStringLiteral(": confirmed as it opened, it refused a text it wrote itself: ") + message.left(160);
+        }
+      }
       // Whether confirming closes the window: one that then stays open has a reason to say.
       const bool windowPlainCloses = confirm && (!confirmed || !confirmed->isVisible());
       int typedHere = 0;
