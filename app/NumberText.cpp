@@ -73,6 +73,15 @@ QString Digit(char32_t zero, int digit) {
   return QString::fromUcs4(&c, 1);
 }
 
+// The script the locale's language is written in, as its own name for it is.
+QChar::Script ScriptOf(const QLocale& locale) {
+  for (const uint c : locale.nativeLanguageName().toUcs4()) {
+    const QChar::Script script = QChar::script(c);
+    if (script != QChar::Script_Common && script != QChar::Script_Inherited) return script;
+  }
+  return QChar::Script_Common;
+}
+
 bool IsBlank(QChar c) { return c.isSpace() || c == QChar(0x202F) || c == QChar(0xA0); }
 
 // The marks a figure of the locale is read with.
@@ -115,12 +124,17 @@ QString Readable(const QString& text, const QLocale& locale) {
   if (AllAscii(text)) return text;
   const QString unmarked = Unmarked(text);
   const char32_t zero = ZeroOf(locale);
-  if (zero == U'0') return unmarked;
+  // A locale that writes ASCII digits (Hindi, Thai) is still typed in its script's own digits
+  // by its keyboards; another script's digits are no figure there.
+  const QChar::Script script = ScriptOf(locale);
   QString read;
   read.reserve(unmarked.size());
   for (const uint c : unmarked.toUcs4()) {
     if (c >= zero && c <= zero + 9) {
       read += QChar(u'0' + char16_t(c - zero));
+    } else if (script != QChar::Script_Common && QChar::category(c) == QChar::Number_DecimalDigit &&
+               QChar::script(c) == script) {
+      read += QChar(u'0' + char16_t(QChar::digitValue(c)));
     } else {
       const char32_t other = c;
       read += QString::fromUcs4(&other, 1);

@@ -300,6 +300,10 @@ TEST(NumberText, NativeDigitsAndMarksReadAsWritten) {
       {"bn_IN", "১,২৩,৪৫৬.৭৮", 123456.78},
       {"bn_IN", "১২.৫০", 12.5},
       {"mr_IN", "१२.५०", 12.5},
+      {"hi_IN", "१,२३,४५६.७८", 123456.78},       // written in ASCII, typed in its script's digits
+      {"th_TH", "๑๒.๕๐", 12.5},
+      {"hi_IN", "١٢", std::nullopt},
+      {"en_US", "१२", std::nullopt},
       {"my_MM", "၁၂.၅၀", 12.5},
       {"de_CH", "1'234.50", 1234.5},               // the keyboard's apostrophe
       {"de_CH", "1\u2019234.50", 1234.5},          // the one the locale writes
@@ -338,6 +342,8 @@ TEST(DateParse, NativeDigitsAndInvisibleMarks) {
       {"fa_IR", "۲۰۲۶/۱۲/۲۸", "2026 12 28 00 00 00"},
       {"bn_IN", "২৮/১২/২৬", "2026 12 28 00 00 00"},
       {"my_MM", "၂၈-၁၂-၂၀၂၆", "2026 12 28 00 00 00"},
+      {"hi_IN", "२८/१२/२६", "2026 12 28 00 00 00"},
+      {"th_TH", "๒๘/๑๒/๒๖", "2026 12 28 00 00 00"},
       {"en_US", "12/28/2026\u200B", "2026 12 28 00 00 00"},
   };
   testsupport::ScopedClock clock(QDateTime(QDate(2026, 12, 18), QTime(9, 0)));

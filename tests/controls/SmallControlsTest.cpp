@@ -48,6 +48,13 @@ TEST(ElidingLabel, NamesGiveWayAndFiguresShrink) {
   QApplication::sendEvent(&label, &tip);
   EXPECT_EQ(QToolTip::text(), label.text());
 
+  // A figure that fits its width is drawn at the label's size: Latin figures as ever, and
+  // another script's digits whose own face fits the height.
+  for (const QString& figure : {QStringLiteral("$30.00"), QStringLiteral("($1,234.56)"), QStringLiteral("$٣٠٫٠٠")}) {
+    label.setText(figure);
+    EXPECT_EQ(label.ShownFont().pixelSize(), 18) << figure.toStdString();
+  }
+
   label.setText("$9,999,999.99");
   EXPECT_EQ(label.ShownText(), "$9,999,999.99");
   EXPECT_LT(label.ShownFont().pixelSize(), 18);

@@ -277,6 +277,15 @@ QString FormOf(const QString& text, const QLocale& locale) {
   return form;
 }
 
+// The digit zero of the scripts whose locales Qt writes with ASCII digits.
+char16_t ScriptZero(const QLocale& locale) {
+  switch (locale.script()) {
+    case QLocale::DevanagariScript: return 0x0966;
+    case QLocale::ThaiScript: return 0x0E50;
+    default: return 0;
+  }
+}
+
 std::vector<Probe> LocaleProbes(const QLocale& locale, std::set<QString>& typedForms) {
   QLocale grouped = locale;
   grouped.setNumberOptions(QLocale::DefaultNumberOptions);
@@ -312,6 +321,15 @@ std::vector<Probe> LocaleProbes(const QLocale& locale, std::set<QString>& typedF
   };
   // The locale's own digits in every place that takes a figure, whatever form they are in.
   add(amount, {123456.78}, {}, {}, kNumber | kCell, FormOf(amount, locale) + NumberText::Unmarked(locale.zeroDigit()).remove(u'0'));
+  // Where the locale writes ASCII digits but its script has digits of its own, its keyboards
+  // type those: they go into every place that takes a figure too.
+  if (const char16_t zero = ScriptZero(locale); zero != 0 && locale.zeroDigit() == QLatin1String("0")) {
+    QString native = amount;
+    for (QChar& c : native) {
+      if (c >= u'0' && c <= u'9') c = QChar(char16_t(zero + (c.unicode() - u'0')));
+    }
+    add(native, {123456.78}, {}, {}, kNumber | kCell, FormOf(native, locale) + QChar(zero));
+  }
   // As the keyboard types it where the locale's marks are not on it: ASCII digits, and the
   // marks that stand for the locale's own.
   QString keyboard = NumberText::Readable(amount, locale);
