@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace NumberText {
@@ -126,14 +127,18 @@ QString Readable(const QString& text, const QLocale& locale) {
   const char32_t zero = ZeroOf(locale);
   // A locale that writes ASCII digits (Hindi, Thai) is still typed in its script's own digits
   // by its keyboards; another script's digits are no figure there.
-  const QChar::Script script = ScriptOf(locale);
+  std::optional<QChar::Script> script;  // looked up at the first such digit
+  const auto ofTheScript = [&](uint c) {
+    if (c < 0x80 || QChar::category(c) != QChar::Number_DecimalDigit) return false;
+    if (!script) script = ScriptOf(locale);
+    return *script != QChar::Script_Common && QChar::script(c) == *script;
+  };
   QString read;
   read.reserve(unmarked.size());
   for (const uint c : unmarked.toUcs4()) {
     if (c >= zero && c <= zero + 9) {
       read += QChar(u'0' + char16_t(c - zero));
-    } else if (script != QChar::Script_Common && QChar::category(c) == QChar::Number_DecimalDigit &&
-               QChar::script(c) == script) {
+    } else if (ofTheScript(c)) {
       read += QChar(u'0' + char16_t(QChar::digitValue(c)));
     } else {
       const char32_t other = c;
