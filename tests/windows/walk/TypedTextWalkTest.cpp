@@ -277,6 +277,22 @@ QString FormOf(const QString& text, const QLocale& locale) {
   return form;
 }
 
+// The text in ASCII digits, whatever script its digits are of, without invisible marks: what
+// a person types on a keyboard of ASCII digits. Worked out here, not by the readers judged.
+QString AsciiDigits(const QString& text) {
+  QString ascii;
+  for (const uint c : text.toUcs4()) {
+    if (QChar::category(c) == QChar::Other_Format) continue;
+    if (QChar::category(c) == QChar::Number_DecimalDigit && c > 0x7F) {
+      ascii += QChar(char16_t(u'0' + QChar::digitValue(c)));
+    } else {
+      const char32_t other = c;
+      ascii += QString::fromUcs4(&other, 1);
+    }
+  }
+  return ascii;
+}
+
 // The digit zero of the scripts whose locales Qt writes with ASCII digits.
 char16_t ScriptZero(const QLocale& locale) {
   switch (locale.script()) {
@@ -332,7 +348,7 @@ std::vector<Probe> LocaleProbes(const QLocale& locale, std::set<QString>& typedF
   }
   // As the keyboard types it where the locale's marks are not on it: ASCII digits, and the
   // marks that stand for the locale's own.
-  QString keyboard = NumberText::Readable(amount, locale);
+  QString keyboard = AsciiDigits(amount);
   for (QChar& c : keyboard) {
     if (c == QChar(0x2019)) c = u'\'';
     if (c == QChar(0xA0) || c == QChar(0x202F)) c = u' ';
@@ -354,7 +370,7 @@ std::vector<Probe> LocaleProbes(const QLocale& locale, std::set<QString>& typedF
   // A day as the locale writes it, without its marks and in ASCII digits; a day people type.
   const QString format = NumberText::Unmarked(locale.dateFormat(QLocale::ShortFormat));
   const unsigned dates = kDate | kCell;
-  for (const QString& typed : {day, NumberText::Unmarked(day), NumberText::Readable(day, locale)}) {
+  for (const QString& typed : {day, NumberText::Unmarked(day), AsciiDigits(day)}) {
     add(typed, {}, "2026 12 28", {}, dates,
         QStringLiteral("day %1 %2%3").arg(format, digits(typed), NumberText::Unmarked(typed) != typed ? "m" : ""));
   }
@@ -362,7 +378,7 @@ std::vector<Probe> LocaleProbes(const QLocale& locale, std::set<QString>& typedF
   // A time of day as the locale writes it, and in ASCII digits, into the time logs' cells.
   const QString time = SharedLibrary::ShortTimeText(QTime(14, 30));
   const QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
-  for (const QString& typed : {time, NumberText::Readable(time, locale)}) {
+  for (const QString& typed : {time, AsciiDigits(time)}) {
     add(typed, {14.5}, {}, "14 30", kCell, QStringLiteral("time %1 %2").arg(timeFormat, digits(typed)));
   }
   return probes;
@@ -378,7 +394,7 @@ bool IsReading(const QString& cell, const Probe& probe, const QString& shown) {
   const bool enciphered = column == QLatin1String("credit_card_nbr") || column == QLatin1String("credit_card_exp");
   const QString plain = enciphered ? SharedLibrary::Decrypt(value) : value;
   // A field that takes fewer characters than were typed shows some of the locale's digits.
-  for (const QString& text : {probe.text, shown, NumberText::Readable(shown)}) {
+  for (const QString& text : {probe.text, shown, AsciiDigits(shown)}) {
     if (plain == text || plain == text.trimmed()) return true;
   }
   bool number = false;
@@ -1065,7 +1081,7 @@ TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
             }
             // What the locale writes in its own digits is read wherever the same text in ASCII
             // digits is: typed again so, into the window opened afresh.
-            const QString ascii = NumberText::Readable(probe.text);
+            const QString ascii = AsciiDigits(probe.text);
             if (!EveryProbe() && ascii != probe.text && StoredWithoutAWord(way, f, plan, ascii, plain, plainMessages)) {
               failures << where + QStringLiteral(": refused, but stored when typed in ASCII digits (\"%1\")").arg(ascii);
             }
