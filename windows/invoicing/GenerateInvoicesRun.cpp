@@ -11,6 +11,7 @@
 #include "platform/FontFaces.h"
 #include "platform/EventLoop.h"
 #include "platform/HeapRetention.h"
+#include "platform/PrinterGraphics.h"
 #include "platform/PrinterSetup.h"
 #include "records/Entry.h"
 #include "records/EntrySupport.h"
@@ -72,15 +73,34 @@ bool GenerateInvoices::PreformChecks() {
       return false;
     }
   }
-  // A range date that is no date is refused, never read as today.
-  if (ui.chkPrintEntriesDateRange->isChecked()) {
-    for (MyEditField* field : {static_cast<MyEditField*>(ui.txtFromDate), static_cast<MyEditField*>(ui.txtToDate)}) {
-      if (field->text().trimmed().isEmpty() || SharedLibrary::TryParseDate(field->text())) continue;
-      SharedLibrary::MyMsgBox(QStringLiteral("Date entered is invalid, please enter a valid date") +
-                              SharedLibrary::EndOfLine + QStringLiteral("\"") + field->text() + QStringLiteral("\""));
+  // A range date that is empty or no date is refused, never read as today (which would bill
+  // nothing and fold every entry into the previous balance). Regenerating uses no range.
+  if (ui.chkPrintEntriesDateRange->isChecked() && !RegenInvoice) {
+    const auto refuse = [](MyEditField* field, const QString& message) {
+      SharedLibrary::MyMsgBox(message);
       field->setFocus();
       field->selectAll();
       return false;
+    };
+    std::optional<platform::Date> dates[2];
+    MyEditField* fields[2] = {ui.txtFromDate, ui.txtToDate};
+    for (int i = 0; i < 2; ++i) {
+      const QString which = i == 0 ? QStringLiteral("From") : QStringLiteral("To");
+      if (fields[i]->text().trimmed().isEmpty()) {
+        return refuse(fields[i], QStringLiteral("The ") + which + QStringLiteral(" date of the date range is empty") +
+                                     SharedLibrary::EndOfLine +
+                                     QStringLiteral("Enter it, or turn off \"Print only entires in date range\"."));
+      }
+      dates[i] = SharedLibrary::TryParseDate(fields[i]->text());
+      if (!dates[i]) {
+        return refuse(fields[i], QStringLiteral("Date entered is invalid, please enter a valid date") +
+                                     SharedLibrary::EndOfLine + QStringLiteral("\"") + fields[i]->text() +
+                                     QStringLiteral("\""));
+      }
+    }
+    if (*dates[1] < *dates[0]) {
+      return refuse(fields[1], QStringLiteral("The To date is before the From date") + SharedLibrary::EndOfLine +
+                                   QStringLiteral("No entry lies in that range; enter the dates in order."));
     }
   }
   return true;
@@ -336,23 +356,39 @@ void GenerateInvoices::btnAction_Action() {
       }
     }
 
+    QStringList mayHaveGoneOut;
+    // A job the print system took only in part, and could not withdraw: its invoices stay,
+    // named as ones that may have gone out.
+    const auto mayHavePrinted = [&](const std::vector<int>& invoiceIDs) {
+      for (int id : invoiceIDs) {
+        if (const std::shared_ptr<Invoice> invoice = InvoiceNumbered(id)) {
+          mayHaveGoneOut << InvoiceRunJournal::Named(id, invoice->CustomerName());
+        }
+      }
+    };
     if (TemplatePaper) {
       // One print job is one step: every invoice in it (and the card report it carries) is
       // "sending" in one commit, then the job is handed over whole, then all are delivered.
       std::vector<int> job = paperRendered_;
       if (reportInPaperJob) job.insert(job.end(), cardInvoices.begin(), cardInvoices.end());
       // The job goes to the printer once neither the invoices nor the report carried in it
-      // hold its surface.
+      // hold its surface; the file or the print system answers for it.
       const bool carriesReport = reportInPaperJob && TemplateCreditReport;
       const auto end = [this, carriesReport] {
+        const auto surface = std::dynamic_pointer_cast<platform::PrinterGraphics>(TemplatePaper->GetGraphics());
         TemplatePaper->EndJob();
         if (carriesReport) TemplateCreditReport->EndJob();
+        return surface ? surface->Finish() : platform::JobAnswer{platform::JobAnswer::Outcome::HandedOver, {}};
       };
       const auto abort = [this, carriesReport] {
         TemplatePaper->AbortJob();
         if (carriesReport) TemplateCreditReport->AbortJob();
       };
-      if (HandOver(job, end, abort)) {
+      const platform::JobAnswer answer = HandOver(job, end, abort);
+      if (answer.HandedOver()) {
+        if (reportInPaperJob) cardInvoices.clear();
+      } else if (answer.outcome == platform::JobAnswer::Outcome::Unknown) {
+        mayHavePrinted(job);
         if (reportInPaperJob) cardInvoices.clear();
       } else {
         // Not handed over: nothing of the job went out.
@@ -360,7 +396,7 @@ void GenerateInvoices::btnAction_Action() {
         for (int id : paperRendered_) {
           if (const std::shared_ptr<Invoice> invoice = InvoiceNumbered(id)) {
             withdraw.push_back(invoice);
-            takeBackReasons_.emplace(id, QStringLiteral("not printed, the run stopped delivering"));
+            takeBackReasons_.emplace(id, QStringLiteral("not printed, ") + answer.reason);
           }
         }
         printed = 0;
@@ -368,8 +404,15 @@ void GenerateInvoices::btnAction_Action() {
       TemplatePaper.reset();
     }
     if (TemplateCreditReport) {
-      if (!HandOver(cardInvoices, [this] { TemplateCreditReport->EndJob(); },
-                    [this] { TemplateCreditReport->AbortJob(); })) {
+      const auto end = [this] {
+        const auto surface = std::dynamic_pointer_cast<platform::PrinterGraphics>(TemplateCreditReport->GetGraphics());
+        TemplateCreditReport->EndJob();
+        return surface ? surface->Finish() : platform::JobAnswer{platform::JobAnswer::Outcome::HandedOver, {}};
+      };
+      const platform::JobAnswer answer = HandOver(cardInvoices, end, [this] { TemplateCreditReport->AbortJob(); });
+      if (answer.outcome == platform::JobAnswer::Outcome::Unknown) {
+        mayHavePrinted(cardInvoices);
+      } else if (!answer.HandedOver()) {
         cardReport = false;
       }
       TemplateCreditReport.reset();
@@ -384,7 +427,6 @@ void GenerateInvoices::btnAction_Action() {
 
     int emailed = 0;
     QStringList partial;
-    QStringList mayHaveGoneOut;
     if (TemplateEmail) {
       // A step of the paper job or the card report that the books refused stopped the run:
       // nothing more goes out, so the e-mails are not sent and are taken back below.
@@ -481,6 +523,16 @@ bool GenerateInvoices::OpenPaperJob() {
   TemplatePaper->SetPageSetup(setup);
   std::shared_ptr<platform::PrinterGraphics> printer = platform::PrintService::Current().OpenPrinter(*setup);
   if (!printer) return false;
+  // Billed as printed means every page went out: a run prints each invoice whole or not at all.
+  if (const QString part = printer->PartChosen(); !part.isEmpty()) {
+    printer->Abort();
+    SharedLibrary::MyMsgBox(
+        QStringLiteral("Nothing was printed or stored: a run prints every page of each invoice.") +
+        SharedLibrary::EndOfLine + QStringLiteral("The print dialog asked for ") + part +
+        QStringLiteral(". Choose all pages and the page set \"All Pages\" in the print dialog, then press ") +
+        ui.btnAction->text() + QStringLiteral(" again."));
+    return false;
+  }
   TemplatePaper->SetGraphics(std::move(printer));
   return true;
 }
@@ -601,23 +653,38 @@ bool GenerateInvoices::NoteMailStep(int invoiceID, EmailMessage::DeliveryStep st
   return true;
 }
 
-bool GenerateInvoices::HandOver(const std::vector<int>& invoiceIDs, const std::function<void()>& end,
-                                const std::function<void()>& abort) {
-  if (RegenInvoice || invoiceIDs.empty()) {
-    end();
-    return true;
-  }
+platform::JobAnswer GenerateInvoices::HandOver(const std::vector<int>& invoiceIDs,
+                                               const std::function<platform::JobAnswer()>& end,
+                                               const std::function<void()>& abort) {
+  using platform::JobAnswer;
+  if (RegenInvoice || invoiceIDs.empty()) return end();
   QString why;
   if (!InvoiceRunJournal::Mark(invoiceIDs, InvoiceRunJournal::State::Sending, QString(), &why)) {
     recordFailure_ = why;
     abort();
-    return false;
+    return {JobAnswer::Outcome::Refused, QStringLiteral("the run stopped delivering")};
   }
-  end();
-  // Handed over whole: every invoice of the job went out. Should this not reach the disk, the
-  // record says the job was under way, and the next start names it as one that may have gone out.
-  if (!InvoiceRunJournal::Mark(invoiceIDs, InvoiceRunJournal::State::Delivered, QString(), &why)) recordFailure_ = why;
-  return true;
+  JobAnswer answer = end();
+  // No page of an invoice went out: it did not go out.
+  if (answer.outcome == JobAnswer::Outcome::NothingToPrint) answer.outcome = JobAnswer::Outcome::Refused;
+  switch (answer.outcome) {
+    case JobAnswer::Outcome::HandedOver:
+      // Handed over whole: every invoice of the job went out. Should this not reach the disk, the
+      // record says the job was under way, and the next start names it as one that may have gone out.
+      if (!InvoiceRunJournal::Mark(invoiceIDs, InvoiceRunJournal::State::Delivered, QString(), &why)) recordFailure_ = why;
+      break;
+    case JobAnswer::Outcome::Refused:
+      // Nothing of it went out, whatever ends the run now: the next start takes them back.
+      if (!InvoiceRunJournal::Mark(invoiceIDs, InvoiceRunJournal::State::NotSent, QStringLiteral("not printed, ") + answer.reason,
+                                   &why)) {
+        recordFailure_ = why;
+      }
+      break;
+    default:
+      // Under way when it stopped: the record says so already.
+      break;
+  }
+  return answer;
 }
 
 void GenerateInvoices::SettleRun(int printed, int emailed, const QStringList& undrawn,
