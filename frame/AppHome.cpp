@@ -21,6 +21,9 @@ void App::EndIfHomeDoesNotAnswer() {
   QString why;
   const platform::HolderBeat::Home home = platform::HolderBeat::LookNow(kHomeAnswersWithinMs, &why);
   if (home == platform::HolderBeat::Home::Answers || home == platform::HolderBeat::Home::NotWatched) return;
+  // An error other than a lost mount (the note refused, say) leaves the business readable: it
+  // is closed as always.
+  if (home == platform::HolderBeat::Home::Unreachable && !platform::HolderBeat::FolderLost()) return;
   const QString words = why + EndOfLine +
                         QStringLiteral("Tabrix ends without closing the business: the settings of this session and the "
                                        "closing backup are not written. What was saved stays, and the next start "

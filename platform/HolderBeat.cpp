@@ -327,7 +327,7 @@ void Watch(std::shared_ptr<Keeping> k) {
     if (asked != 0 && !k->stopped && NowMs() - asked > k->timing.silentAfterMs) {
       QString why;
       const HolderBeat::Home home = Judge(*k, &why);
-      if (home == HolderBeat::Home::Silent || home == HolderBeat::Home::Unreachable) {
+      if (home == HolderBeat::Home::Silent || (home == HolderBeat::Home::Unreachable && LostMountError(k->error))) {
         HolderBeat::EndNow(why + QStringLiteral("; the program ended without its closing, which the next start "
                                                 "makes up for."));
       }

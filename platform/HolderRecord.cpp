@@ -263,9 +263,7 @@ HolderRecord::Outcome HolderRecord::Take(const QString& path, const QString& ope
       const std::lock_guard lock(liveMutex);
       if (holder->whole && live.count(holder->token)) return Outcome::HeldElsewhere;
     }
-    if (patience == Patience::LockedHere) {
-      ended = true;
-    } else if (holder->whole && holder->machine == ThisMachine()) {
+    if (holder->whole && holder->machine == ThisMachine()) {
       // Another opening of this process that was never let go holds nothing.
       ended = holder->pid == ::getpid() || LifeHere(*holder) == Life::Ended;
       if (!ended) return Outcome::HeldElsewhere;

@@ -40,11 +40,10 @@ public:
     Cancelled,      // the watching was given up
   };
   // How long a note from another machine is watched for its beat: Watch until it is known to be
-  // stale, or Glance (refused at once, for a look that must not wait). LockedHere: the caller
-  // holds the lock on the file that every copy of this machine meets, on a file system no other
-  // machine reaches, so a note that no opening of this process holds is one whose copy ended
-  // (a crash before the machine restarted): replaced without watching.
-  enum class Patience { Watch, Glance, LockedHere };
+  // stale, or Glance (refused at once, for a look that must not wait). A note on this machine's
+  // own disk is judged so too: the disk may be the server's end of another machine's mount, whose
+  // copy the lock on the file does not meet.
+  enum class Patience { Watch, Glance };
   // Called on every look while a note from elsewhere is watched, with the time waited so far;
   // answers false to give up.
   using Watching = std::function<bool(const Holder& holder, int waitedMs)>;

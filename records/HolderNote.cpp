@@ -58,12 +58,10 @@ Taken Take(platform::HolderRecord& note, const QString& database, bool glance, c
   };
   platform::Holder holder;
   QString why;
-  // Taken with the lock on the file held: on a disk of this machine alone, that lock already
-  // keeps every other copy out, and a note left there is a crashed copy's.
-  const auto patience = !platform::HolderRecord::OnSharedFileSystem(folder) ? platform::HolderRecord::Patience::LockedHere
-                        : glance                                          ? platform::HolderRecord::Patience::Glance
-                                                                          : platform::HolderRecord::Patience::Watch;
-  const auto outcome = note.Take(path, QFileInfo(database).absoluteFilePath(), patience, watching, &holder, &why);
+  const auto outcome =
+      note.Take(path, QFileInfo(database).absoluteFilePath(),
+                glance ? platform::HolderRecord::Patience::Glance : platform::HolderRecord::Patience::Watch, watching,
+                &holder, &why);
   sign.reset();
   switch (outcome) {
     case platform::HolderRecord::Outcome::Taken: return Taken::Held;

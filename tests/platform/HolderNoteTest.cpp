@@ -116,7 +116,6 @@ TEST_F(HolderNote, ANoteIsReplacedOnlyWhenItsCopyHasEnded) {
     std::map<QByteArray, QByteArray> lines;
     HolderRecord::Outcome outcome;
     bool waited;  // judged by watching the beat
-    HolderRecord::Patience patience = HolderRecord::Patience::Watch;
   };
   const std::vector<Case> cases = {
       {"a live process of this machine", {{"process", QByteArray::number(live) + ' ' + QByteArray::number(StartOf(live))}},
@@ -127,12 +126,6 @@ TEST_F(HolderNote, ANoteIsReplacedOnlyWhenItsCopyHasEnded) {
        false},
       {"another machine's copy whose beat stopped", {{"machine", otherMachine}, {"host", "office-pc"}},
        HolderRecord::Outcome::Taken, true},
-      // A disk no other machine reaches, its file locked by the caller: whatever wrote the note ended.
-      {"another machine's note where the lock held here keeps every copy out", {{"machine", otherMachine}},
-       HolderRecord::Outcome::Taken, false, HolderRecord::Patience::LockedHere},
-      {"a live process of this machine, the lock held here",
-       {{"process", QByteArray::number(live) + ' ' + QByteArray::number(StartOf(live))}}, HolderRecord::Outcome::Taken,
-       false, HolderRecord::Patience::LockedHere},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,7 +137,7 @@ TEST_F(HolderNote, ANoteIsReplacedOnlyWhenItsCopyHasEnded) {
     int watched = 0;
     QElapsedTimer took;
     took.start();
-    const auto outcome = note.Take(path, dir.path() + "/Business Database", c.patience,
+    const auto outcome = note.Take(path, dir.path() + "/Business Database", HolderRecord::Patience::Watch,
                                    [&](const Holder&, int) { return ++watched > 0; }, &holder, &why);
     EXPECT_EQ(outcome, c.outcome) << why.toStdString();
     EXPECT_EQ(watched > 0, c.waited);
@@ -234,9 +227,6 @@ TEST_F(HolderNote, ACopyRemovesOnlyItsOwnNote) {
   // Taken a second time by the same process while held: refused, it is this copy's.
   HolderRecord again;
   EXPECT_EQ(again.Take(path, "x", HolderRecord::Patience::Glance, {}, &holder, &why), HolderRecord::Outcome::HeldElsewhere);
-  // The same process's lock on the file does not keep its own second opening out: its note does.
-  EXPECT_EQ(again.Take(path, "x", HolderRecord::Patience::LockedHere, {}, &holder, &why),
-            HolderRecord::Outcome::HeldElsewhere);
   const QByteArray other = Forged(note.Content(), {{"token", QByteArray(HolderRecord::kTokenLength, 'b')}});
   WriteAll(path, other);
   EXPECT_FALSE(note.StillOurs(&why));
