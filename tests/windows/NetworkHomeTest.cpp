@@ -207,8 +207,10 @@ public:
     fs.setProcessChannelMode(QProcess::MergedChannels);
     fs.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     const QString d = dir_.path();
+    // Without sshfs's own cache, as a home shared by PCs is mounted: with it, one mount keeps
+    // showing for a while the engine's journal that a copy through the other just removed.
     fs.start("sshfs", {"-f", "-F", "/dev/null", "-o",
-                       QString("port=%1,IdentityFile=%2/user_key,UserKnownHostsFile=%2/known_hosts,"
+                       QString("cache=no,port=%1,IdentityFile=%2/user_key,UserKnownHostsFile=%2/known_hosts,"
                                "StrictHostKeyChecking=yes,BatchMode=yes")
                            .arg(port_)
                            .arg(d),
