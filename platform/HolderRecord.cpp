@@ -30,8 +30,10 @@ const QByteArray kHead = QByteArrayLiteral("Tabrix has this business open; its c
 const QByteArray kInitialNamespace = QByteArrayLiteral("pid:[4026531836]");
 
 // The tokens of the notes this process holds.
-std::mutex liveMutex;
-std::set<QByteArray> live;
+// Never destroyed: a note held in a static (the open business's) is let go at the program's end,
+// after this file's statics may have gone.
+std::mutex& liveMutex = *new std::mutex;
+std::set<QByteArray>& live = *new std::set<QByteArray>;
 
 QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 

@@ -235,6 +235,34 @@ TEST_F(HolderNote, ACopyRemovesOnlyItsOwnNote) {
   EXPECT_EQ(ReadAll(path), other) << "another copy's note stays";
 }
 
+// Kept in a static, as the open business's note is, and so let go as the program ends.
+HolderRecord keptToTheEnd;
+
+TEST_F(HolderNote, DISABLED_KeepsANoteToTheEnd) {
+  Holder holder;
+  QString why;
+  ASSERT_EQ(keptToTheEnd.Take(qEnvironmentVariable("TABRIX_NOTE"), "x", HolderRecord::Patience::Watch, {}, &holder, &why),
+            HolderRecord::Outcome::Taken)
+      << why.toStdString();
+}
+
+// A program that ends with a note still held removes it, and ends cleanly.
+TEST_F(HolderNote, ANoteHeldToTheProgramsEndIsRemovedAsItEnds) {
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("TABRIX_NOTE", path);
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QFileInfo("/proc/self/exe").symLinkTarget(),
+              {"--gtest_also_run_disabled_tests", "--gtest_filter=HolderNote.DISABLED_KeepsANoteToTheEnd"});
+  ASSERT_TRUE(child.waitForFinished(30000));
+  const QByteArray said = child.readAll();
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+  EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(path));
+}
+
 // The keeper: looks every moment, rewrites the beat, makes a removed note again, and tells when
 // another copy's note took its place; a keeper that does not answer (stopped) makes the folder
 // silent, and no work waiting for an answer runs then.
