@@ -283,18 +283,28 @@ private:
   QString sshdFailure_;
 };
 
+// What a session of the program in this process left: its windows, its business, its settings.
+void EndSession() {
+  for (int guard = 0; WindowList::Front() && guard < 50; ++guard) {
+    MyWindow* w = WindowList::Front();
+    WindowList::Remove(w);
+    w->close();
+  }
+  QCoreApplication::processEvents();
+  GlobalVariables::ReleaseAll();
+  SharedLibrary::Pref.reset();
+}
+
+// Skipped only where FUSE cannot be used; any other want of the home is a failure.
+#define NEED_HOME(share)                                                           \
+  do {                                                                             \
+    if (!(share).NoFuse().isEmpty()) GTEST_SKIP() << (share).NoFuse().toStdString(); \
+    ASSERT_TRUE((share).Missing().isEmpty()) << (share).Missing().toStdString();     \
+  } while (false)
+
 class NetworkHome : public ::testing::Test {
 protected:
-  void TearDown() override {
-    for (int guard = 0; WindowList::Front() && guard < 50; ++guard) {
-      MyWindow* w = WindowList::Front();
-      WindowList::Remove(w);
-      w->close();
-    }
-    QCoreApplication::processEvents();
-    GlobalVariables::ReleaseAll();
-    SharedLibrary::Pref.reset();
-  }
+  void TearDown() override { EndSession(); }
 
   TempHome home;
   ScopedMessages messages;
@@ -437,32 +447,10 @@ QString MakeMailingBusiness(const QString& data, int port) {
     EXPECT_TRUE(App::Instance()->Event_Open());
     MainMenu::Instance().FindItem("FileQuit")->trigger();
     QCoreApplication::processEvents();
-    for (int guard = 0; WindowList::Front() && guard < 50; ++guard) {
-      MyWindow* w = WindowList::Front();
-      WindowList::Remove(w);
-      w->close();
-    }
-    GlobalVariables::ReleaseAll();
-    SharedLibrary::Pref.reset();
+    EndSession();
   }
   const QString database = data + "/Tabrix/Businesses/Your Business Name/Business Database";
-  QString sql = "BEGIN;";
-  for (int i = 1; i <= kMails; ++i) {
-    sql += QString("INSERT INTO customer(customer_id, customer_name, current_balance, entry_mode, active_flg, "
-                   "preferred_billing) VALUES('E%1', 'E%1', %2, 'CREDITDEBIT', 'Y', 'EMAIL');"
-                   "INSERT INTO entry(entry_id, customer_id, project_id, entry_date, entry_desc, entry_total, "
-                   "final_total, quantity, payment_rcvd_flg, paid_flg) VALUES(1000 + %1, 'E%1', 0, "
-                   "'2026 01 02 00 00 00', 'Work %1', %2, %2, 1, 'N', 'N');"
-                   "INSERT INTO contact(contact_id, address_type, customer_id, contact_name, email) "
-                   "VALUES(%1, 1, 'E%1', 'Billing', 'e%1@customer.example');")
-               .arg(i)
-               .arg(10 * i);
-  }
-  sql += QString("UPDATE preference SET preference_value = 'billing@business.example' WHERE preference_name = 'email';"
-                 "UPDATE preference SET preference_value = '127.0.0.1' WHERE preference_name = 'email server';"
-                 "UPDATE preference SET preference_value = '%1' WHERE preference_name = 'email port number';COMMIT;")
-             .arg(port);
-  RunTool("sqlite3", {database, sql});
+  RunTool("sqlite3", {database, mailtest::MailedCustomersSql(kMails, port)});
   return database;
 }
 
@@ -508,8 +496,7 @@ private:
 // Once A has closed, the business opens through the second mount.
 TEST_F(NetworkHome, ASecondCopyThroughAnotherMountIsRefusedAndTheRunLeftWhole) {
   SshfsHome share;
-  if (!share.NoFuse().isEmpty()) GTEST_SKIP() << share.NoFuse().toStdString();
-  ASSERT_TRUE(share.Missing().isEmpty()) << share.Missing().toStdString();
+  NEED_HOME(share);
   mailtest::SmtpServer::Options slow;
   slow.mode = "slow";
   mailtest::SmtpServer server(slow);
@@ -586,8 +573,7 @@ TEST_F(NetworkHome, ASecondCopyThroughAnotherMountIsRefusedAndTheRunLeftWhole) {
 // after the network is back opens the business and finds the books as they were.
 TEST_F(NetworkHome, AQuitOnAHomeThatStoppedAnsweringEndsTheProgramWithinSeconds) {
   SshfsHome share;
-  if (!share.NoFuse().isEmpty()) GTEST_SKIP() << share.NoFuse().toStdString();
-  ASSERT_TRUE(share.Missing().isEmpty()) << share.Missing().toStdString();
+  NEED_HOME(share);
   const QString database = MakeMailingBusiness(share.Remote() + "/data", 25);
   const QString data = share.Mount(1) + "/data";
   QString display;
@@ -670,8 +656,7 @@ TEST_F(NetworkHome, AQuitOnAHomeThatStoppedAnsweringEndsTheProgramWithinSeconds)
 // the run.
 TEST_F(NetworkHome, ALostMountIsSaidOnceByItsName) {
   SshfsHome share;
-  if (!share.NoFuse().isEmpty()) GTEST_SKIP() << share.NoFuse().toStdString();
-  ASSERT_TRUE(share.Missing().isEmpty()) << share.Missing().toStdString();
+  NEED_HOME(share);
   mailtest::SmtpServer::Options slow;
   slow.mode = "slow";
   mailtest::SmtpServer server(slow);
@@ -724,8 +709,7 @@ TEST_F(NetworkHome, ALostMountIsSaidOnceByItsName) {
 // nothing more.
 TEST_F(NetworkHome, ACopyWhoseHomeStayedSilentIsTakenOverAndEndsWhenItHearsOfIt) {
   SshfsHome share;
-  if (!share.NoFuse().isEmpty()) GTEST_SKIP() << share.NoFuse().toStdString();
-  ASSERT_TRUE(share.Missing().isEmpty()) << share.Missing().toStdString();
+  NEED_HOME(share);
   const QString unshare = QStandardPaths::findExecutable("unshare");
   if (unshare.isEmpty() || QProcess::execute(unshare, {"--pid", "--fork", "--mount-proc", "true"}) != 0) {
     GTEST_SKIP() << "another machine's copy needs a process namespace of its own (unshare --pid)";
