@@ -132,8 +132,8 @@ QStringList DebugLines() {
   return lines;
 }
 
-QString MailedCustomersSql(int customers, int port) {
-  QString sql = QStringLiteral("BEGIN;");
+QString MailedCustomersSql(int customers) {
+  QString sql;
   for (int i = 1; i <= customers; ++i) {
     sql += QString("INSERT INTO customer(customer_id, customer_name, current_balance, entry_mode, active_flg, "
                    "preferred_billing) VALUES('E%1', 'E%1', %2, 'CREDITDEBIT', 'Y', 'EMAIL');"
@@ -145,11 +145,14 @@ QString MailedCustomersSql(int customers, int port) {
                .arg(i)
                .arg(10 * i);
   }
-  return sql +
-         QString("UPDATE preference SET preference_value = 'billing@business.example' WHERE preference_name = 'email';"
+  return sql;
+}
+
+QString MailServerSql(int port) {
+  return QString("UPDATE preference SET preference_value = 'billing@business.example' WHERE preference_name = 'email';"
                  "UPDATE preference SET preference_value = '127.0.0.1' WHERE preference_name = 'email server';"
-                 "UPDATE preference SET preference_value = '%1' WHERE preference_name = 'email port number';COMMIT;")
-             .arg(port);
+                 "UPDATE preference SET preference_value = '%1' WHERE preference_name = 'email port number';")
+      .arg(port);
 }
 
 }  // namespace mailtest

@@ -311,7 +311,7 @@ TEST_F(AppStartAndEnd, EveryOtherPathToABusinessOpenElsewhereIsRefusedAndItsRunL
   mailtest::SmtpServer::Options slow;
   slow.mode = "slow";
   mailtest::SmtpServer server(slow);
-  Sqlite(database, mailtest::MailedCustomersSql(kMails, server.Port()));
+  Sqlite(database, "BEGIN;" + mailtest::MailedCustomersSql(kMails) + mailtest::MailServerSql(server.Port()) + "COMMIT;");
   // Read beside copy A, which writes the run's steps as it sends.
   const auto count = [&](const QString& file, const char* table) {
     return RunTool("sqlite3", {"-cmd", ".timeout 10000", file, QString("SELECT COUNT(*) FROM %1").arg(table)}).trimmed().toInt();

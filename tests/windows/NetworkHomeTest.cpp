@@ -339,9 +339,10 @@ TEST_F(NetworkHome, DISABLED_Copy) {
   QCoreApplication::processEvents();
   bool viewer = false;
   for (int i = 0; i < WindowList::WindowCount(); ++i) viewer = viewer || qobject_cast<Viewer*>(WindowList::Window(i));
+  // The opening's backup ended first: a home that stops answering under it is another case.
+  if (opened && viewer) DatabaseCopy::WaitForAll();
   say(opened && viewer ? "OPENED" : "REFUSED");
   if (does.front() == "send" && viewer) {
-    DatabaseCopy::WaitForAll();
     auto* w = qobject_cast<GenerateInvoices*>(
         WindowFactory::OpenNamed(Openers::GenerateInvoices, Openers::Caller(WindowList::Front())));
     ASSERT_NE(w, nullptr);
@@ -450,7 +451,7 @@ QString MakeMailingBusiness(const QString& data, int port) {
     EndSession();
   }
   const QString database = data + "/Tabrix/Businesses/Your Business Name/Business Database";
-  RunTool("sqlite3", {database, mailtest::MailedCustomersSql(kMails, port)});
+  RunTool("sqlite3", {database, "BEGIN;" + mailtest::MailedCustomersSql(kMails) + mailtest::MailServerSql(port) + "COMMIT;"});
   return database;
 }
 
