@@ -203,6 +203,28 @@ TEST_F(TemplateEditorSaveTest, TheSampleDrawsTheUnsavedTemplateAndLeavesNoFile) 
   TemplateEditorWindow::SamplePreview() = preview;
 }
 
+// A picture of the template that can no longer be read: the sample leaves it out and says so,
+// as an invoice run's preview does.
+TEST_F(TemplateEditorSaveTest, TheSampleNamesAPictureThatCannotBeRead) {
+  int previews = 0;
+  const TemplateEditorWindow::PreviewOpener preview = TemplateEditorWindow::SamplePreview();
+  TemplateEditorWindow::SamplePreview() = [&](MyWindow*, const QList<QImage>&) { ++previews; };
+  {
+    QFile picture(QDir(kind).filePath(QStringLiteral("A/solo.png")));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    picture.write("<svg xmlns='http://www.w3.org/2000/svg' width='72' height='72'/>");
+  }
+  messages->shown.clear();
+  QTest::mouseClick(editor->btnSample(), Qt::LeftButton);
+  TemplateEditorWindow::SamplePreview() = preview;
+  EXPECT_EQ(previews, 1);
+  // The last word after the sample's own (this fixture has no business to load taxes from).
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_TRUE(messages->shown.back().text.contains(
+      QStringLiteral("picture \"solo.png\" cannot be read: it is not a kind of picture this program reads; it is left out.")))
+      << messages->shown.back().text.toStdString();
+}
+
 TEST_F(TemplateEditorSaveTest, ASampleThatCannotBeDrawnShowsNothingAndLeavesNoFile) {
   int previews = 0;
   const TemplateEditorWindow::PreviewOpener preview = TemplateEditorWindow::SamplePreview();
