@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "platform/CommittedStamp.h"
+#include "platform/HolderBeat.h"
 #include "platform/EventLoop.h"
 #include "platform/HeapRetention.h"
 #include "platform/SQLiteDatabase.h"
@@ -124,6 +125,12 @@ int CustomerList::LoadArrays() {
     read = ReadOnBusinessConnection(expected);
   } else {
     const QString file = controller->DatabaseFile();
+    // Read once already, the list stays as it is while the business's folder does not answer:
+    // reading it again would hold the window in the file system.
+    if (readStamp_ && !platform::HolderBeat::Answering()) {
+      SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
+      return int(CustomerNameArray.size()) - 1;
+    }
     // Nothing committed to the file since the arrays were last read: they hold what reading
     // again would give. The stamp is taken first, so a commit during the reading is read next time.
     stamp = platform::CommittedStamp(file);
@@ -146,7 +153,10 @@ int CustomerList::LoadArrays() {
   }
   readStamp_.reset();
   if (!read.connected) {
-    SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to load Customers"));
+    // A folder whose mount is lost is said once, as the program ends.
+    if (!platform::HolderBeat::FolderLost()) {
+      SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to load Customers"));
+    }
     return 0;
   }
   if (!read.failure.isEmpty()) {

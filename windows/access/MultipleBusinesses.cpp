@@ -13,6 +13,7 @@
 #include "db/DatabaseCopy.h"
 #include "platform/EventLoop.h"
 #include "platform/FileLock.h"
+#include "records/HolderNote.h"
 #include "records/InvoiceRunJournal.h"
 #include "platform/MessageService.h"
 #include "platform/RandomSource.h"
@@ -68,9 +69,9 @@ bool SameFolder(const QString& a, const QString& b) {
 
 // Keeps other copies out of a business while the chooser changes it; false after saying why
 // when another copy has it open.
-bool HoldForChange(const QString& folder, platform::FileLock& lock) {
+bool HoldForChange(const QString& folder, InvoiceRunJournal::ChangeHold& hold) {
   QString refused;
-  if (InvoiceRunJournal::HoldForChange(DataFolders::BusinessDatabase(folder), lock, &refused) ==
+  if (InvoiceRunJournal::HoldForChange(DataFolders::BusinessDatabase(folder), hold, &refused) ==
       InvoiceRunJournal::Hold::Held) {
     return true;
   }
@@ -186,7 +187,7 @@ bool MultipleBusinesses::ReadBusinessName(const QString& folder, QString& name) 
   const QString file = ListedDatabase(folder);
   if (file.isEmpty()) return true;
   // Taken only to name a nameless business, and let go after the connection has closed.
-  platform::FileLock hold;
+  InvoiceRunJournal::ChangeHold hold;
   auto controller = std::make_shared<ConnectionController>(file);
   if (!SharedLibrary::DatabaseCorrupt(file, controller)) {
     Connection conn(QStringLiteral("MultipleBusinesses.FillList"), controller);
@@ -203,7 +204,7 @@ bool MultipleBusinesses::ReadBusinessName(const QString& folder, QString& name) 
       controller->Close();
       MyMsgBox(QStringLiteral("The name of this business could not be read:") + EndOfLine + file + EndOfLine + message);
       return true;
-    } else if (InvoiceRunJournal::HoldForChange(file, hold, &refused) != InvoiceRunJournal::Hold::Held) {
+    } else if (InvoiceRunJournal::HoldForChange(file, hold, &refused, true) != InvoiceRunJournal::Hold::Held) {
       // Open in another copy: listed by the default name, nothing written into it from here.
       name = kDefaultName;
     } else {
@@ -322,7 +323,7 @@ void MultipleBusinesses::btnDelete_Action() {
     return;
   }
   // Held until it has moved: no copy opens it meanwhile.
-  platform::FileLock hold;
+  InvoiceRunJournal::ChangeHold hold;
   if (!HoldForChange(folder, hold)) return;
   if (!MyMsgBox(QStringLiteral("Are you sure you want to delete '") + name + QStringLiteral("'?"), true)) return;
 
@@ -339,6 +340,8 @@ void MultipleBusinesses::btnDelete_Action() {
     MyMsgBox(QStringLiteral("Business could not be moved to:") + EndOfLine + target);
     return;
   }
+  // Its note went with it, and is removed there once the move is done.
+  hold.note.Moved(HolderNote::Of(DataFolders::BusinessDatabase(target)));
   MyMsgBox(QStringLiteral("Business was moved to:") + EndOfLine + target + EndOfLine +
            QStringLiteral("To remove permanently, delete the folder manually"));
   FillList();
@@ -374,7 +377,7 @@ void MultipleBusinesses::btnDuplicate_Action() {
   const QString source = SelectedFolder();
   if (source.isEmpty()) return;
   // Held while it is copied: no copy opens and writes it meanwhile.
-  platform::FileLock hold;
+  InvoiceRunJournal::ChangeHold hold;
   if (!HoldForChange(source, hold)) return;
   const QString businesses = GlobalVariables::BusinessesFolder;
   const QString copyName = SharedLibrary::LeftWhole(QFileInfo(source).fileName(), 20) + QStringLiteral(" Copy");
@@ -423,10 +426,11 @@ void MultipleBusinesses::btnDuplicate_Action() {
       return;
     }
   }
-  const QStringList live = {QFileInfo(database).fileName(), QFileInfo(database).fileName() + QStringLiteral("-journal"),
-                            QFileInfo(database).fileName() + QStringLiteral("-wal"),
-                            QFileInfo(database).fileName() + QStringLiteral("-shm"),
-                            QFileInfo(InvoiceRunJournal::LockFileOf(database)).fileName()};
+  const QStringList live = QStringList{QFileInfo(database).fileName(),
+                                       QFileInfo(database).fileName() + QStringLiteral("-journal"),
+                                       QFileInfo(database).fileName() + QStringLiteral("-wal"),
+                                       QFileInfo(database).fileName() + QStringLiteral("-shm")} +
+                           InvoiceRunJournal::HoldersFilesOf(database);
   const QFileInfoList items =
       QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
   for (const QFileInfo& item : items) {
@@ -463,7 +467,7 @@ void MultipleBusinesses::btnChange_Action() {
   if (folder.isEmpty()) return;
   // Another copy that has it open would write its own name back when it closes. Held until the
   // change's connection has closed (declared before it).
-  platform::FileLock hold;
+  InvoiceRunJournal::ChangeHold hold;
   if (!HoldForChange(folder, hold)) return;
   auto controller = std::make_shared<ConnectionController>(DataFolders::BusinessDatabase(folder));
   Connection conn(QStringLiteral("MultipleBusinesses.btnChange.Action"), controller);
