@@ -63,9 +63,13 @@ bool WriteAll(int out, const char* data, ssize_t length) {
   return true;
 }
 
-bool CopyBytes(const platform::EngineFile& in, int out, const GiveUp& giveUp, bool* gaveUp) {
-  // In pieces, so that a quit, or a write the copy gives way to, is seen between them in a
-  // file of hundreds of megabytes: a piece is read in a few milliseconds.
+// In pieces, so that a quit, or a write the copy gives way to, is seen between them in a file of
+// hundreds of megabytes: a piece is read in a few milliseconds. Each piece is on the disk before
+// the next is written. Left in memory for one sync at the end, a gigabyte of copy went to the
+// disk all at once: a save's commit meeting that sync waited a second for it on the window's
+// thread, and a quit could not give it up. A piece at a time, a commit meeting the copy waits
+// for one piece at most. syncFailed: a sync failed (not the reading or the writing).
+bool CopyBytes(const platform::EngineFile& in, int out, const GiveUp& giveUp, bool* gaveUp, bool* syncFailed) {
   constexpr int kPiece = 4 << 20;
   std::vector<char> piece(kPiece);
   qint64 at = 0;
@@ -78,6 +82,10 @@ bool CopyBytes(const platform::EngineFile& in, int out, const GiveUp& giveUp, bo
     if (!in.Read(piece.data(), kPiece, at, &got)) return false;
     // A file that grew meanwhile is copied to its end; one shorter than it was, to its end too.
     if (got == 0) return true;
+    if (at > 0 && ::fdatasync(out) != 0) {
+      *syncFailed = true;
+      return false;
+    }
     if (!WriteAll(out, piece.data(), got)) return false;
     at += got;
   }
@@ -329,7 +337,9 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check, G
   bool gaveUp = false;
   // Each step that fails is named in the words said: the disk's error and what it was doing.
   QString step = QStringLiteral(" copying ") + source + QStringLiteral(" to ") + QFile::decodeName(part);
-  bool copied = ::fchmod(out.get(), 0600) == 0 && CopyBytes(in, out.get(), giveUp, &gaveUp);
+  bool syncFailed = false;
+  bool copied = ::fchmod(out.get(), 0600) == 0 && CopyBytes(in, out.get(), giveUp, &gaveUp, &syncFailed);
+  if (syncFailed) step = QStringLiteral(" syncing ") + QFile::decodeName(part);
   // Asked once more after the last piece: a write that went on beside a copy that gives way,
   // after the look before that piece, may have torn what was read.
   if (copied && giveUp && giveUp()) {

@@ -23,6 +23,7 @@ namespace {
 using Set = void (*)(const char*, int);
 using Count = long (*)(int);
 using Written = void (*)(char*, size_t);
+using Most = long long (*)();
 
 class CopiesOnASlowDisk : public AccessTest {
 protected:
@@ -30,7 +31,8 @@ protected:
     set = reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, "tabrix_slow_disk_set"));
     writes = reinterpret_cast<Count>(::dlsym(RTLD_DEFAULT, "tabrix_slow_disk_count"));
     written = reinterpret_cast<Written>(::dlsym(RTLD_DEFAULT, "tabrix_slow_disk_written_on_main"));
-    ASSERT_TRUE(set && writes && written) << "run with the slow disk library in LD_PRELOAD";
+    mostAtOnce = reinterpret_cast<Most>(::dlsym(RTLD_DEFAULT, "tabrix_slow_disk_most_synced_at_once"));
+    ASSERT_TRUE(set && writes && written && mostAtOnce) << "run with the slow disk library in LD_PRELOAD";
   }
   void TearDown() override {
     if (set) set("", 0);
@@ -55,6 +57,7 @@ protected:
   Set set = nullptr;
   Count writes = nullptr;
   Written written = nullptr;
+  Most mostAtOnce = nullptr;
 };
 
 // A save that meets the opening copy while it reads goes on at once; the copy gives way and is
@@ -92,6 +95,24 @@ TEST_F(CopiesOnASlowDisk, ASaveDoesNotWaitForTheOpeningCopyWhichIsMadeAgainAfter
   EXPECT_GE(writes(0), 2) << "the copy was not begun again";
   EXPECT_EQ(writes(1), 0);
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+}
+
+// A large copy goes to the disk a piece at a time, each piece synced before the next is written:
+// left to one sync at its end, the whole copy went to the disk at once, and a save's commit
+// meeting that sync (the file system writes what is pending before the commit) waited for all of
+// it on the window's thread.
+TEST_F(CopiesOnASlowDisk, ACopyGoesToTheDiskAPieceAtATime) {
+  const QString folder = MakeBusiness("Acme", "Acme");
+  const QString database = DataFolders::BusinessDatabase(folder);
+  Sqlite(database, "CREATE TABLE padding (b BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                   "WHERE i < 40) INSERT INTO padding SELECT randomblob(1000000) FROM n");
+  ASSERT_GT(QFileInfo(database).size(), 40'000'000);
+  const QString after = database + DataFolders::AfterSuffix;
+  set(QFile::encodeName(folder + "/." + QFileInfo(after).fileName() + ".part").constData(), 0);
+  ASSERT_EQ(DatabaseCopy::CopyDurably(database, after), DatabaseCopy::Outcome::Copied) << DatabaseCopy::FailureOf(after).toStdString();
+  EXPECT_GE(writes(1) + writes(0), 10) << "the copy's writes were not seen";
+  EXPECT_LE(mostAtOnce(), 8 << 20) << "one sync of the copy wrote " << mostAtOnce() << " bytes";
+  EXPECT_EQ(testsupport::RunTool("cmp", {database, after}), "");
 }
 
 // Every copy of a business: the opening one, the quiet minute's, the closing ones (beside the
