@@ -8,6 +8,7 @@
 #include "platform/EventLoop.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -250,6 +251,18 @@ Checked DatabaseWhole(const QByteArray& file, Check check, const GiveUp& giveUp 
   return checked;
 }
 
+// What the copies of each source took, by source; any thread writes it.
+struct Timings {
+  qint64 wholeMs = -1;      // the last copy made whole, its check included
+  qint64 wholeBytes = 0;    // the source's size then
+  qint64 unfinishedMs = 0;  // the longest one ended before it was whole (given up, given way)
+};
+std::mutex timingsMutex;
+std::map<QString, Timings>& TimingsBySource() {
+  static std::map<QString, Timings> timings;
+  return timings;
+}
+
 // Why the last copy to each target failed, by target; any thread writes it.
 std::mutex failuresMutex;
 std::map<QString, QString>& Failures() {
@@ -303,7 +316,50 @@ Found CheckNow(const QString& file, Check check, QString* why) {
   return Found::Damaged;
 }
 
+namespace {
+Outcome CopyOnce(const QString& source, const QString& target, Check check, const GiveUp& giveUp);
+}  // namespace
+
 Outcome CopyDurably(const QString& source, const QString& target, Check check, GiveUp giveUp) {
+  QElapsedTimer took;
+  took.start();
+  const qint64 bytes = QFileInfo(source).size();
+  const Outcome outcome = CopyOnce(source, target, check, giveUp);
+  if (check == Check::Full && (outcome == Outcome::Copied || outcome == Outcome::Stopped)) {
+    const std::lock_guard lock(timingsMutex);
+    Timings& timings = TimingsBySource()[Key(source)];
+    if (outcome == Outcome::Copied) {
+      timings.wholeMs = took.elapsed();
+      timings.wholeBytes = bytes;
+      timings.unfinishedMs = 0;
+    } else {
+      timings.unfinishedMs = std::max(timings.unfinishedMs, took.elapsed());
+    }
+  }
+  return outcome;
+}
+
+qint64 ExpectedMs(const QString& source) {
+  // A copy and the whole check of it, not yet timed in this run: 40 MB a second (measured about
+  // 90 on a busy shared disk).
+  constexpr qint64 kUntimedBytesPerMs = 40 * 1000;
+  const qint64 bytes = QFileInfo(source).size();
+  Timings timings;
+  {
+    const std::lock_guard lock(timingsMutex);
+    if (const auto found = TimingsBySource().find(Key(source)); found != TimingsBySource().end()) timings = found->second;
+  }
+  qint64 expected = bytes / kUntimedBytesPerMs;
+  if (timings.wholeMs >= 0) {
+    expected = timings.wholeBytes > 0 ? qint64(double(timings.wholeMs) * double(bytes) / double(timings.wholeBytes))
+                                      : timings.wholeMs;
+  }
+  return std::max(expected, timings.unfinishedMs);
+}
+
+namespace {
+
+Outcome CopyOnce(const QString& source, const QString& target, Check check, const GiveUp& giveUp) {
   SetFailure(target, QString());
   if (giveUp && giveUp()) return Outcome::Stopped;
   const QByteArray from = QFile::encodeName(source);
@@ -403,6 +459,8 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check, G
   }
   return Outcome::Copied;
 }
+
+}  // namespace
 
 QString FailureOf(const QString& target) {
   const std::lock_guard lock(failuresMutex);

@@ -6,11 +6,13 @@
 
 #include "db/Connection.h"
 #include "db/DatabaseCopy.h"
+#include "frame/MainMenu.h"
 #include "frame/QuietCopies.h"
 #include "frame/WindowFactory.h"
 #include "platform/EventLoop.h"
 #include "windows/access/MultipleBusinesses.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTest>
@@ -113,6 +115,53 @@ TEST_F(CopiesOnASlowDisk, ACopyGoesToTheDiskAPieceAtATime) {
   EXPECT_GE(writes(1) + writes(0), 10) << "the copy's writes were not seen";
   EXPECT_LE(mostAtOnce(), 8 << 20) << "one sync of the copy wrote " << mostAtOnce() << " bytes";
   EXPECT_EQ(testsupport::RunTool("cmp", {database, after}), "");
+}
+
+// A quit does not begin a closing copy it cannot finish in its share of the quit's seconds (the
+// business's opening copy of this run took longer): the closing backup stays as it was, and the
+// next opening's copy holds the business as the quit left it.
+TEST_F(CopiesOnASlowDisk, AQuitLeavesAClosingCopyThatWouldRunLongToTheNextOpening) {
+  const qint64 budget = App::ClosingBackupBudgetMs;
+  App::ClosingBackupBudgetMs = 100;
+  const auto restore = qScopeGuard([&] { App::ClosingBackupBudgetMs = budget; });
+  const QString folder = MakeBusiness("Acme", "Acme");
+  const QString database = DataFolders::BusinessDatabase(folder);
+  const QString before = database + DataFolders::BeforeSuffix;
+  const QString after = database + DataFolders::AfterSuffix;
+  ASSERT_TRUE(QFile::copy(database, after));
+  const QString held = Sqlite(after, "SELECT COUNT(*) FROM customer");
+  // Each write and sync of the opening copy takes 80 ms; those of a closing copy are counted.
+  const auto part = [&](const QString& backup) { return folder + "/." + QFileInfo(backup).fileName() + ".part"; };
+  set(QFile::encodeName(part(before) + "|" + part(after)).constData(), 80);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Within(10000, [&] { return QFileInfo::exists(before) && !DatabaseCopy::IsCopying(database); }));
+  QCoreApplication::processEvents();
+  ASSERT_GE(writes(0), 2) << "the opening copy was not slow";
+  {
+    Connection conn("CopiesOnASlowDisk.Save", GlobalVariables::ConnController);
+    conn.Open();
+    conn.Execute("INSERT INTO customer (customer_id, customer_name, active_flg) VALUES (?, ?, 'Y')",
+                 {QStringLiteral("Q1"), QStringLiteral("Before The Quit")});
+    ASSERT_FALSE(conn.Error()) << conn.GetErrorMessage().toStdString();
+    conn.Close();
+  }
+  const long copiesBefore = writes(0);
+  MainMenu::Instance().FindItem("FileQuit")->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty()) << "the quit did not close the business";
+  EXPECT_EQ(writes(0), copiesBefore) << "the quit began a closing copy it could not finish";
+  EXPECT_EQ(Sqlite(after, "SELECT COUNT(*) FROM customer"), held) << "the closing backup was replaced";
+  EXPECT_EQ(Sqlite(after, "PRAGMA integrity_check"), "ok");
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+
+  // The next opening copies the business as the quit left it.
+  set("", 0);
+  GlobalVariables::ReleaseAll();
+  SharedLibrary::Pref.reset();
+  const QDateTime madeBefore = QFileInfo(before).lastModified();
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Within(10000, [&] { return QFileInfo(before).lastModified() != madeBefore && !DatabaseCopy::IsCopying(database); }));
+  EXPECT_EQ(Sqlite(before, "SELECT customer_name FROM customer WHERE customer_id = 'Q1'"), "Before The Quit");
 }
 
 // Every copy of a business: the opening one, the quiet minute's, the closing ones (beside the
