@@ -1209,6 +1209,147 @@ print(json.dumps({{"ms": (time.monotonic() - started) * 1000, "rows": len(rows)}
 """
 
 
+def copy_part(database, backup):
+    """The file a copy of the business to its backup writes before it is checked and renamed."""
+    return os.path.join(os.path.dirname(database), f".{os.path.basename(database)}{backup}.part")
+
+
+def wait_for(condition, seconds, every=0.05):
+    """Polls until condition holds or the seconds are over; whether it held."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if condition():
+            return True
+        time.sleep(every)
+    return condition()
+
+
+def opening_copy_done(database, since):
+    """The opening copy of a start at since is made: its backup renamed into place, no part left."""
+    before = database + ".before"
+    return (not os.path.exists(copy_part(database, ".before")) and os.path.exists(before)
+            and os.path.getmtime(before) >= since)
+
+
+def edit_customer(probe):
+    """The first customer chosen in the viewer and Return in the list: Edit Customer opens."""
+    probe.measure(f'click "{VIEWER}" {FIRST_ROW[0] + 20} {FIRST_ROW[1] + 6}', quiet=1000)
+    opened = probe.measure("key Return", quiet=1500)
+    if "Edit Customer" not in opened["opened"]:
+        raise RuntimeError(f"Return in the customer list opened no Edit Customer window: {opened['opened']}")
+
+
+def save_customer(probe, quiet=2000):
+    """Return in the customer window (its default button, Save): timed from the Return to the
+    viewer redrawn and the work behind it done."""
+    return probe.measure("key Return", quiet=quiet)
+
+
+# The moments of a Save in Edit Customer: nothing else running (the opening copy made), while
+# the opening copy runs (it reads or checks the business), and while the quiet minute's copy
+# checks what it read (a save first changes the business, then a minute without input starts
+# the copy).
+SAVE_MOMENTS = ("idle", "during the opening copy", "during the quiet minute's copy")
+
+
+def save_run(probe, build, database, moment, lines):
+    since = time.time()
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=100 if moment == SAVE_MOMENTS[1] else 5000)
+    pid = launch["pid"]
+    if moment == SAVE_MOMENTS[0]:
+        wait_for(lambda: opening_copy_done(database, since), 300)
+    elif moment == SAVE_MOMENTS[2]:
+        wait_for(lambda: opening_copy_done(database, since), 300)
+        edit_customer(probe)
+        save_customer(probe)
+        part = copy_part(database, ".after")
+        size = os.path.getsize(database)
+        # The copy begins after a quiet minute; it has read the file once its part is as large.
+        wait_for(lambda: os.path.exists(part) and os.path.getsize(part) >= size, 200, every=0.01)
+    edit_customer(probe)
+    # Whether the copy still ran as the save began: the save met it.
+    backup = {SAVE_MOMENTS[1]: ".before", SAVE_MOMENTS[2]: ".after"}.get(moment)
+    met = backup is None or os.path.exists(copy_part(database, backup))
+    result = save_customer(probe)
+    result["met"] = met
+    print(f"save {moment}: {result['done_ms']:.0f} ms, unanswered {result['unanswered_ms']:.0f} ms"
+          f"{'' if met else ' (the copy was over before the save)'}", file=sys.stderr)
+    lines.setdefault(f"save {moment}", []).append(result)
+    quit_application(pid)
+
+
+def generate_after_round_run(probe, build, round_first, lines):
+    """Generate Invoices opened (Ctrl+G) and cancelled, with or without a viewer opened and the
+    older one closed just before (the issue: a closed window's memory given back held the next
+    window)."""
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=5000)
+    pid = launch["pid"]
+    name = "after a viewer round" if round_first else "without a viewer round"
+    if round_first:
+        probe.measure(f'focus-key "{VIEWER}" ctrl+n', quiet=1500)
+        probe.measure(f'focus-key "{VIEWER}" ctrl+w', quiet=1500)
+    lines.setdefault(f"generate {name}", []).append(probe.measure(f'focus-key "{VIEWER}" ctrl+g'))
+    lines.setdefault(f"generate cancel {name}", []).append(
+        probe.measure(f'click "Generate Invoices" {GENERATE_CANCEL[0]} {GENERATE_CANCEL[1]}', quiet=1500))
+    quit_application(pid)
+
+
+# States a quit comes in besides those of the start (QUIT_MOMENTS) and the export's: a search
+# reading its rows, the quiet minute's copy checking what it read, a report making its pages.
+STATE_QUITS = ("during a search", "during the quiet minute's copy", "during a report to the screen")
+
+
+def state_quit_run(probe, build, database, state, how, lines):
+    since = time.time()
+    name, action, _ = how
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=5000)
+    pid = launch["pid"]
+    if state == STATE_QUITS[0]:
+        probe.measure(f'ink "{VIEWER}" {" ".join(map(str, FIRST_ROW))} key a', quiet=100, timeout=300)
+    elif state == STATE_QUITS[1]:
+        wait_for(lambda: opening_copy_done(database, since), 300)
+        edit_customer(probe)
+        save_customer(probe)
+        part = copy_part(database, ".after")
+        size = os.path.getsize(database)
+        wait_for(lambda: os.path.exists(part) and os.path.getsize(part) >= size, 200, every=0.01)
+    else:
+        probe.measure(f'click "{VIEWER}" {REPORT_ICON[0]} {REPORT_ICON[1]}')
+        probe.measure(f'click "Print" {REPORT_RUN[0]} {REPORT_RUN[1]}', quiet=100, timeout=1000)
+    if action == "key ctrl+q":
+        action = f'focus-key "{VIEWER}" ctrl+q' if state != STATE_QUITS[2] else action
+    result = probe.measure(action, quiet=600000, timeout=60000)
+    result["ms"] = result["exited_ms"]
+    if result["exited_ms"] < 0:
+        quit_application(pid)
+    print(f"quit {state}, {name}: {result['ms']:.0f} ms, unanswered {result['unanswered_ms']:.0f} ms", file=sys.stderr)
+    lines.setdefault(f"quit {state} {name}", []).append(result)
+
+
+def saves_report(size, lines, load, row):
+    """The lines of the saves, the Generate Invoices rounds and the quits from further states."""
+    for moment in SAVE_MOMENTS:
+        if (saved := lines.get(f"save {moment}")):
+            missed = sum(1 for r in saved if not r["met"])
+            note = f" ({missed} of {len(saved)} saves came after the copy)" if missed else ""
+            row(f"Save in Edit Customer, nothing changed, {moment} → viewer redrawn, the work behind it done{note}",
+                [r["done_ms"] for r in saved], [r["unanswered_ms"] for r in saved], [],
+                f"{max(r['rss_after_mb'] - r['rss_before_mb'] for r in saved):+.0f} MB")
+    for name in ("without a viewer round", "after a viewer round"):
+        if (opened := lines.get(f"generate {name}")):
+            row(f"Generate Invoices opening, {name}", [r["drawn_ms"] for r in opened],
+                [r["unanswered_ms"] for r in opened], [],
+                f"{max(r['rss_after_mb'] - r['rss_before_mb'] for r in opened):+.0f} MB")
+            cancelled = lines[f"generate cancel {name}"]
+            row(f"Generate Invoices Cancel, {name} → closed, the work behind it done",
+                [r["done_ms"] for r in cancelled], [r["unanswered_ms"] for r in cancelled], [])
+    for state in STATE_QUITS:
+        for name, _, _ in CANCELS[1:]:
+            if (quits := lines.get(f"quit {state} {name}")):
+                row(f"{name} {state} → application gone", [r["ms"] for r in quits],
+                    [r["unanswered_ms"] for r in quits], [])
+
+
 def paying_business(database):
     """One entry in ten becomes a payment received: 200,000 payments at 100,000 customers."""
     db = sqlite3.connect(database)
@@ -1283,6 +1424,7 @@ def report(size, lines, load):
                 shown = fmt(times) if min(times) >= 0 else "still running 15 s later"
                 rows.append(f"| {state}: {name} → application gone | {size:,} | {shown} | "
                             f"{max(r['unanswered_ms'] for r in ended):,.0f} ms | — |  |  | {load} |")
+    saves_report(size, lines, load, row)
     if "launch" in lines:  # the viewer's own waits, unless only the move was asked for
         launch = lines["launch"]
         # Pinged from its first window on (see waits_probe.cpp).
@@ -1561,6 +1703,14 @@ def main():
                              "step further, Return typed into the window each item opened (0: no)")
     parser.add_argument("--quit-moments", dest="quit_moments", default="",
                         help="the moments of the quits, numbered from 1 in the README's order ('': all)")
+    parser.add_argument("--saves", type=int, default=0,
+                        help="time Save in Edit Customer at each moment of SAVE_MOMENTS, this many times (0: no)")
+    parser.add_argument("--generate-rounds", dest="generate_rounds", type=int, default=0,
+                        help="time Generate Invoices and its Cancel with and without a viewer round first, this many "
+                             "times (0: no)")
+    parser.add_argument("--state-quits", dest="state_quits", type=int, default=0,
+                        help="time Ctrl+Q and SIGTERM during a search, the quiet minute's copy and a report, this "
+                             "many times (0: no)")
     parser.add_argument("--import", dest="import_customers", type=int, default=0,
                         help="customers of the imported business ended by a quit (0: none)")
     parser.add_argument("--import-moments", dest="import_moments", type=int, default=1,
@@ -1656,6 +1806,16 @@ def run_phases(args, build):
                             continue
                         for how in CANCELS[1:]:
                             start_quit_run(probe, build, database, moment, how, lines)
+            for _ in range(args.saves):
+                for moment in SAVE_MOMENTS:
+                    save_run(probe, build, database, moment, lines)
+            for _ in range(args.generate_rounds):
+                for round_first in (False, True):
+                    generate_after_round_run(probe, build, round_first, lines)
+            for _ in range(args.state_quits):
+                for state in STATE_QUITS:
+                    for how in CANCELS[1:]:
+                        state_quit_run(probe, build, database, state, how, lines)
             if args.quit_walk:
                 for menu, items in enumerate(menu_walk(probe, build, home)):
                     for item in range(1, items + 1):
