@@ -1272,10 +1272,14 @@ def save_run(probe, build, database, moment, lines):
     met = backup is None or os.path.exists(copy_part(database, backup))
     result = save_customer(probe)
     result["met"] = met
+    quit_application(pid)
+    # Its reference writes the same customer's row back bare, once the application is gone.
+    first = sqlite3.connect(database).execute(
+        "SELECT customer_id FROM customer ORDER BY customer_name, customer_id LIMIT 1").fetchone()[0]
+    lines.setdefault(f"bare save {moment}", []).append(bare(build, database, "save", first))
     print(f"save {moment}: {result['done_ms']:.0f} ms, unanswered {result['unanswered_ms']:.0f} ms"
           f"{'' if met else ' (the copy was over before the save)'}", file=sys.stderr)
     lines.setdefault(f"save {moment}", []).append(result)
-    quit_application(pid)
 
 
 def generate_after_round_run(probe, build, round_first, lines):
@@ -1292,6 +1296,7 @@ def generate_after_round_run(probe, build, round_first, lines):
     lines.setdefault(f"generate cancel {name}", []).append(
         probe.measure(f'click "Generate Invoices" {GENERATE_CANCEL[0]} {GENERATE_CANCEL[1]}', quiet=1500))
     quit_application(pid)
+    lines.setdefault(f"bare generate {name}", []).append(bare(build, database, "generate"))
 
 
 # States a quit comes in besides those of the start (QUIT_MOMENTS) and the export's: a search
@@ -1333,12 +1338,13 @@ def saves_report(size, lines, load, row):
             missed = sum(1 for r in saved if not r["met"])
             note = f" ({missed} of {len(saved)} saves came after the copy)" if missed else ""
             row(f"Save in Edit Customer, nothing changed, {moment} → viewer redrawn, the work behind it done{note}",
-                [r["done_ms"] for r in saved], [r["unanswered_ms"] for r in saved], [],
+                [r["done_ms"] for r in saved], [r["unanswered_ms"] for r in saved],
+                [b["ms"] for b in lines[f"bare save {moment}"]],
                 f"{max(r['rss_after_mb'] - r['rss_before_mb'] for r in saved):+.0f} MB")
     for name in ("without a viewer round", "after a viewer round"):
         if (opened := lines.get(f"generate {name}")):
             row(f"Generate Invoices opening, {name}", [r["drawn_ms"] for r in opened],
-                [r["unanswered_ms"] for r in opened], [],
+                [r["unanswered_ms"] for r in opened], [b["ms"] for b in lines[f"bare generate {name}"]],
                 f"{max(r['rss_after_mb'] - r['rss_before_mb'] for r in opened):+.0f} MB")
             cancelled = lines[f"generate cancel {name}"]
             row(f"Generate Invoices Cancel, {name} → closed, the work behind it done",
