@@ -1546,6 +1546,10 @@ def main():
                         help="time the viewer's own waits (launch, search, sort, reports) at each size (0: no)")
     parser.add_argument("--viewer-rounds", dest="viewer_rounds", type=int, default=0,
                         help="rounds of a second viewer opened and the older one closed at each size (0: none)")
+    parser.add_argument("--entries", type=int, default=0,
+                        help="entries per customer on average, every other customer having some (3: the million "
+                             "customers of the growth table, 3,000,000 entries, 500,000 invoices); 0: the uneven "
+                             "spread of 0 to 35 each")
     parser.add_argument("--businesses", default="",
                         help="a folder keeping each size's business once made, copied from there into each run's "
                              "home ('': made anew every time)")
@@ -1603,13 +1607,14 @@ def run_phases(args, build):
         server = start_xvfb(env)
         try:
             database = f"{home}/data/Tabrix/Businesses/Acme Trading/Business Database"
-            kept = f"{os.path.abspath(args.businesses)}/{size}/Business Database" if args.businesses else ""
+            shape = f"{size}-{args.entries}" if args.entries else f"{size}"
+            kept = f"{os.path.abspath(args.businesses)}/{shape}/Business Database" if args.businesses else ""
             if kept and os.path.exists(kept):
                 os.makedirs(os.path.dirname(database))
                 shutil.copy(kept, database)
             else:
-                subprocess.run([f"{build}/bench/make_business", f"{home}/data/Tabrix", "Acme Trading", str(size)],
-                               check=True, env=env)
+                subprocess.run([f"{build}/bench/make_business", f"{home}/data/Tabrix", "Acme Trading", str(size)] +
+                               ([str(args.entries)] if args.entries else []), check=True, env=env)
                 if kept:
                     os.makedirs(os.path.dirname(kept), exist_ok=True)
                     shutil.copy(database, kept)

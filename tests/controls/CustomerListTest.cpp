@@ -206,7 +206,7 @@ TEST_F(CustomerListTest, CustomersDeletedElsewhereLeaveTheList) {
   EXPECT_EQ(list->ListIndex(), -1);
   EXPECT_EQ(list->GetCustomerID(0), "");
   EXPECT_TRUE(DebugLog().mid(logStart).contains(
-      "NO RESULTS RETURNED FOR STATEMENT:\n    SELECT customer_name, customer_id, entry_mode FROM customer"));
+      "NO RESULTS RETURNED FOR STATEMENT:\n    SELECT customer_name, customer_id, entry_mode, rowid FROM customer"));
 }
 
 TEST_F(CustomerListTest, AFailedReadKeepsTheListAndLogsWhy) {
@@ -227,11 +227,11 @@ TEST_F(CustomerListTest, AFailedReadKeepsTheListAndLogsWhy) {
 }
 
 #ifdef __GLIBC__
-// The customers are read on a thread beside the window, into buffers of that thread's heap;
-// freed where the list takes their texts, they stayed resident as that heap's free top (tens
-// of MB at 300,000 customers), which a closed window's give-back did not return, so every
-// new viewer kept more.
-TEST_F(CustomerListTest, TheReadsBuffersGoBackToTheSystemOnceTheListHasItsTexts) {
+// A list of a million customers held a text of every cell (half a gigabyte). It keeps of each
+// customer its row in the table, its number, its mode and keys of its name, and reads the
+// names it shows: 40,000 names of 300 letters (24 MB as texts) leave a few MB held. The reading
+// sorted them in the reader's heap, whose freed top stayed resident until given back.
+TEST_F(CustomerListTest, AListOfLongNamesHoldsItsRowsNotTheirNames) {
   platform::KeepFreedHeap();  // as the application sets it at its start
   // The application's reader takes the heap its predecessor's thread left; here the threads
   // started before hold every heap the limit allows, so the reader is given room for its own.
@@ -239,10 +239,20 @@ TEST_F(CustomerListTest, TheReadsBuffersGoBackToTheSystemOnceTheListHasItsTexts)
   Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
          "INSERT INTO customer (customer_id, customer_name, entry_mode) "
          "SELECT 'T' || i, hex(zeroblob(150)) || ' ' || i, 'CREDITDEBIT' FROM n");
+  QThreadPool::globalInstance()->waitForDone();
+  const auto inUse = [] {
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / 1048576;
+  };
+  const double before = inUse();
   list->LoadCustomers();
   ASSERT_EQ(list->RowCount(), 40005);
+  QCoreApplication::processEvents();  // the rows on screen drawn, their names read
+  EXPECT_EQ(list->Cell(0, 0), QString(300, '0') + " 1");
+  EXPECT_EQ(list->Cell(40004, 0), "alpha") << "a row far from the screen is read as asked for";
+  EXPECT_EQ(list->GetCustomerID(39999), "T9999");
   QThreadPool::globalInstance()->waitForDone();
-  ASSERT_GE(controlstest::LargestThreadHeapMB(), 12.0) << "the 40,000 names were read in a heap of the reader's";
+  EXPECT_LE(inUse() - before, 6.0) << "the list holds its rows, not their names";
   EXPECT_LE(controlstest::ThreadHeapsResidentMB(), 4.0);
 }
 #endif
