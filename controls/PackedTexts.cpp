@@ -7,6 +7,11 @@ void PackedTexts::Reserve(size_t texts, size_t bytes) {
   bytes_.reserve(qsizetype(bytes));
 }
 
+void PackedTexts::ShrinkToFit() {
+  bytes_.squeeze();
+  ends_.shrink_to_fit();
+}
+
 void PackedTexts::Append(QByteArrayView utf8) {
   bytes_.append(utf8);
   ends_.push_back(uint32_t(bytes_.size()));

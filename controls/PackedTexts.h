@@ -11,6 +11,7 @@ class PackedTexts {
 public:
   size_t Count() const { return ends_.size(); }
   void Reserve(size_t texts, size_t bytes);
+  void ShrinkToFit();
   void Append(QByteArrayView utf8);
   QByteArrayView Bytes(size_t i) const;
   QString Text(size_t i) const { return QString::fromUtf8(Bytes(i)); }

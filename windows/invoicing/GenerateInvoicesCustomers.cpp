@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
+#include "platform/HeapRetention.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/RecordSet.h"
 #include "frame/ViewerBase.h"
@@ -199,6 +200,7 @@ AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& co
     out.failure = sumsFailure;
     return out;
   }
+  rows->ShrinkToFit();
   out.rows = std::move(rows);
   return out;
 }
@@ -297,6 +299,8 @@ void GenerateInvoices::popShowCustomers_Change() {
                                [self] {
                                  if (self) self->RunWhileCustomersRead();
                                });
+  // The reader's heap kept what its rows grew through and its statement sorted in.
+  platform::GiveBackFreedHeapSoon();
   if (!self) return;
   if (!read.failure.isEmpty()) {
     SharedLibrary::MyMsgBox(read.failure);
@@ -317,8 +321,16 @@ std::shared_ptr<InvoiceCustomerRows> KeptRows(MyListbox& list) {
   return std::dynamic_pointer_cast<InvoiceCustomerRows>(list.Model().Source());
 }
 
-// A customer number's key as the lists compare numbers, letter case aside.
-size_t CaseBlindHash(const QString& number) { return qHash(CaseBlindKey{number}); }
+// A customer number's key as the lists compare numbers, letter case aside: the same as
+// CaseBlindKey's, read from the number's bytes (plain ASCII without making a text of it).
+size_t CaseBlindHash(QByteArrayView number) {
+  if (std::any_of(number.begin(), number.end(), [](char c) { return uchar(c) >= 0x80; })) {
+    return qHash(CaseBlindKey{QString::fromUtf8(number)});
+  }
+  size_t hash = 0;
+  for (const char c : number) hash = hash * 31 + size_t(uchar(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+  return hash;
+}
 
 }  // namespace
 
@@ -336,50 +348,84 @@ void GenerateInvoices::MoveRows(MyListbox* source, MyListbox* target, bool all) 
     MoveRowTexts(source, target, all);
     return;
   }
-  // The rows move as they are kept: no text is made of them. The target's numbers, letter case
-  // ignored, by a key of each; a number already there makes its row current.
-  QMultiHash<size_t, int> keys;
+  // The rows move as they are kept: no text is made of them. Each number's key, the target's
+  // rows first and then the rows moving, sorted so that numbers alike (letter case aside)
+  // stand together: two blocks of numbers, where a table of half a million nodes took a tenth
+  // of a second to free.
   const int held = target->RowCount();
-  keys.reserve(held + source->RowCount());
+  const QPointer<GenerateInvoices> self(this);  // the window may close while the event loop runs
+  const auto breathe = [&] {
+    platform::YieldToEventLoop();
+    return !self.isNull();
+  };
   // The event loop is offered a turn every few rows and takes one every few milliseconds,
-  // however fast the machine goes through them.
+  // however fast the machine goes through them (user input waits, so neither list changes).
   constexpr int kOffer = 64;
-  for (int row = 0; row < held; ++row) {
-    if (row % kOffer == kOffer - 1) platform::YieldToEventLoop();
-    keys.insert(CaseBlindHash(to->Number(size_t(row))), row);
-  }
-  std::vector<size_t> added;
-  int current = -1;
+  std::vector<size_t> moving;
   for (int row = 0; row < source->RowCount(); ++row) {
-    // A business of a hundred thousand customers: the window answers while they are moved
-    // (user input waits, so neither list changes meanwhile).
-    if (row % kOffer == kOffer - 1) platform::YieldToEventLoop();
-    if (!all && !source->Selected(row)) continue;
-    const QString number = from->Number(size_t(row));
-    const size_t key = CaseBlindHash(number);
-    int found = -1;
-    for (auto it = keys.constFind(key); it != keys.cend() && it.key() == key && found < 0; ++it) {
-      const int at = it.value();
-      const QString there = at < held ? to->Number(size_t(at)) : from->Number(added[size_t(at - held)]);
-      if (there.compare(number, Qt::CaseInsensitive) == 0) found = at;
+    if (row % kOffer == kOffer - 1 && !breathe()) return;
+    if (all || source->Selected(row)) moving.push_back(size_t(row));
+  }
+  struct Keyed {
+    size_t key;
+    size_t order;  // a target row, or held + the row's place among those moving
+  };
+  std::vector<Keyed> keys(size_t(held) + moving.size());
+  const auto number = [&](size_t order) {
+    return order < size_t(held) ? to->NumberBytes(order) : from->NumberBytes(moving[order - size_t(held)]);
+  };
+  for (size_t order = 0; order < keys.size(); ++order) {
+    if (order % kOffer == kOffer - 1 && !breathe()) return;
+    keys[order] = {CaseBlindHash(number(order)), order};
+  }
+  // Of each moving row, the first row before it with its number: -1 for none.
+  std::vector<std::ptrdiff_t> met(moving.size(), -1);
+  platform::RunBesideEventLoop([&] {
+    std::sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+      return a.key != b.key ? a.key < b.key : a.order < b.order;
+    });
+    for (size_t first = 0; first < keys.size();) {
+      size_t end = first + 1;
+      while (end < keys.size() && keys[end].key == keys[first].key) ++end;
+      for (size_t i = first + 1; i < end; ++i) {
+        if (keys[i].order < size_t(held)) continue;
+        const QString mine = QString::fromUtf8(number(keys[i].order));
+        for (size_t j = first; j < i; ++j) {
+          if (QString::fromUtf8(number(keys[j].order)).compare(mine, Qt::CaseInsensitive) != 0) continue;
+          met[keys[i].order - size_t(held)] = std::ptrdiff_t(keys[j].order);
+          break;
+        }
+      }
+      first = end;
     }
-    if (found >= 0) {
-      current = found;
+  });
+  if (!self) return;
+  std::vector<size_t> added;
+  std::vector<int> placed(moving.size(), -1);  // a moving row's row in the target once added
+  int current = -1;
+  for (size_t k = 0; k < moving.size(); ++k) {
+    if (met[k] < 0) {
+      placed[k] = held + int(added.size());
+      added.push_back(moving[k]);
       continue;
     }
-    keys.insert(key, held + int(added.size()));
-    added.push_back(size_t(row));
+    // Of the customers the target held already, the last one met ends as its current row, as
+    // copying one row after the other leaves it.
+    const size_t first = size_t(met[k]);
+    current = first < size_t(held) ? int(first) : placed[first - size_t(held)];
   }
-  // Of the customers the target held already, the last one met ends as its current row, as
-  // copying one row after the other leaves it.
   to->AppendFrom(*from, added);
+  if (!breathe()) return;
   target->SourceRowsAdded(added.size());
   if (current >= 0) target->SetListIndex(current);
+  if (!breathe()) return;
   if (all) {
     source->DeleteAllRows();
   } else {
     DeleteSelectedRows(source);
   }
+  // The keys, and the rows the source let go, are given back rather than kept for later.
+  if (moving.size() >= 10000) platform::GiveBackFreedHeapSoon();
 }
 
 void GenerateInvoices::MoveRowTexts(MyListbox* source, MyListbox* target, bool all) {

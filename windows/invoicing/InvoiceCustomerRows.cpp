@@ -46,14 +46,24 @@ void InvoiceCustomerRows::Add(qint64 row, QByteArrayView name, QByteArrayView nu
 
 void InvoiceCustomerRows::AppendFrom(const InvoiceCustomerRows& other, const std::vector<size_t>& places) {
   Reserve(Count() + places.size());
+  std::vector<quint32> billing;  // other's methods as this list keeps them
+  for (const QString& text : other.billingTexts_) billing.push_back(BillingIndex(text));
   for (size_t place : places) {
     if (place >= other.Count()) continue;
     rows_.push_back(other.rows_[place]);
     starts_.push_back(other.starts_[place]);
     numbers_.Append(other.numbers_.Bytes(place));
-    billings_.push_back(BillingIndex(other.billingTexts_.value(qsizetype(other.billings_[place]))));
+    billings_.push_back(other.billings_[place] < billing.size() ? billing[other.billings_[place]] : 0);
     amounts_.push_back(other.amounts_[place]);
   }
+}
+
+void InvoiceCustomerRows::ShrinkToFit() {
+  rows_.shrink_to_fit();
+  starts_.shrink_to_fit();
+  billings_.shrink_to_fit();
+  amounts_.shrink_to_fit();
+  numbers_.ShrinkToFit();
 }
 
 std::vector<ListModel::Row> InvoiceCustomerRows::Make(size_t first, size_t count) {

@@ -21,7 +21,11 @@ public:
   // Appends other's rows at those places, as they are.
   void AppendFrom(const InvoiceCustomerRows& other, const std::vector<size_t>& places);
 
+  // Gives back the room its reading grew by.
+  void ShrinkToFit();
+
   QString Number(size_t place) const { return numbers_.Text(place); }
+  QByteArrayView NumberBytes(size_t place) const { return numbers_.Bytes(place); }
 
   size_t Count() const override { return rows_.size(); }
   // Cells: the name, the billing method, the amount without a currency sign, the number.
