@@ -1,7 +1,10 @@
 #pragma once
 // The customers of the viewer, by name, with the customer number and entry mode in hidden
-// cells 1 and 2. Three arrays mirror the rows; every activation refreshes them with one query
-// and rebuilds the rows only when they differ, re-selecting the customer that was selected.
+// cells 1 and 2. A reading of the customer table stands for the three arrays of the rows; every
+// activation refreshes it with one query and rebuilds the rows only when they differ,
+// re-selecting the customer that was selected. The list keeps of each customer its row in the
+// table, its number, its mode and keys of its name (CustomerRows), and reads the names of the
+// rows it shows, so that a business of a million customers costs a viewer tens of MB.
 #include "controls/MyListbox.h"
 #include "frame/ViewerBase.h"
 
@@ -10,6 +13,8 @@
 #include <optional>
 
 class Customer;
+class CustomerRows;
+struct ListedCustomers;
 
 class CustomerList : public MyListbox, public ViewerCustomerList {
   Q_OBJECT
@@ -40,11 +45,12 @@ protected:
   // Refills the arrays from the table; answers the index of the last customer (-1: none).
   int LoadArrays();
 
-  QStringList CustomerNameArray;
-  QStringList CustomerIDArray;
-  QStringList CustomerModeArray;
+  // The arrays: the latest reading of the table.
+  std::shared_ptr<const ListedCustomers> arrays_;
 
 private:
+  // The rows' own reading, which the list's model shows.
+  std::shared_ptr<CustomerRows> rows_;
   bool loading_ = false;
   // The database file's committed stamp when the arrays were last read whole from it.
   std::optional<QByteArray> readStamp_;

@@ -212,6 +212,33 @@ def viewer_rounds(probe, build, rounds, lines, shots):
     quit_application(pid)
 
 
+def report_rounds(probe, build, rounds, lines):
+    """Rounds of the report to the screen (its window, the preview of every page, the preview
+    closed) from the viewer open, then New Viewer Window and Close Window of the older viewer:
+    the memory after each round tells what a round kept."""
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=5000)
+    lines.setdefault("report rounds before", []).append(launch)
+    for round_number in range(rounds):
+        probe.measure(f'click "{VIEWER}" {REPORT_ICON[0]} {REPORT_ICON[1]}')
+        probe.measure(f'click "Print" {REPORT_RUN[0]} {REPORT_RUN[1]}', quiet=2000)
+        probe.measure(f'click "Preview" {PREVIEW_CLOSE[0]} {PREVIEW_CLOSE[1]}', quiet=1000)
+        probe.measure(f'focus-key "{VIEWER}" ctrl+n', quiet=1500)
+        closed = probe.measure(f'focus-key "{VIEWER}" ctrl+w', quiet=1500)
+        closed["round"] = round_number + 1
+        lines.setdefault("report round", []).append(closed)
+    quit_application(launch["pid"])
+
+
+def growth_per_round(kept, after):
+    """The least-squares slope of the memory over the rounds past the first few."""
+    points = [(i + 1, mb) for i, mb in enumerate(kept) if i + 1 > after]
+    if len(points) < 2:
+        return 0.0
+    mean_x = statistics.mean(x for x, _ in points)
+    mean_y = statistics.mean(y for _, y in points)
+    return sum((x - mean_x) * (y - mean_y) for x, y in points) / sum((x - mean_x) ** 2 for x, _ in points)
+
+
 def rss_mb(pid):
     try:
         with open(f"/proc/{pid}/status") as status:
@@ -1476,6 +1503,14 @@ def report(size, lines, load):
             [r["unanswered_ms"] for r in closed], [],
             f"after each close beside before the first: {min(kept):+.0f} / {statistics.median(kept):+.0f} / "
             f"{max(kept):+.0f} MB (before {base:.0f} MB; from the first close to the last {kept[-1] - kept[0]:+.0f} MB)")
+    if (done := lines.get("report round")):
+        base = lines["report rounds before"][0]["rss_after_mb"]
+        kept = [r["rss_after_mb"] - base for r in done]
+        rows.append(f"| {len(done)} rounds of the report and its preview, a new viewer and the older closed: resident "
+                    f"after each round beside after the launch | {size:,} | round 1 {kept[0]:+.1f}, round "
+                    f"{min(10, len(kept))} {kept[min(10, len(kept)) - 1]:+.1f}, round {len(kept)} {kept[-1]:+.1f} MB | "
+                    f"— | — |  | {growth_per_round(kept, 10):+.3f} MB a round after round 10 (before {base:.0f} MB) | "
+                    f"{load} |")
     if "move" in lines:
         entries = lines["moved entries"][0]["entries"]
         chosen = lines["project chosen"]
@@ -1694,6 +1729,12 @@ def main():
                         help="time the viewer's own waits (launch, search, sort, reports) at each size (0: no)")
     parser.add_argument("--viewer-rounds", dest="viewer_rounds", type=int, default=0,
                         help="rounds of a second viewer opened and the older one closed at each size (0: none)")
+    parser.add_argument("--report-rounds", dest="report_rounds", type=int, default=0,
+                        help="rounds of the report to the screen, a new viewer and the older closed (0: none)")
+    parser.add_argument("--entries", type=int, default=0,
+                        help="entries per customer on average, every other customer having some (3: the million "
+                             "customers of the growth table, 3,000,000 entries, 500,000 invoices); 0: the uneven "
+                             "spread of 0 to 35 each")
     parser.add_argument("--businesses", default="",
                         help="a folder keeping each size's business once made, copied from there into each run's "
                              "home ('': made anew every time)")
@@ -1759,13 +1800,14 @@ def run_phases(args, build):
         server = start_xvfb(env)
         try:
             database = f"{home}/data/Tabrix/Businesses/Acme Trading/Business Database"
-            kept = f"{os.path.abspath(args.businesses)}/{size}/Business Database" if args.businesses else ""
+            shape = f"{size}-{args.entries}" if args.entries else f"{size}"
+            kept = f"{os.path.abspath(args.businesses)}/{shape}/Business Database" if args.businesses else ""
             if kept and os.path.exists(kept):
                 os.makedirs(os.path.dirname(database))
                 shutil.copy(kept, database)
             else:
-                subprocess.run([f"{build}/bench/make_business", f"{home}/data/Tabrix", "Acme Trading", str(size)],
-                               check=True, env=env)
+                subprocess.run([f"{build}/bench/make_business", f"{home}/data/Tabrix", "Acme Trading", str(size)] +
+                               ([str(args.entries)] if args.entries else []), check=True, env=env)
                 if kept:
                     os.makedirs(os.path.dirname(kept), exist_ok=True)
                     shutil.copy(database, kept)
@@ -1784,6 +1826,9 @@ def run_phases(args, build):
                 viewer_rounds(probe, build, args.viewer_rounds, lines,
                               os.path.abspath(f"{args.shots}/{size}") if args.shots else "")
                 print(f"{size:,} customers: {args.viewer_rounds} viewer rounds done", file=sys.stderr)
+            if args.report_rounds:
+                report_rounds(probe, build, args.report_rounds, lines)
+                print(f"{size:,} customers: {args.report_rounds} report rounds done", file=sys.stderr)
             if args.move:
                 projects = moving_business(database, args.move, home)
                 lines["moved entries"] = [{"entries": projects[2]}]

@@ -6,6 +6,7 @@
 #include "platform/HeapRetention.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QTimer>
@@ -13,6 +14,8 @@
 #include <cstdlib>  // defines __GLIBC__ on glibc
 #include <malloc.h>
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -206,7 +209,7 @@ TEST_F(CustomerListTest, CustomersDeletedElsewhereLeaveTheList) {
   EXPECT_EQ(list->ListIndex(), -1);
   EXPECT_EQ(list->GetCustomerID(0), "");
   EXPECT_TRUE(DebugLog().mid(logStart).contains(
-      "NO RESULTS RETURNED FOR STATEMENT:\n    SELECT customer_name, customer_id, entry_mode FROM customer"));
+      "NO RESULTS RETURNED FOR STATEMENT:\n    SELECT customer_name, customer_id, entry_mode, rowid FROM customer"));
 }
 
 TEST_F(CustomerListTest, AFailedReadKeepsTheListAndLogsWhy) {
@@ -226,12 +229,55 @@ TEST_F(CustomerListTest, AFailedReadKeepsTheListAndLogsWhy) {
   EXPECT_TRUE(messages->shown.empty());
 }
 
+// Type-ahead finds the first customer whose name begins with the keys typed, letter case
+// aside, as a look over the names themselves does: the list keeps only each name's first
+// letters, folded, and reads from the table the names they leave open (a longer text, a letter
+// outside the basic plane).
+TEST_F(CustomerListTest, TypeAheadFindsTheFirstNameBeginningWithTheKeysTyped) {
+  const QStringList names = {u"\u00c4rger"_s, u"\u00e4rmel"_s, u"\u03a3\u03af\u03c3\u03c5\u03c6\u03bf\u03c2"_s,
+                             u"\u03c3\u03bf\u03c6\u03af\u03b1"_s, u"\u00dfauer"_s, u"Stra\u00dfe"_s,
+                             u"\U00010400bc"_s, u"\U00010428bd"_s, "Northwestern Regional Hospital 1",
+                             "Northwestern Regional Hospital 2", "northwestern regional clinic", "Al", "AL",
+                             "al-Amin"};
+  for (qsizetype i = 0; i < names.size(); ++i) AddCustomer(QString("T%1").arg(i), names[i]);
+  list->LoadCustomers();
+  const QStringList shown = Names();
+  ASSERT_EQ(shown.size(), 19);
+  testsupport::ScopedClock clock(QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC));
+  int found = 0;
+  for (const QString& typed :
+       {u"\u00e4"_s, u"\u00e4R"_s, u"\u00c4RM"_s, u"\u03c3"_s, u"\u03a3\u039f"_s, u"\u03c3\u03af\u03c3"_s,
+        u"\u00df"_s, u"\u1e9eA"_s, u"\U00010428"_s, u"\U00010400BD"_s, u"northwestern regional h"_s,
+        u"NORTHWESTERN REGIONAL C"_s, u"northwestern regional x"_s, u"al"_s, u"al-"_s, u"alx"_s, u"m"_s,
+        u"same"_s, u"q"_s}) {
+    clock->AdvanceMilliseconds(1000);
+    // Each key looks for the text typed so far: a key that matches nothing leaves the row
+    // the keys before it found.
+    int expected = list->ListIndex();
+    bool matched = false;
+    QString sofar;
+    for (const char32_t c : typed.toUcs4()) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&c, 1));
+      QCoreApplication::sendEvent(list, &press);
+      sofar += QString::fromUcs4(&c, 1);
+      matched = false;
+      for (int row = 0; row < shown.size() && !matched; ++row) {
+        matched = shown[row].left(sofar.size()).compare(sofar, Qt::CaseInsensitive) == 0;
+        if (matched) expected = row;
+      }
+    }
+    found += matched;
+    EXPECT_EQ(list->ListIndex(), expected) << typed.toStdString();
+  }
+  EXPECT_EQ(found, 16) << "every typed text but three begins a name";
+}
+
 #ifdef __GLIBC__
-// The customers are read on a thread beside the window, into buffers of that thread's heap;
-// freed where the list takes their texts, they stayed resident as that heap's free top (tens
-// of MB at 300,000 customers), which a closed window's give-back did not return, so every
-// new viewer kept more.
-TEST_F(CustomerListTest, TheReadsBuffersGoBackToTheSystemOnceTheListHasItsTexts) {
+// A list of a million customers held a text of every cell (half a gigabyte). It keeps of each
+// customer its row in the table, its number, its mode and keys of its name, and reads the
+// names it shows: 40,000 names of 300 letters (24 MB as texts) leave a few MB held. The reading
+// sorted them in the reader's heap, whose freed top stayed resident until given back.
+TEST_F(CustomerListTest, AListOfLongNamesHoldsItsRowsNotTheirNames) {
   platform::KeepFreedHeap();  // as the application sets it at its start
   // The application's reader takes the heap its predecessor's thread left; here the threads
   // started before hold every heap the limit allows, so the reader is given room for its own.
@@ -239,11 +285,30 @@ TEST_F(CustomerListTest, TheReadsBuffersGoBackToTheSystemOnceTheListHasItsTexts)
   Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
          "INSERT INTO customer (customer_id, customer_name, entry_mode) "
          "SELECT 'T' || i, hex(zeroblob(150)) || ' ' || i, 'CREDITDEBIT' FROM n");
+  QThreadPool::globalInstance()->waitForDone();
+  const auto inUse = [] {
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / 1048576;
+  };
+  const double before = inUse();
   list->LoadCustomers();
   ASSERT_EQ(list->RowCount(), 40005);
+  QCoreApplication::processEvents();  // the rows on screen drawn, their names read
+  EXPECT_EQ(list->Cell(0, 0), QString(300, '0') + " 1");
+  EXPECT_EQ(list->Cell(40004, 0), "alpha") << "a row far from the screen is read as asked for";
+  EXPECT_EQ(list->GetCustomerID(39999), "T9999");
   QThreadPool::globalInstance()->waitForDone();
-  ASSERT_GE(controlstest::LargestThreadHeapMB(), 12.0) << "the 40,000 names were read in a heap of the reader's";
+  EXPECT_LE(inUse() - before, 6.0) << "the list holds its rows, not their names";
   EXPECT_LE(controlstest::ThreadHeapsResidentMB(), 4.0);
+
+  // Every name begins alike: the last one typed whole is found among names read from the table,
+  // most of them beside the window.
+  testsupport::ScopedClock clock(QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC));
+  for (const QChar c : QString(300, '0') + " 9999") {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(list, &press);
+  }
+  EXPECT_EQ(list->ListIndex(), 39999);
 }
 #endif
 
