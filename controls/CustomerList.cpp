@@ -3,6 +3,7 @@
 #include "app/GlobalVariables.h"
 #include "app/SharedLibrary.h"
 #include "controls/CustomerRows.h"
+#include "controls/CustomersReadAgain.h"
 #include "controls/ListLoadScope.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
@@ -11,6 +12,7 @@
 #include "platform/HeapRetention.h"
 #include "platform/SQLiteDatabase.h"
 #include "records/Customer.h"
+#include "records/CustomerChanges.h"
 
 #include <QHeaderView>
 
@@ -42,11 +44,10 @@ struct ReadCustomers {
   QString failure;
 };
 
-// On whichever thread calls it, touching nothing but the database file.
-ReadCustomers ReadOnOwnConnection(const QString& file, size_t expected) {
+// On whichever thread calls it, touching nothing but the database file, opened by the caller.
+ReadCustomers ReadOnOwnConnection(platform::SQLiteDatabase& db, size_t expected) {
   ReadCustomers read;
-  platform::SQLiteDatabase db(file, true);
-  if (file.isEmpty() || !db.Connect()) {
+  if (!db.IsConnected()) {
     read.connected = false;
     return read;
   }
@@ -85,7 +86,23 @@ struct LastReading {
   QString file;
   QByteArray stamp;
   std::weak_ptr<const ListedCustomers> read;
+  CustomerList::ReadingMarks marks;
 };
+
+// Customers written since a reading that are read again rather than the whole table: more are
+// fewer than a thousandth of a large business, and the table is read whole.
+constexpr qsizetype kReadAgainAtMost = 256;
+
+CustomerList::ReadingMarks MarksNow(const std::shared_ptr<ConnectionController>& controller) {
+  CustomerList::ReadingMarks marks;
+  marks.from = controller;
+  marks.file = platform::FileIdentity(controller->DatabaseFile());
+  marks.changes = CustomerChanges::Mark();
+  Connection conn(QStringLiteral("CustomerList.LoadArrays"), controller);
+  if (conn.Open()) marks.others = controller->CommitsElsewhere(&conn);
+  conn.Close();
+  return marks;
+}
 
 LastReading& Last() {
   static LastReading last;
@@ -106,6 +123,7 @@ int CustomerList::LoadArrays() {
   const int known = arrays_ ? int(arrays_->Count()) - 1 : -1;
   QString file;
   std::optional<QByteArray> stamp;
+  ReadingMarks marks;
   if (!controller || !ConnectionController::OwnReadersSeeEverything()) {
     read = ReadOnBusinessConnection(expected);
   } else {
@@ -121,11 +139,28 @@ int CustomerList::LoadArrays() {
       if (std::shared_ptr<const ListedCustomers> shared = last.read.lock()) {
         arrays_ = std::move(shared);
         readStamp_ = stamp;
+        marks_ = last.marks;
         SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
         return int(arrays_->Count()) - 1;
       }
     }
-    platform::RunBesideEventLoop([&] { read = ReadOnOwnConnection(file, expected); });
+    if (stamp && ReadWrittenAgain(controller, file, *stamp)) {
+      SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
+      return int(arrays_->Count()) - 1;
+    }
+    marks = MarksNow(controller);
+    // Reading and sorting a million customers takes seconds: a quit asked for meanwhile (Ctrl+Q,
+    // which the watcher lets through, or a signal) ends it, and the arrays keep what they had.
+    platform::SQLiteDatabase db(file, true);
+    if (!file.isEmpty()) db.Connect();
+    {
+      const platform::CancelWatcher quitWatch;
+      platform::RunBesideEventLoop([&] { read = ReadOnOwnConnection(db, expected); },
+                                   [&] {
+                                     if (platform::StopRequested()) db.Interrupt();
+                                   });
+    }
+    db.Close();
     // The reading's statement sorted the customers in the reader's heap, whose freed top stays
     // resident otherwise.
     platform::GiveBackFreedHeapSoon();
@@ -148,10 +183,39 @@ int CustomerList::LoadArrays() {
     // customers deleted elsewhere leave the list.
     arrays_ = ShareListed(std::move(read.listed));
     readStamp_ = stamp;
-    if (stamp) Last() = {file, *stamp, arrays_};
+    marks_ = marks;
+    if (stamp) Last() = {file, *stamp, arrays_, marks};
   }
   SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
   return arrays_ ? int(arrays_->Count()) - 1 : -1;
+}
+
+bool CustomerList::ReadWrittenAgain(const std::shared_ptr<ConnectionController>& controller, const QString& file,
+                                    const QByteArray& stamp) {
+  // Only this program's own saves committed to the file since the reading (the engine counts
+  // the others' commits), and they wrote a few customers: those are read again, beside the
+  // window, and the rest kept. A save of one customer of a million read the whole table again.
+  if (!arrays_ || marks_.from.lock() != controller || !marks_.others) return false;
+  const quint64 changes = CustomerChanges::Mark();
+  const std::optional<QStringList> numbers = CustomerChanges::Since(file, marks_.changes);
+  if (!numbers || numbers->size() > kReadAgainAtMost) return false;
+  if (const ReadingMarks now = MarksNow(controller); now.file != marks_.file || !now.file || now.others != marks_.others) {
+    return false;
+  }
+  const std::shared_ptr<const ListedCustomers> read = arrays_;
+  std::optional<ReadAgainResult> again;
+  QString failure;
+  if (!numbers->isEmpty()) platform::RunBesideEventLoop([&] { again = ReadAgain(*read, *numbers, file, &failure); });
+  if (!numbers->isEmpty() && !again) {
+    SharedLibrary::WriteDebug(QStringLiteral("CustomerList: the customers written could not be read again: ") + failure);
+    return false;
+  }
+  // A reading that shows what this one does is not put in its place: the rows stay as they are.
+  if (again && !again->same) arrays_ = ShareListed(std::move(again->listed));
+  readStamp_ = stamp;
+  marks_.changes = changes;
+  Last() = {file, stamp, arrays_, marks_};
+  return true;
 }
 
 void CustomerList::LoadCustomers() {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class ConnectionController;
 class Customer;
 class CustomerRows;
 struct ListedCustomers;
@@ -41,6 +42,16 @@ public:
   bool HasCurrentCust() const override { return CurrentCust != nullptr; }
   QString CurrentCustomerID() const override;
 
+  // What tells, at a later refresh, whether only this program's own saves wrote to the file since
+  // a reading, and which customers: the controller read through, the file, the commits of others
+  // as the engine counts them, and the count of the customers noted as written (CustomerChanges).
+  struct ReadingMarks {
+    std::weak_ptr<ConnectionController> from;
+    std::optional<QByteArray> file;  // its identity (platform::FileIdentity)
+    std::optional<QByteArray> others;
+    quint64 changes = 0;
+  };
+
 protected:
   // Refills the arrays from the table; answers the index of the last customer (-1: none).
   int LoadArrays();
@@ -52,6 +63,11 @@ private:
   // The rows' own reading, which the list's model shows.
   std::shared_ptr<CustomerRows> rows_;
   bool loading_ = false;
-  // The database file's committed stamp when the arrays were last read whole from it.
+  // The database file's committed stamp the arrays hold the table at (read whole, or brought up to it).
   std::optional<QByteArray> readStamp_;
+  ReadingMarks marks_;
+  // Brings the arrays up to the stamp by reading again only the customers this program wrote
+  // since they were read; false when that cannot tell (the table is then read whole).
+  bool ReadWrittenAgain(const std::shared_ptr<ConnectionController>& controller, const QString& file,
+                        const QByteArray& stamp);
 };

@@ -3,17 +3,24 @@
 #include "tests/controls/RecordListsFixture.h"
 
 #include "db/Connection.h"
+#include "records/Customer.h"
+#include "platform/EventLoop.h"
 #include "platform/HeapRetention.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QThreadPool>
+#include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>  // defines __GLIBC__ on glibc
 #include <malloc.h>
 #include <functional>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -148,6 +155,35 @@ TEST_F(CustomerListTest, TheReadLetsTheWindowAnswerAndSeesPendingChanges) {
   conn.Close();
 }
 
+// Reading and sorting the customers of a large business takes seconds: Ctrl+Q typed meanwhile
+// asks the application to quit and ends the reading, whose list keeps what it held, rather than
+// waiting for the reading to end.
+TEST_F(CustomerListTest, CtrlQTypedWhileTheCustomersAreReadEndsTheReading) {
+  list->LoadCustomers();
+  const QStringList held = Numbers();
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+         "INSERT INTO customer (customer_id, customer_name, entry_mode) SELECT 'N' || i, 'Name ' || (i * 7919 % 60000), "
+         "'CREDITDEBIT' FROM n");
+  int quits = 0;
+  platform::SetQuitHandler([&] {
+    ++quits;
+    platform::RequestStop();
+  });
+  const auto restore = qScopeGuard([] {
+    platform::SetQuitHandler({});
+    platform::ClearStopRequest();
+  });
+  // Typed as the reading begins: the first turn of the event loop beside it takes the key.
+  QTimer::singleShot(0, [&] { QTest::keyClick(list, Qt::Key_Q, Qt::ControlModifier); });
+  list->LoadCustomers();
+  EXPECT_EQ(quits, 1) << "the quit was not asked for";
+  EXPECT_EQ(list->RowCount(), held.size()) << "the reading went on to its end";
+  EXPECT_TRUE(Numbers() == held);
+  platform::ClearStopRequest();
+  list->LoadCustomers();
+  EXPECT_EQ(list->RowCount(), 60005) << "read whole once no quit stands";
+}
+
 // The list is read again only when something was committed to the file since its last
 // reading, here, by another program or by a file put in its place; an unchanged file is not
 // read at all, so the event loop has no turn meanwhile.
@@ -184,6 +220,76 @@ TEST_F(CustomerListTest, OnlyAFileChangedSinceTheLastReadIsReadAgain) {
     EXPECT_EQ(turns > 0, c.read) << c.what;
     EXPECT_EQ(Names(), c.names) << c.what;
     QCoreApplication::processEvents();
+  }
+}
+
+// How many times the engine ran the list's reading of the whole table, on every connection
+// opened from the first call on.
+std::atomic<int> wholeReadings{0};
+void CountWholeReadings() {
+  static const bool installed = [] {
+    using EntryPoint = int (*)(sqlite3*, char**, const sqlite3_api_routines*);
+    const EntryPoint hook = [](sqlite3* db, char**, const sqlite3_api_routines*) {
+      sqlite3_trace_v2(
+          db, SQLITE_TRACE_STMT,
+          [](unsigned, void*, void* statement, void*) {
+            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+            if (sql && std::strstr(sql, "FROM customer ORDER BY customer_name, customer_id")) ++wholeReadings;
+            return 0;
+          },
+          nullptr);
+      return SQLITE_OK;
+    };
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(hook));
+    return true;
+  }();
+  (void)installed;
+}
+
+// A customer this program saves, creates or deletes is read again alone and put at its place in
+// the list, as a reading of the whole table would place it; the rest stay as read. A save of one
+// customer of a million read every customer again. A commit by another program is read whole.
+TEST_F(CustomerListTest, ACustomerWrittenHereIsReadAgainAloneAtItsPlace) {
+  CountWholeReadings();
+  const auto save = [](const QString& number, const QString& name, const QString& newNumber = {}) {
+    Customer customer;
+    ASSERT_TRUE(customer.Load(number, false));
+    customer.OriginalCustID = number;  // as the customer window's save sets it
+    customer.CustomerName = name;
+    if (!newNumber.isEmpty()) customer.CustomerID = newNumber;
+    ASSERT_TRUE(customer.Save(number));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool whole;    // the table read whole
+    bool rebuilt;  // the rows made again
+  };
+  const std::vector<Case> cases = {
+      {"saved as it was", [&] { save("C3", "Mid"); }, false, false},
+      {"renamed to another place", [&] { save("C3", "Omega"); }, false, true},
+      {"its twin saved as it was", [&] { save("C5", "Same"); }, false, false},
+      {"renumbered", [&] { save("C5", "Same", "C0"); }, false, true},
+      {"created", [&] { AddCustomer("C8", "Beta"); }, false, true},
+      {"deleted", [&] { ASSERT_TRUE(Customer().Delete("C2")); }, false, true},
+      {"two written", [&] { save("C1", "Aardvark"); AddCustomer("C9", "Zulu"); }, false, true},
+      {"renamed by another program", [&] { Sqlite("UPDATE customer SET customer_name = 'Kappa' WHERE customer_id = 'C8'"); },
+       true, true},
+      {"then saved here again", [&] { save("C8", "Kappa"); }, false, false},
+  };
+  list->LoadCustomers();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Select("C4");
+    list->SetCellTag(list->ListIndex(), 0, QString("kept"));  // a row made again would not have it
+    c.change();
+    const int before = wholeReadings;
+    list->LoadCustomers();
+    EXPECT_EQ(wholeReadings - before, c.whole ? 1 : 0);
+    EXPECT_EQ(Numbers(), Sqlite("SELECT customer_id FROM customer ORDER BY customer_name, customer_id").split('\n'));
+    EXPECT_EQ(Names(), Sqlite("SELECT customer_name FROM customer ORDER BY customer_name, customer_id").split('\n'));
+    EXPECT_EQ(SelectedNumber(), "C4");
+    EXPECT_EQ(list->CellTag(list->ListIndex(), 0).StringValue() != "kept", c.rebuilt);
   }
 }
 
