@@ -1112,7 +1112,15 @@ def start_quit_run(probe, build, database, moment, how, lines):
     else:
         launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=quiet, timeout=60000)
         time.sleep(wait)
-    result = probe.measure(action, quiet=600000, timeout=60000)
+    # At the largest sizes the viewer may not stand on the screen yet: typed into it once it does.
+    for attempt in range(40):
+        try:
+            result = probe.measure(action, quiet=600000, timeout=60000)
+            break
+        except RuntimeError:
+            if attempt == 39 or not action.startswith("focus-key"):
+                raise
+            time.sleep(0.25)
     result["ms"] = result["exited_ms"]
     if result["exited_ms"] < 0:
         quit_application(launch["pid"])
