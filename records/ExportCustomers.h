@@ -65,6 +65,8 @@ private:
   // Set on the window's thread between turns of the event loop while the export runs beside it.
   std::atomic<bool> stopAsked_{false};
   bool stopped_ = false;
+  // While the customers are listed (one statement that sorts them all before its first row).
+  std::atomic<bool> listing_{false};
   static constexpr int kRun = 32;  // customers read in one read transaction
 
   // own: the export's read-only connection, or nil to read on the business's. Reads the
