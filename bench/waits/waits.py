@@ -1317,7 +1317,7 @@ def save_run(probe, build, database, moment, lines):
     lines.setdefault(f"save {moment}", []).append(result)
 
 
-def generate_after_round_run(probe, build, round_first, lines):
+def generate_after_round_run(probe, build, database, round_first, lines):
     """Generate Invoices opened (Ctrl+G) and cancelled, with or without a viewer opened and the
     older one closed just before (the issue: a closed window's memory given back held the next
     window)."""
@@ -1444,7 +1444,7 @@ def report(size, lines, load):
                     f"{fmt(bare_values) if bare_values else '—'} | {ratio} | {memory} | {load} |")
 
     if (pinged := lines.get("start pinged")):
-        row(f"launch → {QUIT_MOMENTS[-1][2]:.0f} s pinged (the opening copy and its check)",
+        row(f"launch → {QUIT_MOMENTS[2][2]:.0f} s pinged (the opening copy and its check)",
             [r["drawn_ms"] for r in pinged], [r["unanswered_ms"] for r in pinged], [])
     for moment in QUIT_MOMENTS:
         for name, _, _ in CANCELS[1:]:
@@ -1870,7 +1870,7 @@ def run_phases(args, build):
                     save_run(probe, build, database, moment, lines)
             for _ in range(args.generate_rounds):
                 for round_first in (False, True):
-                    generate_after_round_run(probe, build, round_first, lines)
+                    generate_after_round_run(probe, build, database, round_first, lines)
             for _ in range(args.state_quits):
                 for state in STATE_QUITS:
                     for how in CANCELS[1:]:
