@@ -1302,9 +1302,10 @@ def save_run(probe, build, database, moment, lines):
         # The copy begins after a quiet minute; it has read the file once its part is as large.
         wait_for(lambda: os.path.exists(part) and os.path.getsize(part) >= size, 200, every=0.01)
     edit_customer(probe)
-    # Whether the copy still ran as the save began: the save met it.
+    # Whether the copy still ran as the save began: the save met it. A copy that gave way to the
+    # writes of choosing the customer is begun again a moment later.
     backup = {SAVE_MOMENTS[1]: ".before", SAVE_MOMENTS[2]: ".after"}.get(moment)
-    met = backup is None or os.path.exists(copy_part(database, backup))
+    met = backup is None or wait_for(lambda: os.path.exists(copy_part(database, backup)), 5, every=0.005)
     result = save_customer(probe)
     result["met"] = met
     quit_application(pid)
