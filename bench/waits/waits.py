@@ -1266,18 +1266,21 @@ def opening_copy_done(database, since):
             and os.path.getmtime(before) >= since)
 
 
-def edit_customer(probe):
-    """The first customer chosen in the viewer and Return in the list: Edit Customer opens."""
-    probe.measure(f'click "{VIEWER}" {FIRST_ROW[0] + 20} {FIRST_ROW[1] + 6}', quiet=1000)
-    opened = probe.measure("key Return", quiet=1500)
+def edit_customer(probe, bounded=False):
+    """The first customer chosen in the viewer and Return in the list: Edit Customer opens.
+    bounded: a copy keeps the application busy, so no wait ends in quiet; each is cut short."""
+    probe.measure(f'click "{VIEWER}" {FIRST_ROW[0] + 20} {FIRST_ROW[1] + 6}', quiet=1000,
+                  timeout=1500 if bounded else 600000)
+    opened = probe.measure("key Return", quiet=1500, timeout=3000 if bounded else 600000)
     if "Edit Customer" not in opened["opened"]:
         raise RuntimeError(f"Return in the customer list opened no Edit Customer window: {opened['opened']}")
 
 
-def save_customer(probe, quiet=2000):
+def save_customer(probe, quiet=2000, bounded=False):
     """Return in the customer window (its default button, Save): timed from the Return to the
-    viewer redrawn and the work behind it done."""
-    return probe.measure("key Return", quiet=quiet)
+    viewer redrawn and the work behind it done (while a copy runs, the application is busy to its
+    end: the wait is cut short and only the drawing tells)."""
+    return probe.measure("key Return", quiet=quiet, timeout=8000 if bounded else 600000)
 
 
 # The moments of a Save in Edit Customer: nothing else running (the opening copy made), while
@@ -1301,12 +1304,12 @@ def save_run(probe, build, database, moment, lines):
         size = os.path.getsize(database)
         # The copy begins after a quiet minute; it has read the file once its part is as large.
         wait_for(lambda: os.path.exists(part) and os.path.getsize(part) >= size, 200, every=0.01)
-    edit_customer(probe)
+    backup = {SAVE_MOMENTS[1]: ".before", SAVE_MOMENTS[2]: ".after"}.get(moment)
+    edit_customer(probe, bounded=backup is not None)
     # Whether the copy still ran as the save began: the save met it. A copy that gave way to the
     # writes of choosing the customer is begun again a moment later.
-    backup = {SAVE_MOMENTS[1]: ".before", SAVE_MOMENTS[2]: ".after"}.get(moment)
     met = backup is None or wait_for(lambda: os.path.exists(copy_part(database, backup)), 5, every=0.005)
-    result = save_customer(probe)
+    result = save_customer(probe, bounded=backup is not None)
     result["met"] = met
     quit_application(pid)
     # Its reference writes the same customer's row back bare, once the application is gone.
@@ -1373,10 +1376,14 @@ def saves_report(size, lines, load, row):
         if (saved := lines.get(f"save {moment}")):
             missed = sum(1 for r in saved if not r["met"])
             note = f" ({missed} of {len(saved)} saves came after the copy)" if missed else ""
-            row(f"Save in Edit Customer, nothing changed, {moment} → viewer redrawn, the work behind it done{note}",
-                [r["done_ms"] for r in saved], [r["unanswered_ms"] for r in saved],
-                [b["ms"] for b in lines[f"bare save {moment}"]],
-                f"{max(r['rss_after_mb'] - r['rss_before_mb'] for r in saved):+.0f} MB")
+            row(f"Save in Edit Customer, nothing changed, {moment} → viewer redrawn{note}",
+                [r["drawn_ms"] for r in saved], [r["unanswered_ms"] for r in saved],
+                [b["ms"] for b in lines[f"bare save {moment}"]])
+            if moment == SAVE_MOMENTS[0]:
+                row(f"Save in Edit Customer, nothing changed, {moment} → the work behind it done",
+                    [r["done_ms"] for r in saved], [r["unanswered_ms"] for r in saved],
+                    [b["ms"] for b in lines[f"bare save {moment}"]],
+                    f"{max(r['rss_after_mb'] - r['rss_before_mb'] for r in saved):+.0f} MB")
     for name in ("without a viewer round", "after a viewer round"):
         if (opened := lines.get(f"generate {name}")):
             row(f"Generate Invoices opening, {name}", [r["drawn_ms"] for r in opened],
@@ -1761,6 +1768,8 @@ def main():
                         help="the moments of the quits, numbered from 1 in the README's order ('': all)")
     parser.add_argument("--saves", type=int, default=0,
                         help="time Save in Edit Customer at each moment of SAVE_MOMENTS, this many times (0: no)")
+    parser.add_argument("--save-moments", dest="save_moments", default="",
+                        help="the moments of the saves, numbered from 1 in SAVE_MOMENTS' order ('': all)")
     parser.add_argument("--generate-rounds", dest="generate_rounds", type=int, default=0,
                         help="time Generate Invoices and its Cancel with and without a viewer round first, this many "
                              "times (0: no)")
@@ -1867,8 +1876,10 @@ def run_phases(args, build):
                         for how in CANCELS[1:]:
                             start_quit_run(probe, build, database, moment, how, lines)
             for _ in range(args.saves):
-                for moment in SAVE_MOMENTS:
-                    save_run(probe, build, database, moment, lines)
+                chosen = [int(n) for n in args.save_moments.split(",") if n]
+                for number, moment in enumerate(SAVE_MOMENTS, start=1):
+                    if not chosen or number in chosen:
+                        save_run(probe, build, database, moment, lines)
             for _ in range(args.generate_rounds):
                 for round_first in (False, True):
                     generate_after_round_run(probe, build, database, round_first, lines)
