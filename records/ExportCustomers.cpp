@@ -137,11 +137,13 @@ bool ExportCustomers::Run(const std::function<bool(ExportCustomers&)>& write) {
   // Opened and closed here, so that the handle lives while the work may be interrupted.
   const bool connected = db.Connect();
   // The user's stop is seen on this thread after each turn of the event loop and handed on. A
-  // quit does not wait for the listing of the customers, which sorts them all before its first
-  // row (seconds at a million): it is interrupted.
+  // stop (Ctrl+".", a quit) does not wait for the listing of the customers, which sorts them all
+  // before its first row (seconds at a million): it is interrupted. Under the listing's lock, so
+  // that no later statement of the export is interrupted instead.
   const auto lookAtTheUser = [&customers, &db] {
     if (platform::UserCancelled()) customers.stopAsked_ = true;
-    if (platform::StopRequested() && customers.listing_) db.Interrupt();
+    const std::lock_guard lock(customers.listingMutex_);
+    if (customers.stopAsked_ && customers.listing_) db.Interrupt();
   };
   platform::RunBesideEventLoop(
       [&] {
@@ -179,11 +181,17 @@ void ExportCustomers::ListCustomers() {
   // The statement of Customer::GetAll, so that customers of equal name keep their order.
   Reader reader = ReaderOr(&op_.conn);
   QStringList ids;
-  listing_ = true;
+  {
+    const std::lock_guard lock(listingMutex_);
+    listing_ = true;
+  }
   const bool listed = reader.Each(
       QStringLiteral("SELECT customer_id FROM customer ORDER BY customer.active_flg desc, customer.customer_name"), {},
       [&ids](const platform::SelectRow& row) { ids << row.IdxField(1).StringValue(); });
-  listing_ = false;
+  {
+    const std::lock_guard lock(listingMutex_);
+    listing_ = false;
+  }
   if (!listed) {
     // Interrupted by a stop: nothing is written, as at a stop between two customers.
     if (stopAsked_ || platform::StopRequested()) {
