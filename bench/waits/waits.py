@@ -1268,9 +1268,17 @@ def opening_copy_done(database, since):
 
 def edit_customer(probe, bounded=False):
     """The first customer chosen in the viewer and Return in the list: Edit Customer opens.
-    bounded: a copy keeps the application busy, so no wait ends in quiet; each is cut short."""
-    probe.measure(f'click "{VIEWER}" {FIRST_ROW[0] + 20} {FIRST_ROW[1] + 6}', quiet=1000,
-                  timeout=1500 if bounded else 600000)
+    bounded: a copy keeps the application busy, so no wait ends in quiet; each is cut short.
+    Just after a launch the viewer may not stand on the screen yet: clicked once it does."""
+    for attempt in range(80):
+        try:
+            probe.measure(f'click "{VIEWER}" {FIRST_ROW[0] + 20} {FIRST_ROW[1] + 6}', quiet=1000,
+                          timeout=1500 if bounded else 600000)
+            break
+        except RuntimeError:
+            if attempt == 79:
+                raise
+            time.sleep(0.25)
     opened = probe.measure("key Return", quiet=1500, timeout=3000 if bounded else 600000)
     if "Edit Customer" not in opened["opened"]:
         raise RuntimeError(f"Return in the customer list opened no Edit Customer window: {opened['opened']}")
@@ -1300,12 +1308,16 @@ def save_run(probe, build, database, moment, lines):
         wait_for(lambda: opening_copy_done(database, since), 300)
         edit_customer(probe)
         save_customer(probe)
+        # Edit Customer stands open through the quiet minute: choosing the customer is input (and
+        # a write the copy gives way to), so it comes before the copy, and the Save meets it.
+        edit_customer(probe)
         part = copy_part(database, ".after")
         size = os.path.getsize(database)
         # The copy begins after a quiet minute; it has read the file once its part is as large.
         wait_for(lambda: os.path.exists(part) and os.path.getsize(part) >= size, 200, every=0.01)
     backup = {SAVE_MOMENTS[1]: ".before", SAVE_MOMENTS[2]: ".after"}.get(moment)
-    edit_customer(probe, bounded=backup is not None)
+    if moment != SAVE_MOMENTS[2]:
+        edit_customer(probe, bounded=backup is not None)
     # Whether the copy still ran as the save began: the save met it. A copy that gave way to the
     # writes of choosing the customer is begun again a moment later.
     met = backup is None or wait_for(lambda: os.path.exists(copy_part(database, backup)), 5, every=0.005)
