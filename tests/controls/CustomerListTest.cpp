@@ -1,6 +1,7 @@
 #include "controls/CustomerList.h"
 
 #include "tests/controls/RecordListsFixture.h"
+#include "tests/support/StatementWatch.h"
 
 #include "db/Connection.h"
 #include "records/Customer.h"
@@ -16,11 +17,9 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>  // defines __GLIBC__ on glibc
 #include <malloc.h>
 #include <functional>
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -223,34 +222,15 @@ TEST_F(CustomerListTest, OnlyAFileChangedSinceTheLastReadIsReadAgain) {
   }
 }
 
-// How many times the engine ran the list's reading of the whole table, on every connection
-// opened from the first call on.
-std::atomic<int> wholeReadings{0};
-void CountWholeReadings() {
-  static const bool installed = [] {
-    using EntryPoint = int (*)(sqlite3*, char**, const sqlite3_api_routines*);
-    const EntryPoint hook = [](sqlite3* db, char**, const sqlite3_api_routines*) {
-      sqlite3_trace_v2(
-          db, SQLITE_TRACE_STMT,
-          [](unsigned, void*, void* statement, void*) {
-            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-            if (sql && std::strstr(sql, "FROM customer ORDER BY customer_name, customer_id")) ++wholeReadings;
-            return 0;
-          },
-          nullptr);
-      return SQLITE_OK;
-    };
-    sqlite3_auto_extension(reinterpret_cast<void (*)()>(hook));
-    return true;
-  }();
-  (void)installed;
-}
-
 // A customer this program saves, creates or deletes is read again alone and put at its place in
 // the list, as a reading of the whole table would place it; the rest stay as read. A save of one
 // customer of a million read every customer again. A commit by another program is read whole.
 TEST_F(CustomerListTest, ACustomerWrittenHereIsReadAgainAloneAtItsPlace) {
-  CountWholeReadings();
+  // How many times the engine ran the list's reading of the whole table.
+  std::atomic<int> wholeReadings{0};
+  const testsupport::StatementWatch readings(testsupport::StatementWatch::At::Start,
+                                             "FROM customer ORDER BY customer_name, customer_id",
+                                             [&] { ++wholeReadings; });
   const auto save = [](const QString& number, const QString& name, const QString& newNumber = {}) {
     Customer customer;
     ASSERT_TRUE(customer.Load(number, false));

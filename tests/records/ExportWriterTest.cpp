@@ -6,9 +6,6 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <atomic>
-#include <cstring>
-#include <functional>
-#include <sqlite3.h>
 #include <thread>
 #include <algorithm>
 #include <vector>
@@ -19,6 +16,7 @@
 #include "records/ExportWriter.h"
 #include "tests/app/ReadOnlyFolder.h"
 #include "tests/records/ExportFixture.h"
+#include "tests/support/StatementWatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -443,33 +441,6 @@ TEST_F(ExportTest, TheWindowAnswersWhileALargeCustomerIsWritten) {
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
-// Rows the engine gave of the export's listing of the customers, on every connection opened
-// from the first call on; at its first row, armed runs once (on the export's thread).
-std::atomic<int> listingRows{0};
-std::function<void()> armed;
-void WatchTheListing() {
-  static const bool installed = [] {
-    using EntryPoint = int (*)(sqlite3*, char**, const sqlite3_api_routines*);
-    const EntryPoint hook = [](sqlite3* db, char**, const sqlite3_api_routines*) {
-      sqlite3_trace_v2(
-          db, SQLITE_TRACE_ROW,
-          [](unsigned, void*, void* statement, void*) {
-            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-            if (sql && std::strstr(sql, "SELECT customer_id FROM customer ORDER BY customer.active_flg desc") &&
-                ++listingRows == 1 && armed) {
-              armed();
-            }
-            return 0;
-          },
-          nullptr);
-      return SQLITE_OK;
-    };
-    sqlite3_auto_extension(reinterpret_cast<void (*)()>(hook));
-    return true;
-  }();
-  (void)installed;
-}
-
 // The export first lists every customer, one statement that sorts them all before its first
 // row (seconds at a million customers): a stop asked for meanwhile ends that statement rather
 // than waiting for it to give every customer, and no file is written.
@@ -478,7 +449,6 @@ TEST_F(ExportTest, AStopEndsTheListingOfTheCustomers) {
          "INSERT INTO customer (customer_id, customer_name, entry_mode, active_flg) "
          "SELECT 'N' || i, 'Name ' || (i * 7919 % 20000), 'CREDITDEBIT', 'Y' FROM n");
   const int customers = Sqlite("SELECT count(*) FROM customer").toInt();
-  WatchTheListing();
   // The stop is asked for at the listing's first row, and the row is held until the window's
   // thread has looked at the user twice since: the first look saw the stop and had its chance to
   // end the statement.
@@ -488,18 +458,18 @@ TEST_F(ExportTest, AStopEndsTheListingOfTheCustomers) {
     if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++looks;
     return stop.load();
   });
-  const auto restore = qScopeGuard([] {
-    platform::SetUserCancelledTest({});
-    armed = nullptr;
-  });
-  armed = [&] {
-    const int before = looks.load();
-    stop = true;
-    for (QDeadlineTimer patience(10000); looks.load() < before + 2 && !patience.hasExpired();) {
-      std::this_thread::yield();
-    }
-  };
-  listingRows = 0;
+  const auto restore = qScopeGuard([] { platform::SetUserCancelledTest({}); });
+  // The rows the engine gave of the listing, on the export's thread.
+  std::atomic<int> listingRows{0};
+  const testsupport::StatementWatch listing(
+      testsupport::StatementWatch::At::Row, "SELECT customer_id FROM customer ORDER BY customer.active_flg desc", [&] {
+        if (++listingRows > 1) return;
+        const int before = looks.load();
+        stop = true;
+        for (QDeadlineTimer patience(10000); looks.load() < before + 2 && !patience.hasExpired();) {
+          std::this_thread::yield();
+        }
+      });
   const QString file = PathIn("stopped.txt");
   EXPECT_FALSE(ExportWriter().ExportDelimited(",", file));
   EXPECT_GE(listingRows.load(), 1) << "the listing was not watched";
