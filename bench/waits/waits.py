@@ -1279,7 +1279,8 @@ def edit_customer(probe, bounded=False):
             if attempt == 79:
                 raise
             time.sleep(0.25)
-    opened = probe.measure("key Return", quiet=1500, timeout=3000 if bounded else 600000)
+    # Slowed to a third beside a copy, the window takes seconds to open.
+    opened = probe.measure("key Return", quiet=1500, timeout=10000 if bounded else 600000)
     if "Edit Customer" not in opened["opened"]:
         raise RuntimeError(f"Return in the customer list opened no Edit Customer window: {opened['opened']}")
 
