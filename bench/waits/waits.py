@@ -1269,20 +1269,23 @@ def opening_copy_done(database, since):
 def edit_customer(probe, bounded=False):
     """The first customer chosen in the viewer and Return in the list: Edit Customer opens.
     bounded: a copy keeps the application busy, so no wait ends in quiet; each is cut short.
-    Just after a launch the viewer may not stand on the screen yet: clicked once it does."""
-    for attempt in range(80):
-        try:
-            probe.measure(f'click "{VIEWER}" {FIRST_ROW[0] + 20} {FIRST_ROW[1] + 6}', quiet=1000,
-                          timeout=1500 if bounded else 600000)
-            break
-        except RuntimeError:
-            if attempt == 79:
-                raise
-            time.sleep(0.25)
-    # Slowed to a third beside a copy, the window takes seconds to open.
-    opened = probe.measure("key Return", quiet=1500, timeout=10000 if bounded else 600000)
-    if "Edit Customer" not in opened["opened"]:
-        raise RuntimeError(f"Return in the customer list opened no Edit Customer window: {opened['opened']}")
+    Just after a launch the viewer may not stand on the screen yet, nor hold its rows: clicked
+    once it does, and again while Return opens nothing."""
+    for choice in range(5 if bounded else 1):
+        for attempt in range(80):
+            try:
+                probe.measure(f'click "{VIEWER}" {FIRST_ROW[0] + 20} {FIRST_ROW[1] + 6}', quiet=1000,
+                              timeout=1500 if bounded else 600000)
+                break
+            except RuntimeError:
+                if attempt == 79:
+                    raise
+                time.sleep(0.25)
+        # Slowed to a third beside a copy, the window takes seconds to open.
+        opened = probe.measure("key Return", quiet=1500, timeout=10000 if bounded else 600000)
+        if "Edit Customer" in opened["opened"]:
+            return
+    raise RuntimeError(f"Return in the customer list opened no Edit Customer window: {opened['opened']}")
 
 
 def save_customer(probe, quiet=2000, bounded=False):
@@ -1845,73 +1848,79 @@ def run_phases(args, build):
             probe = Probe(f"{build}/bench/waits_probe", env)
             lines = {}
             load_start = os.getloadavg()[0]
-            for run in range(args.runs):
-                shots = ""
-                if args.shots:
-                    shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}")
-                    os.makedirs(shots, exist_ok=True)
-                if args.viewer:
-                    one_run(probe, build, database, lines, shots)
-                    print(f"{size:,} customers: run {run + 1} of {args.runs} done", file=sys.stderr)
-            if args.viewer_rounds:
-                viewer_rounds(probe, build, args.viewer_rounds, lines,
-                              os.path.abspath(f"{args.shots}/{size}") if args.shots else "")
-                print(f"{size:,} customers: {args.viewer_rounds} viewer rounds done", file=sys.stderr)
-            if args.report_rounds:
-                report_rounds(probe, build, args.report_rounds, lines)
-                print(f"{size:,} customers: {args.report_rounds} report rounds done", file=sys.stderr)
-            if args.move:
-                projects = moving_business(database, args.move, home)
-                lines["moved entries"] = [{"entries": projects[2]}]
-                if args.chosen_launch:
-                    chosen_launch_runs(probe, build, database, home, args.runs, lines,
-                                       os.path.abspath(f"{args.shots}/{size}") if args.shots else "")
+            try:
                 for run in range(args.runs):
-                    shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
-                    move_run(probe, build, database, home, projects[:2], lines, shots)
-                    print(f"{size:,} customers: move {run + 1} of {args.runs} done", file=sys.stderr)
-            if args.export:
-                for run in range(args.runs):
-                    shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
-                    export_run(probe, build, database, home, lines, shots)
-                    # A quit 2 s in, while the export still writes: at a size whose export is
-                    # over by then it would end an idle application.
-                    if lines["export"][-1]["done_ms"] > 4000:
-                        for how in CANCELS[1:]:
-                            export_quit_run(probe, build, home, how, lines, shots)
-                    print(f"{size:,} customers: export {run + 1} of {args.runs} done", file=sys.stderr)
-            if args.quits:
-                for run in range(args.runs):
-                    chosen = [int(n) for n in args.quit_moments.split(",") if n]
-                    for number, moment in enumerate(QUIT_MOMENTS, start=1):
-                        if chosen and number not in chosen:
-                            continue
-                        for how in CANCELS[1:]:
-                            start_quit_run(probe, build, database, moment, how, lines)
-            for _ in range(args.saves):
-                chosen = [int(n) for n in args.save_moments.split(",") if n]
-                for number, moment in enumerate(SAVE_MOMENTS, start=1):
-                    if not chosen or number in chosen:
-                        save_run(probe, build, database, moment, lines)
-            for _ in range(args.generate_rounds):
-                for round_first in (False, True):
-                    generate_after_round_run(probe, build, database, round_first, lines)
-            for _ in range(args.state_quits):
-                for state in STATE_QUITS:
-                    for how in CANCELS[1:]:
-                        state_quit_run(probe, build, database, state, how, lines)
-            if args.quit_walk:
-                for menu, items in enumerate(menu_walk(probe, build, home)):
-                    for item in range(1, items + 1):
-                        for further in range(min(args.quit_walk, 2)):
+                    shots = ""
+                    if args.shots:
+                        shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}")
+                        os.makedirs(shots, exist_ok=True)
+                    if args.viewer:
+                        one_run(probe, build, database, lines, shots)
+                        print(f"{size:,} customers: run {run + 1} of {args.runs} done", file=sys.stderr)
+                if args.viewer_rounds:
+                    viewer_rounds(probe, build, args.viewer_rounds, lines,
+                                  os.path.abspath(f"{args.shots}/{size}") if args.shots else "")
+                    print(f"{size:,} customers: {args.viewer_rounds} viewer rounds done", file=sys.stderr)
+                if args.report_rounds:
+                    report_rounds(probe, build, args.report_rounds, lines)
+                    print(f"{size:,} customers: {args.report_rounds} report rounds done", file=sys.stderr)
+                if args.move:
+                    projects = moving_business(database, args.move, home)
+                    lines["moved entries"] = [{"entries": projects[2]}]
+                    if args.chosen_launch:
+                        chosen_launch_runs(probe, build, database, home, args.runs, lines,
+                                           os.path.abspath(f"{args.shots}/{size}") if args.shots else "")
+                    for run in range(args.runs):
+                        shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
+                        move_run(probe, build, database, home, projects[:2], lines, shots)
+                        print(f"{size:,} customers: move {run + 1} of {args.runs} done", file=sys.stderr)
+                if args.export:
+                    for run in range(args.runs):
+                        shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
+                        export_run(probe, build, database, home, lines, shots)
+                        # A quit 2 s in, while the export still writes: at a size whose export is
+                        # over by then it would end an idle application.
+                        if lines["export"][-1]["done_ms"] > 4000:
                             for how in CANCELS[1:]:
-                                menu_quit_run(probe, build, menu, item, how, lines, further == 1)
-            if args.received:
-                lines["payments"] = [{"payments": paying_business(database)}]
-                for run in range(args.runs):
-                    shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
-                    received_run(probe, build, database, lines, shots)
-                    print(f"{size:,} customers: Total Received {run + 1} of {args.runs} done", file=sys.stderr)
+                                export_quit_run(probe, build, home, how, lines, shots)
+                        print(f"{size:,} customers: export {run + 1} of {args.runs} done", file=sys.stderr)
+                if args.quits:
+                    for run in range(args.runs):
+                        chosen = [int(n) for n in args.quit_moments.split(",") if n]
+                        for number, moment in enumerate(QUIT_MOMENTS, start=1):
+                            if chosen and number not in chosen:
+                                continue
+                            for how in CANCELS[1:]:
+                                start_quit_run(probe, build, database, moment, how, lines)
+                for _ in range(args.saves):
+                    chosen = [int(n) for n in args.save_moments.split(",") if n]
+                    for number, moment in enumerate(SAVE_MOMENTS, start=1):
+                        if not chosen or number in chosen:
+                            save_run(probe, build, database, moment, lines)
+                for _ in range(args.generate_rounds):
+                    for round_first in (False, True):
+                        generate_after_round_run(probe, build, database, round_first, lines)
+                for _ in range(args.state_quits):
+                    for state in STATE_QUITS:
+                        for how in CANCELS[1:]:
+                            state_quit_run(probe, build, database, state, how, lines)
+                if args.quit_walk:
+                    for menu, items in enumerate(menu_walk(probe, build, home)):
+                        for item in range(1, items + 1):
+                            for further in range(min(args.quit_walk, 2)):
+                                for how in CANCELS[1:]:
+                                    menu_quit_run(probe, build, menu, item, how, lines, further == 1)
+                if args.received:
+                    lines["payments"] = [{"payments": paying_business(database)}]
+                    for run in range(args.runs):
+                        shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
+                        received_run(probe, build, database, lines, shots)
+                        print(f"{size:,} customers: Total Received {run + 1} of {args.runs} done", file=sys.stderr)
+            except Exception:
+                # The lines measured before the failure are kept: a 1M run takes its half hour.
+                print("\n".join(report(size, lines, f"{load_start:.1f} → {os.getloadavg()[0]:.1f}")),
+                      file=sys.stderr, flush=True)
+                raise
             probe.close()
             if args.check and (found := faults(lines)):
                 print("\n".join(found), file=sys.stderr)
