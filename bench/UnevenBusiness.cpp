@@ -92,7 +92,13 @@ bool UnevenBusiness::Write(const QString& path) const {
     std::vector<long long> counts(customers + 1, 0);
     long long assigned = 0;
     for (int i = 1; i <= customers; ++i) {
-      counts[i] = i <= kBigCustomers ? kEntriesOfBigCustomer : (i * 7919LL) % 36;
+      if (i <= kBigCustomers) {
+        counts[i] = kEntriesOfBigCustomer;
+      } else if (averageEntries <= 0) {
+        counts[i] = (i * 7919LL) % 36;
+      } else {
+        counts[i] = i % 2 ? 0 : 1 + (i * 7919LL) % (4LL * averageEntries - 1);
+      }
       assigned += counts[i];
     }
     if (customers > 0 && assigned < entries) counts[customers] += entries - assigned;

@@ -12,6 +12,10 @@
 struct UnevenBusiness {
   int customers = 10000;
   int entries = 200000;
+  // Entries of the other customers on average; 0 spreads 0 to 35 over each. Given, every other
+  // customer has none and the rest 1 to 4 × that − 1 each: a business of a million customers
+  // with three entries each, half of them invoiced once, is written in minutes.
+  int averageEntries = 0;
   // Names, addresses and descriptions written with accents (TABRIX_BENCH_ACCENTED=1 in the
   // viewer's benchmark): the search's folding of letters beyond ASCII at its dearest.
   bool accented = false;

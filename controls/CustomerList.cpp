@@ -4,6 +4,8 @@
 
 #include "app/GlobalVariables.h"
 #include "app/SharedLibrary.h"
+#include "controls/CustomerRows.h"
+#include "controls/CustomersReadAgain.h"
 #include "controls/ListLoadScope.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
@@ -13,6 +15,7 @@
 #include "platform/HeapRetention.h"
 #include "platform/SQLiteDatabase.h"
 #include "records/Customer.h"
+#include "records/CustomerChanges.h"
 
 #include <QHeaderView>
 
@@ -31,58 +34,30 @@ QString CustomerList::CurrentCustomerID() const { return CurrentCust ? CurrentCu
 
 namespace {
 
-// Rows the list takes between two turns of the event loop while it fills.
-constexpr qsizetype kRowsPerRun = 16384;
+// The arrays' statement, with each customer's row in the table last: the list reads the names
+// it shows by it.
+const QString kListStatement = QStringLiteral(
+    "SELECT customer_name, customer_id, entry_mode, rowid FROM customer ORDER BY customer_name, customer_id");
 
-const QString kListStatement =
-    QStringLiteral("SELECT customer_name, customer_id, entry_mode FROM customer ORDER BY customer_name, customer_id");
-
-// The list's three columns as read, or why they could not be. The cells' UTF-8 texts are kept
-// one after the other with where each ends (three a row): a worker beside the event loop that
-// made a text of each cell took four times as long in fresh heap pages, so the texts are made
-// on the window's thread.
+// The list's reading of the table, or why there is none.
 struct ReadCustomers {
-  QByteArray bytes;
-  std::vector<qsizetype> ends;
-  QStringList names, ids, modes;
+  ListedCustomers listed;
   int rows = -1;
   bool connected = true;
   QString failure;
-
-  void Add(const platform::SelectRow& row) {
-    for (int column = 1; column <= 3; ++column) {
-      row.AppendText(column, bytes);
-      ends.push_back(bytes.size());
-    }
-  }
-  // On the window's thread, the event loop having its turn now and then: making the texts of a
-  // hundred thousand customers takes tens of milliseconds.
-  void MakeTexts() {
-    names.reserve(rows);
-    ids.reserve(rows);
-    modes.reserve(rows);
-    qsizetype start = 0;
-    for (size_t cell = 0; cell < ends.size(); ++cell) {
-      if (cell % 49152 == 49151) platform::YieldToEventLoop();
-      QString text = QString::fromUtf8(bytes.constData() + start, ends[cell] - start);
-      start = ends[cell];
-      (cell % 3 == 0 ? names : cell % 3 == 1 ? ids : modes) << std::move(text);
-    }
-  }
 };
 
-// On whichever thread calls it, touching nothing but the database file.
-ReadCustomers ReadOnOwnConnection(const QString& file, qsizetype expected) {
+// On whichever thread calls it, touching nothing but the database file, opened by the caller.
+ReadCustomers ReadOnOwnConnection(platform::SQLiteDatabase& db, size_t expected) {
   ReadCustomers read;
-  platform::SQLiteDatabase db(file, true);
-  if (file.isEmpty() || !db.Connect()) {
+  if (!db.IsConnected()) {
     read.connected = false;
     return read;
   }
-  read.ends.reserve(size_t(expected) * 3);
+  read.listed.Reserve(expected);
   int rows = 0;
   const bool ran = db.SQLSelectEach(kListStatement, {}, [&](const platform::SelectRow& row) {
-    read.Add(row);
+    read.listed.Add(row);
     ++rows;
   });
   if (!ran || db.Error()) {
@@ -94,18 +69,47 @@ ReadCustomers ReadOnOwnConnection(const QString& file, qsizetype expected) {
 }
 
 // Through the business's own connection: the one that sees a transaction's pending changes.
-ReadCustomers ReadOnBusinessConnection(qsizetype expected) {
+ReadCustomers ReadOnBusinessConnection(size_t expected) {
   ReadCustomers read;
   Connection conn(QStringLiteral("CustomerList.LoadArrays"));
   if (!conn.Open()) {
     read.connected = false;
     return read;
   }
-  read.ends.reserve(size_t(expected) * 3);
-  read.rows = conn.QueryEach(kListStatement, {}, [&](const platform::SelectRow& row) { read.Add(row); });
+  read.listed.Reserve(expected);
+  read.rows = conn.QueryEach(kListStatement, {}, [&](const platform::SelectRow& row) { read.listed.Add(row); });
   if (conn.Error()) read.failure = conn.GetErrorMessage();
   conn.Close();
   return read;
+}
+
+// The latest reading of a committed file: a viewer opened beside another on the same file
+// takes it rather than reading the table again.
+struct LastReading {
+  QString file;
+  QByteArray stamp;
+  std::weak_ptr<const ListedCustomers> read;
+  CustomerList::ReadingMarks marks;
+};
+
+// Customers written since a reading that are read again rather than the whole table: more are
+// fewer than a thousandth of a large business, and the table is read whole.
+constexpr qsizetype kReadAgainAtMost = 256;
+
+CustomerList::ReadingMarks MarksNow(const std::shared_ptr<ConnectionController>& controller) {
+  CustomerList::ReadingMarks marks;
+  marks.from = controller;
+  marks.file = platform::FileIdentity(controller->DatabaseFile());
+  marks.changes = CustomerChanges::Mark();
+  Connection conn(QStringLiteral("CustomerList.LoadArrays"), controller);
+  if (conn.Open()) marks.others = controller->CommitsElsewhere(&conn);
+  conn.Close();
+  return marks;
+}
+
+LastReading& Last() {
+  static LastReading last;
+  return last;
 }
 
 }  // namespace
@@ -118,34 +122,69 @@ int CustomerList::LoadArrays() {
   // pending (its changes are seen on the business's connection alone, and yields wait then).
   const std::shared_ptr<ConnectionController> controller = GlobalVariables::ConnController;
   ReadCustomers read;
-  const qsizetype expected = CustomerNameArray.size();
+  const size_t expected = arrays_ ? arrays_->Count() : 0;
+  const int known = arrays_ ? int(arrays_->Count()) - 1 : -1;
+  QString file;
   std::optional<QByteArray> stamp;
-  bool readBeside = false;
+  ReadingMarks marks;
   if (!controller || !ConnectionController::OwnReadersSeeEverything()) {
     read = ReadOnBusinessConnection(expected);
   } else {
-    const QString file = controller->DatabaseFile();
+    file = controller->DatabaseFile();
     // Read once already, the list stays as it is while the business's folder does not answer:
     // reading it again would hold the window in the file system.
     if (readStamp_ && !platform::HolderBeat::Answering()) {
       SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
-      return int(CustomerNameArray.size()) - 1;
+      return known;
     }
     // Nothing committed to the file since the arrays were last read: they hold what reading
     // again would give. The stamp is taken first, so a commit during the reading is read next time.
     stamp = platform::CommittedStamp(file);
     if (stamp && stamp == readStamp_) {
       SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
-      return int(CustomerNameArray.size()) - 1;
+      return known;
     }
+    if (const LastReading& last = Last(); stamp && last.file == file && last.stamp == *stamp) {
+      if (std::shared_ptr<const ListedCustomers> shared = last.read.lock()) {
+        arrays_ = std::move(shared);
+        readStamp_ = stamp;
+        marks_ = last.marks;
+        SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
+        return int(arrays_->Count()) - 1;
+      }
+    }
+    // The customers are read beside the event loop, which may close the window meanwhile:
+    // then nothing of the list is left to fill.
     const QPointer<CustomerList> alive(this);
-    platform::RunBesideEventLoop([&] { read = ReadOnOwnConnection(file, expected); });
-    // Its window closed meanwhile: nothing of the list is left to fill.
+    const bool readAgain = stamp && ReadWrittenAgain(controller, file, *stamp);
     if (!alive) {
       SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
       return -1;
     }
-    readBeside = true;
+    if (readAgain) {
+      SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
+      return int(arrays_->Count()) - 1;
+    }
+    marks = MarksNow(controller);
+    // Reading and sorting a million customers takes seconds: a quit asked for meanwhile (Ctrl+Q,
+    // which the watcher lets through, or a signal) ends it, and the arrays keep what they had.
+    platform::SQLiteDatabase db(file, true);
+    if (!file.isEmpty()) db.Connect();
+    {
+      const platform::CancelWatcher quitWatch;
+      platform::RunBesideEventLoop([&] { read = ReadOnOwnConnection(db, expected); },
+                                   [&] {
+                                     if (platform::StopRequested()) db.Interrupt();
+                                   });
+    }
+    db.Close();
+    if (!alive) {
+      SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
+      return -1;
+    }
+    // The reading's statement sorted the customers in the reader's heap, whose freed top stays
+    // resident otherwise.
+    platform::GiveBackFreedHeapSoon();
     if (read.rows == 0) {
       SharedLibrary::WriteDebug(QStringLiteral("NO RESULTS RETURNED FOR STATEMENT:") + SharedLibrary::EndOfLine +
                                 QStringLiteral("    ") + kListStatement);
@@ -162,28 +201,54 @@ int CustomerList::LoadArrays() {
   if (!read.failure.isEmpty()) {
     // The arrays keep what they had; the list is compared with them as before.
     SharedLibrary::WriteDebug(read.failure);
+    ShareListed(std::move(read.listed));  // what was read before the failure, freed where it goes back
   } else if (read.rows >= 0) {
-    read.MakeTexts();
-    // The read's buffers were made on a thread of their own, in a heap of that thread's: freed
-    // here, their space stays that heap's free top (tens of MB at 300,000 customers), which no
-    // give-back of a closed window returns, and each new viewer's read kept another heap's.
-    if (readBeside) platform::FreeAsideGivingBack(std::make_pair(std::move(read.bytes), std::move(read.ends)));
     // The arrays change in one step, never seen half filled; an empty table empties them, so
     // customers deleted elsewhere leave the list.
-    CustomerNameArray = std::move(read.names);
-    CustomerIDArray = std::move(read.ids);
-    CustomerModeArray = std::move(read.modes);
+    arrays_ = ShareListed(std::move(read.listed));
     readStamp_ = stamp;
+    marks_ = marks;
+    if (stamp) Last() = {file, *stamp, arrays_, marks};
   }
   SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
-  return int(CustomerNameArray.size()) - 1;
+  return arrays_ ? int(arrays_->Count()) - 1 : -1;
+}
+
+bool CustomerList::ReadWrittenAgain(const std::shared_ptr<ConnectionController>& controller, const QString& file,
+                                    const QByteArray& stamp) {
+  // Only this program's own saves committed to the file since the reading (the engine counts
+  // the others' commits), and they wrote a few customers: those are read again, beside the
+  // window, and the rest kept. A save of one customer of a million read the whole table again.
+  if (!arrays_ || marks_.from.lock() != controller || !marks_.others) return false;
+  const quint64 changes = CustomerChanges::Mark();
+  const std::optional<QStringList> numbers = CustomerChanges::Since(file, marks_.changes);
+  if (!numbers || numbers->size() > kReadAgainAtMost) return false;
+  if (const ReadingMarks now = MarksNow(controller); now.file != marks_.file || !now.file || now.others != marks_.others) {
+    return false;
+  }
+  const std::shared_ptr<const ListedCustomers> read = arrays_;
+  std::optional<ReadAgainResult> again;
+  QString failure;
+  const QPointer<CustomerList> alive(this);
+  if (!numbers->isEmpty()) platform::RunBesideEventLoop([&] { again = ReadAgain(*read, *numbers, file, &failure); });
+  if (!alive) return false;
+  if (!numbers->isEmpty() && !again) {
+    SharedLibrary::WriteDebug(QStringLiteral("CustomerList: the customers written could not be read again: ") + failure);
+    return false;
+  }
+  // A reading that shows what this one does is not put in its place: the rows stay as they are.
+  if (again && !again->same) arrays_ = ShareListed(std::move(again->listed));
+  readStamp_ = stamp;
+  marks_.changes = changes;
+  Last() = {file, stamp, arrays_, marks_};
+  return true;
 }
 
 void CustomerList::LoadCustomers() {
   ListLoadScope scope(this, loading_);
   if (!scope.Entered()) return;
   SharedLibrary::MethodEnter(QStringLiteral("CustomerList.LoadCustomers"));
-  const int last = LoadArrays();
+  LoadArrays();
   // The customers are read beside the event loop, which may close the window meanwhile.
   if (!scope.Alive()) return;
   if (CustomerListDifferent()) {
@@ -195,34 +260,42 @@ void CustomerList::LoadCustomers() {
       number = Cell(selected, 1);
     }
     DeleteAllRows();
-    // The list takes the rows a run at a time, the event loop having its turn between runs: a
-    // hundred thousand rows in one step held the window for a tenth of a second at the start.
-    if (!scope.Yield()) return;
-    const qsizetype total = CustomerNameArray.size();
-    for (qsizetype from = 0; from < total; from += kRowsPerRun) {
-      AddRowsByColumn({&CustomerNameArray, &CustomerIDArray, &CustomerModeArray}, from, kRowsPerRun);
-      if (from + kRowsPerRun < total && !scope.Yield()) return;
-    }
+    // The rows show the reading itself: nothing is copied, and the names are read as shown.
+    const QString file = GlobalVariables::ConnController ? GlobalVariables::ConnController->DatabaseFile() : QString();
+    const auto rows = std::make_shared<CustomerRows>(arrays_, file);
+    rows_ = rows;
+    ReplaceRowsWith(rows);
     // By number first, so a renamed customer stays selected; by name for a renumbered one.
-    // The searches compare in memory and do not yield.
-    for (int i = 0; i <= last && !number.isEmpty() && ListIndex() < 0; ++i) {
-      if (Cell(i, 1).compare(number, Qt::CaseInsensitive) == 0) SetListIndex(i);
+    const ListedCustomers& read = *rows->Read();
+    if (!number.isEmpty()) {
+      const QByteArray utf8 = number.toUtf8();
+      for (size_t i = 0; i < read.Count(); ++i) {
+        if (!read.numbers.SameIgnoringCase(i, number, utf8)) continue;
+        SetListIndex(int(i));
+        break;
+      }
     }
-    for (int i = 0; i <= last && !name.isEmpty() && ListIndex() < 0; ++i) {
-      if (Cell(i, 0).compare(name, Qt::CaseInsensitive) == 0) SetListIndex(i);
+    if (ListIndex() < 0 && !name.isEmpty()) {
+      // Names alike in their first letters are read from the table, many beside the window.
+      const int named = rows->FirstNamed(name);
+      if (!scope.Alive()) return;
+      if (named >= 0 && rows_ == rows) SetListIndex(named);
     }
+  } else if (rows_ && arrays_ && rows_->Read() != arrays_) {
+    rows_->Use(arrays_);  // the same customers read again, perhaps in other rows of the table
   }
   SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadCustomers"));
 }
 
 bool CustomerList::CustomerListDifferent() {
-  const int count = int(CustomerNameArray.size());
-  if (RowCount() != count) return true;
+  const size_t count = arrays_ ? arrays_->Count() : 0;
+  if (size_t(RowCount()) != count) return true;
+  const ListedCustomers* shown = rows_ ? rows_->Read().get() : nullptr;
+  if (!shown || shown == arrays_.get() || shown->Count() != count) return false;
   bool different = false;
   // Every row is visited, each difference written to the debug log; in memory, without yielding.
-  for (int i = 0; i < count; ++i) {
-    if (Cell(i, 0) != CustomerNameArray[i] || Cell(i, 1).compare(CustomerIDArray[i], Qt::CaseInsensitive) != 0 ||
-        Cell(i, 2).compare(CustomerModeArray[i], Qt::CaseInsensitive) != 0) {
+  for (size_t i = 0; i < count; ++i) {
+    if (!shown->SameAs(i, *arrays_, i)) {
       SharedLibrary::WriteDebug(QStringLiteral("CustomerListDifferent TRUE"));
       different = true;
     }
@@ -230,14 +303,27 @@ bool CustomerList::CustomerListDifferent() {
   return different;
 }
 
-QString CustomerList::GetCustomerID(int row) const { return CustomerIDArray.value(row); }
+QString CustomerList::GetCustomerID(int row) const {
+  return arrays_ && row >= 0 && size_t(row) < arrays_->Count() ? arrays_->Number(size_t(row)) : QString();
+}
 
 void CustomerList::RemoveCust(int row) {
-  if (row < 0 || row >= RowCount() || row >= CustomerIDArray.size()) return;
+  if (row < 0 || row >= RowCount() || !arrays_ || size_t(row) >= arrays_->Count()) return;
+  // Rows and arrays that are one reading change once; a reading another viewer shares, or the
+  // one a new viewer would take, is not changed under it.
+  const bool one = rows_ && rows_->Read() == arrays_;
+  if (Last().read.lock() == arrays_) Last() = {};
+  if (one) arrays_.reset();
+  const bool shownBySource = rows_ && Model().Source() == rows_;
   RemoveRow(row);
+  if (rows_ && !shownBySource) rows_->Erase(size_t(row), 1);  // rows the model came to hold itself
+  if (one) {
+    arrays_ = rows_->Read();
+  } else if (arrays_) {
+    ListedCustomers kept = *arrays_;
+    kept.Erase(size_t(row), 1);
+    arrays_ = ShareListed(std::move(kept));
+  }
   readStamp_.reset();  // the arrays no longer hold what was read
-  CustomerIDArray.removeAt(row);
-  CustomerNameArray.removeAt(row);
-  CustomerModeArray.removeAt(row);
   SharedLibrary::WriteDebug(QStringLiteral("Removing Customer at Row: ") + QString::number(row));
 }

@@ -13,6 +13,8 @@ namespace {
 const ListModel::Cell kEmptyCell;
 const ListModel::CellExtras kNoExtras;
 const platform::Variant kNoId;
+// Below this a block is freed in place.
+constexpr size_t kFreedAside = 2000;
 }  // namespace
 
 ListModel::Cell::Cell(const Cell& other)
@@ -245,22 +247,51 @@ void ListModel::AddRowsByColumn(const std::vector<const QStringList*>& columns, 
   if (!filling_) endInsertRows();
 }
 
-void ListModel::RemoveRow(int row) {
-  if (row < 0 || row >= int(Count())) return;
-  Materialize();
-  if (!filling_) beginRemoveRows({}, row, row);
-  KeepInShownOrder();
-  rows_.erase(rows_.begin() + row);
-  if (!filling_) endRemoveRows();
-}
+void ListModel::RemoveRow(int row) { RemoveRows(row, 1); }
 
 void ListModel::RemoveRows(int row, int count) {
   if (row < 0 || count <= 0 || row + count > int(Count())) return;
-  Materialize();
   if (!filling_) beginRemoveRows({}, row, row + count - 1);
-  KeepInShownOrder();
-  rows_.erase(rows_.begin() + row, rows_.begin() + row + count);
+  if (!EraseFromSource(row, count)) {
+    Materialize();
+    KeepInShownOrder();
+    rows_.erase(rows_.begin() + row, rows_.begin() + row + count);
+  }
   if (!filling_) endRemoveRows();
+}
+
+bool ListModel::EraseFromSource(int row, int count) {
+  if (!source_) return false;
+  if (!order_.empty()) {
+    // The source takes the shown order as its own, so the rows shown together are its places.
+    if (!source_->Reorder(order_)) return false;
+    std::vector<int> shown = std::exchange(order_, {});
+    if (shown.size() >= kFreedAside) platform::FreeAside(std::move(shown));
+    pages_.clear();
+  }
+  if (!source_->Erase(size_t(row), size_t(count))) return false;
+  sourceCount_ -= size_t(count);
+  DropPagesFrom(size_t(row));
+  return true;
+}
+
+void ListModel::DropPagesFrom(size_t place) {
+  const size_t page = place / kPageRows;
+  pages_.erase(std::remove_if(pages_.begin(), pages_.end(), [&](const auto& held) { return held.first >= page; }),
+               pages_.end());
+}
+
+void ListModel::SourceRowsAdded(size_t count) {
+  if (!source_ || count == 0) return;
+  const size_t first = sourceCount_;
+  if (!filling_) beginInsertRows({}, int(first), int(first + count) - 1);
+  if (!order_.empty()) {
+    order_.reserve(first + count);
+    for (size_t place = first; place < first + count; ++place) order_.push_back(int(place));
+  }
+  sourceCount_ += count;
+  DropPagesFrom(first);  // a last page made short is made again with the rows added
+  if (!filling_) endInsertRows();
 }
 
 void ListModel::RemoveAllRows() {
@@ -344,13 +375,6 @@ void ListModel::Materialize() {
   rows_ = std::move(all);
 }
 
-namespace {
-
-// Below this a block is freed in place.
-constexpr size_t kFreedAside = 2000;
-
-}  // namespace
-
 ListModel::~ListModel() { Discard(std::move(rows_)); }
 
 void ListModel::Discard(std::vector<Row> rows) {
@@ -392,6 +416,15 @@ const ListModel::Cell& ListModel::CellAt(int row, int column) const {
   return column < int(cells.size()) ? cells[column] : kEmptyCell;
 }
 
+QString ListModel::Text(int row, int column) const {
+  if (source_ && row >= 0 && row < int(Count()) && column >= 0) {
+    if (std::optional<QString> kept = source_->KeptText(order_.empty() ? size_t(row) : size_t(order_[row]), column)) {
+      return *std::move(kept);
+    }
+  }
+  return CellAt(row, column).text;
+}
+
 ListModel::Cell& ListModel::MutableCell(int row, int column) {
   Materialize();
   auto& cells = At(row).cells;
@@ -405,7 +438,19 @@ void ListModel::CellChanged(int row, int column, const QList<int>& roles) {
 
 void ListModel::SetCellText(int row, int column, const QString& text) {
   if (row < 0 || row >= int(Count()) || column < 0) return;
-  MutableCell(row, column).text = text;
+  const size_t place = order_.empty() ? size_t(row) : size_t(order_[row]);
+  if (source_ && source_->SetText(place, column, text)) {
+    // The page held shows it at once; one made later has it from the source.
+    const size_t page = place / kPageRows;
+    for (auto& [held, rows] : pages_) {
+      if (held != page || place % kPageRows >= rows.size()) continue;
+      auto& cells = rows[place % kPageRows].cells;
+      if (column >= int(cells.size())) cells.resize(column + 1);
+      cells[column].text = text;
+    }
+  } else {
+    MutableCell(row, column).text = text;
+  }
   CellChanged(row, column, {Qt::DisplayRole, Qt::EditRole});
 }
 

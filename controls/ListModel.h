@@ -136,12 +136,45 @@ public:
       (void)column;
       return {};
     }
+    // A cell's text the source keeps itself, read without making its page; none for a text it
+    // reads with its page.
+    virtual std::optional<QString> KeptText(size_t place, int column) const {
+      (void)place, (void)column;
+      return std::nullopt;
+    }
+    // A source that keeps its rows as the window changes them (a list of a million customers
+    // the window moves, removes and marks) answers true; false leaves the list to make and hold
+    // every row first, and change them there.
+    // Drops places first to first + count - 1.
+    virtual bool Erase(size_t first, size_t count) {
+      (void)first, (void)count;
+      return false;
+    }
+    // Puts its rows in that order: order[i] is the place that becomes place i.
+    virtual bool Reorder(const std::vector<int>& order) {
+      (void)order;
+      return false;
+    }
+    // Keeps a cell's new text.
+    virtual bool SetText(size_t place, int column, const QString& text) {
+      (void)place, (void)column, (void)text;
+      return false;
+    }
+    // The first shown row (shownPlaces as ShownPlaces gives them) whose text of the column
+    // begins with the text, letter case aside, as type-ahead looks for it: -1 for none; none
+    // when the source cannot tell without its rows being made.
+    virtual std::optional<int> FirstStartingWith(int column, const QString& text, const std::vector<int>& shownPlaces) {
+      (void)column, (void)text, (void)shownPlaces;
+      return std::nullopt;
+    }
   };
   static constexpr size_t kPageRows = 256;
   static constexpr size_t kPagesHeld = 8;
   // Shows the source's rows in place of every row, as one reset; answers the rows replaced.
   // A change of the rows (adding, removing, setting a cell) first makes and holds them all.
   std::vector<Row> ReplaceRowsWith(std::shared_ptr<RowSource> source);
+  // The source's rows grew by count at its end (rows the window gave it): shown at the end.
+  void SourceRowsAdded(size_t count);
   // Rows made and held: every row, or with a source the pages held.
   size_t RowsHeld() const;
   bool MadeWhenRead() const { return source_ != nullptr; }
@@ -153,6 +186,8 @@ public:
 
   // Cell access; reading outside the rows or past a row's cells gives an empty cell.
   const Cell& CellAt(int row, int column) const;
+  // A cell's text: one its source keeps is read without making its page.
+  QString Text(int row, int column) const;
   void SetCellText(int row, int column, const QString& text);
   void SetCellTag(int row, int column, const platform::Variant& tag);
   void SetCellBold(int row, int column, bool bold);
@@ -207,6 +242,10 @@ private:
   Row& Sourced(size_t place);
   // Before the rows change: every row of the source made and held, the source let go.
   void Materialize();
+  // Has the source drop shown rows row to row + count - 1 itself; false when it cannot.
+  bool EraseFromSource(int row, int count);
+  // Forgets the pages held from that place on, which a change of the source's places made stale.
+  void DropPagesFrom(size_t place);
   // Puts the rows where they are shown, before a change that shifts places.
   void KeepInShownOrder();
   // Gives rows added at the end their places in the shown order.

@@ -169,6 +169,11 @@ void MyListbox::AddRowsByColumn(const std::vector<const QStringList*>& columns, 
   lastIndex_ = RowCount() - 1;
 }
 
+void MyListbox::SourceRowsAdded(size_t count) {
+  model_->SourceRowsAdded(count);
+  lastIndex_ = RowCount() - 1;
+}
+
 void MyListbox::RemoveRow(int row) {
   SelectionBatch batch(*this);
   std::vector<int> kept;
@@ -337,6 +342,15 @@ void MyListbox::TypeAhead(const QString& key) {
   }
   LastKeySeconds = now;
   const int length = int(LastKeysTyped.size());
+  // Rows made as they are read are looked for by their source, which needs not make them all.
+  if (model_->MadeWhenRead()) {
+    // Held: the window may answer while the source looks, and replace the rows meanwhile.
+    const std::shared_ptr<ListModel::RowSource> source = model_->Source();
+    if (const std::optional<int> found = source->FirstStartingWith(0, LastKeysTyped, model_->ShownPlaces())) {
+      if (*found >= 0 && model_->Source() == source) SetListIndex(*found);
+      return;
+    }
+  }
   for (int row = 0; row < RowCount(); ++row) {
     if (Cell(row, 0).left(length).compare(LastKeysTyped, Qt::CaseInsensitive) == 0) {
       SetListIndex(row);

@@ -87,7 +87,9 @@ public:
   std::vector<ListModel::Row> ReplaceRows(std::vector<ListModel::Row> rows);
   // The same with rows made as they are read (a list too long to hold).
   std::vector<ListModel::Row> ReplaceRowsWith(std::shared_ptr<ListModel::RowSource> source);
-  QString Cell(int row, int column) const { return model_->CellAt(row, column).text; }
+  // The rows' source was given count more rows at its end.
+  void SourceRowsAdded(size_t count);
+  QString Cell(int row, int column) const { return model_->Text(row, column); }
   void SetCell(int row, int column, const QString& text) { model_->SetCellText(row, column, text); }
   platform::Variant CellTag(int row, int column) const { return model_->CellAt(row, column).Extras().tag; }
   void SetCellTag(int row, int column, const platform::Variant& tag) { model_->SetCellTag(row, column, tag); }

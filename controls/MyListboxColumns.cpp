@@ -271,7 +271,9 @@ void MyListbox::FitFigureColumns() {
     const int measuredRows = model_->MadeWhenRead() ? std::min(rows, int(ListModel::kPageRows)) : rows;
     if (rows > 0) measured = MeasureRows(0, measuredRows - 1);
   } else if (first >= 0) {
-    measured = MeasureRows(first, last);
+    // So are rows added to such a list: half a million customers moved into Generate
+    // Invoices' list would have had every name read.
+    measured = MeasureRows(first, model_->MadeWhenRead() ? std::min(last, first + int(ListModel::kPageRows) - 1) : last);
   }
   measuring_ = false;
   if (!measured || fitAgain_) {

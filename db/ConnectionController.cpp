@@ -172,6 +172,16 @@ std::unique_ptr<platform::RecordSet> ConnectionController::Query(Connection* con
   return results;
 }
 
+std::optional<QByteArray> ConnectionController::CommitsElsewhere(Connection* connection) {
+  std::optional<QByteArray> stamp;
+  RunStatement(connection, true, [&] {
+    const std::unique_ptr<platform::RecordSet> version = d->SQLSelect(QStringLiteral("PRAGMA data_version"));
+    if (!version || d->Error() || version->RecordCount() == 0) return;
+    stamp = QByteArray::number(d->HandlesOpened()) + ' ' + QByteArray::number(version->IdxField(1).Int64Value());
+  });
+  return stamp;
+}
+
 bool ConnectionController::QueryEach(Connection* connection, const QString& sql,
                                      const std::vector<platform::Variant>& params,
                                      const std::function<void(const platform::SelectRow&)>& each) {

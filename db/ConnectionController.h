@@ -80,6 +80,10 @@ public:
   virtual void Close();
 
   QString DatabaseFile() const { return file_; }
+  // A stamp of the commits other connections made to the file, as the engine counts them on
+  // this controller's handle (PRAGMA data_version) with the handle itself: it stays the same
+  // across this controller's own commits. None when the database cannot be opened or asked.
+  std::optional<QByteArray> CommitsElsewhere(Connection* connection);
   bool IsDatabaseOpened() const { return DatabaseOpened; }
   int ConnectionCount() const { return static_cast<int>(Connections.size()); }
   bool IsRegistered(const Connection* connection) const { return Find(connection) >= 0; }

@@ -8,6 +8,7 @@
 #include "platform/EventLoop.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -63,9 +64,13 @@ bool WriteAll(int out, const char* data, ssize_t length) {
   return true;
 }
 
-bool CopyBytes(const platform::EngineFile& in, int out, const GiveUp& giveUp, bool* gaveUp) {
-  // In pieces, so that a quit, or a write the copy gives way to, is seen between them in a
-  // file of hundreds of megabytes: a piece is read in a few milliseconds.
+// In pieces, so that a quit, or a write the copy gives way to, is seen between them in a file of
+// hundreds of megabytes: a piece is read in a few milliseconds. Each piece is on the disk before
+// the next is written. Left in memory for one sync at the end, a gigabyte of copy went to the
+// disk all at once: a save's commit meeting that sync waited a second for it on the window's
+// thread, and a quit could not give it up. A piece at a time, a commit meeting the copy waits
+// for one piece at most. syncFailed: a sync failed (not the reading or the writing).
+bool CopyBytes(const platform::EngineFile& in, int out, const GiveUp& giveUp, bool* gaveUp, bool* syncFailed) {
   constexpr int kPiece = 4 << 20;
   std::vector<char> piece(kPiece);
   qint64 at = 0;
@@ -78,6 +83,10 @@ bool CopyBytes(const platform::EngineFile& in, int out, const GiveUp& giveUp, bo
     if (!in.Read(piece.data(), kPiece, at, &got)) return false;
     // A file that grew meanwhile is copied to its end; one shorter than it was, to its end too.
     if (got == 0) return true;
+    if (at > 0 && ::fdatasync(out) != 0) {
+      *syncFailed = true;
+      return false;
+    }
     if (!WriteAll(out, piece.data(), got)) return false;
     at += got;
   }
@@ -242,6 +251,18 @@ Checked DatabaseWhole(const QByteArray& file, Check check, const GiveUp& giveUp 
   return checked;
 }
 
+// What the copies of each source took, by source; any thread writes it.
+struct Timings {
+  qint64 wholeMs = -1;      // the last copy made whole, its check included
+  qint64 wholeBytes = 0;    // the source's size then
+  qint64 unfinishedMs = 0;  // the longest one ended before it was whole (given up, given way)
+};
+std::mutex timingsMutex;
+std::map<QString, Timings>& TimingsBySource() {
+  static std::map<QString, Timings> timings;
+  return timings;
+}
+
 // Why the last copy to each target failed, by target; any thread writes it.
 std::mutex failuresMutex;
 std::map<QString, QString>& Failures() {
@@ -295,7 +316,50 @@ Found CheckNow(const QString& file, Check check, QString* why) {
   return Found::Damaged;
 }
 
+namespace {
+Outcome CopyOnce(const QString& source, const QString& target, Check check, const GiveUp& giveUp);
+}  // namespace
+
 Outcome CopyDurably(const QString& source, const QString& target, Check check, GiveUp giveUp) {
+  QElapsedTimer took;
+  took.start();
+  const qint64 bytes = QFileInfo(source).size();
+  const Outcome outcome = CopyOnce(source, target, check, giveUp);
+  if (check == Check::Full && (outcome == Outcome::Copied || outcome == Outcome::Stopped)) {
+    const std::lock_guard lock(timingsMutex);
+    Timings& timings = TimingsBySource()[Key(source)];
+    if (outcome == Outcome::Copied) {
+      timings.wholeMs = took.elapsed();
+      timings.wholeBytes = bytes;
+      timings.unfinishedMs = 0;
+    } else {
+      timings.unfinishedMs = std::max(timings.unfinishedMs, took.elapsed());
+    }
+  }
+  return outcome;
+}
+
+qint64 ExpectedMs(const QString& source) {
+  // A copy and the whole check of it, not yet timed in this run: 40 MB a second (measured about
+  // 90 on a busy shared disk).
+  constexpr qint64 kUntimedBytesPerMs = 40 * 1000;
+  const qint64 bytes = QFileInfo(source).size();
+  Timings timings;
+  {
+    const std::lock_guard lock(timingsMutex);
+    if (const auto found = TimingsBySource().find(Key(source)); found != TimingsBySource().end()) timings = found->second;
+  }
+  qint64 expected = bytes / kUntimedBytesPerMs;
+  if (timings.wholeMs >= 0) {
+    expected = timings.wholeBytes > 0 ? qint64(double(timings.wholeMs) * double(bytes) / double(timings.wholeBytes))
+                                      : timings.wholeMs;
+  }
+  return std::max(expected, timings.unfinishedMs);
+}
+
+namespace {
+
+Outcome CopyOnce(const QString& source, const QString& target, Check check, const GiveUp& giveUp) {
   SetFailure(target, QString());
   if (giveUp && giveUp()) return Outcome::Stopped;
   const QByteArray from = QFile::encodeName(source);
@@ -329,7 +393,9 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check, G
   bool gaveUp = false;
   // Each step that fails is named in the words said: the disk's error and what it was doing.
   QString step = QStringLiteral(" copying ") + source + QStringLiteral(" to ") + QFile::decodeName(part);
-  bool copied = ::fchmod(out.get(), 0600) == 0 && CopyBytes(in, out.get(), giveUp, &gaveUp);
+  bool syncFailed = false;
+  bool copied = ::fchmod(out.get(), 0600) == 0 && CopyBytes(in, out.get(), giveUp, &gaveUp, &syncFailed);
+  if (syncFailed) step = QStringLiteral(" syncing ") + QFile::decodeName(part);
   // Asked once more after the last piece: a write that went on beside a copy that gives way,
   // after the look before that piece, may have torn what was read.
   if (copied && giveUp && giveUp()) {
@@ -393,6 +459,8 @@ Outcome CopyDurably(const QString& source, const QString& target, Check check, G
   }
   return Outcome::Copied;
 }
+
+}  // namespace
 
 QString FailureOf(const QString& target) {
   const std::lock_guard lock(failuresMutex);

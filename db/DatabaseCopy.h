@@ -42,6 +42,11 @@ void GiveUpRunningCopies(bool giveUp);
 // the folder's sync failed: the new copy, whole, is in place then. A backup is never replaced by
 // a damaged copy, a part of one, or one whose check did not end.
 Outcome CopyDurably(const QString& source, const QString& target, Check check = Check::Full, GiveUp giveUp = {});
+// How long a copy of source with its whole check (CopyDurably, Full) is expected to take now, in
+// ms: as long as the last one made whole in this run took, in proportion to the file's size now;
+// at least as long as one that was ended unfinished had run; and, with neither known, at the pace
+// of a slow disk. For a quit, which does not begin a copy it cannot finish.
+qint64 ExpectedMs(const QString& source);
 // Why the last copy to target failed ("the copy could not be checked: disk I/O error reading …"),
 // from any thread; empty when it did not fail.
 QString FailureOf(const QString& target);

@@ -63,6 +63,8 @@ namespace {
 App* theApp = nullptr;
 }
 
+qint64 App::ClosingBackupBudgetMs = 3000;
+
 App::App(int& argc, char** argv) : Application(argc, argv) {
   theApp = this;
   // Lists and windows that are closed and opened again reuse the memory their cells had.
@@ -597,7 +599,17 @@ void App::ClosingChecks() {
   closing.start();
   const bool quitting = quitting_;
   const DatabaseCopy::GiveUp closingBudget = [&closing, quitting] {
-    return (quitting || platform::StopRequested()) && closing.elapsed() > kClosingBackupBudgetMs;
+    return (quitting || platform::StopRequested()) && closing.elapsed() > ClosingBackupBudgetMs;
+  };
+  // Nor does a quit begin a copy it cannot finish in what is left of that share (a large
+  // business: seconds of copying and checking, given up unfinished after all): the older copies
+  // stay, and the next opening's copy is made from the business as the quit left it.
+  const auto fitsTheQuit = [&closing, quitting, &database] {
+    if (!quitting && !platform::StopRequested()) return true;
+    if (closing.elapsed() + DatabaseCopy::ExpectedMs(database) <= ClosingBackupBudgetMs) return true;
+    SharedLibrary::WriteDebug(QStringLiteral("The closing backup is left for the next opening: copying and checking ") +
+                              database + QStringLiteral(" would take longer than the quit may"));
+    return false;
   };
   if (openingDamage) damageFound_ = true;
   const QScopedValueRollback<bool> closingSteps(closingBusiness_, true);
@@ -612,7 +624,7 @@ void App::ClosingChecks() {
       damageReported_ = true;
       SharedLibrary::ReportDamagedBusiness(database, database + DataFolders::AfterSuffix);
     }
-  } else if (prefs.GetPreferenceBoolean(QStringLiteral("backup after")) &&
+  } else if (prefs.GetPreferenceBoolean(QStringLiteral("backup after")) && fitsTheQuit() &&
              !SharedLibrary::DatabaseCorrupt(database, controller)) {
     const QString after = database + DataFolders::AfterSuffix;
     ReportBackup(CopyBesideEventLoop(database, after, closingBudget), database, after);
@@ -624,8 +636,10 @@ void App::ClosingChecks() {
     // A FIFO, a device, a directory or a link under the name is never written through or
     // replaced: the copy refuses it and the message names it.
     if (target.isAbsolute() && target.absoluteDir().exists()) {
-      ReportBackup(CopyBesideEventLoop(database, target.absoluteFilePath(), closingBudget), database,
-                   target.absoluteFilePath());
+      if (fitsTheQuit()) {
+        ReportBackup(CopyBesideEventLoop(database, target.absoluteFilePath(), closingBudget), database,
+                     target.absoluteFilePath());
+      }
     } else {
       MyMsgBox(QStringLiteral("Could not create additional backup") + EndOfLine +
                QStringLiteral("Could not copy to location: ") + additional + EndOfLine +

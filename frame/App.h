@@ -70,8 +70,9 @@ public:
   static const QString WebAddress;
 
   // How long a quit lets the closing backups be copied and checked before it leaves the older
-  // copies as they are: the rest of the quit fits in the seconds a quit may take.
-  static constexpr qint64 kClosingBackupBudgetMs = 3000;
+  // copies as they are: the rest of the quit fits in the seconds a quit may take. A copy
+  // expected to take longer is not begun (tests make it short).
+  static qint64 ClosingBackupBudgetMs;
 
 private:
   bool OpenAtStart();

@@ -28,4 +28,14 @@ std::optional<QByteArray> CommittedStamp(const QString& file) {
   return stamp;
 }
 
+std::optional<QByteArray> FileIdentity(const QString& file) {
+  struct stat status {};
+  if (::stat(QFile::encodeName(file).constData(), &status) != 0) return std::nullopt;
+  QByteArray identity;
+  for (const auto value : {std::int64_t(status.st_dev), std::int64_t(status.st_ino)}) {
+    identity.append(reinterpret_cast<const char*>(&value), sizeof value);
+  }
+  return identity;
+}
+
 }  // namespace platform

@@ -11,5 +11,7 @@ namespace platform {
 // None for a file that cannot be read, is not a database, or logs its writes ahead of the
 // file (its header's counter stays put then).
 std::optional<QByteArray> CommittedStamp(const QString& file);
+// The file's identity alone (its device and inode): another file put in its place has another.
+std::optional<QByteArray> FileIdentity(const QString& file);
 
 }  // namespace platform

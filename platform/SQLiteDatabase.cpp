@@ -177,6 +177,7 @@ struct SQLiteDatabase::Impl {
   // the next Connect takes it back when the file is still the one it was opened on.
   sqlite3* parked = nullptr;
   FileId parkedId;
+  quint64 handlesOpened = 0;
   // Prepared statements of the handle, by their text.
   std::unordered_map<QByteArray, CachedStatement> cache;
   // The savepoint statements, apart from the cache so that they never take its places: a
@@ -495,6 +496,8 @@ void SQLiteDatabase::SetShortColumnNames(bool on) {
   if (impl_->db) impl_->ApplyColumnNaming();
 }
 
+quint64 SQLiteDatabase::HandlesOpened() const { return impl_->handlesOpened; }
+
 bool SQLiteDatabase::Connect() {
   Impl& d = *impl_;
   d.ClearError();
@@ -521,6 +524,7 @@ bool SQLiteDatabase::Connect() {
     d.db = nullptr;
     return false;
   }
+  ++d.handlesOpened;
   sqlite3_extended_result_codes(d.db, 1);
   // Another program holding the file briefly is waited for, not reported at once.
   sqlite3_busy_timeout(d.db, 2000);

@@ -117,6 +117,9 @@ public:
   // or not a database.
   bool Connect();
   bool IsConnected() const;
+  // How many times a handle of the file was opened anew (not taken back parked): what the
+  // engine counts per handle (PRAGMA data_version) compares only within one.
+  quint64 HandlesOpened() const;
   // Makes an empty database file at DatabaseFile (replacing nothing: the file must not exist).
   bool CreateDatabaseFile();
 

@@ -3,6 +3,8 @@
 #include "app/DateText.h"
 #include "app/SharedLibrary.h"
 #include "platform/EventLoop.h"
+#include "db/ConnectionController.h"
+#include "records/CustomerChanges.h"
 #include "records/RecordOperation.h"
 
 bool Customer::Check(const std::shared_ptr<ConnectionController>& controller) {
@@ -61,5 +63,6 @@ bool Customer::Create(const std::shared_ptr<ConnectionController>& controller, c
     op.conn.RollBack();
     return false;
   }
+  if (const auto& written = op.conn.Controller()) CustomerChanges::Note(written->DatabaseFile(), CustomerID);
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include "records/Contact.h"
 #include "records/CustomField.h"
+#include "db/ConnectionController.h"
+#include "records/CustomerChanges.h"
 #include "records/CustomerLinks.h"
 #include "records/Discount.h"
 #include "records/RecordOperation.h"
@@ -32,6 +34,7 @@ bool Customer::Delete(const QString& customerNumber) {
   }
   if (deleted) {
     op.conn.Commit();
+    if (const auto& written = op.conn.Controller()) CustomerChanges::Note(written->DatabaseFile(), customerNumber);
   } else {
     op.conn.RollBack();
   }

@@ -2,6 +2,8 @@
 
 #include "app/FieldCipherText.h"
 #include "app/SharedLibrary.h"
+#include "db/ConnectionController.h"
+#include "records/CustomerChanges.h"
 #include "records/RecordOperation.h"
 
 std::vector<std::pair<QString, platform::Variant>> Customer::WrittenColumns() const {
@@ -43,6 +45,11 @@ bool Customer::Save(const std::shared_ptr<ConnectionController>& controller, con
     op.Report(failure);
     op.conn.RollBack();
     return false;
+  }
+  // The lists that show the customer read it again, under both numbers.
+  if (const auto& written = op.conn.Controller()) {
+    CustomerChanges::Note(written->DatabaseFile(), oldNumber);
+    if (oldNumber != CustomerID) CustomerChanges::Note(written->DatabaseFile(), CustomerID);
   }
   return true;
 }

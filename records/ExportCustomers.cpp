@@ -134,13 +134,20 @@ bool ExportCustomers::Run(const std::function<bool(ExportCustomers&)>& write) {
   platform::SQLiteDatabase db(controller->DatabaseFile(), true);
   ExportCustomers customers(&db);
   bool written = false;
-  // The user's stop is seen on this thread after each turn of the event loop and handed on.
-  const auto lookAtTheUser = [&customers] {
+  // Opened and closed here, so that the handle lives while the work may be interrupted.
+  const bool connected = db.Connect();
+  // The user's stop is seen on this thread after each turn of the event loop and handed on. A
+  // stop (Ctrl+".", a quit) does not wait for the listing of the customers, which sorts them all
+  // before its first row (seconds at a million): it is interrupted. Under the listing's lock, so
+  // that no later statement of the export is interrupted instead.
+  const auto lookAtTheUser = [&customers, &db] {
     if (platform::UserCancelled()) customers.stopAsked_ = true;
+    const std::lock_guard lock(customers.listingMutex_);
+    if (customers.stopAsked_ && customers.listing_) db.Interrupt();
   };
   platform::RunBesideEventLoop(
       [&] {
-    if (!db.Connect()) {
+    if (!connected) {
       customers.Report(QStringLiteral("Error connecting to database to export") + SharedLibrary::EndOfLine +
                        db.ErrorMessage());
       return;
@@ -148,9 +155,9 @@ bool ExportCustomers::Run(const std::function<bool(ExportCustomers&)>& write) {
     db.SetShortColumnNames(false);
     customers.ListCustomers();
     written = write(customers);
-    db.Close();
       },
       lookAtTheUser);
+  db.Close();
   for (const QString& text : customers.reports_) SharedLibrary::MyMsgBox(text);
   return written;
 }
@@ -174,9 +181,23 @@ void ExportCustomers::ListCustomers() {
   // The statement of Customer::GetAll, so that customers of equal name keep their order.
   Reader reader = ReaderOr(&op_.conn);
   QStringList ids;
-  if (!reader.Each(
-          QStringLiteral("SELECT customer_id FROM customer ORDER BY customer.active_flg desc, customer.customer_name"),
-          {}, [&ids](const platform::SelectRow& row) { ids << row.IdxField(1).StringValue(); })) {
+  {
+    const std::lock_guard lock(listingMutex_);
+    listing_ = true;
+  }
+  const bool listed = reader.Each(
+      QStringLiteral("SELECT customer_id FROM customer ORDER BY customer.active_flg desc, customer.customer_name"), {},
+      [&ids](const platform::SelectRow& row) { ids << row.IdxField(1).StringValue(); });
+  {
+    const std::lock_guard lock(listingMutex_);
+    listing_ = false;
+  }
+  if (!listed) {
+    // Interrupted by a stop: nothing is written, as at a stop between two customers.
+    if (stopAsked_ || platform::StopRequested()) {
+      stopped_ = true;
+      return;
+    }
     Report(QStringLiteral("Database Error: Could not load the entries.") + SharedLibrary::EndOfLine + reader.Why());
     return;
   }

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -65,6 +66,9 @@ private:
   // Set on the window's thread between turns of the event loop while the export runs beside it.
   std::atomic<bool> stopAsked_{false};
   bool stopped_ = false;
+  // While the customers are listed (one statement that sorts them all before its first row).
+  std::mutex listingMutex_;
+  bool listing_ = false;
   static constexpr int kRun = 32;  // customers read in one read transaction
 
   // own: the export's read-only connection, or nil to read on the business's. Reads the

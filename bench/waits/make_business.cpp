@@ -3,7 +3,9 @@
 // windows (the user has answered them before). Its customers take names as a real business has
 // them: long ones, and Hebrew and Arabic ones, each with its number so every name stays unique;
 // some of its entries are seven-digit charges, and the balances add up.
-//   make_business <data folder> <business name> <customers>
+//   make_business <data folder> <business name> <customers> [entries per customer]
+// With entries per customer given (3 for the million of the growth table), every other
+// customer has entries, that many on average over all of them.
 #include "../UnevenBusiness.h"
 
 #include <QCoreApplication>
@@ -78,8 +80,8 @@ bool GiveLargeAmounts(const QString& file) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: make_business <data folder> <business name> <customers>\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: make_business <data folder> <business name> <customers> [entries per customer]\n");
     return 2;
   }
   const QString folder = QString::fromLocal8Bit(argv[1]) + "/Businesses/" + QString::fromLocal8Bit(argv[2]);
@@ -90,7 +92,8 @@ int main(int argc, char** argv) {
   }
   UnevenBusiness business;
   business.customers = std::atoi(argv[3]);
-  business.entries = business.customers * 20;
+  business.averageEntries = argc == 5 ? std::atoi(argv[4]) : 0;
+  business.entries = business.customers * (business.averageEntries > 0 ? business.averageEntries : 20);
   const QString file = folder + "/Business Database";
   if (!business.Write(file)) {
     std::fprintf(stderr, "SQLite refused a step writing %s\n", qPrintable(file));

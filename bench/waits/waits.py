@@ -212,6 +212,33 @@ def viewer_rounds(probe, build, rounds, lines, shots):
     quit_application(pid)
 
 
+def report_rounds(probe, build, rounds, lines):
+    """Rounds of the report to the screen (its window, the preview of every page, the preview
+    closed) from the viewer open, then New Viewer Window and Close Window of the older viewer:
+    the memory after each round tells what a round kept."""
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=5000)
+    lines.setdefault("report rounds before", []).append(launch)
+    for round_number in range(rounds):
+        probe.measure(f'click "{VIEWER}" {REPORT_ICON[0]} {REPORT_ICON[1]}')
+        probe.measure(f'click "Print" {REPORT_RUN[0]} {REPORT_RUN[1]}', quiet=2000)
+        probe.measure(f'click "Preview" {PREVIEW_CLOSE[0]} {PREVIEW_CLOSE[1]}', quiet=1000)
+        probe.measure(f'focus-key "{VIEWER}" ctrl+n', quiet=1500)
+        closed = probe.measure(f'focus-key "{VIEWER}" ctrl+w', quiet=1500)
+        closed["round"] = round_number + 1
+        lines.setdefault("report round", []).append(closed)
+    quit_application(launch["pid"])
+
+
+def growth_per_round(kept, after):
+    """The least-squares slope of the memory over the rounds past the first few."""
+    points = [(i + 1, mb) for i, mb in enumerate(kept) if i + 1 > after]
+    if len(points) < 2:
+        return 0.0
+    mean_x = statistics.mean(x for x, _ in points)
+    mean_y = statistics.mean(y for _, y in points)
+    return sum((x - mean_x) * (y - mean_y) for x, y in points) / sum((x - mean_x) ** 2 for x, _ in points)
+
+
 def rss_mb(pid):
     try:
         with open(f"/proc/{pid}/status") as status:
@@ -1085,7 +1112,15 @@ def start_quit_run(probe, build, database, moment, how, lines):
     else:
         launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=quiet, timeout=60000)
         time.sleep(wait)
-    result = probe.measure(action, quiet=600000, timeout=60000)
+    # At the largest sizes the viewer may not stand on the screen yet: typed into it once it does.
+    for attempt in range(40):
+        try:
+            result = probe.measure(action, quiet=600000, timeout=60000)
+            break
+        except RuntimeError:
+            if attempt == 39 or not action.startswith("focus-key"):
+                raise
+            time.sleep(0.25)
     result["ms"] = result["exited_ms"]
     if result["exited_ms"] < 0:
         quit_application(launch["pid"])
@@ -1209,6 +1244,177 @@ print(json.dumps({{"ms": (time.monotonic() - started) * 1000, "rows": len(rows)}
 """
 
 
+def copy_part(database, backup):
+    """The file a copy of the business to its backup writes before it is checked and renamed."""
+    return os.path.join(os.path.dirname(database), f".{os.path.basename(database)}{backup}.part")
+
+
+def wait_for(condition, seconds, every=0.05):
+    """Polls until condition holds or the seconds are over; whether it held."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if condition():
+            return True
+        time.sleep(every)
+    return condition()
+
+
+def opening_copy_done(database, since):
+    """The opening copy of a start at since is made: its backup renamed into place, no part left."""
+    before = database + ".before"
+    return (not os.path.exists(copy_part(database, ".before")) and os.path.exists(before)
+            and os.path.getmtime(before) >= since)
+
+
+def edit_customer(probe, bounded=False):
+    """The first customer chosen in the viewer and Return in the list: Edit Customer opens.
+    bounded: a copy keeps the application busy, so no wait ends in quiet; each is cut short.
+    Just after a launch the viewer may not stand on the screen yet, nor hold its rows: clicked
+    once it does, and again while Return opens nothing."""
+    for choice in range(5 if bounded else 1):
+        for attempt in range(80):
+            try:
+                probe.measure(f'click "{VIEWER}" {FIRST_ROW[0] + 20} {FIRST_ROW[1] + 6}', quiet=1000,
+                              timeout=1500 if bounded else 600000)
+                break
+            except RuntimeError:
+                if attempt == 79:
+                    raise
+                time.sleep(0.25)
+        # Slowed to a third beside a copy, the window takes seconds to open.
+        opened = probe.measure("key Return", quiet=1500, timeout=10000 if bounded else 600000)
+        if "Edit Customer" in opened["opened"]:
+            return
+    raise RuntimeError(f"Return in the customer list opened no Edit Customer window: {opened['opened']}")
+
+
+def save_customer(probe, quiet=2000, bounded=False):
+    """Return in the customer window (its default button, Save): timed from the Return to the
+    viewer redrawn and the work behind it done (while a copy runs, the application is busy to its
+    end: the wait is cut short and only the drawing tells)."""
+    return probe.measure("key Return", quiet=quiet, timeout=8000 if bounded else 600000)
+
+
+# The moments of a Save in Edit Customer: nothing else running (the opening copy made), while
+# the opening copy runs (it reads or checks the business), and while the quiet minute's copy
+# checks what it read (a save first changes the business, then a minute without input starts
+# the copy).
+SAVE_MOMENTS = ("idle", "during the opening copy", "during the quiet minute's copy")
+
+
+def save_run(probe, build, database, moment, lines):
+    since = time.time()
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=100 if moment == SAVE_MOMENTS[1] else 5000)
+    pid = launch["pid"]
+    if moment == SAVE_MOMENTS[0]:
+        wait_for(lambda: opening_copy_done(database, since), 300)
+    elif moment == SAVE_MOMENTS[2]:
+        wait_for(lambda: opening_copy_done(database, since), 300)
+        edit_customer(probe)
+        save_customer(probe)
+        # Edit Customer stands open through the quiet minute: choosing the customer is input (and
+        # a write the copy gives way to), so it comes before the copy, and the Save meets it.
+        edit_customer(probe)
+        part = copy_part(database, ".after")
+        size = os.path.getsize(database)
+        # The copy begins after a quiet minute; it has read the file once its part is as large.
+        wait_for(lambda: os.path.exists(part) and os.path.getsize(part) >= size, 200, every=0.01)
+    backup = {SAVE_MOMENTS[1]: ".before", SAVE_MOMENTS[2]: ".after"}.get(moment)
+    if moment != SAVE_MOMENTS[2]:
+        edit_customer(probe, bounded=backup is not None)
+    # Whether the copy still ran as the save began: the save met it. A copy that gave way to the
+    # writes of choosing the customer is begun again a moment later.
+    met = backup is None or wait_for(lambda: os.path.exists(copy_part(database, backup)), 5, every=0.005)
+    result = save_customer(probe, bounded=backup is not None)
+    result["met"] = met
+    quit_application(pid)
+    # Its reference writes the same customer's row back bare, once the application is gone.
+    first = sqlite3.connect(database).execute(
+        "SELECT customer_id FROM customer ORDER BY customer_name, customer_id LIMIT 1").fetchone()[0]
+    lines.setdefault(f"bare save {moment}", []).append(bare(build, database, "save", first))
+    print(f"save {moment}: {result['done_ms']:.0f} ms, unanswered {result['unanswered_ms']:.0f} ms"
+          f"{'' if met else ' (the copy was over before the save)'}", file=sys.stderr)
+    lines.setdefault(f"save {moment}", []).append(result)
+
+
+def generate_after_round_run(probe, build, database, round_first, lines):
+    """Generate Invoices opened (Ctrl+G) and cancelled, with or without a viewer opened and the
+    older one closed just before (the issue: a closed window's memory given back held the next
+    window)."""
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=5000)
+    pid = launch["pid"]
+    name = "after a viewer round" if round_first else "without a viewer round"
+    if round_first:
+        probe.measure(f'focus-key "{VIEWER}" ctrl+n', quiet=1500)
+        probe.measure(f'focus-key "{VIEWER}" ctrl+w', quiet=1500)
+    lines.setdefault(f"generate {name}", []).append(probe.measure(f'focus-key "{VIEWER}" ctrl+g'))
+    lines.setdefault(f"generate cancel {name}", []).append(
+        probe.measure(f'click "Generate Invoices" {GENERATE_CANCEL[0]} {GENERATE_CANCEL[1]}', quiet=1500))
+    quit_application(pid)
+    lines.setdefault(f"bare generate {name}", []).append(bare(build, database, "generate"))
+
+
+# States a quit comes in besides those of the start (QUIT_MOMENTS) and the export's: a search
+# reading its rows, the quiet minute's copy checking what it read, a report making its pages.
+STATE_QUITS = ("during a search", "during the quiet minute's copy", "during a report to the screen")
+
+
+def state_quit_run(probe, build, database, state, how, lines):
+    since = time.time()
+    name, action, _ = how
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=5000)
+    pid = launch["pid"]
+    if state == STATE_QUITS[0]:
+        probe.measure(f'ink "{VIEWER}" {" ".join(map(str, FIRST_ROW))} key a', quiet=100, timeout=300)
+    elif state == STATE_QUITS[1]:
+        wait_for(lambda: opening_copy_done(database, since), 300)
+        edit_customer(probe)
+        save_customer(probe)
+        part = copy_part(database, ".after")
+        size = os.path.getsize(database)
+        wait_for(lambda: os.path.exists(part) and os.path.getsize(part) >= size, 200, every=0.01)
+    else:
+        probe.measure(f'click "{VIEWER}" {REPORT_ICON[0]} {REPORT_ICON[1]}')
+        probe.measure(f'click "Print" {REPORT_RUN[0]} {REPORT_RUN[1]}', quiet=100, timeout=1000)
+    if action == "key ctrl+q":
+        action = f'focus-key "{VIEWER}" ctrl+q' if state != STATE_QUITS[2] else action
+    result = probe.measure(action, quiet=600000, timeout=60000)
+    result["ms"] = result["exited_ms"]
+    if result["exited_ms"] < 0:
+        quit_application(pid)
+    print(f"quit {state}, {name}: {result['ms']:.0f} ms, unanswered {result['unanswered_ms']:.0f} ms", file=sys.stderr)
+    lines.setdefault(f"quit {state} {name}", []).append(result)
+
+
+def saves_report(size, lines, load, row):
+    """The lines of the saves, the Generate Invoices rounds and the quits from further states."""
+    for moment in SAVE_MOMENTS:
+        if (saved := lines.get(f"save {moment}")):
+            missed = sum(1 for r in saved if not r["met"])
+            note = f" ({missed} of {len(saved)} saves came after the copy)" if missed else ""
+            row(f"Save in Edit Customer, nothing changed, {moment} → viewer redrawn{note}",
+                [r["drawn_ms"] for r in saved], [r["unanswered_ms"] for r in saved],
+                [b["ms"] for b in lines[f"bare save {moment}"]])
+            if moment == SAVE_MOMENTS[0]:
+                row(f"Save in Edit Customer, nothing changed, {moment} → the work behind it done",
+                    [r["done_ms"] for r in saved], [r["unanswered_ms"] for r in saved],
+                    [b["ms"] for b in lines[f"bare save {moment}"]],
+                    f"{max(r['rss_after_mb'] - r['rss_before_mb'] for r in saved):+.0f} MB")
+    for name in ("without a viewer round", "after a viewer round"):
+        if (opened := lines.get(f"generate {name}")):
+            row(f"Generate Invoices opening, {name}", [r["drawn_ms"] for r in opened],
+                [r["unanswered_ms"] for r in opened], [b["ms"] for b in lines[f"bare generate {name}"]],
+                f"{max(r['rss_after_mb'] - r['rss_before_mb'] for r in opened):+.0f} MB")
+            cancelled = lines[f"generate cancel {name}"]
+            row(f"Generate Invoices Cancel, {name} → closed, the work behind it done",
+                [r["done_ms"] for r in cancelled], [r["unanswered_ms"] for r in cancelled], [])
+    for state in STATE_QUITS:
+        for name, _, _ in CANCELS[1:]:
+            if (quits := lines.get(f"quit {state} {name}")):
+                row(f"{name} {state} → application gone", [r["ms"] for r in quits],
+                    [r["unanswered_ms"] for r in quits], [])
+
+
 def paying_business(database):
     """One entry in ten becomes a payment received: 200,000 payments at 100,000 customers."""
     db = sqlite3.connect(database)
@@ -1262,7 +1468,7 @@ def report(size, lines, load):
                     f"{fmt(bare_values) if bare_values else '—'} | {ratio} | {memory} | {load} |")
 
     if (pinged := lines.get("start pinged")):
-        row(f"launch → {QUIT_MOMENTS[-1][2]:.0f} s pinged (the opening copy and its check)",
+        row(f"launch → {QUIT_MOMENTS[2][2]:.0f} s pinged (the opening copy and its check)",
             [r["drawn_ms"] for r in pinged], [r["unanswered_ms"] for r in pinged], [])
     for moment in QUIT_MOMENTS:
         for name, _, _ in CANCELS[1:]:
@@ -1283,6 +1489,7 @@ def report(size, lines, load):
                 shown = fmt(times) if min(times) >= 0 else "still running 15 s later"
                 rows.append(f"| {state}: {name} → application gone | {size:,} | {shown} | "
                             f"{max(r['unanswered_ms'] for r in ended):,.0f} ms | — |  |  | {load} |")
+    saves_report(size, lines, load, row)
     if "launch" in lines:  # the viewer's own waits, unless only the move was asked for
         launch = lines["launch"]
         # Pinged from its first window on (see waits_probe.cpp).
@@ -1328,6 +1535,14 @@ def report(size, lines, load):
             [r["unanswered_ms"] for r in closed], [],
             f"after each close beside before the first: {min(kept):+.0f} / {statistics.median(kept):+.0f} / "
             f"{max(kept):+.0f} MB (before {base:.0f} MB; from the first close to the last {kept[-1] - kept[0]:+.0f} MB)")
+    if (done := lines.get("report round")):
+        base = lines["report rounds before"][0]["rss_after_mb"]
+        kept = [r["rss_after_mb"] - base for r in done]
+        rows.append(f"| {len(done)} rounds of the report and its preview, a new viewer and the older closed: resident "
+                    f"after each round beside after the launch | {size:,} | round 1 {kept[0]:+.1f}, round "
+                    f"{min(10, len(kept))} {kept[min(10, len(kept)) - 1]:+.1f}, round {len(kept)} {kept[-1]:+.1f} MB | "
+                    f"— | — |  | {growth_per_round(kept, 10):+.3f} MB a round after round 10 (before {base:.0f} MB) | "
+                    f"{load} |")
     if "move" in lines:
         entries = lines["moved entries"][0]["entries"]
         chosen = lines["project chosen"]
@@ -1546,6 +1761,12 @@ def main():
                         help="time the viewer's own waits (launch, search, sort, reports) at each size (0: no)")
     parser.add_argument("--viewer-rounds", dest="viewer_rounds", type=int, default=0,
                         help="rounds of a second viewer opened and the older one closed at each size (0: none)")
+    parser.add_argument("--report-rounds", dest="report_rounds", type=int, default=0,
+                        help="rounds of the report to the screen, a new viewer and the older closed (0: none)")
+    parser.add_argument("--entries", type=int, default=0,
+                        help="entries per customer on average, every other customer having some (3: the million "
+                             "customers of the growth table, 3,000,000 entries, 500,000 invoices); 0: the uneven "
+                             "spread of 0 to 35 each")
     parser.add_argument("--businesses", default="",
                         help="a folder keeping each size's business once made, copied from there into each run's "
                              "home ('': made anew every time)")
@@ -1561,6 +1782,16 @@ def main():
                              "step further, Return typed into the window each item opened (0: no)")
     parser.add_argument("--quit-moments", dest="quit_moments", default="",
                         help="the moments of the quits, numbered from 1 in the README's order ('': all)")
+    parser.add_argument("--saves", type=int, default=0,
+                        help="time Save in Edit Customer at each moment of SAVE_MOMENTS, this many times (0: no)")
+    parser.add_argument("--save-moments", dest="save_moments", default="",
+                        help="the moments of the saves, numbered from 1 in SAVE_MOMENTS' order ('': all)")
+    parser.add_argument("--generate-rounds", dest="generate_rounds", type=int, default=0,
+                        help="time Generate Invoices and its Cancel with and without a viewer round first, this many "
+                             "times (0: no)")
+    parser.add_argument("--state-quits", dest="state_quits", type=int, default=0,
+                        help="time Ctrl+Q and SIGTERM during a search, the quiet minute's copy and a report, this "
+                             "many times (0: no)")
     parser.add_argument("--import", dest="import_customers", type=int, default=0,
                         help="customers of the imported business ended by a quit (0: none)")
     parser.add_argument("--import-moments", dest="import_moments", type=int, default=1,
@@ -1603,71 +1834,93 @@ def run_phases(args, build):
         server = start_xvfb(env)
         try:
             database = f"{home}/data/Tabrix/Businesses/Acme Trading/Business Database"
-            kept = f"{os.path.abspath(args.businesses)}/{size}/Business Database" if args.businesses else ""
+            shape = f"{size}-{args.entries}" if args.entries else f"{size}"
+            kept = f"{os.path.abspath(args.businesses)}/{shape}/Business Database" if args.businesses else ""
             if kept and os.path.exists(kept):
                 os.makedirs(os.path.dirname(database))
                 shutil.copy(kept, database)
             else:
-                subprocess.run([f"{build}/bench/make_business", f"{home}/data/Tabrix", "Acme Trading", str(size)],
-                               check=True, env=env)
+                subprocess.run([f"{build}/bench/make_business", f"{home}/data/Tabrix", "Acme Trading", str(size)] +
+                               ([str(args.entries)] if args.entries else []), check=True, env=env)
                 if kept:
                     os.makedirs(os.path.dirname(kept), exist_ok=True)
                     shutil.copy(database, kept)
             probe = Probe(f"{build}/bench/waits_probe", env)
             lines = {}
             load_start = os.getloadavg()[0]
-            for run in range(args.runs):
-                shots = ""
-                if args.shots:
-                    shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}")
-                    os.makedirs(shots, exist_ok=True)
-                if args.viewer:
-                    one_run(probe, build, database, lines, shots)
-                    print(f"{size:,} customers: run {run + 1} of {args.runs} done", file=sys.stderr)
-            if args.viewer_rounds:
-                viewer_rounds(probe, build, args.viewer_rounds, lines,
-                              os.path.abspath(f"{args.shots}/{size}") if args.shots else "")
-                print(f"{size:,} customers: {args.viewer_rounds} viewer rounds done", file=sys.stderr)
-            if args.move:
-                projects = moving_business(database, args.move, home)
-                lines["moved entries"] = [{"entries": projects[2]}]
-                if args.chosen_launch:
-                    chosen_launch_runs(probe, build, database, home, args.runs, lines,
-                                       os.path.abspath(f"{args.shots}/{size}") if args.shots else "")
+            try:
                 for run in range(args.runs):
-                    shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
-                    move_run(probe, build, database, home, projects[:2], lines, shots)
-                    print(f"{size:,} customers: move {run + 1} of {args.runs} done", file=sys.stderr)
-            if args.export:
-                for run in range(args.runs):
-                    shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
-                    export_run(probe, build, database, home, lines, shots)
-                    # A quit 2 s in, while the export still writes: at a size whose export is
-                    # over by then it would end an idle application.
-                    if lines["export"][-1]["done_ms"] > 4000:
-                        for how in CANCELS[1:]:
-                            export_quit_run(probe, build, home, how, lines, shots)
-                    print(f"{size:,} customers: export {run + 1} of {args.runs} done", file=sys.stderr)
-            if args.quits:
-                for run in range(args.runs):
-                    chosen = [int(n) for n in args.quit_moments.split(",") if n]
-                    for number, moment in enumerate(QUIT_MOMENTS, start=1):
-                        if chosen and number not in chosen:
-                            continue
-                        for how in CANCELS[1:]:
-                            start_quit_run(probe, build, database, moment, how, lines)
-            if args.quit_walk:
-                for menu, items in enumerate(menu_walk(probe, build, home)):
-                    for item in range(1, items + 1):
-                        for further in range(min(args.quit_walk, 2)):
+                    shots = ""
+                    if args.shots:
+                        shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}")
+                        os.makedirs(shots, exist_ok=True)
+                    if args.viewer:
+                        one_run(probe, build, database, lines, shots)
+                        print(f"{size:,} customers: run {run + 1} of {args.runs} done", file=sys.stderr)
+                if args.viewer_rounds:
+                    viewer_rounds(probe, build, args.viewer_rounds, lines,
+                                  os.path.abspath(f"{args.shots}/{size}") if args.shots else "")
+                    print(f"{size:,} customers: {args.viewer_rounds} viewer rounds done", file=sys.stderr)
+                if args.report_rounds:
+                    report_rounds(probe, build, args.report_rounds, lines)
+                    print(f"{size:,} customers: {args.report_rounds} report rounds done", file=sys.stderr)
+                if args.move:
+                    projects = moving_business(database, args.move, home)
+                    lines["moved entries"] = [{"entries": projects[2]}]
+                    if args.chosen_launch:
+                        chosen_launch_runs(probe, build, database, home, args.runs, lines,
+                                           os.path.abspath(f"{args.shots}/{size}") if args.shots else "")
+                    for run in range(args.runs):
+                        shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
+                        move_run(probe, build, database, home, projects[:2], lines, shots)
+                        print(f"{size:,} customers: move {run + 1} of {args.runs} done", file=sys.stderr)
+                if args.export:
+                    for run in range(args.runs):
+                        shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
+                        export_run(probe, build, database, home, lines, shots)
+                        # A quit 2 s in, while the export still writes: at a size whose export is
+                        # over by then it would end an idle application.
+                        if lines["export"][-1]["done_ms"] > 4000:
                             for how in CANCELS[1:]:
-                                menu_quit_run(probe, build, menu, item, how, lines, further == 1)
-            if args.received:
-                lines["payments"] = [{"payments": paying_business(database)}]
-                for run in range(args.runs):
-                    shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
-                    received_run(probe, build, database, lines, shots)
-                    print(f"{size:,} customers: Total Received {run + 1} of {args.runs} done", file=sys.stderr)
+                                export_quit_run(probe, build, home, how, lines, shots)
+                        print(f"{size:,} customers: export {run + 1} of {args.runs} done", file=sys.stderr)
+                if args.quits:
+                    for run in range(args.runs):
+                        chosen = [int(n) for n in args.quit_moments.split(",") if n]
+                        for number, moment in enumerate(QUIT_MOMENTS, start=1):
+                            if chosen and number not in chosen:
+                                continue
+                            for how in CANCELS[1:]:
+                                start_quit_run(probe, build, database, moment, how, lines)
+                for _ in range(args.saves):
+                    chosen = [int(n) for n in args.save_moments.split(",") if n]
+                    for number, moment in enumerate(SAVE_MOMENTS, start=1):
+                        if not chosen or number in chosen:
+                            save_run(probe, build, database, moment, lines)
+                for _ in range(args.generate_rounds):
+                    for round_first in (False, True):
+                        generate_after_round_run(probe, build, database, round_first, lines)
+                for _ in range(args.state_quits):
+                    for state in STATE_QUITS:
+                        for how in CANCELS[1:]:
+                            state_quit_run(probe, build, database, state, how, lines)
+                if args.quit_walk:
+                    for menu, items in enumerate(menu_walk(probe, build, home)):
+                        for item in range(1, items + 1):
+                            for further in range(min(args.quit_walk, 2)):
+                                for how in CANCELS[1:]:
+                                    menu_quit_run(probe, build, menu, item, how, lines, further == 1)
+                if args.received:
+                    lines["payments"] = [{"payments": paying_business(database)}]
+                    for run in range(args.runs):
+                        shots = os.path.abspath(f"{args.shots}/{size}/run-{run + 1}") if args.shots else ""
+                        received_run(probe, build, database, lines, shots)
+                        print(f"{size:,} customers: Total Received {run + 1} of {args.runs} done", file=sys.stderr)
+            except Exception:
+                # The lines measured before the failure are kept: a 1M run takes its half hour.
+                print("\n".join(report(size, lines, f"{load_start:.1f} → {os.getloadavg()[0]:.1f}")),
+                      file=sys.stderr, flush=True)
+                raise
             probe.close()
             if args.check and (found := faults(lines)):
                 print("\n".join(found), file=sys.stderr)

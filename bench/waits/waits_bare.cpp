@@ -248,7 +248,7 @@ double SortHitTexts(sqlite3* db, const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: waits_bare <database> window|search <text>|generate|report|mail <folder> <first invoice>|preview <file>\n");
+    std::fprintf(stderr, "usage: waits_bare <database> window|search <text>|generate|report|mail <folder> <first invoice>|preview <file>|save <customer number>\n");
     return 2;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -256,6 +256,23 @@ int main(int argc, char** argv) {
     const double ms = MoveEntries(argv[1], std::atoll(argv[3]), std::atoll(argv[4]), start);
     if (ms < 0) return 1;
     std::printf("{\"ms\": %.3f}\n", ms);
+    return 0;
+  }
+  if (std::string(argv[2]) == "save" && argc == 4) {
+    // A customer's Save: its row written back as it was, in one transaction, committed.
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_open(argv[1], &db) == SQLITE_OK &&
+              sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(db, "UPDATE customer SET customer_name = customer_name, entry_mode = entry_mode "
+                                 "WHERE customer_id = ?", -1, &st, nullptr) == SQLITE_OK &&
+              sqlite3_bind_text(st, 1, argv[3], -1, SQLITE_STATIC) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) std::fprintf(stderr, "waits_bare: %s\n", sqlite3_errmsg(db));
+    sqlite3_close(db);
+    if (!ok) return 1;
+    std::printf("{\"ms\": %.3f}\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     return 0;
   }
   sqlite3* db = nullptr;

@@ -3,7 +3,10 @@
 // a sort keeps the hold bounded, and a change of one row holds every row with the change.
 #include "controls/IDHolderListBox.h"
 
+#include "tests/controls/ControlsFixture.h"
+
 #include <QCoreApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,6 +36,67 @@ private:
 };
 
 constexpr size_t kHeldAtMost = ListModel::kPageRows * ListModel::kPagesHeld;
+
+// A source that keeps its rows as the window changes them: one number a row, the second cell
+// a mark the window may change, kept beside it.
+class Kept : public ListModel::RowSource {
+public:
+  explicit Kept(size_t count) {
+    for (size_t i = 0; i < count; ++i) numbers.push_back(int(i));
+    marks.assign(count, QString());
+  }
+  size_t Count() const override { return numbers.size(); }
+  std::vector<ListModel::Row> Make(size_t first, size_t count) override {
+    ++made;
+    std::vector<ListModel::Row> rows(std::min(count, numbers.size() - first));
+    for (size_t i = 0; i < rows.size(); ++i) {
+      rows[i].cells.resize(2);
+      rows[i].cells[0].text = QString("row %1").arg(numbers[first + i]);
+      rows[i].cells[1].text = marks[first + i];
+    }
+    return rows;
+  }
+  std::optional<QString> KeptText(size_t place, int column) const override {
+    return column == 1 && place < marks.size() ? std::optional<QString>(marks[place]) : std::nullopt;
+  }
+  bool Erase(size_t first, size_t count) override {
+    numbers.erase(numbers.begin() + qsizetype(first), numbers.begin() + qsizetype(first + count));
+    marks.erase(marks.begin() + qsizetype(first), marks.begin() + qsizetype(first + count));
+    return true;
+  }
+  bool Reorder(const std::vector<int>& order) override {
+    std::vector<int> n;
+    std::vector<QString> m;
+    for (int place : order) {
+      n.push_back(numbers[size_t(place)]);
+      m.push_back(marks[size_t(place)]);
+    }
+    numbers.swap(n);
+    marks.swap(m);
+    return true;
+  }
+  bool SetText(size_t place, int column, const QString& text) override {
+    if (column != 1) return false;
+    marks[place] = text;
+    return true;
+  }
+  std::optional<int> FirstStartingWith(int column, const QString& text, const std::vector<int>& shown) override {
+    ++looked;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      const size_t place = shown.empty() ? i : size_t(shown[i]);
+      if (column == 0 && QString("row %1").arg(numbers[place]).startsWith(text, Qt::CaseInsensitive)) return int(i);
+    }
+    return -1;
+  }
+  void Append(int number) {
+    numbers.push_back(number);
+    marks.push_back(QString());
+  }
+  std::vector<int> numbers;
+  std::vector<QString> marks;
+  int made = 0;
+  int looked = 0;
+};
 
 TEST(ListRowSource, AWalkOverEveryRowReadsEachAndHoldsAFewPages) {
   IDHolderListBox list;
@@ -80,6 +144,72 @@ TEST(ListRowSource, APageThatComesShortShowsABlankRowAndKeepsTheCount) {
   list.DeleteAllRecords();
   EXPECT_EQ(list.RowCount(), 0);
   EXPECT_EQ(list.Model().RowsHeld(), 0u);
+}
+
+// Removing rows (after a sort too), marking one and adding some at the end leave the list
+// holding a few pages: the source keeps the change, and each row reads as the source has it.
+TEST(ListRowSource, ASourceThatKeepsItsRowsTakesEveryChangeWithoutTheListHoldingThem) {
+  IDHolderListBox list;
+  list.SetColumnCount(2);
+  constexpr int n = 20000;
+  auto source = std::make_shared<Kept>(n);
+  IDHolderListBox::Records records;
+  records.source = source;
+  list.ReplaceRecords(std::move(records));
+  const auto rowOf = [&](int row) { return list.Cell(row, 0); };
+  ASSERT_EQ(rowOf(300), "row 300");
+
+  list.SetSelected(10, true);
+  list.SetSelected(11, true);
+  list.SetSelected(5000, true);
+  list.RemoveSelectedRows();
+  list.RemoveRow(0);
+  EXPECT_EQ(list.RowCount(), n - 4);
+  EXPECT_EQ(rowOf(0), "row 1");
+  EXPECT_EQ(rowOf(9), "row 12") << "a page held before the removal is read again";
+  EXPECT_EQ(rowOf(4997), "row 5001");
+  EXPECT_EQ(list.SelCount(), 0);
+
+  list.SetCell(3, 1, "marked");
+  EXPECT_EQ(list.Cell(3, 1), "marked");
+  EXPECT_EQ(source->marks[3], "marked");
+  EXPECT_EQ(list.Model().CellAt(3, 1).text, "marked") << "the page held shows it too";
+
+  // Sorted descending by number, then a row removed: the source takes the shown order.
+  list.ColumnSortNumber = 0;
+  list.SetColumnSortDirection(0, -1);
+  list.Model().SortRows([&](int a, int b) { return source->numbers[size_t(a)] > source->numbers[size_t(b)]; });
+  ASSERT_EQ(rowOf(0), QString("row %1").arg(n - 1));
+  list.RemoveRow(1);
+  EXPECT_EQ(rowOf(0), QString("row %1").arg(n - 1));
+  EXPECT_EQ(rowOf(1), QString("row %1").arg(n - 3));
+  ASSERT_EQ(rowOf(list.RowCount() - 4), "row 4") << "fourth from the end: 3, 2 and 1 after it";
+  EXPECT_EQ(list.Cell(list.RowCount() - 4, 1), "marked") << "its mark went with it";
+
+  source->Append(-1);
+  source->Append(-2);
+  list.SourceRowsAdded(2);
+  EXPECT_EQ(list.RowCount(), n - 3);
+  EXPECT_EQ(rowOf(n - 4), "row -2");
+  EXPECT_EQ(list.LastIndex(), n - 4);
+
+  EXPECT_LE(list.Model().RowsHeld(), kHeldAtMost);
+  EXPECT_TRUE(list.Model().MadeWhenRead());
+}
+
+// Type-ahead asks such a source for the row, in the shown order, without making its pages.
+TEST(ListRowSource, TypeAheadAsksTheSourceWithoutMakingItsRows) {
+  controlstest::Host host;
+  auto* list = new MyListbox(host.get());
+  list->setGeometry(10, 10, 300, 200);
+  auto source = std::make_shared<Kept>(50000);
+  list->ReplaceRowsWith(source);
+  host.ShowAndFocus(list);
+  const int madeToShow = source->made;
+  QTest::keyClicks(list, "row 4321");
+  EXPECT_EQ(list->ListIndex(), 4321);
+  EXPECT_EQ(source->looked, 8);
+  EXPECT_LE(source->made - madeToShow, 2) << "the page scrolled to, no more";
 }
 
 }  // namespace

@@ -1,14 +1,22 @@
 #include "db/Connection.h"
 #include <QFileInfo>
 #include <QTimer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QScopeGuard>
+#include <QThread>
+#include <atomic>
+#include <thread>
 #include <algorithm>
 #include <vector>
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/ExportCustomers.h"
+#include "platform/EventLoop.h"
 #include "records/ExportWriter.h"
 #include "tests/app/ReadOnlyFolder.h"
 #include "tests/records/ExportFixture.h"
+#include "tests/support/StatementWatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -431,6 +439,43 @@ TEST_F(ExportTest, TheWindowAnswersWhileALargeCustomerIsWritten) {
   EXPECT_TRUE(std::any_of(sizes.cbegin(), sizes.cend(), [&](qint64 size) { return size < bytes.size(); }))
       << "the timers ran while the file was being written, not only once it was whole";
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+}
+
+// The export first lists every customer, one statement that sorts them all before its first
+// row (seconds at a million customers): a stop asked for meanwhile ends that statement rather
+// than waiting for it to give every customer, and no file is written.
+TEST_F(ExportTest, AStopEndsTheListingOfTheCustomers) {
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+         "INSERT INTO customer (customer_id, customer_name, entry_mode, active_flg) "
+         "SELECT 'N' || i, 'Name ' || (i * 7919 % 20000), 'CREDITDEBIT', 'Y' FROM n");
+  const int customers = Sqlite("SELECT count(*) FROM customer").toInt();
+  // The stop is asked for at the listing's first row, and the row is held until the window's
+  // thread has looked at the user twice since: the first look saw the stop and had its chance to
+  // end the statement.
+  std::atomic<bool> stop{false};
+  std::atomic<int> looks{0};
+  platform::SetUserCancelledTest([&] {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++looks;
+    return stop.load();
+  });
+  const auto restore = qScopeGuard([] { platform::SetUserCancelledTest({}); });
+  // The rows the engine gave of the listing, on the export's thread.
+  std::atomic<int> listingRows{0};
+  const testsupport::StatementWatch listing(
+      testsupport::StatementWatch::At::Row, "SELECT customer_id FROM customer ORDER BY customer.active_flg desc", [&] {
+        if (++listingRows > 1) return;
+        const int before = looks.load();
+        stop = true;
+        for (QDeadlineTimer patience(10000); looks.load() < before + 2 && !patience.hasExpired();) {
+          std::this_thread::yield();
+        }
+      });
+  const QString file = PathIn("stopped.txt");
+  EXPECT_FALSE(ExportWriter().ExportDelimited(",", file));
+  EXPECT_GE(listingRows.load(), 1) << "the listing was not watched";
+  EXPECT_LT(listingRows.load(), customers) << "the listing gave every customer after the stop";
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_EQ(messages->Texts(), QStringList{ExportCustomers::kStoppedMessage});
 }
 
 TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndTheEarlierOneStays) {

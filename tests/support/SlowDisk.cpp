@@ -2,9 +2,12 @@
 // holds every write and sync of a file under one folder for a while (a network or USB home), and
 // counts them by thread, so a test can show that none happens on the window's thread, and which
 // files were written there when one does. A copy the kernel makes (copy_file_range) is a write
-// of its target.
-//   TABRIX_SLOW_DISK_FOLDER  the folder whose files are slow (or set by tabrix_slow_disk_set)
+// of its target. It also tells the most bytes of one file that a single sync had to write (those
+// written to it since its last sync): what a commit meeting that sync may wait for.
+//   TABRIX_SLOW_DISK_FOLDER  the folder whose files are slow (or set by tabrix_slow_disk_set);
+//                            several folders or files separated by '|'
 //   TABRIX_SLOW_DISK_MS      how long each write or sync takes, in milliseconds
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <dlfcn.h>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,6 +32,9 @@ std::atomic<bool> fromEnvironment{false};
 std::atomic<long> onMain{0}, besideMain{0};
 // The file of each write or sync held on the window's thread, in order (under settingsMutex).
 std::vector<std::string> writtenOnMain;
+// Bytes written to each file since its last sync, and the most a sync found (under settingsMutex).
+std::map<std::string, long long> unsynced;
+long long mostAtASync = 0;
 
 void ReadEnvironment() {
   if (fromEnvironment.exchange(true)) return;
@@ -52,18 +59,34 @@ bool Slow(int fd, std::string* named) {
   if (n <= 0) return false;
   path[n] = '\0';
   *named = path;
-  return std::strncmp(path, under.c_str(), under.size()) == 0 && (path[under.size()] == '/' || path[under.size()] == '\0');
+  for (size_t from = 0; from <= under.size();) {
+    const size_t bar = std::min(under.find('|', from), under.size());
+    const size_t length = bar - from;
+    if (length > 0 && std::strncmp(path, under.c_str() + from, length) == 0 &&
+        (path[length] == '/' || path[length] == '\0')) {
+      return true;
+    }
+    from = bar + 1;
+  }
+  return false;
 }
 
-void Hold(int fd) {
+// A write of that many bytes (a sync: -1).
+void Hold(int fd, long long bytes) {
   std::string path;
   if (!Slow(fd, &path)) return;
   const int saved = errno;
   const bool main = ::syscall(SYS_gettid) == ::getpid();
   (main ? onMain : besideMain)++;
-  if (main) {
+  {
     const std::lock_guard lock(settingsMutex);
-    writtenOnMain.push_back(path);
+    if (main) writtenOnMain.push_back(path);
+    if (bytes >= 0) {
+      unsynced[path] += bytes;
+    } else {
+      mostAtASync = std::max(mostAtASync, unsynced[path]);
+      unsynced[path] = 0;
+    }
   }
   const int ms = delayMs.load();
   timespec wait{ms / 1000, long(ms % 1000) * 1000000L};
@@ -90,6 +113,13 @@ void tabrix_slow_disk_set(const char* under, int ms) {
   onMain = 0;
   besideMain = 0;
   writtenOnMain.clear();
+  unsynced.clear();
+  mostAtASync = 0;
+}
+// The most bytes of one slow file that a single sync had to write since the last set.
+long long tabrix_slow_disk_most_synced_at_once() {
+  const std::lock_guard lock(settingsMutex);
+  return mostAtASync;
 }
 // The writes and syncs held so far: on the process's first thread (the window's), or beside it.
 long tabrix_slow_disk_count(int onTheMainThread) { return onTheMainThread ? onMain.load() : besideMain.load(); }
@@ -106,37 +136,39 @@ void tabrix_slow_disk_written_on_main(char* out, size_t size) {
 
 ssize_t write(int fd, const void* data, size_t size) {
   static const auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
-  Hold(fd);
+  Hold(fd, (long long)size);
   return real(fd, data, size);
 }
 ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
   static const auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-  Hold(fd);
+  Hold(fd, (long long)size);
   return real(fd, data, size, at);
 }
 ssize_t pwrite64(int fd, const void* data, size_t size, off64_t at) {
   static const auto real = Next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
-  Hold(fd);
+  Hold(fd, (long long)size);
   return real(fd, data, size, at);
 }
 ssize_t writev(int fd, const iovec* parts, int count) {
   static const auto real = Next<ssize_t (*)(int, const iovec*, int)>("writev");
-  Hold(fd);
+  long long bytes = 0;
+  for (int i = 0; i < count; ++i) bytes += (long long)parts[i].iov_len;
+  Hold(fd, bytes);
   return real(fd, parts, count);
 }
 ssize_t copy_file_range(int in, off64_t* inAt, int out, off64_t* outAt, size_t size, unsigned flags) {
   static const auto real = Next<ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned)>("copy_file_range");
-  Hold(out);
+  Hold(out, (long long)size);
   return real(in, inAt, out, outAt, size, flags);
 }
 int fsync(int fd) {
   static const auto real = Next<int (*)(int)>("fsync");
-  Hold(fd);
+  Hold(fd, -1);
   return real(fd);
 }
 int fdatasync(int fd) {
   static const auto real = Next<int (*)(int)>("fdatasync");
-  Hold(fd);
+  Hold(fd, -1);
   return real(fd);
 }
 

@@ -265,6 +265,8 @@ private:
   void ConnectTemplateControls();
   void ConnectOptionControls();
   void MoveRows(MyListbox* source, MyListbox* target, bool all);
+  // The same for a list that holds the texts of its rows.
+  void MoveRowTexts(MyListbox* source, MyListbox* target, bool all);
   void ShowContextMenu(MyListbox* list, const QPoint& position);
   void ApplyAfterPrintingEnabling(int index);
   void StoreText(const char* setting, const QString& text);

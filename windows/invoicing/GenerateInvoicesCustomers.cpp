@@ -8,19 +8,19 @@
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
+#include "platform/HeapRetention.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/RecordSet.h"
 #include "frame/ViewerBase.h"
+#include "windows/invoicing/InvoiceCustomerRows.h"
 
 #include <QGuiApplication>
 #include <QHash>
 #include <QMenu>
 #include <QPointer>
 #include <algorithm>
-#include <future>
 #include <iterator>
 #include <memory>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -121,7 +121,7 @@ void GenerateInvoices::ConnectCustomerControls() {
 namespace {
 
 struct AvailableCustomers {
-  std::vector<ListModel::Row> rows;
+  std::shared_ptr<InvoiceCustomerRows> rows;
   QString failure;  // the message to show; nothing listed then
 };
 
@@ -129,53 +129,23 @@ const QString kProjectSums =
     QStringLiteral("SELECT project.customer_id, SUM(project.current_balance) project_sum FROM project where "
                    "project.status IN ('INVOICED','CANCELLED') GROUP BY project.customer_id");
 
+// The customer statement, each customer's row in the table last: the list reads the names it
+// shows by it.
 QString CustomersStatement(const QString& condition) {
   return QStringLiteral("SELECT customer.customer_name, "
                         "       customer.preferred_billing, "
                         "       customer.current_balance, "
                         "       customer.customer_id, "
-                        "       customer.entry_mode "
+                        "       customer.entry_mode, "
+                        "       customer.rowid "
                         "FROM   customer ") +
          condition + QStringLiteral("ORDER BY customer.customer_name");
 }
 
-// A listed customer as read: its name and customer number as UTF-8 in its batch's bytes
-// (the name from name to id, the number from id to end), its billing method and its amount.
-struct ReadCustomer {
-  qsizetype name, id, end;
-  size_t billing;  // index into the batch's billing methods
-  double amount;
-};
-
-// Customers read one after the other, handed over together to have their rows made.
-struct ReadBatch {
-  QByteArray bytes;
-  QList<ReadCustomer> customers;
-  std::vector<QString> billings;  // the billing methods met up to the batch's end
-};
-
-// The list's rows of a batch's customers.
-std::vector<ListModel::Row> MakeRows(const ReadBatch& batch) {
-  std::vector<ListModel::Row> rows;
-  rows.reserve(size_t(batch.customers.size()));
-  const char* bytes = batch.bytes.constData();
-  for (const ReadCustomer& customer : batch.customers) {
-    ListModel::Row& row = rows.emplace_back();
-    row.cells.resize(kKeyColumn + 1);
-    row.cells[0].text = QString::fromUtf8(bytes + customer.name, customer.id - customer.name);
-    row.cells[1].text = batch.billings[customer.billing];
-    row.cells[2].text = SharedLibrary::FormatAsCurrency(customer.amount, QString());
-    row.cells[kKeyColumn].text = QString::fromUtf8(bytes + customer.id, customer.end - customer.id);
-  }
-  return rows;
-}
-
 // The customers the filter lists, with what each owes less what its invoiced and cancelled
-// projects hold; on the calling thread, touching nothing but the database file.
-// The rows are made once, in the form the list keeps, a batch at a time on threads of their
-// own while the statement goes on: the list's memory is most of the work (fresh pages for a
-// hundred thousand rows took a fifth of a second on one thread), and threads come by fresh
-// pages side by side.
+// projects hold; on the calling thread, touching nothing but the database file. The list keeps
+// of each its row in the table, its number, billing method and amount, and the first letters
+// of its name: half a million customers take some 20 MB, not the 450 a text of each cell took.
 AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& condition,
                                           const std::vector<platform::Variant>& params, const QString& code) {
   AvailableCustomers out;
@@ -197,71 +167,41 @@ AvailableCustomers ReadAvailableCustomers(const QString& file, const QString& co
   }
   const bool listAll = code == QStringLiteral("ALL") || code == QStringLiteral("SELECTED");
   const bool listNone = code == QStringLiteral("NONE");
-  constexpr qsizetype kBatch = 16384;
-  ReadBatch batch;
-  std::vector<std::future<std::vector<ListModel::Row>>> made;
-  // The billing methods repeat: their rows share one text each.
+  auto rows = std::make_shared<InvoiceCustomerRows>(file);
+  // The billing methods repeat: each is made a text once.
   std::vector<std::pair<QByteArray, QString>> billings;
-  const auto handOver = [&] {
-    for (const auto& [utf8, text] : billings) batch.billings.push_back(text);
-    const auto job = [handed = std::make_shared<const ReadBatch>(std::exchange(batch, {}))] {
-      return MakeRows(*handed);
-    };
-    try {
-      made.push_back(std::async(std::launch::async, job));
-    } catch (const std::system_error&) {
-      made.push_back(std::async(std::launch::deferred, job));  // no thread to be had: made when taken
-    }
+  QByteArray name, number, entryMode, billing;
+  const auto utf8 = [](const platform::SelectRow& row, int column, QByteArray& bytes) {
+    bytes.clear();
+    row.AppendText(column, bytes);
   };
-  QByteArray entryMode;
   const bool read = db.SQLSelectEach(CustomersStatement(condition), params, [&](const platform::SelectRow& row) {
-    QByteArray& bytes = batch.bytes;
-    ReadCustomer customer;
-    customer.name = bytes.size();
-    row.AppendText(1, bytes);
-    customer.id = bytes.size();
-    row.AppendText(4, bytes);
-    customer.end = bytes.size();
-    entryMode.clear();
-    row.AppendText(5, entryMode);
+    utf8(row, 4, number);
+    utf8(row, 5, entryMode);
     const bool projects = entryMode.compare("PROJECTS", Qt::CaseInsensitive) == 0;
-    const auto sum = projectSums.isEmpty()
-                         ? projectSums.cend()
-                         : projectSums.constFind(QByteArray::fromRawData(bytes.constData() + customer.id,
-                                                                         customer.end - customer.id));
-    customer.amount = row.IdxField(3).DoubleValue() - (projects && sum != projectSums.cend() ? *sum : 0.0);
-    if (listNone || !(listAll || sum == projectSums.cend() || customer.amount > 0)) {
-      bytes.truncate(customer.name);
-      return;
-    }
-    // The billing method's bytes stand after the number only until they are known.
-    row.AppendText(2, bytes);
-    const QByteArrayView billing = QByteArrayView(bytes).sliced(customer.end);
+    const auto sum = projectSums.isEmpty() ? projectSums.cend() : projectSums.constFind(number);
+    const double amount = row.IdxField(3).DoubleValue() - (projects && sum != projectSums.cend() ? *sum : 0.0);
+    if (listNone || !(listAll || sum == projectSums.cend() || amount > 0)) return;
+    utf8(row, 1, name);
+    utf8(row, 2, billing);
     auto known = std::find_if(billings.begin(), billings.end(), [&](const auto& met) { return met.first == billing; });
     if (known == billings.end()) {
-      billings.emplace_back(billing.toByteArray(), row.IdxField(2).StringValue());
+      billings.emplace_back(billing, row.IdxField(2).StringValue());
       known = billings.end() - 1;
     }
-    customer.billing = size_t(known - billings.begin());
-    bytes.truncate(customer.end);
-    batch.customers.append(customer);
-    if (batch.customers.size() == kBatch) handOver();
+    rows->Add(row.IdxField(6).Int64Value(), name, number, known->second, amount);
   });
   if (!read || db.Error()) {
     out.failure = QStringLiteral("Error connecting to database to display Customers") + SharedLibrary::EndOfLine +
                   db.ErrorMessage();
-    return out;  // the batches handed over are waited for and dropped
+    return out;
   }
   if (!sumsFailure.isEmpty()) {
     out.failure = sumsFailure;
     return out;
   }
-  if (!batch.customers.isEmpty()) handOver();
-  size_t count = 0;
-  std::vector<std::vector<ListModel::Row>> parts;
-  for (auto& part : made) count += parts.emplace_back(part.get()).size();
-  out.rows.reserve(count);
-  for (auto& part : parts) std::move(part.begin(), part.end(), std::back_inserter(out.rows));
+  rows->ShrinkToFit();
+  out.rows = std::move(rows);
   return out;
 }
 
@@ -359,20 +299,136 @@ void GenerateInvoices::popShowCustomers_Change() {
                                [self] {
                                  if (self) self->RunWhileCustomersRead();
                                });
+  // The reader's heap kept what its rows grew through and its statement sorted in.
+  platform::GiveBackFreedHeapSoon();
   if (!self) return;
   if (!read.failure.isEmpty()) {
     SharedLibrary::MyMsgBox(read.failure);
     return;
   }
   // The list was emptied above and user input waited since: the rows read are all it holds.
-  available.ReplaceRows(std::move(read.rows));
+  available.ReplaceRowsWith(std::move(read.rows));
   if (available.RowCount() > 0) available.SetListIndex(0);
   SharedLibrary::MethodLeave(kFilterRun);
 }
 
+namespace {
+
+// The rows a list keeps as read, in the order shown; none for a list of texts (the regenerated
+// invoice's row, say).
+std::shared_ptr<InvoiceCustomerRows> KeptRows(MyListbox& list) {
+  if (!list.Model().ShownPlaces().empty()) return nullptr;
+  return std::dynamic_pointer_cast<InvoiceCustomerRows>(list.Model().Source());
+}
+
+// A customer number's key as the lists compare numbers, letter case aside: the same as
+// CaseBlindKey's, read from the number's bytes (plain ASCII without making a text of it).
+size_t CaseBlindHash(QByteArrayView number) {
+  if (std::any_of(number.begin(), number.end(), [](char c) { return uchar(c) >= 0x80; })) {
+    return qHash(CaseBlindKey{QString::fromUtf8(number)});
+  }
+  size_t hash = 0;
+  for (const char c : number) hash = hash * 31 + size_t(uchar(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+  return hash;
+}
+
+}  // namespace
+
 void GenerateInvoices::MoveRows(MyListbox* source, MyListbox* target, bool all) {
   // Moving all needs no selection of every row: selecting and then removing a hundred
   // thousand rows one selected run at a time held the window.
+  std::shared_ptr<InvoiceCustomerRows> from = KeptRows(*source);
+  std::shared_ptr<InvoiceCustomerRows> to = KeptRows(*target);
+  if (from && !to && target->RowCount() == 0) {
+    to = std::make_shared<InvoiceCustomerRows>(
+        GlobalVariables::ConnController ? GlobalVariables::ConnController->DatabaseFile() : QString());
+    target->ReplaceRowsWith(to);
+  }
+  if (!from || !to) {
+    MoveRowTexts(source, target, all);
+    return;
+  }
+  // The rows move as they are kept: no text is made of them. Each number's key, the target's
+  // rows first and then the rows moving, sorted so that numbers alike (letter case aside)
+  // stand together: two blocks of numbers, where a table of half a million nodes took a tenth
+  // of a second to free.
+  const int held = target->RowCount();
+  const QPointer<GenerateInvoices> self(this);  // the window may close while the event loop runs
+  const auto breathe = [&] {
+    platform::YieldToEventLoop();
+    return !self.isNull();
+  };
+  // The event loop is offered a turn every few rows and takes one every few milliseconds,
+  // however fast the machine goes through them (user input waits, so neither list changes).
+  constexpr int kOffer = 64;
+  std::vector<size_t> moving;
+  for (int row = 0; row < source->RowCount(); ++row) {
+    if (row % kOffer == kOffer - 1 && !breathe()) return;
+    if (all || source->Selected(row)) moving.push_back(size_t(row));
+  }
+  struct Keyed {
+    size_t key;
+    size_t order;  // a target row, or held + the row's place among those moving
+  };
+  std::vector<Keyed> keys(size_t(held) + moving.size());
+  const auto number = [&](size_t order) {
+    return order < size_t(held) ? to->NumberBytes(order) : from->NumberBytes(moving[order - size_t(held)]);
+  };
+  for (size_t order = 0; order < keys.size(); ++order) {
+    if (order % kOffer == kOffer - 1 && !breathe()) return;
+    keys[order] = {CaseBlindHash(number(order)), order};
+  }
+  // Of each moving row, the first row before it with its number: -1 for none.
+  std::vector<std::ptrdiff_t> met(moving.size(), -1);
+  platform::RunBesideEventLoop([&] {
+    std::sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+      return a.key != b.key ? a.key < b.key : a.order < b.order;
+    });
+    for (size_t first = 0; first < keys.size();) {
+      size_t end = first + 1;
+      while (end < keys.size() && keys[end].key == keys[first].key) ++end;
+      for (size_t i = first + 1; i < end; ++i) {
+        if (keys[i].order < size_t(held)) continue;
+        const QString mine = QString::fromUtf8(number(keys[i].order));
+        for (size_t j = first; j < i; ++j) {
+          if (QString::fromUtf8(number(keys[j].order)).compare(mine, Qt::CaseInsensitive) != 0) continue;
+          met[keys[i].order - size_t(held)] = std::ptrdiff_t(keys[j].order);
+          break;
+        }
+      }
+      first = end;
+    }
+  });
+  if (!self) return;
+  std::vector<size_t> added;
+  std::vector<int> placed(moving.size(), -1);  // a moving row's row in the target once added
+  int current = -1;
+  for (size_t k = 0; k < moving.size(); ++k) {
+    if (met[k] < 0) {
+      placed[k] = held + int(added.size());
+      added.push_back(moving[k]);
+      continue;
+    }
+    // Of the customers the target held already, the last one met ends as its current row, as
+    // copying one row after the other leaves it.
+    const size_t first = size_t(met[k]);
+    current = first < size_t(held) ? int(first) : placed[first - size_t(held)];
+  }
+  to->AppendFrom(*from, added);
+  if (!breathe()) return;
+  target->SourceRowsAdded(added.size());
+  if (current >= 0) target->SetListIndex(current);
+  if (!breathe()) return;
+  if (all) {
+    source->DeleteAllRows();
+  } else {
+    DeleteSelectedRows(source);
+  }
+  // The keys, and the rows the source let go, are given back rather than kept for later.
+  if (moving.size() >= 10000) platform::GiveBackFreedHeapSoon();
+}
+
+void GenerateInvoices::MoveRowTexts(MyListbox* source, MyListbox* target, bool all) {
   // The target's keys, letter case ignored; a key already there makes its row current.
   QHash<CaseBlindKey, int> keys;
   keys.reserve(target->RowCount() + source->RowCount());

@@ -1,6 +1,7 @@
 #include "windows/viewer/BackgroundSearch.h"
 
 #include "platform/HeapRetention.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/SearchHits.h"
 #include "windows/viewer/SearchRows.h"
 
@@ -59,6 +60,24 @@ void BackgroundSearch::Dispose(IDHolderListBox::Records records) {
 
 void BackgroundSearch::DeliverSent() { QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); }
 
+namespace {
+
+// Whether the customer table keeps its numbers unique (its key's index): a customer found
+// again under the same number can then only be one without a number, and the search keeps
+// no set of a million numbers to tell.
+bool NumbersUnique(const QString& file) {
+  platform::SQLiteDatabase db(file, true);
+  if (!db.Connect()) return false;
+  bool unique = false;
+  db.SQLSelectEach(QStringLiteral("SELECT 1 FROM pragma_index_list('customer') AS i "
+                                  "WHERE i.\"unique\" = 1 AND (SELECT group_concat(name) FROM pragma_index_info(i.name)) "
+                                  "= 'customer_id'"),
+                   {}, [&](const platform::SelectRow&) { unique = true; });
+  return unique;
+}
+
+}  // namespace
+
 // On the worker thread.
 void BackgroundSearch::Read(const std::shared_ptr<Run>& run, const QString& file, const QString& text, int firstRows) {
   // The readers keep where each hit is and make the rows of each slice's first hits, each on
@@ -71,7 +90,10 @@ void BackgroundSearch::Read(const std::shared_ptr<Run>& run, const QString& file
   firstRows = std::clamp(firstRows, 1, int(ListModel::kPageRows));
   bool firstSent = false;
   bool firstPageCut = false;
+  // The numbers of the customers listed, or with unique numbers whether one without was.
+  const bool numbersUnique = NumbersUnique(file);
   QSet<QString> customers;
+  bool numberless = false;
   std::any made;
   for (bool more = true; more;) {
     if (run->stop) return;
@@ -82,11 +104,17 @@ void BackgroundSearch::Read(const std::shared_ptr<Run>& run, const QString& file
       for (size_t i = 0; i < slice.rowids.size(); ++i) {
         // A customer found again under the same number (two without one) is listed once.
         if (slice.table == 0) {
-          if (customers.contains(slice.ids[i])) {
+          const QString& number = slice.ids[i];
+          const bool again = numbersUnique ? number.isEmpty() && numberless : customers.contains(number);
+          if (again) {
             pages->Skip(0, slice.rowids[i]);
             continue;
           }
-          customers.insert(slice.ids[i]);
+          if (numbersUnique) {
+            numberless = numberless || number.isEmpty();
+          } else {
+            customers.insert(number);
+          }
         }
         pages->Add(slice.table, slice.rowids[i], slice.ranks[i]);
         if (firstPage.size() >= ListModel::kPageRows || firstPageCut) continue;

@@ -6,11 +6,13 @@
 
 #include "db/Connection.h"
 #include "db/DatabaseCopy.h"
+#include "frame/MainMenu.h"
 #include "frame/QuietCopies.h"
 #include "frame/WindowFactory.h"
 #include "platform/EventLoop.h"
 #include "windows/access/MultipleBusinesses.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTest>
@@ -23,6 +25,7 @@ namespace {
 using Set = void (*)(const char*, int);
 using Count = long (*)(int);
 using Written = void (*)(char*, size_t);
+using Most = long long (*)();
 
 class CopiesOnASlowDisk : public AccessTest {
 protected:
@@ -30,7 +33,8 @@ protected:
     set = reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, "tabrix_slow_disk_set"));
     writes = reinterpret_cast<Count>(::dlsym(RTLD_DEFAULT, "tabrix_slow_disk_count"));
     written = reinterpret_cast<Written>(::dlsym(RTLD_DEFAULT, "tabrix_slow_disk_written_on_main"));
-    ASSERT_TRUE(set && writes && written) << "run with the slow disk library in LD_PRELOAD";
+    mostAtOnce = reinterpret_cast<Most>(::dlsym(RTLD_DEFAULT, "tabrix_slow_disk_most_synced_at_once"));
+    ASSERT_TRUE(set && writes && written && mostAtOnce) << "run with the slow disk library in LD_PRELOAD";
   }
   void TearDown() override {
     if (set) set("", 0);
@@ -55,6 +59,7 @@ protected:
   Set set = nullptr;
   Count writes = nullptr;
   Written written = nullptr;
+  Most mostAtOnce = nullptr;
 };
 
 // A save that meets the opening copy while it reads goes on at once; the copy gives way and is
@@ -92,6 +97,71 @@ TEST_F(CopiesOnASlowDisk, ASaveDoesNotWaitForTheOpeningCopyWhichIsMadeAgainAfter
   EXPECT_GE(writes(0), 2) << "the copy was not begun again";
   EXPECT_EQ(writes(1), 0);
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+}
+
+// A large copy goes to the disk a piece at a time, each piece synced before the next is written:
+// left to one sync at its end, the whole copy went to the disk at once, and a save's commit
+// meeting that sync (the file system writes what is pending before the commit) waited for all of
+// it on the window's thread.
+TEST_F(CopiesOnASlowDisk, ACopyGoesToTheDiskAPieceAtATime) {
+  const QString folder = MakeBusiness("Acme", "Acme");
+  const QString database = DataFolders::BusinessDatabase(folder);
+  Sqlite(database, "CREATE TABLE padding (b BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                   "WHERE i < 40) INSERT INTO padding SELECT randomblob(1000000) FROM n");
+  ASSERT_GT(QFileInfo(database).size(), 40'000'000);
+  const QString after = database + DataFolders::AfterSuffix;
+  set(QFile::encodeName(folder + "/." + QFileInfo(after).fileName() + ".part").constData(), 0);
+  ASSERT_EQ(DatabaseCopy::CopyDurably(database, after), DatabaseCopy::Outcome::Copied) << DatabaseCopy::FailureOf(after).toStdString();
+  EXPECT_GE(writes(1) + writes(0), 10) << "the copy's writes were not seen";
+  EXPECT_LE(mostAtOnce(), 8 << 20) << "one sync of the copy wrote " << mostAtOnce() << " bytes";
+  EXPECT_EQ(testsupport::RunTool("cmp", {database, after}), "");
+}
+
+// A quit does not begin a closing copy it cannot finish in its share of the quit's seconds (the
+// business's opening copy of this run took longer): the closing backup stays as it was, and the
+// next opening's copy holds the business as the quit left it.
+TEST_F(CopiesOnASlowDisk, AQuitLeavesAClosingCopyThatWouldRunLongToTheNextOpening) {
+  const qint64 budget = App::ClosingBackupBudgetMs;
+  App::ClosingBackupBudgetMs = 100;
+  const auto restore = qScopeGuard([&] { App::ClosingBackupBudgetMs = budget; });
+  const QString folder = MakeBusiness("Acme", "Acme");
+  const QString database = DataFolders::BusinessDatabase(folder);
+  const QString before = database + DataFolders::BeforeSuffix;
+  const QString after = database + DataFolders::AfterSuffix;
+  ASSERT_TRUE(QFile::copy(database, after));
+  const QString held = Sqlite(after, "SELECT COUNT(*) FROM customer");
+  // Each write and sync of the opening copy takes 80 ms; those of a closing copy are counted.
+  const auto part = [&](const QString& backup) { return folder + "/." + QFileInfo(backup).fileName() + ".part"; };
+  set(QFile::encodeName(part(before) + "|" + part(after)).constData(), 80);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Within(10000, [&] { return QFileInfo::exists(before) && !DatabaseCopy::IsCopying(database); }));
+  QCoreApplication::processEvents();
+  ASSERT_GE(writes(0), 2) << "the opening copy was not slow";
+  {
+    Connection conn("CopiesOnASlowDisk.Save", GlobalVariables::ConnController);
+    conn.Open();
+    conn.Execute("INSERT INTO customer (customer_id, customer_name, active_flg) VALUES (?, ?, 'Y')",
+                 {QStringLiteral("Q1"), QStringLiteral("Before The Quit")});
+    ASSERT_FALSE(conn.Error()) << conn.GetErrorMessage().toStdString();
+    conn.Close();
+  }
+  const long copiesBefore = writes(0);
+  MainMenu::Instance().FindItem("FileQuit")->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(GlobalVariables::BusinessDatabase.isEmpty()) << "the quit did not close the business";
+  EXPECT_EQ(writes(0), copiesBefore) << "the quit began a closing copy it could not finish";
+  EXPECT_EQ(Sqlite(after, "SELECT COUNT(*) FROM customer"), held) << "the closing backup was replaced";
+  EXPECT_EQ(Sqlite(after, "PRAGMA integrity_check"), "ok");
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join("|").toStdString();
+
+  // The next opening copies the business as the quit left it.
+  set("", 0);
+  GlobalVariables::ReleaseAll();
+  SharedLibrary::Pref.reset();
+  const QDateTime madeBefore = QFileInfo(before).lastModified();
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Within(10000, [&] { return QFileInfo(before).lastModified() != madeBefore && !DatabaseCopy::IsCopying(database); }));
+  EXPECT_EQ(Sqlite(before, "SELECT customer_name FROM customer WHERE customer_id = 'Q1'"), "Before The Quit");
 }
 
 // Every copy of a business: the opening one, the quiet minute's, the closing ones (beside the

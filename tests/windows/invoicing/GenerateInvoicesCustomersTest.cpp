@@ -6,7 +6,10 @@
 #include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
+#include <cstdlib>  // defines __GLIBC__ on glibc
+#include <malloc.h>
 
 namespace {
 
@@ -375,5 +378,59 @@ TEST_F(GenerateInvoicesCustomers, TwentyThousandCustomersMoveWholeAndInOrder) {
   EXPECT_EQ(toPrint->RowCount(), 0);
   EXPECT_EQ(Rows(available), listed);
 }
+
+#ifdef __GLIBC__
+// Half a million customers to bill took 300-450 MB as four texts a row. The lists keep of each
+// customer its row in the table, its number, its billing method and amount, and read the names
+// they show: 40,000 names of 300 letters (24 MB as texts) leave a few MB held, moved or not;
+// a billing change and type-ahead work on the rows as kept.
+TEST_F(GenerateInvoicesCustomers, ListsOfLongNamesHoldTheirRowsNotTheirTexts) {
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+         "INSERT INTO customer(customer_id, customer_name, current_balance, entry_mode, active_flg, preferred_billing) "
+         "SELECT 'K' || i, printf('%s %05d', hex(zeroblob(150)), i), i, 'CREDITDEBIT', 'Y', 'PAPER' FROM n");
+  prefs->UpdatePreference(QStringLiteral("gi customer filter"), -1);
+  GenerateInvoices* w = Open();
+  ASSERT_NE(w, nullptr);
+  MyListbox* available = w->lstCustomersAvailable();
+  MyListbox* toPrint = w->lstCustomersToPrint();
+  QThreadPool::globalInstance()->waitForDone();
+  const auto inUse = [] {
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / 1048576;
+  };
+  const double before = inUse();
+  w->popShowCustomers()->SetListIndex(2);
+  ASSERT_EQ(available->RowCount(), 40000);
+  QApplication::processEvents();
+  const QString zeros(300, '0');
+  const auto row = [](const MyListbox* list, int r) {
+    return QStringList{list->Cell(r, 0), list->Cell(r, 1), list->Cell(r, 2), list->Cell(r, 3)}.join(u'|');
+  };
+  EXPECT_EQ(row(available, 39999), zeros + " 40000|PAPER|40,000.00|K40000");
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_LE(inUse() - before, 8.0) << "the available list holds its rows, not their texts";
+
+  available->SetListIndex(30000);
+  available->activateWindow();
+  available->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([available] { return available->hasFocus(); })) << "the list never took the focus";
+  EXPECT_TRUE(w->ContextualMenuAction(QStringLiteral("Set billing method to EMAIL")));
+  w->btnMoveAllRight()->click();
+  ASSERT_EQ(toPrint->RowCount(), 40000);
+  EXPECT_EQ(available->RowCount(), 0);
+  EXPECT_EQ(row(toPrint, 30000), zeros + " 30001|EMAIL|30,001.00|K30001");
+  EXPECT_EQ(row(toPrint, 30001), zeros + " 30002|PAPER|30,002.00|K30002");
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_LE(inUse() - before, 8.0) << "the rows moved as they are kept";
+
+  // Every name begins alike: one far down is found among names read from the table.
+  testsupport::ScopedClock clock(QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC));
+  toPrint->setFocus();
+  QTest::keyClicks(toPrint, zeros + " 3");
+  EXPECT_EQ(toPrint->ListIndex(), 29999);
+  QTest::keyClicks(toPrint, "9999");
+  EXPECT_EQ(toPrint->ListIndex(), 39998);
+}
+#endif
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/windows/NameForms.h"
 
 #include <QClipboard>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 
@@ -301,6 +302,27 @@ TEST_F(ViewerSearch, ATableThatCannotBeSearchedSaysSoOnceAndTheOthersAreListed) 
   EXPECT_TRUE(messages->Texts()[0].startsWith("Database Error: Could not search the entry information."))
       << messages->Texts()[0].toStdString();
   Sqlite("alter table entry_elsewhere rename to entry");
+}
+
+// A customer listed once per number: with the table's key only customers without a number
+// can meet again, and no set of every number is kept; a table without the key (a file made
+// elsewhere) may hold a number twice, and the search tells them apart by their numbers.
+TEST_F(ViewerSearch, ACustomerNumberFoundTwiceIsListedOnceWithOrWithoutTheTablesKey) {
+  for (const bool keyed : {true, false}) {
+    SCOPED_TRACE(keyed ? "keyed" : "without the key");
+    if (!keyed) {
+      Sqlite("create table customer_copy as select * from customer; drop table customer; "
+             "alter table customer_copy rename to customer;"
+             "insert into customer (customer_id, customer_name) values ('C2', 'Baker twin'), ('C2', 'Baker triplet')");
+    }
+    Sqlite("insert into customer (customer_id, customer_name) values (NULL, 'Bakery without a number'), "
+           "(NULL, 'Bakery without a number either'), ('', 'Bakery of an empty number')");
+    Type("bak");
+    QStringList customers = Tags().filter(QRegularExpression("^Customer:"));
+    EXPECT_EQ(customers, (QStringList{"Customer:C2", "Customer:"}));
+    Type("");
+    Sqlite("delete from customer where customer_name like 'Bakery%' or customer_name in ('Baker twin', 'Baker triplet')");
+  }
 }
 
 TEST_F(ViewerSearch, ADoubleClickOpensTheHitByItsKind) {
