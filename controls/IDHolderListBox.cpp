@@ -4,6 +4,7 @@
 #include "app/SharedLibrary.h"
 #include "platform/EventLoop.h"
 #include "platform/HeapRetention.h"
+#include "platform/TextOrder.h"
 
 #include <QHeaderView>
 #include <QLocale>
@@ -256,7 +257,32 @@ void IDHolderListBox::SortList() {
     return texts[a] < texts[b];
   };
   std::vector<int> order;
+  const bool onDisk = source && n >= kRowsOrderedOnDisk;
+  // The source's texts, each folded, go to disk with its row; equal ones keep the rows' order.
+  // False, the order empty, when the disk could not take them: they are then held after all.
+  const auto orderOnDisk = [&] {
+    platform::TextOrder keys;
+    std::vector<int> shownOf;  // the shown row of each of the source's places
+    if (!places.empty()) {
+      shownOf.assign(size_t(n), 0);
+      for (int row = 0; row < n; ++row) shownOf[size_t(places[row])] = row;
+    }
+    int place = 0;
+    bool ok = keys.Ready();
+    source->EachSortText(column, [&](QString&& text) {
+      if (ok && place < n) ok = keys.Add(std::move(text).toCaseFolded(), places.empty() ? place : shownOf[size_t(place)]);
+      ++place;
+    });
+    // Records gone since the search counted them read as empty texts.
+    for (; ok && place < n; ++place) ok = keys.Add(QString(), places.empty() ? place : shownOf[size_t(place)]);
+    if (!ok || !keys.Ordered(direction < 0, order) || order.size() != size_t(n)) {
+      std::vector<int>().swap(order);
+      return false;
+    }
+    return true;
+  };
   const auto sort = [&] {
+    if (onDisk && orderOnDisk()) return;
     // Made where it is sorted: a long list's order is a fresh block, touched beside the event loop.
     if (source) {
       std::vector<QString> read = source->SortTexts(column);
@@ -285,6 +311,8 @@ void IDHolderListBox::SortList() {
   };
   if (longList) {
     platform::RunBesideEventLoop(sort);
+    // The texts ordered on disk were made and freed in the readers' heaps, which keep them.
+    if (onDisk) platform::GiveBackFreedHeapSoon();
     if (changed) return orderAgain();
     stopWatching();
   } else {

@@ -136,6 +136,11 @@ public:
       (void)column;
       return {};
     }
+    // The same texts handed to each one at a time, in the source's order, none kept: a list of
+    // millions of rows is ordered by them on disk.
+    virtual void EachSortText(int column, const std::function<void(QString&& text)>& each) const {
+      for (QString& text : SortTexts(column)) each(std::move(text));
+    }
     // A cell's text the source keeps itself, read without making its page; none for a text it
     // reads with its page.
     virtual std::optional<QString> KeptText(size_t place, int column) const {
