@@ -261,7 +261,7 @@ void IDHolderListBox::SortList() {
   // The source's texts, each folded, go to disk with its row; equal ones keep the rows' order.
   // False, the order empty, when the disk could not take them: they are then held after all.
   const auto orderOnDisk = [&] {
-    platform::TextOrder keys;
+    platform::TextOrder keys(direction < 0);
     std::vector<int> shownOf;  // the shown row of each of the source's places
     if (!places.empty()) {
       shownOf.assign(size_t(n), 0);
@@ -275,14 +275,18 @@ void IDHolderListBox::SortList() {
     });
     // Records gone since the search counted them read as empty texts.
     for (; ok && place < n; ++place) ok = keys.Add(QString(), places.empty() ? place : shownOf[size_t(place)]);
-    if (!ok || !keys.Ordered(direction < 0, order) || order.size() != size_t(n)) {
+    if (!ok || !keys.Ordered(order) || order.size() != size_t(n)) {
       std::vector<int>().swap(order);
       return false;
     }
     return true;
   };
   const auto sort = [&] {
-    if (onDisk && orderOnDisk()) return;
+    // The texts are made in the readers' heaps and let go here one by one: their heaps give
+    // their freed tops back as they go, which they would keep otherwise.
+    bool ordered = false;
+    if (onDisk) platform::FreeGivingBack([&] { ordered = orderOnDisk(); });
+    if (ordered) return;
     // Made where it is sorted: a long list's order is a fresh block, touched beside the event loop.
     if (source) {
       std::vector<QString> read = source->SortTexts(column);
@@ -311,8 +315,6 @@ void IDHolderListBox::SortList() {
   };
   if (longList) {
     platform::RunBesideEventLoop(sort);
-    // The texts ordered on disk were made and freed in the readers' heaps, which keep them.
-    if (onDisk) platform::GiveBackFreedHeapSoon();
     if (changed) return orderAgain();
     stopWatching();
   } else {

@@ -2,6 +2,12 @@
 // by code unit, a shorter text first, equal texts by their items, either way round.
 #include "platform/TextOrder.h"
 
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -30,28 +36,50 @@ TEST(TextOrder, KeysComeInTheOrderOfTheTextsEitherWayRound) {
                             u"\u00e9"_s, u"e\u0301"_s, u"a"_s, u"\uffff"_s, u"\u0100"_s, u"\u00ff"_s};
   const std::vector<int> items = {7, 3, 12, 0, 9, 1, 14, 5, 11, 2, 13, 4, 8, 6, 10};
   for (const bool descending : {false, true}) {
-    platform::TextOrder order;
-    ASSERT_TRUE(order.Ready()) << order.Failure().toStdString();
+    platform::TextOrder order(descending);
     for (qsizetype i = 0; i < keys.size(); ++i) ASSERT_TRUE(order.Add(keys[i], items[size_t(i)]));
     std::vector<int> ordered;
-    ASSERT_TRUE(order.Ordered(descending, ordered)) << order.Failure().toStdString();
+    ASSERT_TRUE(order.Ordered(ordered)) << order.Failure().toStdString();
     EXPECT_EQ(ordered, SortedInMemory(keys, items, descending)) << (descending ? "falling" : "rising");
   }
 }
 
-// More keys than the sort holds in memory: it merges them through its files, in the same order.
-TEST(TextOrder, KeysBeyondWhatTheSortHoldsAreMergedInOrder) {
+// More keys than a run holds (16 MB): the runs go to a nameless file of the cache folder and
+// are merged in the same order, either way round; nothing is left in the folder.
+TEST(TextOrder, KeysBeyondARunAreMergedInOrder) {
+  testsupport::TempHome home;
   QStringList keys;
   std::vector<int> items;
-  for (int i = 0; i < 200000; ++i) {
-    keys << QStringLiteral("%1 %2").arg(QString(40, QChar(u'a' + (i * 7919) % 26))).arg((qint64(i) * 104729) % 1000);
+  for (int i = 0; i < 300000; ++i) {
+    keys << QStringLiteral("%1 %2").arg(QString(60, QChar(char16_t(u'a' + (qint64(i) * 7919) % 26)))).arg((qint64(i) * 104729) % 1000);
     items.push_back(i);
   }
-  platform::TextOrder order;
-  for (qsizetype i = 0; i < keys.size(); ++i) ASSERT_TRUE(order.Add(keys[i], items[size_t(i)]));
+  for (const bool descending : {false, true}) {
+    platform::TextOrder order(descending);
+    for (qsizetype i = 0; i < keys.size(); ++i) ASSERT_TRUE(order.Add(keys[i], items[size_t(i)]));
+    std::vector<int> ordered;
+    ASSERT_TRUE(order.Ordered(ordered)) << order.Failure().toStdString();
+    EXPECT_EQ(ordered, SortedInMemory(keys, items, descending));
+  }
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  EXPECT_TRUE(QDir(cache).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+// A cache folder that cannot be made: the ordering says why, and answers no order.
+TEST(TextOrder, ARunThatCannotBeKeptSaysWhy) {
+  testsupport::TempHome home;
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  QDir().mkpath(QFileInfo(cache).path());
+  QFile blocker(cache);
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder would be
+  blocker.close();
+  platform::TextOrder order(false);
+  bool added = true;
+  for (int i = 0; i < 400000 && added; ++i) added = order.Add(QString(60, u'k') + QString::number(i), i);
   std::vector<int> ordered;
-  ASSERT_TRUE(order.Ordered(false, ordered)) << order.Failure().toStdString();
-  EXPECT_EQ(ordered, SortedInMemory(keys, items, false));
+  EXPECT_FALSE(added && order.Ordered(ordered));
+  EXPECT_TRUE(ordered.empty());
+  EXPECT_TRUE(order.Failure().startsWith("The list's order could not be kept in")) << order.Failure().toStdString();
 }
 
 }  // namespace
