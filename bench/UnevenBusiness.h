@@ -16,6 +16,9 @@ struct UnevenBusiness {
   // customer has none and the rest 1 to 4 × that − 1 each: a business of a million customers
   // with three entries each, half of them invoiced once, is written in minutes.
   int averageEntries = 0;
+  // Names, addresses and descriptions written with accents (TABRIX_BENCH_ACCENTED=1 in the
+  // viewer's benchmark): the search's folding of letters beyond ASCII at its dearest.
+  bool accented = false;
 
   // Customers with many entries ("C100001" to "C100004", 6,000 entries each; the first in
   // credit-debit mode) and the customer with 200 projects ("C100005", project mode).
