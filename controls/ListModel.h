@@ -148,8 +148,8 @@ public:
       return std::nullopt;
     }
     // A source that keeps its rows as the window changes them (a list of a million customers
-    // the window moves, removes and marks) answers true; false leaves the list to make and hold
-    // every row first, and change them there.
+    // the window moves, removes and marks) answers true to these; false leaves the list to make
+    // and hold every row first, and change them there.
     // Drops places first to first + count - 1.
     virtual bool Erase(size_t first, size_t count) {
       (void)first, (void)count;
@@ -176,7 +176,8 @@ public:
   static constexpr size_t kPageRows = 256;
   static constexpr size_t kPagesHeld = 8;
   // Shows the source's rows in place of every row, as one reset; answers the rows replaced.
-  // A change of the rows (adding, removing, setting a cell) first makes and holds them all.
+  // A change of the rows (adding, removing, setting a cell) that the source does not keep
+  // itself first makes and holds them all.
   std::vector<Row> ReplaceRowsWith(std::shared_ptr<RowSource> source);
   // The source's rows grew by count at its end (rows the window gave it): shown at the end.
   void SourceRowsAdded(size_t count);
