@@ -176,7 +176,8 @@ void IDHolderListBox::SortList() {
   // order: the window keeps answering meanwhile and shows the old order until the new one is
   // ready. The rows may change while it answers (a refresh); the list is then ordered again as
   // the rows then stand.
-  const bool longList = n >= kRowsOrderedBesideTheEventLoop;
+  const bool readsTexts = Model().MadeWhenRead() && Model().Source()->ReadsSortTexts(column);
+  const bool longList = n >= kRowsOrderedBesideTheEventLoop || (readsTexts && n >= kRowsReadBesideTheEventLoop);
   bool changed = false;
   QList<QMetaObject::Connection> watches;
   if (longList) {
@@ -241,7 +242,7 @@ void IDHolderListBox::SortList() {
   // Rows made as they are read may have their texts read beside the window by their source.
   std::shared_ptr<ListModel::RowSource> source;
   std::vector<int> places;
-  if (!isDate && !numeric && Model().MadeWhenRead() && Model().Source()->ReadsSortTexts(column)) {
+  if (!isDate && !numeric && readsTexts) {
     source = Model().Source();
     places = Model().ShownPlaces();
   } else if (!isDate && !numeric) {

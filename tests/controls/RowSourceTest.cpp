@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <string>
 #include <algorithm>
@@ -289,6 +290,30 @@ TEST(ListRowSource, ALongListIsOrderedByItsTextsOnDiskAsInMemory) {
     EXPECT_LE(list.Model().RowsHeld(), kHeldAtMost);
     if (before > 0) EXPECT_LE(peak, 60.0) << "the texts were held while they were ordered";
   }
+}
+
+// Such a source reads its texts from the business file, which takes long well before a list
+// is long: from some sixteen thousand rows on, the window answers while they are read and
+// ordered, and the order is the one the texts give.
+TEST(ListRowSource, ASourcesTextsAreReadWhileTheWindowAnswers) {
+  const int n = IDHolderListBox::kRowsReadBesideTheEventLoop;
+  IDHolderListBox list;
+  list.SetColumnCount(2);
+  IDHolderListBox::Records records;
+  records.source = std::make_shared<Texts>(n);
+  list.ReplaceRecords(std::move(records));
+  list.ColumnSortNumber = 1;
+  list.SetColumnSortDirection(1, 1);
+  bool answered = false;
+  QTimer::singleShot(0, [&answered] { answered = true; });
+  list.SortList();
+  EXPECT_TRUE(answered) << "the texts were read with the window held";
+  std::vector<int> expected(static_cast<size_t>(n));
+  std::iota(expected.begin(), expected.end(), 0);
+  std::stable_sort(expected.begin(), expected.end(), [](int a, int b) {
+    return Texts::Tail(a).toCaseFolded() < Texts::Tail(b).toCaseFolded();
+  });
+  EXPECT_EQ(list.Model().ShownPlaces(), expected);
 }
 
 // Type-ahead asks such a source for the row, in the shown order, without making its pages.
