@@ -1,5 +1,6 @@
 #include "controls/CustomerRows.h"
 
+#include "controls/EraseRange.h"
 #include "controls/NameStarts.h"
 #include "platform/HeapRetention.h"
 #include "platform/SQLiteDatabase.h"
@@ -18,12 +19,6 @@ QByteArray Utf8Of(const platform::SelectRow& row, int column) {
   QByteArray bytes;
   row.AppendText(column, bytes);
   return bytes;
-}
-
-template <class T>
-void EraseRange(std::vector<T>& values, size_t first, size_t count) {
-  if (first >= values.size()) return;
-  values.erase(values.begin() + qsizetype(first), values.begin() + qsizetype(std::min(values.size(), first + count)));
 }
 
 }  // namespace

@@ -233,6 +233,14 @@ private:
   int count_;
 };
 
+// The list shows n rows of such a source: a number and a text.
+void ShowTexts(IDHolderListBox& list, int n) {
+  list.SetColumnCount(2);
+  IDHolderListBox::Records records;
+  records.source = std::make_shared<Texts>(n);
+  list.ReplaceRecords(std::move(records));
+}
+
 // The resident set's highest mark since it was last set back (Linux: /proc/self/clear_refs).
 double HighestResidentMB(bool setBack) {
   if (setBack) {
@@ -264,10 +272,7 @@ TEST(ListRowSource, ALongListIsOrderedByItsTextsOnDiskAsInMemory) {
   for (int i = 0; i < n; ++i) folded.push_back(Texts::Tail(i).toCaseFolded());
   for (const int direction : {1, -1}) {
     IDHolderListBox list;
-    list.SetColumnCount(2);
-    IDHolderListBox::Records records;
-    records.source = std::make_shared<Texts>(n);
-    list.ReplaceRecords(std::move(records));
+    ShowTexts(list, n);
     list.ColumnSortNumber = 0;
     list.SetColumnSortDirection(0, -1);
     list.SortList();
@@ -288,7 +293,9 @@ TEST(ListRowSource, ALongListIsOrderedByItsTextsOnDiskAsInMemory) {
     EXPECT_EQ(list.Model().ShownPlaces(), expected) << direction;
     EXPECT_EQ(list.Cell(0, 1), Texts::Text(expected[0]));
     EXPECT_LE(list.Model().RowsHeld(), kHeldAtMost);
-    if (before > 0) EXPECT_LE(peak, 60.0) << "the texts were held while they were ordered";
+    if (before > 0) {
+      EXPECT_LE(peak, 60.0) << "the texts were held while they were ordered";
+    }
   }
 }
 
@@ -298,10 +305,7 @@ TEST(ListRowSource, ALongListIsOrderedByItsTextsOnDiskAsInMemory) {
 TEST(ListRowSource, ASourcesTextsAreReadWhileTheWindowAnswers) {
   const int n = IDHolderListBox::kRowsReadBesideTheEventLoop;
   IDHolderListBox list;
-  list.SetColumnCount(2);
-  IDHolderListBox::Records records;
-  records.source = std::make_shared<Texts>(n);
-  list.ReplaceRecords(std::move(records));
+  ShowTexts(list, n);
   list.ColumnSortNumber = 1;
   list.SetColumnSortDirection(1, 1);
   bool answered = false;

@@ -1,19 +1,10 @@
 #include "windows/invoicing/InvoiceCustomerRows.h"
 
 #include "app/SharedLibrary.h"
+#include "controls/EraseRange.h"
 #include "controls/NameStarts.h"
 
 #include <algorithm>
-
-namespace {
-
-template <class T>
-void EraseRange(std::vector<T>& values, size_t first, size_t count) {
-  if (first >= values.size()) return;
-  values.erase(values.begin() + qsizetype(first), values.begin() + qsizetype(std::min(values.size(), first + count)));
-}
-
-}  // namespace
 
 InvoiceCustomerRows::InvoiceCustomerRows(QString file) : file_(file), names_(std::move(file)) {}
 
