@@ -1,6 +1,6 @@
 #include "controls/CustomerRows.h"
 
-#include "app/SharedLibrary.h"
+#include "controls/EraseRange.h"
 #include "controls/NameStarts.h"
 #include "platform/HeapRetention.h"
 #include "platform/SQLiteDatabase.h"
@@ -19,12 +19,6 @@ QByteArray Utf8Of(const platform::SelectRow& row, int column) {
   QByteArray bytes;
   row.AppendText(column, bytes);
   return bytes;
-}
-
-template <class T>
-void EraseRange(std::vector<T>& values, size_t first, size_t count) {
-  if (first >= values.size()) return;
-  values.erase(values.begin() + qsizetype(first), values.begin() + qsizetype(std::min(values.size(), first + count)));
 }
 
 }  // namespace
@@ -97,23 +91,14 @@ CustomerRows::CustomerRows(std::shared_ptr<const ListedCustomers> read, QString 
 
 std::vector<ListModel::Row> CustomerRows::Make(size_t first, size_t count) {
   const ListedCustomers& read = *read_;
-  const size_t end = std::min(read.Count(), first + count);
-  if (first >= end) return {};
-  const std::vector<qint64> rows(read.rows.begin() + qsizetype(first), read.rows.begin() + qsizetype(end));
-  std::vector<QString> names;
-  QString failure;
-  if (!names_.Read(rows, names, &failure) && !failureWritten_) {
-    // The names stay blank; written once, as a failed reading of the list is.
-    failureWritten_ = true;
-    SharedLibrary::WriteDebug(QStringLiteral("CustomerList: the names could not be read: ") + failure);
-  }
-  std::vector<ListModel::Row> made(end - first);
-  for (size_t i = first; i < end; ++i) {
-    auto& cells = made[i - first].cells;
+  std::vector<QString> names = names_.OfPage(read.rows, first, first + count);
+  std::vector<ListModel::Row> made(names.size());
+  for (size_t i = 0; i < made.size(); ++i) {
+    auto& cells = made[i].cells;
     cells.resize(3);
-    cells[0].text = std::move(names[i - first]);
-    cells[1].text = read.Number(i);
-    cells[2].text = read.Mode(i);
+    cells[0].text = std::move(names[i]);
+    cells[1].text = read.Number(first + i);
+    cells[2].text = read.Mode(first + i);
   }
   return made;
 }

@@ -63,5 +63,4 @@ private:
   std::shared_ptr<const ListedCustomers> read_;
   QString file_;
   CustomerNames names_;
-  bool failureWritten_ = false;
 };

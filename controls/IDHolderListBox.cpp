@@ -4,6 +4,7 @@
 #include "app/SharedLibrary.h"
 #include "platform/EventLoop.h"
 #include "platform/HeapRetention.h"
+#include "platform/TextOrder.h"
 
 #include <QHeaderView>
 #include <QLocale>
@@ -175,7 +176,8 @@ void IDHolderListBox::SortList() {
   // order: the window keeps answering meanwhile and shows the old order until the new one is
   // ready. The rows may change while it answers (a refresh); the list is then ordered again as
   // the rows then stand.
-  const bool longList = n >= kRowsOrderedBesideTheEventLoop;
+  const bool readsTexts = Model().MadeWhenRead() && Model().Source()->ReadsSortTexts(column);
+  const bool longList = n >= kRowsOrderedBesideTheEventLoop || (readsTexts && n >= kRowsReadBesideTheEventLoop);
   bool changed = false;
   QList<QMetaObject::Connection> watches;
   if (longList) {
@@ -240,7 +242,7 @@ void IDHolderListBox::SortList() {
   // Rows made as they are read may have their texts read beside the window by their source.
   std::shared_ptr<ListModel::RowSource> source;
   std::vector<int> places;
-  if (!isDate && !numeric && Model().MadeWhenRead() && Model().Source()->ReadsSortTexts(column)) {
+  if (!isDate && !numeric && readsTexts) {
     source = Model().Source();
     places = Model().ShownPlaces();
   } else if (!isDate && !numeric) {
@@ -256,7 +258,36 @@ void IDHolderListBox::SortList() {
     return texts[a] < texts[b];
   };
   std::vector<int> order;
+  const bool onDisk = source && n >= kRowsOrderedOnDisk;
+  // The source's texts, each folded, go to disk with its row; equal ones keep the rows' order.
+  // False, the order empty, when the disk could not take them: they are then held after all.
+  const auto orderOnDisk = [&] {
+    platform::TextOrder keys(direction < 0);
+    std::vector<int> shownOf;  // the shown row of each of the source's places
+    if (!places.empty()) {
+      shownOf.assign(size_t(n), 0);
+      for (int row = 0; row < n; ++row) shownOf[size_t(places[row])] = row;
+    }
+    int place = 0;
+    bool ok = keys.Ready();
+    source->EachSortText(column, [&](QString&& text) {
+      if (ok && place < n) ok = keys.Add(std::move(text).toCaseFolded(), places.empty() ? place : shownOf[size_t(place)]);
+      ++place;
+    });
+    // Records gone since the search counted them read as empty texts.
+    for (; ok && place < n; ++place) ok = keys.Add(QString(), places.empty() ? place : shownOf[size_t(place)]);
+    if (!ok || !keys.Ordered(order) || order.size() != size_t(n)) {
+      std::vector<int>().swap(order);
+      return false;
+    }
+    return true;
+  };
   const auto sort = [&] {
+    // The texts are made in the readers' heaps and let go here one by one: their heaps give
+    // their freed tops back as they go, which they would keep otherwise.
+    bool ordered = false;
+    if (onDisk) platform::FreeGivingBack([&] { ordered = orderOnDisk(); });
+    if (ordered) return;
     // Made where it is sorted: a long list's order is a fresh block, touched beside the event loop.
     if (source) {
       std::vector<QString> read = source->SortTexts(column);

@@ -65,6 +65,13 @@ public:
   void DeleteAllRecords();
   // From this many rows on, the order is found on a thread of its own while the window answers.
   static constexpr int kRowsOrderedBesideTheEventLoop = 100000;
+  // Rows made as they are read whose texts their source reads from the business file are
+  // ordered there from this many on: reading the texts of 60,000 search hits held the window
+  // for a quarter of a second.
+  static constexpr int kRowsReadBesideTheEventLoop = 16384;
+  // From this many rows made as they are read on, their texts are ordered on disk: held, the
+  // texts of four million search hits took half a gigabyte.
+  static constexpr int kRowsOrderedOnDisk = 300000;
   void SortList();
 
   // The list's sort column (-1 before the first sort) and each column's direction.

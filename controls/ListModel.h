@@ -136,6 +136,11 @@ public:
       (void)column;
       return {};
     }
+    // The same texts handed to each one at a time, in the source's order, none kept: a list of
+    // millions of rows is ordered by them on disk.
+    virtual void EachSortText(int column, const std::function<void(QString&& text)>& each) const {
+      for (QString& text : SortTexts(column)) each(std::move(text));
+    }
     // A cell's text the source keeps itself, read without making its page; none for a text it
     // reads with its page.
     virtual std::optional<QString> KeptText(size_t place, int column) const {
@@ -143,8 +148,8 @@ public:
       return std::nullopt;
     }
     // A source that keeps its rows as the window changes them (a list of a million customers
-    // the window moves, removes and marks) answers true; false leaves the list to make and hold
-    // every row first, and change them there.
+    // the window moves, removes and marks) answers true to these; false leaves the list to make
+    // and hold every row first, and change them there.
     // Drops places first to first + count - 1.
     virtual bool Erase(size_t first, size_t count) {
       (void)first, (void)count;
@@ -171,7 +176,8 @@ public:
   static constexpr size_t kPageRows = 256;
   static constexpr size_t kPagesHeld = 8;
   // Shows the source's rows in place of every row, as one reset; answers the rows replaced.
-  // A change of the rows (adding, removing, setting a cell) first makes and holds them all.
+  // A change of the rows (adding, removing, setting a cell) that the source does not keep
+  // itself first makes and holds them all.
   std::vector<Row> ReplaceRowsWith(std::shared_ptr<RowSource> source);
   // The source's rows grew by count at its end (rows the window gave it): shown at the end.
   void SourceRowsAdded(size_t count);

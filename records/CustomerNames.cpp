@@ -1,5 +1,6 @@
 #include "records/CustomerNames.h"
 
+#include "app/SharedLibrary.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "platform/SQLiteDatabase.h"
@@ -71,4 +72,17 @@ bool CustomerNames::Read(const std::vector<qint64>& rows, std::vector<QString>& 
     }
   }
   return true;
+}
+
+std::vector<QString> CustomerNames::OfPage(const std::vector<qint64>& rows, size_t first, size_t end) {
+  end = std::min(end, rows.size());
+  std::vector<QString> names;
+  if (first >= end) return names;
+  QString failure;
+  if (!Read(std::vector<qint64>(rows.begin() + qsizetype(first), rows.begin() + qsizetype(end)), names, &failure) &&
+      !failureWritten_) {
+    failureWritten_ = true;
+    SharedLibrary::WriteDebug(QStringLiteral("The customers' names could not be read: ") + failure);
+  }
+  return names;
 }

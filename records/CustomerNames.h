@@ -24,9 +24,13 @@ public:
   // The names of the rows, in their order; empty for a row no longer in the table. False, with
   // every name empty and the engine's message in failure, when the table could not be read.
   bool Read(const std::vector<qint64>& rows, std::vector<QString>& names, QString* failure = nullptr);
+  // The names of rows first to end - 1 of a list's rows, for the page it shows: one that cannot
+  // be read leaves them blank, and is written to the debug log once for this reader.
+  std::vector<QString> OfPage(const std::vector<qint64>& rows, size_t first, size_t end);
 
 private:
   QString file_;
   bool ownOnly_;
   std::unique_ptr<platform::SQLiteDatabase> db_;
+  bool failureWritten_ = false;
 };

@@ -1,6 +1,6 @@
 #include "templates/PageSpool.h"
 
-#include "templates/NamelessCacheFile.h"
+#include "platform/NamelessCacheFile.h"
 
 #include "platform/EventLoop.h"
 

@@ -1,6 +1,6 @@
 #include "templates/ReportRowSpool.h"
 
-#include "templates/NamelessCacheFile.h"
+#include "platform/NamelessCacheFile.h"
 
 #include "app/SharedLibrary.h"
 

@@ -1508,10 +1508,13 @@ def report(size, lines, load):
         by_result = lines["sort result"]
         # Its reference sorts the same texts ignoring case, read beforehand: the sort alone.
         row("Result heading click → list drawn in order", [r["drawn_ms"] for r in by_result],
-            [r["unanswered_ms"] for r in by_result], [b["ms"] for b in lines["bare sort result"]])
+            [r["unanswered_ms"] for r in by_result], [b["ms"] for b in lines["bare sort result"]],
+            f"peak +{max(r['rss_peak_mb'] - r['rss_before_mb'] for r in by_result):.0f} MB")
         generate = lines["generate"]
         row("Generate Invoices opening", [r["drawn_ms"] for r in generate], [r["unanswered_ms"] for r in generate],
-            [b["ms"] for b in lines["bare generate"]], f"+{max(r['rss_after_mb'] - r['rss_before_mb'] for r in generate):.0f} MB")
+            [b["ms"] for b in lines["bare generate"]],
+            f"{max(r['rss_after_mb'] - r['rss_before_mb'] for r in generate):+.0f} MB "
+            f"(peak {max(r['rss_peak_mb'] - r['rss_before_mb'] for r in generate):+.0f} MB)")
         moved = lines["move all"]
         row('"move all >"', [r["drawn_ms"] for r in moved], [r["unanswered_ms"] for r in moved], [])
         rep = lines["report"]

@@ -285,6 +285,28 @@ TEST_F(CustomerListTest, RemoveCustDropsTheRowAndItsNumber) {
   EXPECT_FALSE(list->CustomerListDifferent()) << "rows and arrays still agree";
 }
 
+// A second viewer of the same committed file takes the first one's reading rather than reading
+// the table again (at a million customers, seconds and 40 MB); a customer one of them removes
+// leaves the other's list as it was until it reads again.
+TEST_F(CustomerListTest, ASecondListTakesTheFirstsReadingAndARemovalChangesOneOnly) {
+  list->LoadCustomers();
+  auto* second = new CustomerList(host.get());
+  int turns = 0;
+  QTimer::singleShot(0, [&] { ++turns; });
+  second->LoadCustomers();
+  EXPECT_EQ(turns, 0) << "the table was read again";
+  EXPECT_EQ(Column(*second, 0), Names());
+  list->RemoveCust(1);
+  EXPECT_EQ(Names(), QStringList({"Mid", "Same", "Zeta", "alpha"}));
+  EXPECT_EQ(Column(*second, 0), QStringList({"Mid", "Same", "Same", "Zeta", "alpha"}));
+  EXPECT_EQ(second->GetCustomerID(1), "C4");
+  auto* third = new CustomerList(host.get());
+  third->LoadCustomers();
+  EXPECT_EQ(Column(*third, 0), QStringList({"Mid", "Same", "Same", "Zeta", "alpha"}))
+      << "a list that removed a row no longer stands for the file";
+  QCoreApplication::processEvents();
+}
+
 TEST_F(CustomerListTest, CustomersDeletedElsewhereLeaveTheList) {
   list->LoadCustomers();
   list->SetListIndex(0);

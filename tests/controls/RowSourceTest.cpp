@@ -7,6 +7,11 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <string>
+#include <algorithm>
+#include <numeric>
 #include <gtest/gtest.h>
 
 namespace {
@@ -195,6 +200,124 @@ TEST(ListRowSource, ASourceThatKeepsItsRowsTakesEveryChangeWithoutTheListHolding
 
   EXPECT_LE(list.Model().RowsHeld(), kHeldAtMost);
   EXPECT_TRUE(list.Model().MadeWhenRead());
+}
+
+// A source whose texts are read on any thread, as a search reads its hits' texts again.
+class Texts : public ListModel::RowSource {
+public:
+  explicit Texts(int count) : count_(count) {}
+  // A hundred letters alike, then what tells them apart.
+  static QString Text(int i) { return QString(100, u'x') + Tail(i); }
+  static QString Tail(int i) { return QString("%1%2").arg(i % 3 ? "a" : "A").arg((qint64(i) * 7919) % 5000); }
+  size_t Count() const override { return size_t(count_); }
+  std::vector<ListModel::Row> Make(size_t first, size_t count) override {
+    std::vector<ListModel::Row> rows(std::min(count, size_t(count_) - first));
+    for (size_t i = 0; i < rows.size(); ++i) {
+      rows[i].cells.resize(2);
+      rows[i].cells[0].text = QString::number(first + i);
+      rows[i].cells[1].text = Text(int(first + i));
+    }
+    return rows;
+  }
+  bool ReadsSortTexts(int column) const override { return column == 1; }
+  std::vector<QString> SortTexts(int column) const override {
+    std::vector<QString> texts;
+    EachSortText(column, [&](QString&& text) { texts.push_back(std::move(text)); });
+    return texts;
+  }
+  void EachSortText(int column, const std::function<void(QString&& text)>& each) const override {
+    for (int i = 0; column == 1 && i < count_; ++i) each(Text(i));
+  }
+
+private:
+  int count_;
+};
+
+// The list shows n rows of such a source: a number and a text.
+void ShowTexts(IDHolderListBox& list, int n) {
+  list.SetColumnCount(2);
+  IDHolderListBox::Records records;
+  records.source = std::make_shared<Texts>(n);
+  list.ReplaceRecords(std::move(records));
+}
+
+// The resident set's highest mark since it was last set back (Linux: /proc/self/clear_refs).
+double HighestResidentMB(bool setBack) {
+  if (setBack) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return 0;
+  }
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  }
+  return 0;
+}
+
+double ResidentMB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  }
+  return 0;
+}
+
+// A list of more such rows than are ordered in memory is ordered by its texts on disk, as the
+// texts held would order it: letter case aside, equal texts in the order the rows stood in (here
+// after an order by number, falling), either way round. Held, the texts of 300,000 rows of a
+// hundred letters took some 130 MB while they were ordered (twice: as read and folded).
+TEST(ListRowSource, ALongListIsOrderedByItsTextsOnDiskAsInMemory) {
+  const int n = IDHolderListBox::kRowsOrderedOnDisk;
+  std::vector<QString> folded;
+  for (int i = 0; i < n; ++i) folded.push_back(Texts::Tail(i).toCaseFolded());
+  for (const int direction : {1, -1}) {
+    IDHolderListBox list;
+    ShowTexts(list, n);
+    list.ColumnSortNumber = 0;
+    list.SetColumnSortDirection(0, -1);
+    list.SortList();
+    ASSERT_EQ(list.Cell(0, 0), QString::number(n - 1));
+    std::vector<int> expected(static_cast<size_t>(n));
+    std::iota(expected.begin(), expected.end(), 0);
+    std::reverse(expected.begin(), expected.end());  // the rows as they stand, by number falling
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+      return direction < 0 ? folded[size_t(b)] < folded[size_t(a)] : folded[size_t(a)] < folded[size_t(b)];
+    });
+    list.ColumnSortNumber = 1;
+    list.SetColumnSortDirection(1, direction);
+    const double before = ResidentMB();
+    HighestResidentMB(true);
+    list.SortList();
+    const double peak = HighestResidentMB(false) - before;
+    // Row i of the source is record i: the places shown are the records in their new order.
+    EXPECT_EQ(list.Model().ShownPlaces(), expected) << direction;
+    EXPECT_EQ(list.Cell(0, 1), Texts::Text(expected[0]));
+    EXPECT_LE(list.Model().RowsHeld(), kHeldAtMost);
+    if (before > 0) {
+      EXPECT_LE(peak, 60.0) << "the texts were held while they were ordered";
+    }
+  }
+}
+
+// Such a source reads its texts from the business file, which takes long well before a list
+// is long: from some sixteen thousand rows on, the window answers while they are read and
+// ordered, and the order is the one the texts give.
+TEST(ListRowSource, ASourcesTextsAreReadWhileTheWindowAnswers) {
+  const int n = IDHolderListBox::kRowsReadBesideTheEventLoop;
+  IDHolderListBox list;
+  ShowTexts(list, n);
+  list.ColumnSortNumber = 1;
+  list.SetColumnSortDirection(1, 1);
+  bool answered = false;
+  QTimer::singleShot(0, [&answered] { answered = true; });
+  list.SortList();
+  EXPECT_TRUE(answered) << "the texts were read with the window held";
+  std::vector<int> expected(static_cast<size_t>(n));
+  std::iota(expected.begin(), expected.end(), 0);
+  std::stable_sort(expected.begin(), expected.end(), [](int a, int b) {
+    return Texts::Tail(a).toCaseFolded() < Texts::Tail(b).toCaseFolded();
+  });
+  EXPECT_EQ(list.Model().ShownPlaces(), expected);
 }
 
 // Type-ahead asks such a source for the row, in the shown order, without making its pages.

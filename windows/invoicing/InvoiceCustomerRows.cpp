@@ -1,19 +1,10 @@
 #include "windows/invoicing/InvoiceCustomerRows.h"
 
 #include "app/SharedLibrary.h"
+#include "controls/EraseRange.h"
 #include "controls/NameStarts.h"
 
 #include <algorithm>
-
-namespace {
-
-template <class T>
-void EraseRange(std::vector<T>& values, size_t first, size_t count) {
-  if (first >= values.size()) return;
-  values.erase(values.begin() + qsizetype(first), values.begin() + qsizetype(std::min(values.size(), first + count)));
-}
-
-}  // namespace
 
 InvoiceCustomerRows::InvoiceCustomerRows(QString file) : file_(file), names_(std::move(file)) {}
 
@@ -67,22 +58,14 @@ void InvoiceCustomerRows::ShrinkToFit() {
 }
 
 std::vector<ListModel::Row> InvoiceCustomerRows::Make(size_t first, size_t count) {
-  const size_t end = std::min(Count(), first + count);
-  if (first >= end) return {};
-  const std::vector<qint64> rows(rows_.begin() + qsizetype(first), rows_.begin() + qsizetype(end));
-  std::vector<QString> names;
-  QString failure;
-  if (!names_.Read(rows, names, &failure) && !failureWritten_) {
-    // The names stay blank; the run reads its customers by their numbers all the same.
-    failureWritten_ = true;
-    SharedLibrary::WriteDebug(QStringLiteral("GenerateInvoices: the customers' names could not be read: ") + failure);
-  }
-  std::vector<ListModel::Row> made(end - first);
-  for (size_t place = first; place < end; ++place) {
-    auto& cells = made[place - first].cells;
+  // A name that cannot be read stays blank: the run reads its customers by their numbers.
+  std::vector<QString> names = names_.OfPage(rows_, first, first + count);
+  std::vector<ListModel::Row> made(names.size());
+  for (size_t i = 0; i < made.size(); ++i) {
+    auto& cells = made[i].cells;
     cells.resize(4);
-    cells[0].text = std::move(names[place - first]);
-    for (int column = 1; column < 4; ++column) cells[column].text = *KeptText(place, column);
+    cells[0].text = std::move(names[i]);
+    for (int column = 1; column < 4; ++column) cells[column].text = *KeptText(first + i, column);
   }
   return made;
 }

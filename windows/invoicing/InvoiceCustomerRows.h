@@ -47,5 +47,4 @@ private:
   std::vector<quint32> billings_;
   QStringList billingTexts_;
   std::vector<double> amounts_;
-  bool failureWritten_ = false;
 };

@@ -134,6 +134,13 @@ std::vector<double> SearchPages::SortNumbers(int column) const {
 std::vector<QString> SearchPages::SortTexts(int column) const {
   std::vector<QString> texts;
   if (column != 1) return texts;
+  texts.reserve(count_);
+  EachSortText(column, [&](QString&& text) { texts.push_back(std::move(text)); });
+  return texts;
+}
+
+void SearchPages::EachSortText(int column, const std::function<void(QString&& text)>& each) const {
+  if (column != 1) return;
   // Each reader keeps its slice's texts alone, the hits left out already left out.
   SearchHitReader reader(file_, text_, 3, [this](std::vector<SearchHit>& hits) {
     auto kept = std::make_shared<std::vector<QString>>();
@@ -145,16 +152,14 @@ std::vector<QString> SearchPages::SortTexts(int column) const {
     }
     return std::any(std::move(kept));
   });
-  texts.reserve(count_);
   std::any made;
   for (bool more = true; more;) {
     more = reader.ReadSlice(made);
     if (const auto* kept = std::any_cast<std::shared_ptr<std::vector<QString>>>(&made)) {
-      for (QString& text : **kept) texts.push_back(std::move(text));
+      for (QString& text : **kept) each(std::move(text));
     }
     made.reset();
   }
-  return texts;
 }
 
 void SearchPages::KeepFirstRows(std::vector<ListModel::Row> rows) { firstRows_ = std::move(rows); }

@@ -81,6 +81,7 @@ public:
   // The results' texts, read again by a search of their own.
   bool ReadsSortTexts(int column) const override { return column == 1; }
   std::vector<QString> SortTexts(int column) const override;
+  void EachSortText(int column, const std::function<void(QString&& text)>& each) const override;
 
 private:
   struct TableHits {

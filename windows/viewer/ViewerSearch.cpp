@@ -4,6 +4,8 @@
 // An empty field brings the lists back.
 #include "windows/viewer/Viewer.h"
 
+#include "platform/HeapRetention.h"
+
 #include "controls/EntryList.h"
 #include "controls/IDHolderListBox.h"
 #include "controls/MyEditField.h"
@@ -66,7 +68,10 @@ void Viewer::txtSearch_TextChange() {
   ++searchGeneration_;
   if (searchWorker_) searchWorker_->Stop();
   // Every row removed, freed away from the window when there are many.
+  const bool longList = lstSearchResults_->RowCount() >= MyListbox::kRowsMeasuredBesideTheEventLoop;
   BackgroundSearch::Dispose(lstSearchResults_->ReplaceRecords({}));
+  // A long list's order, pages and row heading go back to the system, not to the heap's kept top.
+  if (longList) platform::GiveBackFreedHeapSoon();
   searchSortedEarly_ = false;
   searchText_ = t;
   searchWaiting_ = !t.isEmpty();

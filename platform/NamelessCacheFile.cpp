@@ -1,4 +1,4 @@
-#include "templates/NamelessCacheFile.h"
+#include "platform/NamelessCacheFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // A file of the program's cache folder that has no name: what a long job keeps there (a
-// report's rows, a preview's pages: customers' names and amounts) leaves nothing behind, even
-// after a crash, and no other program opens it by name.
+// report's rows, a preview's pages, a long list's order: customers' names and amounts) leaves
+// nothing behind, even after a crash, and no other program opens it by name.
 #include <QString>
 
 namespace NamelessCacheFile {
