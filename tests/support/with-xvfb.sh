@@ -9,6 +9,10 @@ if [[ ${1:-} == -s ]]; then
   screen=$2
   shift 2
 fi
+# Listing a test program's cases (ctest does, to register them) needs no server.
+for arg; do
+  if [[ $arg == --gtest_list_tests ]]; then exec "$@"; fi
+done
 if ! command -v Xvfb >/dev/null; then
   echo "with-xvfb: Xvfb is not installed (./test.sh installs it)" >&2
   exit 1
