@@ -22,6 +22,11 @@ const Bound& Of(const QString& name);
 // store writes, within the rules; a text within the length.
 bool Within(const QString& name, const QString& value);
 
+// The most characters of a business name: as many as its windows show of it (the viewer's title,
+// the login, the chooser) and as its field in Preferences takes. A longer name read from another
+// product's file is shortened to it.
+constexpr int kBusinessNameLength = 500;
+
 // A customer's paper invoice copies as the customer window types them.
 NumberText::FieldRules InvoiceCopies();
 // What stands in for copies stored beyond them: the one copy every invoice gets.

@@ -149,6 +149,19 @@ bool UnevenBusiness::Write(const QString& path) const {
                             "COALESCE(MAX(project_id), 0) FROM project"}) {
       ok = ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     }
+    // A business that writes its names and texts with accents, as a French one does: every row
+    // the search reads holds letters beyond ASCII, some of them capitals.
+    if (accented) {
+      for (const char* sql : {"UPDATE customer SET customer_name = customer_name || ' Société Générale'",
+                              "UPDATE contact SET contact_name = replace(contact_name, 'Person', 'Élodie Lefèvre'), "
+                              "address = replace(address, 'Main St', 'Rue de l''Église')",
+                              "UPDATE cust_custom_field SET field_value = replace(field_value, 'Value', 'Numéro')",
+                              "UPDATE project SET project_desc = 'Étape du chantier'",
+                              "UPDATE entry SET entry_desc = 'Travail réalisé, comme convenu', "
+                              "flat_rate_manual_desc = CASE WHEN flat_rate_manual_desc = '' THEN '' ELSE 'Déplacement' END"}) {
+        ok = ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+      }
+    }
     // The lookup indexes every opening of a business makes.
     for (const char* sql : {"CREATE INDEX IF NOT EXISTS idx_tax_relation_entry_id ON tax_relation (entry_id)",
                             "CREATE INDEX IF NOT EXISTS idx_entry_time_log_entry_id ON entry_time_log (entry_id)",

@@ -12,6 +12,9 @@
 struct UnevenBusiness {
   int customers = 10000;
   int entries = 200000;
+  // Names, addresses and descriptions written with accents (TABRIX_BENCH_ACCENTED=1 in the
+  // viewer's benchmark): the search's folding of letters beyond ASCII at its dearest.
+  bool accented = false;
 
   // Customers with many entries ("C100001" to "C100004", 6,000 entries each; the first in
   // credit-debit mode) and the customer with 200 projects ("C100005", project mode).

@@ -7,7 +7,8 @@
 //   search's statements in bare SQLite (bare_ms) and the ratios of the medians; a second key
 //   typed while the first one's search reads; run it at two sizes (TABRIX_BENCH_CUSTOMERS=100000);
 //   the CPU three idle viewers take over a second (twenty polls each).
-// TABRIX_BENCH_CUSTOMERS=n makes a smaller business.
+// TABRIX_BENCH_CUSTOMERS=n makes a smaller business; TABRIX_BENCH_ACCENTED=1 writes its names and
+// texts with accents.
 #include "UnevenBusiness.h"
 #include "bench/BenchTimes.h"
 
@@ -409,6 +410,7 @@ int main(int argc, char** argv) {
     business.entries = business.entries / business.customers * n;
     business.customers = n;
   }
+  business.accented = qEnvironmentVariableIntValue("TABRIX_BENCH_ACCENTED") > 0;
   customers = business.customers;
   if (!business.Write(file)) return 1;
   GlobalVariables::ConnController = std::make_shared<ConnectionController>(file);

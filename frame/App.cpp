@@ -26,7 +26,7 @@
 #include "platform/RandomSource.h"
 #include "records/CustomerCopies.h"
 #include "records/EntryExport.h"
-#include "records/ImportRun.h"
+#include "app/UnfinishedFolders.h"
 #include "records/ProjectEntryLinks.h"
 #include "records/RecurringCheckTimer.h"
 #include "records/User.h"
@@ -170,8 +170,9 @@ int App::CheckForBusinessesFolder() {
   GlobalVariables::BusinessesFolder = folder;
   if (QFileInfo(folder).isDir()) {
     platform::TightenToOwner(folder);
-    // What an import that never ended left is removed before the businesses are counted.
-    ImportRun::RemoveUnfinished(folder);
+    // What an import or a duplicate that never ended left is removed before the businesses are
+    // counted.
+    UnfinishedFolders::RemoveUnfinished(folder);
     return static_cast<int>(DataFolders::BusinessFolders(folder).size());
   }
   if (SharedLibrary::ItemExists(folder)) QFile::remove(folder);

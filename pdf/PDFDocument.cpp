@@ -19,14 +19,18 @@ bool PDFDocument::SavePDF(const QString& file) {
   return writer.WriteToFile(file, nullptr);
 }
 
-bool PDFDocument::SaveTemporaryPDF(const QString& file, QByteArray& written) {
+bool PDFDocument::SaveTemporaryPDF(const QString& file, QByteArray& written, QString* why) {
   PDFDocumentWriter writer;
   writer.SourceDocument = this;
   QByteArray bytes;
-  if (!writer.WriteToString(bytes, nullptr)) return false;
+  if (!writer.WriteToString(bytes, nullptr)) {
+    if (why) *why = QStringLiteral("the PDF document could not be made");
+    return false;
+  }
   QFile output(file);
   if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate) || output.write(bytes) != bytes.size() ||
       !output.flush()) {
+    if (why) *why = output.errorString();
     output.close();
     QFile::remove(file);
     return false;

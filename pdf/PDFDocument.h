@@ -20,8 +20,9 @@ public:
   virtual QByteArray GeneratePDFCode();
   // For a file that lives only until it has been read back (a mail's attachment): the same bytes
   // as SavePDF, written in place without a sync, and kept in `written` so the caller need not
-  // read them again. False, with no file left, when the write failed.
-  bool SaveTemporaryPDF(const QString& file, QByteArray& written);
+  // read them again. False, with no file left, when the write failed; why then holds the
+  // system's reason ("No space left on device").
+  bool SaveTemporaryPDF(const QString& file, QByteArray& written, QString* why = nullptr);
 
   virtual void AppendPage(std::shared_ptr<PDFPage> page);
   virtual void RemovePage(int index);

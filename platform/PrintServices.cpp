@@ -3,6 +3,7 @@
 #include "platform/EventLoop.h"
 
 #include "platform/MessageService.h"
+#include "platform/PrintGuard.h"
 #include "platform/ServiceSlot.h"
 
 #include <QPageSetupDialog>
@@ -15,10 +16,17 @@ namespace {
 ServiceSlot<PageSetupService, DialogPageSetupService> pageSetupSlot;
 ServiceSlot<PrintService, DialogPrintService> printSlot;
 
-// The surface of a printer the user chose; a printer that does not take the job is reported
-// and gives none, like a cancelled dialog.
+// The surface of a printer the user chose; a printer that does not take the job, and a print
+// file that would overwrite the books, are reported and give none, like a cancelled dialog.
 std::shared_ptr<PrinterGraphics> SurfaceOf(std::unique_ptr<QPrinter> printer) {
   const QString name = printer->outputFileName().isEmpty() ? printer->printerName() : printer->outputFileName();
+  if (!printer->outputFileName().isEmpty()) {
+    if (const QString why = WhyNotPrintInto(printer->outputFileName()); !why.isEmpty()) {
+      MessageService::Current().ShowMessage(QStringLiteral("Nothing was printed: the print file was refused.\n") + why +
+                                            QStringLiteral(" Choose another file."));
+      return nullptr;
+    }
+  }
   auto surface = std::make_shared<PrinterGraphics>(std::move(printer));
   if (surface->IsOpen()) return surface;
   MessageService::Current().ShowMessage(QStringLiteral("Could not start printing on \"%1\".").arg(name));
@@ -54,10 +62,12 @@ std::shared_ptr<PrinterGraphics> DialogPrintService::OpenPrinter(PrinterSetup& s
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   setup.ApplyTo(*printer);
   QPrintDialog dialog(printer.get(), nullptr);
-  if (dialog.exec() != QDialog::Accepted) return nullptr;
+  if (Exec(dialog) != QDialog::Accepted) return nullptr;
   setup.TakeFrom(*printer);
   return SurfaceOf(std::move(printer));
 }
+
+int DialogPrintService::Exec(QPrintDialog& dialog) { return dialog.exec(); }
 
 bool ScriptedPageSetupService::ShowPageSetup(PrinterSetup& setup) {
   ++Shown;

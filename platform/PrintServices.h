@@ -7,6 +7,8 @@
 #include <QString>
 #include <memory>
 
+class QPrintDialog;
+
 namespace platform {
 
 class PageSetupService {
@@ -41,6 +43,10 @@ public:
 class DialogPrintService : public PrintService {
 public:
   std::shared_ptr<PrinterGraphics> OpenPrinter(PrinterSetup& setup) override;
+
+protected:
+  // Runs the dialog; its result. Tests answer the real dialog here, as a person would.
+  virtual int Exec(QPrintDialog& dialog);
 };
 
 // For tests: answers the page setup dialog with a fixed choice.

@@ -4,6 +4,7 @@
 
 #include "platform/Cents.h"
 #include "platform/PrivateFiles.h"
+#include "platform/TextFold.h"
 
 #include <cmath>
 #include <QFile>
@@ -511,6 +512,7 @@ bool SQLiteDatabase::Connect() {
   // Another program holding the file briefly is waited for, not reported at once.
   sqlite3_busy_timeout(d.db, 2000);
   AddCentsFunction(d.db);
+  AddTextFolding(d.db);
   // Reading the schema proves the file is a database at all.
   const char* setup = d.readOnly ? "SELECT count(*) FROM sqlite_master;"
                                  : "SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE;";

@@ -2,6 +2,7 @@
 
 #include "app/SharedLibrary.h"
 #include "db/SearchResult.h"
+#include "platform/TextFold.h"
 #include "records/CustomerText.h"
 #include "records/RecordColumns.h"
 #include "records/RecordOperation.h"
@@ -13,13 +14,13 @@ const char* const kSearchStatement =
     "cust_custom_field.field_name, cust_custom_field.field_value "
     "FROM customer LEFT JOIN contact ON customer.customer_id = contact.customer_id "
     "LEFT JOIN cust_custom_field ON customer.customer_id = cust_custom_field.customer_id "
-    "WHERE (lower(customer_name) like ?1 OR lower(contact.contact_name) like ?1 OR lower(contact.address) like ?1 "
-    "OR lower(contact.email) like ?1 OR lower(cust_custom_field.field_name) like ?1 "
-    "OR lower(cust_custom_field.field_value) like ?1)";
+    "WHERE (customer_name like ?1 OR contact.contact_name like ?1 OR contact.address like ?1 "
+    "OR contact.email like ?1 OR cust_custom_field.field_name like ?1 "
+    "OR cust_custom_field.field_value like ?1)";
 
 // The value that holds the search text, tried in the order the user sees them named.
-QString MatchedText(const platform::RecordSet& row, const QString& lowered) {
-  const auto holds = [&](const QString& value) { return value.toLower().contains(lowered); };
+QString MatchedText(const platform::RecordSet& row, const QString& folded) {
+  const auto holds = [&](const QString& value) { return platform::FoldedContains(value, folded); };
   for (const char* column : {"customer.customer_name", "contact.contact_name"}) {
     const QString value = row.Field(QLatin1String(column)).StringValue();
     if (holds(value)) return value;
@@ -41,19 +42,20 @@ QString MatchedText(const platform::RecordSet& row, const QString& lowered) {
 
 std::unique_ptr<SearchResult> Customer::Search(const QString& searchText) {
   RecordOperation op(QStringLiteral("Customer.Search"));
-  const QString lowered = searchText.toLower();
   // The text is bound, so a quote in it is only a character; "%" and "_" keep their LIKE
-  // meaning, as the search offers them.
+  // meaning, as the search offers them. LIKE folds case, accents' forms and full-width letters
+  // on both sides (platform/TextFold.h).
   SharedLibrary::WriteDebug(QLatin1String(kSearchStatement));
-  op.conn.Query(QLatin1String(kSearchStatement), {QStringLiteral("%") + lowered + QStringLiteral("%")});
+  op.conn.Query(QLatin1String(kSearchStatement), {QStringLiteral("%") + searchText + QStringLiteral("%")});
   if (op.ReportFailure(QStringLiteral("Database Error: Could not search the customer information.")) ||
       !op.conn.HasResults()) {
     return nullptr;
   }
+  const QString folded = platform::FoldedText(searchText);
   return BuildList<SearchResult>(*op.conn.results, [&](SearchResult& hit, const platform::RecordSet& row) {
     hit.ID = platform::Variant(row.Field(QStringLiteral("customer.customer_id")).StringValue());
     hit.Type = QStringLiteral("Customer");
-    hit.Text = MatchedText(row, lowered);
+    hit.Text = MatchedText(row, folded);
     hit.Rank = SearchResult::SearchRank(searchText, hit.Text);
   });
 }

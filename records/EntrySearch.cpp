@@ -2,6 +2,7 @@
 
 #include "app/SharedLibrary.h"
 #include "db/SearchResult.h"
+#include "platform/TextFold.h"
 #include "records/RecordColumns.h"
 #include "records/RecordOperation.h"
 
@@ -25,31 +26,31 @@ constexpr TextSearch kEntries{"Entry.Search",       "entry",                 "en
                               "entry_desc",         "flat_rate_manual_desc", "Entry",
                               "Database Error: Could not search the entry information."};
 
-// The first of the two column values that holds the lowered text.
-QString MatchedText(const platform::RecordSet& row, const TextSearch& s, const QString& lowered) {
+// The first of the two column values that holds the folded text.
+QString MatchedText(const platform::RecordSet& row, const TextSearch& s, const QString& folded) {
   for (const char* column : {s.firstColumn, s.secondColumn}) {
     const QString value = row.Field(QLatin1String(column)).StringValue();
-    if (value.toLower().contains(lowered)) return value;
+    if (platform::FoldedContains(value, folded)) return value;
   }
-  // The database matched through a wildcard ("%", "_") or its own lower-casing.
+  // The database matched through a wildcard ("%", "_").
   return QStringLiteral("UNKNOWN MATCH");
 }
 
 std::unique_ptr<SearchResult> Search(const TextSearch& s, const QString& searchText) {
   RecordOperation op(QLatin1String(s.operation));
-  const QString lowered = searchText.toLower();
+  const QString folded = platform::FoldedText(searchText);
   // The text is bound, so a quote in it is only a character; "%" and "_" keep their LIKE
-  // meaning, as in the customer search.
-  const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE (lower(%2) like ?1 OR lower(%3) like ?1)")
+  // meaning, as in the customer search, whose folding LIKE this is too.
+  const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE (%2 like ?1 OR %3 like ?1)")
                           .arg(QLatin1String(s.idColumn), QLatin1String(s.firstColumn),
                                QLatin1String(s.secondColumn), QLatin1String(s.table));
   SharedLibrary::WriteDebug(sql);
-  op.conn.Query(sql, {QStringLiteral("%") + lowered + QStringLiteral("%")});
+  op.conn.Query(sql, {QStringLiteral("%") + searchText + QStringLiteral("%")});
   if (op.ReportFailure(QLatin1String(s.failure)) || !op.conn.HasResults()) return nullptr;
   return BuildList<SearchResult>(*op.conn.results, [&](SearchResult& hit, const platform::RecordSet& row) {
     hit.ID = platform::Variant(row.Field(QLatin1String(s.idColumn)).StringValue());
     hit.Type = QLatin1String(s.type);
-    hit.Text = MatchedText(row, s, lowered);
+    hit.Text = MatchedText(row, s, folded);
     hit.Rank = SearchResult::SearchRank(searchText, hit.Text);
   });
 }

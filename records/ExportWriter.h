@@ -21,7 +21,10 @@ public:
   // without a message when no file is given.
   bool ExportXML(const QString& file) const;
   // delimiter: one character. A field holding it, a double quote or a line end is written
-  // in double quotes, inner quotes doubled, so that every reader splits the lines right.
+  // in double quotes, inner quotes doubled, so that every reader splits the lines right. A text
+  // a spreadsheet would run as a formula (its first character =, +, -, @, a tab or a carriage
+  // return) gets an apostrophe before it, the spreadsheets' mark of a text cell, and the export
+  // says once that it did; so does a text that begins with an apostrophe of its own.
   bool ExportDelimited(const QString& delimiter, const QString& file) const;
 
   // The lines under a customer, without their leading empty fields; "" for no record.

@@ -52,6 +52,11 @@ public:
   // every row for ReadEntries.
   size_t MostEntriesHeld() const { return mostEntriesHeld_; }
 
+  // The first statement of the reads that failed, in the engine's words; empty while none did.
+  // A read goes on after a failed one (the base hourly rate after the frequent items), so the
+  // connection's own error tells only of the last.
+  const QString& ReadFailure() const { return readFailure_; }
+
   // Helpers with fixed results, open to tests.
   static QString FixOldString(const QString& text);
   static QString BuildAddress(const QString& street, const QString& street2, const QString& city,
@@ -70,6 +75,10 @@ public:
   static inline const QString kProduct = QStringLiteral("P");
 
 private:
+  // Notes the connection's failure, if its last statement failed and none did before.
+  void NoteFailure(const Connection& conn);
+  QString readFailure_;
+
   QString BuildAddress(const QHash<QString, QString>& dict) const;
   void MakeDiscount(const QString& customerNumber, double percentage, int id);
   static std::unique_ptr<Contact> MakeContact(const QString& customerNumber, const QString& address, int id);

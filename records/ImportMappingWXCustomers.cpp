@@ -48,6 +48,10 @@ using import_columns::Text;
 
 ImportMappingWX::ImportMappingWX(FrequentItemQuestion& question) : question_(question) {}
 
+void ImportMappingWX::NoteFailure(const Connection& conn) {
+  if (readFailure_.isEmpty() && conn.Error()) readFailure_ = conn.GetErrorMessage();
+}
+
 QString ImportMappingWX::FixOldString(const QString& text) {
   QString fixed = text;
   return fixed.replace(QStringLiteral("~}>"), QStringLiteral("'"));
@@ -261,6 +265,7 @@ bool ImportMappingWX::ReadCustomerRows(Connection& conn, size_t runRows, const C
         storedAll = (*store)(run.get(), contacts.get());
         return storedAll;
       });
+  NoteFailure(conn);
   if (conn.Error() || count <= 0) {
     if (!store) CustomerHeadPtr.reset();
     return storedAll;
@@ -277,6 +282,7 @@ void ImportMappingWX::ReadPreferences(Connection& conn) {
   prefs->SetDefaultPreferences();
   QHash<QString, QString> dict;
   conn.Query(QStringLiteral("SELECT * FROM preferences"));
+  NoteFailure(conn);
   if (!conn.Error() && conn.HasResults()) {
     platform::RecordSet& rows = *conn.results;
     for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {

@@ -196,6 +196,7 @@ bool ImportMappingWX::ReadEntryRows(Connection& conn, size_t runRows, const Entr
         highestOfTable = std::max<qint64>(highestOfTable, row.IdxField(*numberColumn + 1).Int64Value());
       }
     });
+    NoteFailure(conn);
     if (conn.Error() || counted < 0) return std::nullopt;
     highestKnown = true;
     return highestOfTable;
@@ -474,6 +475,7 @@ bool ImportMappingWX::ReadEntryRows(Connection& conn, size_t runRows, const Entr
         runLogs.reset();
         return storedAll;
       });
+  NoteFailure(conn);
   if (conn.Error() || count <= 0) {
     if (!store) EntryHeadPtr.reset();
     return storedAll;

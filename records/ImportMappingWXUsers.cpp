@@ -23,6 +23,7 @@ using import_columns::Text;
 
 void ImportMappingWX::ReadUsers(Connection& conn) {
   conn.Query(QStringLiteral("SELECT * FROM users"));
+  NoteFailure(conn);
   std::unique_ptr<User> users;
   if (!conn.Error() && conn.HasResults()) {
     int counter = 0;
@@ -48,6 +49,7 @@ void ImportMappingWX::ReadFrequentItems(Connection& conn) {
   ListTail<FlatRate> flatRates;
   ListTail<Product> products;
   conn.Query(QStringLiteral("SELECT * FROM frequent order by ordering"));
+  NoteFailure(conn);
   if (!conn.Error() && conn.HasResults()) {
     platform::RecordSet& rows = *conn.results;
     for (rows.MoveFirst(); !rows.AtEnd(); rows.MoveNext()) {
@@ -93,6 +95,7 @@ void ImportMappingWX::ReadFrequentItems(Connection& conn) {
   conn.results.reset();
   std::unique_ptr<HourRate> hourHead = hourRates.Take();
   conn.Query(QStringLiteral("SELECT * FROM preferences WHERE prefname = 'PrefHourRate'"));
+  NoteFailure(conn);
   if (!conn.Error() && conn.HasResults()) {
     conn.results->MoveFirst();
     auto base = std::make_unique<HourRate>();

@@ -4,7 +4,11 @@
 #include "app/FileHelpers.h"
 #include "app/GlobalVariables.h"
 #include "app/VersionRecords.h"
+#include "app/Prefs.h"
+#include "app/SettingBounds.h"
 #include "app/SharedLibrary.h"
+#include "app/WholeCharacters.h"
+#include "app/UnfinishedFolders.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
@@ -25,11 +29,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
-#include <QRegularExpression>
+#include <QLocale>
 #include <optional>
 #include <stdexcept>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -139,6 +141,23 @@ QString StoppedText() {
 struct Refused {
   QString reason;
 };
+
+// A business name longer than its field takes is shortened to it, in whole characters; the
+// words that say so, or nothing when it fits.
+QString BoundBusinessName(Prefs* settings, const QString& business) {
+  if (!settings) return QString();
+  const QString key = QStringLiteral("business name");
+  const QString stored = settings->GetPreferenceString(key);
+  const qsizetype characters = stored.toUcs4().size();
+  if (characters <= SettingBounds::kBusinessNameLength) return QString();
+  settings->Add(key, SharedLibrary::LeftWhole(stored, SettingBounds::kBusinessNameLength));
+  const QLocale locale;
+  return QStringLiteral("The business name in the file of ") + business + QStringLiteral(" is ") +
+         locale.toString(characters) + QStringLiteral(" characters long, more than the ") +
+         locale.toString(SettingBounds::kBusinessNameLength) +
+         QStringLiteral(" its field takes: the new business is named by its first ") +
+         locale.toString(SettingBounds::kBusinessNameLength) + QStringLiteral(" characters.");
+}
 }  // namespace
 
 ImportRun::ImportRun(FrequentItemQuestion& question, QString businessesFolder)
@@ -174,25 +193,25 @@ QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
   }
   // The check reads every page of the file: a hundred thousand customers held the window a
   // fifth of a second on a slow machine. It opens the file on a connection of its own.
-  bool isBusiness = false;
-  platform::RunBesideEventLoop([&] { isBusiness = ImportSourceCheck::IsWexlorBusiness(sourceFile); });
-  if (!isBusiness) {
+  ImportSourceCheck::Found found = ImportSourceCheck::Found::NoBusiness;
+  QString unread;
+  platform::RunBesideEventLoop([&] { found = ImportSourceCheck::Look(sourceFile, &unread); });
+  if (found == ImportSourceCheck::Found::Unreadable) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine + sourcePath +
+                            QStringLiteral(" could not be read: ") + unread);
+    return QString();
+  }
+  if (found != ImportSourceCheck::Found::Business) {
     SharedLibrary::MyMsgBox(QStringLiteral("Could not import ") + name + EndOfLine + sourcePath +
                             QStringLiteral(" is not a Wexlor business database, or it is damaged."));
     return QString();
   }
   // No free name left: the business is skipped rather than written into a folder that exists.
   if (SharedLibrary::GetValidFolderItem(businessesFolder_, name).isEmpty()) return QString();
-  // Built in a hidden folder the chooser does not list, and moved into place whole at the end:
-  // an import that never ends (a crash, kill -9) leaves no half business to be taken for the
-  // real one, and the next start removes what it left.
-  // The staging name carries as much of the name as fits the file system's 255 bytes beside the
-  // prefix and a number GetValidFolderItem may add: any name the business folder takes imports.
-  QString stagingName = StagingPrefix() + name;
-  while (QFile::encodeName(stagingName).size() > 240) {
-    stagingName.chop(1);
-    if (!stagingName.isEmpty() && stagingName.back().isHighSurrogate()) stagingName.chop(1);
-  }
+  // Built in a hidden folder the chooser does not list, and moved into place whole at the end.
+  // The staging name carries as much of the name as fits: any name the business folder takes
+  // imports.
+  const QString stagingName = UnfinishedFolders::StagingName(QStringLiteral("importing"), name);
   const QString folder = SharedLibrary::GetValidFolderItem(businessesFolder_, stagingName);
   const QString staging =
       folder.isEmpty() ? QString() : SharedLibrary::CreateDirectory(businessesFolder_, QFileInfo(folder).fileName());
@@ -226,6 +245,7 @@ QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
     // The name is taken only now, in one step; another business may have taken the first free one.
     const QString placed = SharedLibrary::GetValidFolderItem(businessesFolder_, name);
     if (!placed.isEmpty() && QDir().rename(staging, placed)) {
+      if (!nameNotice_.isEmpty()) SharedLibrary::MyMsgBox(nameNotice_);
       if (const QString notice = ImportUnevenAmounts::Notice(name, uneven_); !notice.isEmpty()) {
         SharedLibrary::MyMsgBox(notice);
       }
@@ -239,24 +259,6 @@ QString ImportRun::ImportWXBusiness(const QString& sourceFile) {
   return QString();
 }
 
-QString ImportRun::StagingPrefix() {
-  // The process number tells a living import's folder from one whose import never ended.
-  return QStringLiteral(".importing ") + QString::number(::getpid()) + QStringLiteral(" ");
-}
-
-void ImportRun::RemoveUnfinished(const QString& businessesFolder) {
-  if (businessesFolder.isEmpty()) return;
-  const QFileInfoList items = QDir(businessesFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-  static const QRegularExpression staged(QStringLiteral("^\\.importing (\\d+) "));
-  for (const QFileInfo& item : items) {
-    const QRegularExpressionMatch match = staged.match(item.fileName());
-    if (!match.hasMatch() || item.isSymLink()) continue;
-    const pid_t pid = static_cast<pid_t>(match.captured(1).toLongLong());
-    // Another running copy of the program may still be importing into it.
-    if (pid != ::getpid() && ::kill(pid, 0) == 0) continue;
-    SharedLibrary::DeleteFolder(item.absoluteFilePath());
-  }
-}
 
 QString ImportRun::ImportWXData(const QString& sourceFile, const QString& targetFile) {
   const QString name = BusinessName(sourceFile);
@@ -267,6 +269,7 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
   int stepNumber = 0;
   int refusedInvoice = 0;
   uneven_ = {};
+  nameNotice_.clear();
 
   // One save: what stores its list, the table it stores into and the step's failure text.
   struct Save {
@@ -319,6 +322,7 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
       endIfStopped();
       // A read that failed would leave the lists short without a word.
       if (source.Error()) throw std::runtime_error(source.GetErrorMessage().toStdString());
+      if (!mapping.ReadFailure().isEmpty()) throw std::runtime_error(mapping.ReadFailure().toStdString());
     }
     for (const Save& save : saves) {
       platform::YieldToEventLoop();
@@ -328,7 +332,11 @@ QString ImportRun::ImportWXData(const QString& sourceFile, const QString& target
   };
 
   try {
-    step(" : Preferences", [&] { mapping.ReadPreferences(source); },
+    step(" : Preferences",
+         [&] {
+           mapping.ReadPreferences(source);
+           nameNotice_ = BoundBusinessName(mapping.GetPreferences(), name);
+         },
          {{[&] { return ImportLibrary::SavePreferences(mapping.GetPreferences()); }, "preference",
            "Could not import the preferences for "}});
     // A run of customers at a time, each stored with its addresses before the next is read: the

@@ -64,16 +64,12 @@ public:
 
   // The business's name: the source business folder's name.
   static QString BusinessName(const QString& sourceFile);
-  // Removes the hidden folders of imports that never ended (their process is gone); called
-  // at start-up, before the businesses are listed.
-  static void RemoveUnfinished(const QString& businessesFolder);
-  // The start of the hidden name a business is built under until it is whole.
-  static QString StagingPrefix();
 
 private:
   FrequentItemQuestion& question_;
   QString businessesFolder_;
   ProgressCallback progress_;
   ImportUnevenAmounts::Found uneven_;  // of the business ImportWXData copied last
+  QString nameNotice_;                 // its business name was shortened: the words that say so
   size_t mostEntriesHeld_ = 0;
 };

@@ -1,10 +1,12 @@
 #include "records/ImportSourceCheck.h"
 
+#include "db/DatabaseCopy.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLiteDatabase.h"
 
 #include <QFileInfo>
 #include <QSet>
+#include <sqlite3.h>
 #include <utility>
 #include <vector>
 
@@ -31,27 +33,37 @@ const std::vector<std::pair<QString, QStringList>>& Expected() {
 
 }  // namespace
 
-bool IsWexlorBusiness(const QString& file) {
+Found Look(const QString& file, QString* why) {
   // SQLite takes an empty file for an empty database.
   const QFileInfo info(file);
-  if (!info.isFile() || info.size() == 0) return false;
+  if (!info.isFile() || info.size() == 0) return Found::NoBusiness;
+  // Every page read, through the layer that tells a refused read from damage.
+  switch (DatabaseCopy::CheckNow(file, DatabaseCopy::Check::Pages, why)) {
+    case DatabaseCopy::Found::Unreadable: return Found::Unreadable;
+    case DatabaseCopy::Found::Damaged: return Found::NoBusiness;
+    case DatabaseCopy::Found::Whole: break;
+  }
   platform::SQLiteDatabase db(file, true);
-  if (!db.Connect()) return false;
-  const auto check = db.SQLSelect(QStringLiteral("PRAGMA quick_check"));
-  if (db.Error() || !check || check->RecordCount() != 1) return false;
-  check->MoveFirst();
-  if (check->IdxField(1).StringValue() != QLatin1String("ok")) return false;
+  // A failure after the pages were read whole is one of reading (the disk or its mount went
+  // meanwhile), unless the engine calls it damage.
+  const auto failed = [&] {
+    const int primary = db.ErrorCode() & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return Found::NoBusiness;
+    *why = db.ErrorMessage() + QStringLiteral(" reading ") + file;
+    return Found::Unreadable;
+  };
+  if (!db.Connect()) return failed();
   for (const auto& [table, columns] : Expected()) {
     const auto rows = db.SQLSelect(QStringLiteral("SELECT lower(name) FROM pragma_table_info(?)"), {table});
-    if (db.Error() || !rows) return false;
+    if (db.Error() || !rows) return failed();
     QSet<QString> present;
     for (rows->MoveFirst(); !rows->AtEnd(); rows->MoveNext()) present.insert(rows->IdxField(1).StringValue());
     for (const QString& column : columns) {
-      if (!present.contains(column)) return false;
+      if (!present.contains(column)) return Found::NoBusiness;
     }
   }
   db.Close();
-  return true;
+  return Found::Business;
 }
 
 }  // namespace ImportSourceCheck

@@ -4,6 +4,7 @@
 #include "db/SearchResult.h"
 #include "platform/HeapRetention.h"
 #include "platform/SQLiteDatabase.h"
+#include "platform/TextFold.h"
 #include "records/CustomerText.h"
 
 #include <QByteArray>
@@ -63,13 +64,12 @@ const Table kTables[] = {
 };
 constexpr int kTableCount = 3;
 
-// As the record searches test it: Qt's lower case, not its case folding, which differs for a
-// few letters.
-bool Holds(const QString& value, const QString& lowered) { return value.toLower().contains(lowered); }
+// As the record searches and the database's LIKE compare it.
+bool Holds(const QString& value, const QString& folded) { return platform::FoldedContains(value, folded); }
 
 struct Text {
   QString searchText;
-  QString lowered;
+  QString folded;
   QString pattern;
 };
 
@@ -86,8 +86,8 @@ public:
     if (!(same_ && plain && QByteArrayView(lastFirst_) == *first && QByteArrayView(lastSecond_) == *second)) {
       const QString firstText = row.IdxField(2).StringValue();
       const QString secondText = row.IdxField(3).StringValue();
-      text_ = Holds(firstText, t_.lowered)    ? firstText
-              : Holds(secondText, t_.lowered) ? secondText
+      text_ = Holds(firstText, t_.folded)    ? firstText
+              : Holds(secondText, t_.folded) ? secondText
                                               : QStringLiteral("UNKNOWN MATCH");
       rank_ = SearchResult::SearchRank(t_.searchText, text_);
       same_ = plain;
@@ -116,7 +116,7 @@ void ReadCustomer(const QString& type, const platform::SelectRow& row, const Tex
   QString text = QStringLiteral("UNKNOWN MATCH");
   for (int i = 0; i < 6; ++i) {
     const QString value = row.IdxField(i + 2).StringValue();
-    if (Holds(value, t.lowered)) {
+    if (Holds(value, t.folded)) {
       text = i == 2 ? LinesJoined(value) : i == 3 ? LineEndsToBlanks(value) : value;
       break;
     }
@@ -148,7 +148,8 @@ QString Failure(const Table& table, const platform::SQLiteDatabase& db) {
 }
 
 Text TextOf(const QString& searchText) {
-  return {searchText, searchText.toLower(), QStringLiteral("%") + searchText.toLower() + QStringLiteral("%")};
+  // The connection's LIKE folds the pattern as it folds the values.
+  return {searchText, platform::FoldedText(searchText), QStringLiteral("%") + searchText + QStringLiteral("%")};
 }
 
 // How many slices the readers may run ahead of the caller: enough to keep them busy, few

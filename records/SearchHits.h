@@ -2,7 +2,7 @@
 // The viewer's search as the viewer lists it: one hit per record, in the order the record
 // searches return them (see Customer::Search, SearchProjects, SearchEntries), without the
 // chain and without the repeated customer rows the list would refuse. Each table is read by
-// its own statement with a plain LIKE, which folds ASCII case as lower() did.
+// its own statement with a plain LIKE, which folds the text as platform::FoldedText does.
 //
 // A search reads each table a slice of rows (a rowid range) at a time, on read-only
 // connections of its own, so that it can run on a worker thread, hand over its first hits
@@ -77,7 +77,7 @@ bool ReadSearchHits(platform::SQLiteDatabase& db, int table, qint64 first, qint6
 // Every hit of a search at once, on the calling thread.
 std::vector<SearchHit> ReadAllSearchHits(const QString& file, const QString& searchText, QStringList* failures = nullptr);
 
-// The three statements, each with the text as "%" + lowered text + "%" in ?1 and the slice's
+// The three statements, each with the text as "%" + text + "%" in ?1 and the slice's
 // first and last rowid in ?2 and ?3; the customers' also answers each hit's rowid last.
 extern const char* const kCustomerSearchStatement;
 extern const char* const kProjectSearchStatement;

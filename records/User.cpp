@@ -4,6 +4,7 @@
 #include "app/GlobalVariables.h"
 #include "app/SharedLibrary.h"
 #include "db/SequenceController.h"
+#include "platform/TextFold.h"
 #include "records/RecordOperation.h"
 
 namespace {
@@ -95,8 +96,9 @@ bool User::UserAlreadyExists(const QString& name, const std::shared_ptr<Connecti
                              const platform::Variant& exceptId) {
   RecordOperation op(QStringLiteral("User.UserAlreadyExists"), controller);
   // "user_id IS NOT NULL" holds for every row, so a null exceptId excludes no account.
-  op.conn.Query(QStringLiteral("SELECT COUNT(*) AS users FROM user WHERE username = ? AND user_id IS NOT ?"),
-                {name, exceptId});
+  // Names are compared composed: "José" typed either way is one name.
+  op.conn.Query(QStringLiteral("SELECT COUNT(*) AS users FROM user WHERE nfc(username) = ? AND user_id IS NOT ?"),
+                {platform::ComposedText(name), exceptId});
   // An unreadable table does not block the write: the write itself then reports the database.
   if (op.ReportFailure(QStringLiteral("Database Error: Could not check users for duplicates"))) return false;
   return op.conn.HasResults() && op.conn.results->Field(QStringLiteral("users")).Int64Value() > 0;
@@ -104,7 +106,12 @@ bool User::UserAlreadyExists(const QString& name, const std::shared_ptr<Connecti
 
 bool User::Load(const QString& userName) {
   RecordOperation op(QStringLiteral("User.Load"));
-  op.conn.Query(QStringLiteral("SELECT %1 FROM user WHERE username = ?").arg(SelectList(Columns())), {userName});
+  // Letter case counts, the way the letters were composed does not: an account stored from a
+  // decomposed paste is found by the composed name and the other way round; the account of
+  // exactly the typed name comes first.
+  op.conn.Query(QStringLiteral("SELECT %1 FROM user WHERE nfc(username) = ?1 ORDER BY username = ?2 DESC, user_id")
+                    .arg(SelectList(Columns())),
+                {platform::ComposedText(userName), userName});
   if (op.ReportFailure(QStringLiteral("Database Error: Could not load User")) || !op.conn.HasResults()) {
     return false;
   }
@@ -113,6 +120,12 @@ bool User::Load(const QString& userName) {
 }
 
 bool User::Validate(const QString& typedPassword) const {
-  // Enciphering is deterministic, so equal cipher texts mean equal passwords.
-  return SharedLibrary::Encrypt(typedPassword) == Password;
+  // Enciphering is deterministic, so equal cipher texts mean equal passwords. Passwords are
+  // stored composed (NFC); one stored before that may hold its letters decomposed (NFD) or as
+  // typed then, so each of those forms of the typed text is tried.
+  const QString composed = platform::ComposedText(typedPassword);
+  for (const QString& form : {composed, typedPassword, composed.normalized(QString::NormalizationForm_D)}) {
+    if (SharedLibrary::Encrypt(form) == Password) return true;
+  }
+  return false;
 }

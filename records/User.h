@@ -25,10 +25,10 @@ public:
   bool Delete(int id);
   // The next identifier of the counter "user"; 0 when none could be issued (already reported).
   int GetNextSequence();
-  // Reads the account with exactly this name from the open business's database; false, with
-  // no message, when there is none.
+  // Reads the account with this name (letter case counts, accents composed or not do not)
+  // from the open business's database; false, with no message, when there is none.
   bool Load(const QString& userName);
-  // Whether the typed password is the account's password.
+  // Whether the typed password is the account's password, however its letters are composed.
   bool Validate(const QString& typedPassword) const;
   // Every account ordered by name; nil when there is none or the query failed (failed tells which).
   static std::unique_ptr<User> GetAll(bool* failed = nullptr);
@@ -43,7 +43,7 @@ public:
   bool Changed = false;  // in-memory edit mark of the setup window; never stored
 
 protected:
-  // Whether an account of the database has exactly this name. exceptId (when not null) is
+  // Whether an account of the database has this name, composed or not. exceptId (when not null) is
   // an account that may keep the name: the one being saved.
   bool UserAlreadyExists(const QString& name, const std::shared_ptr<ConnectionController>& controller,
                          const platform::Variant& exceptId = {});

@@ -119,6 +119,8 @@ protected:
   // On paper: the pages of the document and the copies the print dialog chose, each page on a
   // page of its own.
   void PrintChosenPages(platform::PrinterGraphics& printer);
+  // Says when the print dialog asked for pages past the document's end.
+  void NoteChosenPagesPastEnd(int from, int to);
   // Refuses a new document when no font exists at all (noted in noFont_); true to go on.
   bool FontsUsable();
   virtual void PrintEntry(const platform::XmlNode* entry);

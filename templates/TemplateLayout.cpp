@@ -115,7 +115,11 @@ void Template::PrintChosenPages(platform::PrinterGraphics& printer) {
   const int first = std::max({1, printer.FromPage(), CurrPage});
   const int last = printer.ToPage() > 0 ? std::min(printer.ToPage(), PagesNeeded) : PagesNeeded;
   const int copies = printer.CopiesToDraw();
-  if (first > last) return;
+  NoteChosenPagesPastEnd(printer.FromPage(), printer.ToPage());
+  if (first > last) {
+    printer.SkipDocument();
+    return;
+  }
   if (!printer.StartDocumentPage()) return;
   if (first == CurrPage && last == PagesNeeded && copies == 1) {
     // The whole document once: drawn as the layout goes, page after page.
@@ -134,6 +138,22 @@ void Template::PrintChosenPages(platform::PrinterGraphics& printer) {
   for (size_t i = 0; i < pages.size(); ++i) {
     if (i > 0 && (LayoutCancelled() || !printer.NextPage())) return;
     PrintPage(pages[i]);
+  }
+}
+
+void Template::NoteChosenPagesPastEnd(int from, int to) {
+  // Asked once per document, from its first page.
+  if (CurrPage > 1 || to <= PagesNeeded || to <= 0) return;
+  const QString pages = PagesNeeded == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(PagesNeeded);
+  const QString asked = from == to ? QStringLiteral("page %1").arg(to) : QStringLiteral("pages %1 to %2").arg(std::max(1, from)).arg(to);
+  if (std::max(1, from) > PagesNeeded) {
+    NoteOnPaper(QStringLiteral("Nothing was printed: the print dialog asked for %1, and the document has %2.").arg(asked, pages));
+  } else {
+    const QString printed = std::max(1, from) == PagesNeeded
+                                ? QStringLiteral("page %1 was").arg(PagesNeeded)
+                                : QStringLiteral("pages %1 to %2 were").arg(std::max(1, from)).arg(PagesNeeded);
+    NoteOnPaper(QStringLiteral("Only %1 printed: the print dialog asked for %2, and the document has %3.")
+                    .arg(printed, asked, pages));
   }
 }
 

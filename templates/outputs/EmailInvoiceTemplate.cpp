@@ -5,6 +5,7 @@
 #include "app/SharedLibrary.h"
 #include "app/VersionRecords.h"
 #include "mail/EmailMessage.h"
+#include "mail/MailAddress.h"
 #include "mail/MailSettings.h"
 #include "mail/SMTPHandler.h"
 #include "pdf/PDFGraphics.h"
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 using SharedLibrary::EndOfLine;
 
@@ -61,6 +64,36 @@ void EmailInvoiceTemplate::EndInvoice() {
                             (CurrCust ? CurrCust->CustomerName : QString()));
     return NoteNotSent(QStringLiteral("its PDF file could not be made"));
   }
+  // The business's own address, as its field holds it; a field that holds no one address goes
+  // as typed, and the sending refuses it by name.
+  const QString fromField = Preference("email");
+  const QString from = MailAddress::ReadSingle(fromField).value_or(fromField);
+  // The first billing or shipping contact in list order that has an address; billing is not
+  // preferred over shipping, and a contact kept for the records only never counts.
+  QString field;
+  for (const Contact* contact = CurrCust ? CurrCust->ContactHeadPtr.get() : nullptr; contact && field.isEmpty();
+       contact = contact->NextPtr.get()) {
+    const int type = contact->AddressType;
+    if ((type == 1 || type == 2 || type == 3) && !contact->Email.trimmed().isEmpty()) field = contact->Email;
+    platform::YieldToEventLoop();
+  }
+  // The field is one address or a list of them; each goes as it was typed, and what is no
+  // address is named, never mended into one.
+  MailAddress::Field to;
+  if (field.isEmpty()) {
+    to.addresses = QStringList{from};
+  } else {
+    to = MailAddress::ReadField(field);
+    // One that SMTP cannot carry as written (a domain that is no host name) is refused alone,
+    // not with the others of its list.
+    for (qsizetype i = to.addresses.size() - 1; i >= 0; --i) {
+      if (MailAddress::ToWire(to.addresses[i])) continue;
+      to.invalid.prepend(to.addresses.takeAt(i));
+    }
+  }
+  if (to.addresses.isEmpty()) {
+    return NoteNotSent(QStringLiteral("the address is not valid: ") + to.invalid.join(QStringLiteral(", ")));
+  }
   // A folder that cannot be made shows up as the save failure below.
   QDir().mkpath(folder);
   const QString file = QDir(folder).absoluteFilePath(number + QStringLiteral(".tmp.pdf"));
@@ -72,28 +105,23 @@ void EmailInvoiceTemplate::EndInvoice() {
   }
   // The file lives until the run's mails are sent, so it is written without a sync; its
   // message reads it back as it goes out, so a run holds one invoice's PDF at a time.
+  // A write the disk refuses (a full disk) is said once, by the run that stops at it, not in a
+  // box for each invoice after it.
   QByteArray pdf;
-  if (!p->SaveTemporaryPDF(file, pdf)) {
-    SharedLibrary::MyMsgBox(QStringLiteral("An Error has occured") + EndOfLine +
-                            QStringLiteral("Could not save the PDF invoice file to the local file system") +
-                            EndOfLine + QStringLiteral("Filename: ") + file);
-    return NoteNotSent(QStringLiteral("its PDF file could not be saved"));
+  QString why;
+  if (!p->SaveTemporaryPDF(file, pdf, &why)) {
+    const QString failure = QStringLiteral("its PDF file could not be saved in ") +
+                            QDir::toNativeSeparators(folder) + QStringLiteral(": ") + why;
+    if (diskFailure_.isEmpty()) diskFailure_ = failure;
+    return NoteNotSent(failure);
   }
-  const QString from = Preference("email");
-  // The first billing or shipping contact in list order that has an address; billing is not
-  // preferred over shipping, and a contact kept for the records only never counts.
-  QString to;
-  for (const Contact* contact = CurrCust ? CurrCust->ContactHeadPtr.get() : nullptr; contact && to.isEmpty();
-       contact = contact->NextPtr.get()) {
-    const int type = contact->AddressType;
-    if ((type == 1 || type == 2 || type == 3) && !contact->Email.isEmpty()) to = contact->Email;
-    platform::YieldToEventLoop();
-  }
-  if (to.isEmpty()) to = from;
   const QString title = Preference("business name") + QStringLiteral(" - invoice #") + number;
   QString subject = title;
   // A message to the business's own address is marked so that it is not taken for the customer's.
-  if (to.compare(from, Qt::CaseInsensitive) == 0) subject = QStringLiteral("ERROR: ") + subject;
+  const bool toItself = std::all_of(to.addresses.cbegin(), to.addresses.cend(), [&from](const QString& address) {
+    return address.compare(from, Qt::CaseInsensitive) == 0;
+  });
+  if (toItself) subject = QStringLiteral("ERROR: ") + subject;
   const QString attachmentName = QStringLiteral("invoice ") + number + QStringLiteral(".pdf");
   const QString body = title + EndOfLine + QStringLiteral("Attached File: ") + attachmentName;
   if (!AppendEmailMessage(from, to, subject, body, file, attachmentName))
@@ -101,17 +129,18 @@ void EmailInvoiceTemplate::EndInvoice() {
 }
 
 void EmailInvoiceTemplate::NoteNotSent(const QString& reason) {
-  outcomes_.push_back({CurrInvoice ? CurrInvoice->InvoiceID : 0, CurrCust ? CurrCust->CustomerName : QString(), reason});
+  outcomes_.push_back(
+      {CurrInvoice ? CurrInvoice->InvoiceID : 0, CurrCust ? CurrCust->CustomerName : QString(), reason, {}, {}});
 }
 
-bool EmailInvoiceTemplate::AppendEmailMessage(const QString& from, const QString& to, const QString& subject,
-                                              const QString& body, const QString& file,
+bool EmailInvoiceTemplate::AppendEmailMessage(const QString& from, const MailAddress::Field& to,
+                                              const QString& subject, const QString& body, const QString& file,
                                               const QString& attachmentName) {
   auto message = std::make_shared<EmailMessage>();
   message->FromAddress = from;
   message->Subject = subject;
   message->BodyPlainText = body;
-  message->AddRecipient(to);
+  for (const QString& address : to.addresses) message->AddRecipient(address);
   // One text shared by the run's thousands of queued messages.
   static const QString mailer = VersionRecords::AppVersionStage(VersionRecords::BuildVersion());
   message->AddHeader(QStringLiteral("X-Mailer"), mailer);
@@ -128,7 +157,7 @@ bool EmailInvoiceTemplate::AppendEmailMessage(const QString& from, const QString
   // The file is deleted at the end of the run even when its message is dropped.
   TempFilesCreated << file;
   const std::optional<MailSettings::Credentials> credentials =
-      MailSettings::ObtainCredentials(to, subject, &SessionSavePassword);
+      MailSettings::ObtainCredentials(message->ToAddress(), subject, &SessionSavePassword);
   if (!credentials) return false;
   if (!TheSMTPHandler) TheSMTPHandler = MailSettings::SetUpHandler(*credentials, barStatus, lblStatus);
   // Until the sending tells otherwise, the message has not gone out.
@@ -139,7 +168,7 @@ bool EmailInvoiceTemplate::AppendEmailMessage(const QString& from, const QString
   }
   queued_.emplace_back(message, outcomes_.size());
   outcomes_.push_back({CurrInvoice ? CurrInvoice->InvoiceID : 0, CurrCust ? CurrCust->CustomerName : QString(),
-                       QStringLiteral("the message was not sent")});
+                       QStringLiteral("the message was not sent"), to.list ? to.addresses : QStringList(), to.invalid});
   TheSMTPHandler->AddMessage(std::move(message));
   return true;
 }

@@ -3,8 +3,10 @@
 // paper, saved in the temporary PDF folder and queued as one message to the customer; EndJob
 // sends the whole run over one connection and deletes the files. One object serves one
 // generation run; no failure stops it: what did not go out is kept in Outcomes, with the
-// reason in words, for the run's one summary.
+// reason in words, for the run's one summary. A PDF file the disk refused is kept in DiskFailure
+// too, for the run to stop at.
 #include "mail/EmailMessage.h"
+#include "mail/MailAddress.h"
 #include "pdf/PDFFontFileCache.h"
 #include "templates/InvoiceTemplate.h"
 
@@ -35,8 +37,15 @@ public:
     int invoiceID = 0;
     QString customerName;
     QString reason;
+    // Where a field read as a list sent it (empty for a field of one address), and the pieces
+    // of the field that are no address.
+    QStringList sentTo;
+    QStringList notTo;
   };
   const std::vector<Outcome>& Outcomes() const { return outcomes_; }
+  // Why the first PDF file the disk would not take could not be saved (naming the folder and the
+  // system's reason), empty while every one was: the run stops making invoices there.
+  const QString& DiskFailure() const { return diskFailure_; }
   // The reason of a copy the sending never reached, having stopped at that invoice.
   static QString NeverSentReason(int stoppedAt);
   // Told as each queued copy's data starts to go out, as the server accepts it, and as it
@@ -46,8 +55,8 @@ public:
 
 private:
   // False when the message was dropped (no password given).
-  bool AppendEmailMessage(const QString& from, const QString& to, const QString& subject, const QString& body,
-                          const QString& file, const QString& attachmentName);
+  bool AppendEmailMessage(const QString& from, const MailAddress::Field& to, const QString& subject,
+                          const QString& body, const QString& file, const QString& attachmentName);
   void NoteNotSent(const QString& reason);
   void SendEmails();
   void DeleteFilesMade();
@@ -61,6 +70,7 @@ private:
   // The queued messages, parallel to the outcomes that wait for the sending.
   std::vector<std::pair<std::shared_ptr<EmailMessage>, std::size_t>> queued_;
   std::vector<Outcome> outcomes_;
+  QString diskFailure_;
   // Every copy of the run is drawn in the same few faces: their files are read once a run.
   PDFFontFileCache::RunScope fontFiles_;
 };

@@ -352,7 +352,12 @@ TEST_F(Sending, EveryAddressFormReachesAStrictServerOrIsRefusedWithItsReason) {
        true},
       {"plain", "rené@bäckerei.example", "用户@例子.example", "rené@xn--bckerei-5wa.example", "用户@xn--fsqu00a.example",
        true},
-      {"plain", "billing@example.com", "john smith@example.com", "billing@example.com", "\"john smith\"@example.com"},
+      {"plain", "billing@example.com", "\"john smith\"@example.com", "billing@example.com", "\"john smith\"@example.com"},
+      // Never quoted anew into an address nobody typed.
+      {"plain", "billing@example.com", "john smith@example.com", "", "", false,
+       "the address is not valid: john smith@example.com"},
+      {"plain", "billing@example.com", "a@example.com, b@example.com", "", "", false,
+       "the address is not valid: a@example.com, b@example.com"},
       {"no-smtputf8", "billing@example.com", "josé@exämple.example", "", "", false, beyond + "josé@exämple.example"},
       {"no-smtputf8", "rené@example.com", "customer@example.com", "", "", false, beyond + "rené@example.com"},
   };

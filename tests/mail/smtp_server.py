@@ -61,12 +61,14 @@ def parse_args():
 STRICT = email.policy.default.clone(raise_on_defect=True)
 LABEL = r"[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?"
 HOST = re.compile(LABEL + r"(?:\." + LABEL + r")*")
+# The address literals of RFC 5321, 4.1.3.
+LITERAL = re.compile(r"\[(?:\d{1,3}(?:\.\d{1,3}){3}|IPv6:[0-9A-Fa-f:.]+)\]")
 
 
 def address_refusal(address, smtputf8, what):
     """The reply to an envelope address a strict server refuses, or None."""
     local, at, domain = address.rpartition("@")
-    if not at or not HOST.fullmatch(domain):
+    if not at or not (HOST.fullmatch(domain) or LITERAL.fullmatch(domain)):
         return "501 5.1.%s Bad %s address syntax" % ("7" if what == "sender" else "3", what)
     if not address.isascii() and not smtputf8:
         return "553 5.6.7 %s address beyond ASCII without SMTPUTF8" % what

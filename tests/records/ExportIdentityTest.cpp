@@ -15,6 +15,7 @@
 #include "tests/records/RecordsFixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <set>
 
 namespace {
@@ -154,7 +155,14 @@ protected:
       ASSERT_FALSE(expected.isEmpty()) << c.expected;
       EXPECT_TRUE(Bytes(path) == expected) << c.expected;
     }
-    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+    // The business holds texts that begin with "=": each delimited file says once that it marked them.
+    int delimited = 0;
+    for (const Case& c : cases) delimited += c.delimiter.isEmpty() ? 0 : 1;
+    EXPECT_EQ(messages->Texts().filter(QRegularExpression("^The export holds \\d+ text cells? that a spreadsheet "
+                                                          "would run as formulas")).size(),
+              delimited)
+        << messages->Texts().join('|').toStdString();
+    EXPECT_EQ(messages->Texts().size(), delimited);
   }
 };
 

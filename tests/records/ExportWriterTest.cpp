@@ -15,6 +15,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <map>
 
 namespace {
 
@@ -447,6 +449,115 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndTheEarlierOneStays) {
   for (const auto& shown : messages->shown) {
     EXPECT_TRUE(shown.text.startsWith("Could not write the export file\n\n" + path + "\n\n")) << shown.text.toStdString();
     EXPECT_GT(shown.text.size(), ("Could not write the export file\n\n" + path + "\n\n").size()) << "with a reason";
+  }
+}
+
+// A cell of a sheet as gnumeric opened it: its value type (40 a number, 60 a text, none a
+// formula), number format and text.
+struct SheetCell {
+  QString type, format, text;
+};
+// The file opened by gnumeric's own reader of delimited text, and the cells it made.
+std::map<std::pair<int, int>, SheetCell> OpenedByGnumeric(const QString& path, const QString& saved) {
+  RunTool("ssconvert", {"--import-type=Gnumeric_stf:stf_csvtab", path, saved});
+  QXmlStreamReader xml(RunTool("gzip", {"-dc", saved}).toUtf8());
+  std::map<std::pair<int, int>, SheetCell> cells;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("Cell")) continue;
+    const QXmlStreamAttributes a = xml.attributes();
+    const std::pair<int, int> at{a.value("Row").toInt(), a.value("Col").toInt()};
+    SheetCell cell{a.value("ValueType").toString(), a.value("ValueFormat").toString(), {}};
+    cell.text = xml.readElementText();
+    cells[at] = cell;
+  }
+  return cells;
+}
+
+// Texts a spreadsheet would run as formulas (or whose first character is the apostrophe that
+// marks a text cell) in every kind of column: gnumeric opens each file as the cells it held,
+// the texts as the same texts, the numbers, amounts and dates as numbers and dates; the export
+// says so once.
+TEST_F(ExportTest, ASpreadsheetOpensEveryCellAsWhatItWas) {
+  Sqlite(
+      "INSERT INTO customer (customer_id, customer_name, current_balance, preferred_billing, invoice_copies, "
+      "auto_bill_credit, notes, active_flg, entry_mode) VALUES ('-7', '=1+2', -12.5, 'PAPER', 1, 'N', "
+      "'=HYPERLINK(\"http://x.example\",\"click\")', 'Y', 'PROJECTS');"
+      "INSERT INTO contact (contact_id, customer_id, contact_desc, address, contact_name, phone_day, phone_evening, "
+      "phone_cel, phone_fax, email, webpage) VALUES (9, '-7', char(9) || 'Tabbed', '@SUM(A1)', '''Tis Lee', "
+      "'+49 30 1234567', '-', '@', '=', 'f1@kunde.example', '+http');"
+      "INSERT INTO cust_custom_field (cust_custom_field_id, customer_id, field_name, field_value) VALUES "
+      "(9, '-7', '=cmd', 'x');"
+      "INSERT INTO project (project_id, customer_id, project_name, project_desc, po_nbr, status, start_date, "
+      "hours_estimated, hours_current, current_balance) VALUES (19, '-7', '+Plus', '-minus', char(13) || 'CR', "
+      "'OPEN', '2026 02 01 00 00 00', 2.5, '01:30', -12.5);"
+      "INSERT INTO entry (entry_id, customer_id, project_id, entry_date, entry_desc, flat_rate_id, "
+      "flat_rate_manual_desc, hour_rate_id, product_id, final_total) VALUES (9, '-7', 19, '2026 02 03 09 00 00', "
+      "'=2*3', 0, '@note', 0, 0, -20.5);");
+  // '=1+2' sorts before every name of the fixture: its lines follow the header.
+  std::vector<Row> rows = FixtureRows(&ExportTest::Day);
+  const QStringList one = {""}, two = {"", ""};
+  rows.insert(rows.begin() + 1,
+              {{Kind::Always, QStringList{"-7", "=1+2", "-12.50", "PAPER", "1", "N",
+                                          "=HYPERLINK(\"http://x.example\",\"click\")", "Y"} +
+                                  QStringList{"\tTabbed", "@SUM(A1)", "'Tis Lee", "+49 30 1234567", "-", "@", "=",
+                                              "f1@kunde.example", "+http"} +
+                                  Empty(18) + QStringList{"=cmd=x", "", ""}},
+               {Kind::Projects, one + kProjectHeader},
+               {Kind::Projects,
+                one + QStringList{"+Plus", "-minus", "\rCR", "OPEN", Day(2026, 2, 1), "", "", "-12.50", "2.5", "01:30"}},
+               {Kind::ProjectEntries, two + kEntryHeader},
+               {Kind::ProjectEntries, two + QStringList{Day(2026, 2, 3), "=2*3", "@note", "", "", "", "-20.50"}}});
+  const QList<QStringList> expected = Expected(rows, true, true);
+  // The columns of dates and of other numbers (counts, amounts, hours) of each kind of line;
+  // every other cell is a text.
+  struct Figures {
+    QList<int> dates, numbers;
+  };
+  const auto figures = [](const QStringList& fields) -> Figures {
+    if (fields.contains("CUSTOMER NUMBER") || fields.contains("ENTRY DATE") || fields.contains("PROJECT NAME")) return {};
+    if (!fields.value(0).isEmpty()) return {{}, {2, 4}};                          // a customer line
+    if (fields.value(1).isEmpty()) return {{2}, {8}};                             // an entry line of a project
+    if (fields.size() == 8) return {{1}, {7}};                                    // an entry line
+    return {{5, 6, 7}, {8, 9, 10}};                                               // a project line
+  };
+
+  for (const QString& delimiter : {QString(","), QString("\t"), QString(";")}) {
+    SCOPED_TRACE("delimiter " + delimiter.toStdString());
+    messages->shown.clear();
+    const QString path = PathIn("sheet.txt");
+    ASSERT_TRUE(ExportWriter().ExportDelimited(delimiter, path));
+    // Said once, with the count of the texts that would have run.
+    EXPECT_EQ(messages->Texts().size(), 1) << messages->Texts().join('|').toStdString();
+    EXPECT_TRUE(messages->Texts().value(0).startsWith("The export holds 16 text cells that a spreadsheet would run "
+                                                      "as formulas"))
+        << messages->Texts().value(0).toStdString();
+    const std::map<std::pair<int, int>, SheetCell> cells = OpenedByGnumeric(path, PathIn("sheet.gnumeric"));
+    size_t filled = 0;
+    for (int r = 0; r < expected.size(); ++r) {
+      const Figures kind = figures(expected[r]);
+      for (int c = 0; c < expected[r].size(); ++c) {
+        const QString& value = expected[r][c];
+        SCOPED_TRACE(QString("row %1 column %2: %3").arg(r).arg(c).arg(value).toStdString());
+        const auto found = cells.find({r, c});
+        if (value.isEmpty()) {
+          EXPECT_TRUE(found == cells.end());
+          continue;
+        }
+        ++filled;
+        ASSERT_TRUE(found != cells.end());
+        const SheetCell& cell = found->second;
+        ASSERT_FALSE(cell.type.isEmpty()) << "opened as the formula " << cell.text.toStdString();
+        if (kind.dates.contains(c) || kind.numbers.contains(c)) {
+          EXPECT_EQ(cell.type, "40") << "no number: " << cell.text.toStdString();
+          EXPECT_EQ(kind.dates.contains(c), cell.format.contains('y')) << cell.format.toStdString();
+        } else {
+          EXPECT_EQ(cell.type, "60");
+          // The sheet's file is XML, whose reader reads a carriage return as a line feed.
+          EXPECT_EQ(cell.text, QString(value).replace('\r', '\n'));
+        }
+      }
+    }
+    EXPECT_EQ(cells.size(), filled) << "a cell nobody wrote";
   }
 }
 

@@ -6,8 +6,11 @@
 //   path; a name written "=path" counts only that path and only on a thread that already touched
 //   another watched name, and only its syncs, renames and removals (a copy's folder, which the
 //   program's other writers sync too; the name a copy is renamed to, which others then read).
+// An error below 0 is a signal instead: the process is killed with it at that call, before the
+// call is made, as a kill sweep kills a copy at each of its steps.
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -20,7 +23,7 @@
 
 namespace {
 
-enum Kind { kRead = 1, kWrite = 2, kSync = 4, kName = 8 };
+enum Kind { kRead = 1, kWrite = 2, kSync = 4, kName = 8, kStays = 16 };
 
 std::mutex settingsMutex;
 std::vector<std::string> within, exact;
@@ -63,12 +66,24 @@ bool Fails(int kind, const char* what, const std::string& first, const std::stri
   }
   errno = saved;
   if (!counts) return false;
-  if (++calls != failAt.load()) return false;
+  // A disk that stays full refuses every call from that one on.
+  const int call = ++calls;
+  if (call != failAt.load() && !((kinds.load() & kStays) && call > failAt.load())) return false;
+  if (failed.load()) {
+    errno = error.load() == ENOSPC && kind != kWrite && kind != kSync ? EIO : error.load();
+    return true;
+  }
   {
     const std::lock_guard lock(settingsMutex);
     failedCall = std::string(what) + " " + first + (second.empty() ? "" : " " + second);
   }
   failed = true;
+  if (error.load() < 0) {
+    // Told first, so that the test can say where the process died.
+    std::fprintf(stderr, "KILLED AT %s %s\n", what, first.c_str());
+    std::fflush(stderr);
+    ::kill(::getpid(), -error.load());
+  }
   // Only writes run out of room; every other call fails as a failing disk fails it.
   errno = error.load() == ENOSPC && kind != kWrite && kind != kSync ? EIO : error.load();
   return true;
@@ -85,8 +100,9 @@ F Next(const char* name) {
 extern "C" {
 
 // For a test: the files watched, the kinds of call counted (1 reads, 2 writes, 4 syncs, 8 renames
-// and removals), the number of the call to fail (0 counts without failing) and its error; the
-// count starts again. Watched empty stops the watch.
+// and removals; 16: every counted call from the failing one on fails too), the number of the call to fail (0 counts without failing) and its error (or,
+// below 0, the signal to kill the process with); the count starts again. Watched empty stops
+// the watch.
 void tabrix_disk_faults_set(const char* watched, int kindMask, int failingCall, int failWith) {
   const std::lock_guard lock(settingsMutex);
   within.clear();

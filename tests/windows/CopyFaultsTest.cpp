@@ -16,6 +16,7 @@
 #include "frame/QuietCopies.h"
 #include "frame/WindowFactory.h"
 #include "frame/WindowList.h"
+#include "tests/support/DiskFaults.h"
 #include "tests/support/TestSupport.h"
 #include "tests/windows/NoFirstRun.h"
 #include "windows/access/MultipleBusinesses.h"
@@ -25,64 +26,21 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 #include <functional>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
 
 namespace {
-
-enum Kinds { kReads = 1, kWrites = 2, kSyncs = 4, kNames = 8, kAll = 15 };
-
-// The preloaded library's switches.
-struct DiskFaultLibrary {
-  using Set = void (*)(const char*, int, int, int);
-  using Calls = int (*)();
-  using Failed = const char* (*)();
-  Set set = reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, "tabrix_disk_faults_set"));
-  Calls calls = reinterpret_cast<Calls>(::dlsym(RTLD_DEFAULT, "tabrix_disk_faults_calls"));
-  Failed failed = reinterpret_cast<Failed>(::dlsym(RTLD_DEFAULT, "tabrix_disk_faults_failed"));
-  bool Loaded() const { return set && calls && failed; }
-};
-const DiskFaultLibrary& Library() {
-  static const DiskFaultLibrary library;
-  return library;
-}
-
-// While it lives, the failAt-th call of the kinds given that touches a watched name fails.
-class DiskFaults {
-public:
-  DiskFaults(const QStringList& watched, int kinds, int failAt, int error) {
-    Library().set(watched.join('|').toUtf8().constData(), kinds, failAt, error);
-  }
-  ~DiskFaults() { Stop(); }
-  DiskFaults(const DiskFaults&) = delete;
-  DiskFaults& operator=(const DiskFaults&) = delete;
-  // Ends the watch; what it saw stays readable.
-  void Stop() {
-    if (stopped_) return;
-    failed_ = QString::fromUtf8(Library().failed());
-    calls_ = Library().calls();
-    Library().set("", 0, 0, 0);
-    stopped_ = true;
-  }
-  QString Failed() {
-    if (!stopped_) return QString::fromUtf8(Library().failed());
-    return failed_;
-  }
-  int Calls() { return stopped_ ? calls_ : Library().calls(); }
-
-private:
-  bool stopped_ = false;
-  QString failed_;
-  int calls_ = 0;
-};
 
 // One sweep: every call of the copy fails in turn with EIO, then every write and sync with ENOSPC.
 struct Fault {
@@ -94,7 +52,7 @@ constexpr Fault kFaults[] = {{EIO, kAll}, {ENOSPC, kWrites | kSyncs}};
 class CopyFaults : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(Library().Loaded()) << "run with the disk-fault library in LD_PRELOAD";
+    ASSERT_TRUE(DiskFaultLibrary::Get().Loaded()) << "run with the disk-fault library in LD_PRELOAD";
     quiet = QuietCopies::QuietMs;
     every = QuietCopies::LookEveryMs;
   }
@@ -346,6 +304,9 @@ TEST_F(CopyFaults, EachStepOfTheDuplicatesCopy) {
   MakeBusiness();
   const QString copy = Businesses() + "/Your Business Name Copy";
   const QString copied = copy + "/Business Database";
+  // Made under its hidden name, and moved into place whole.
+  const QString staging = Businesses() + "/.duplicating " + QString::number(QCoreApplication::applicationPid()) +
+                          " Your Business Name Copy";
   Sweep([&](const Fault& fault, int failAt, const QString&) {
     const QByteArray business = Bytes(Database());
     GlobalVariables::TabrixDataFolder = Data();
@@ -357,8 +318,9 @@ TEST_F(CopyFaults, EachStepOfTheDuplicatesCopy) {
     QString failed;
     {
       // The database's copy only: the other files of the folder are copied one by one after it.
-      DiskFaults faults({"Your Business Name Copy/.Business Database.part", "=" + copied, "=" + copy}, fault.kinds,
-                        failAt, fault.error);
+      DiskFaults faults({"Your Business Name Copy/.Business Database.part", "=" + staging + "/Business Database",
+                         "=" + staging},
+                        fault.kinds, failAt, fault.error);
       QTest::mouseClick(w->btnDuplicate(), Qt::LeftButton);
       faults.Stop();
       failed = faults.Failed();
@@ -370,6 +332,7 @@ TEST_F(CopyFaults, EachStepOfTheDuplicatesCopy) {
     } else {
       JudgeWords(copied, fault.error, "Duplication Failed");
       EXPECT_FALSE(QFileInfo::exists(copy)) << "a half duplicate is left";
+      EXPECT_FALSE(QFileInfo::exists(staging)) << "a half duplicate is left";
     }
     EXPECT_TRUE(Bytes(Database()) == business) << "the business itself changed";
     EXPECT_EQ(Sqlite(Database(), "PRAGMA integrity_check"), "ok");
@@ -378,6 +341,91 @@ TEST_F(CopyFaults, EachStepOfTheDuplicatesCopy) {
     messages->shown.clear();
     return failed;
   });
+}
+
+// The chooser's Duplicate in a process of its own, killed at the call of the disk given by
+// TABRIX_KILL_AT, in the data folder given by TABRIX_DATA_FOLDER; prints DONE when no call of
+// that number came. Counted: the calls that change what the disk holds (writes, syncs, renames
+// and removals of every file of the business and its copy); a kill before a read leaves what a
+// kill before the next of them leaves.
+TEST_F(CopyFaults, DISABLED_ChildDuplicateKilledAtACall) {
+  const QString data = qEnvironmentVariable("TABRIX_DATA_FOLDER");
+  ASSERT_FALSE(data.isEmpty());
+  GlobalVariables::TabrixDataFolder = data;
+  GlobalVariables::BusinessesFolder = data + "/Businesses";
+  MultipleBusinesses* w = WindowFactory::Open<MultipleBusinesses>(QStringLiteral("SETUP"));
+  ASSERT_NE(w, nullptr);
+  w->lstBusinesses()->SetListIndex(0);
+  {
+    DiskFaults kill({"/Businesses/Your Business Name", "/Businesses/.duplicating"}, kWrites | kSyncs | kNames,
+                    qEnvironmentVariableIntValue("TABRIX_KILL_AT"), -SIGKILL);
+    QTest::mouseClick(w->btnDuplicate(), Qt::LeftButton);
+    kill.Stop();
+    std::printf("DONE %d\n", kill.Calls());
+  }
+  std::fflush(stdout);
+  ::_exit(messages->shown.empty() ? 0 : 3);
+}
+
+// Duplicate killed at each call it makes of the disk: the next start lists no half business.
+// The copy is there whole, with every file of the business, or not at all, and nothing is left
+// under its hidden name.
+TEST_F(CopyFaults, DuplicateKilledAtEachCallLeavesNoHalfBusiness) {
+  MakeBusiness();
+  AddCustomer("K1");
+  const QString copy = Businesses() + "/Your Business Name Copy";
+  const QStringList files = QDir(Folder()).entryList(QDir::Files | QDir::Hidden);
+  bool done = false;
+  int killAt = 1;
+  for (; !done && killAt <= 200; ++killAt) {
+    SCOPED_TRACE("killed at call " + std::to_string(killAt));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TABRIX_DATA_FOLDER", Data());
+    environment.insert("TABRIX_KILL_AT", QString::number(killAt));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=CopyFaults.DISABLED_ChildDuplicateKilledAtACall"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    done = out.contains("DONE ");
+    if (done) {
+      ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+      ASSERT_EQ(child.exitCode(), 0) << "the duplicate said something: " << out.toStdString();
+    } else {
+      ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << out.toStdString() << err.toStdString();
+    }
+    SCOPED_TRACE(err.section("KILLED AT ", 1).section('\n', 0, 0).toStdString());
+
+    // The next start.
+    ASSERT_TRUE(App::Instance()->Event_Open());
+    Settle();
+    const QStringList folders = QDir(Businesses()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (auto* chooser = qobject_cast<MultipleBusinesses*>(WindowList::Front())) {
+      for (int row = 0; row < chooser->lstBusinesses()->RowCount(); ++row) {
+        EXPECT_EQ(chooser->lstBusinesses()->Cell(row, 0), "Your Business Name");
+      }
+    }
+    if (folders.contains("Your Business Name Copy")) {
+      EXPECT_EQ(folders, (QStringList{"Your Business Name", "Your Business Name Copy"}));
+      EXPECT_EQ(Sqlite(copy + "/Business Database", "PRAGMA integrity_check"), "ok");
+      EXPECT_TRUE(Holds(copy + "/Business Database", "K1"));
+      for (const QString& file : files) {
+        if (!file.startsWith("Business Database")) continue;
+        EXPECT_TRUE(QFileInfo::exists(copy + "/" + file)) << "the copy lacks " << file.toStdString();
+      }
+    } else {
+      EXPECT_FALSE(done) << "a duplicate that ended made nothing";
+      EXPECT_EQ(folders, QStringList{"Your Business Name"}) << "a half duplicate is left";
+    }
+    JudgeBusiness("K1");
+    CloseAll();
+    messages->shown.clear();
+    QDir(copy).removeRecursively();
+  }
+  EXPECT_TRUE(done) << "a duplicate that is not killed ends";
+  EXPECT_GT(killAt, 5) << "the duplicate touches its files step by step";
 }
 
 // Each read of a business's files refused in turn while the chooser lists the businesses (it

@@ -6,6 +6,7 @@
 #include "app/GlobalVariables.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
+#include "app/UnfinishedFolders.h"
 #include "controls/ControlFont.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
@@ -25,6 +26,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <cstring>
 
 using SharedLibrary::EndOfLine;
 using SharedLibrary::MyMsgBox;
@@ -355,14 +360,27 @@ void MultipleBusinesses::btnDuplicate_Action() {
   platform::FileLock hold;
   if (!HoldForChange(source, hold)) return;
   const QString businesses = GlobalVariables::BusinessesFolder;
-  const QString copy =
-      SharedLibrary::GetValidFolderItem(businesses, SharedLibrary::LeftWhole(QFileInfo(source).fileName(), 20) + QStringLiteral(" Copy"));
-  if (copy.isEmpty() || !QDir().mkdir(copy)) {
+  const QString copyName = SharedLibrary::LeftWhole(QFileInfo(source).fileName(), 20) + QStringLiteral(" Copy");
+  const QString copy = SharedLibrary::GetValidFolderItem(businesses, copyName);
+  // Made under a hidden name the chooser does not list and moved into place whole at the end: a
+  // duplicate that never ends (a crash, kill -9) leaves no half business, and the next start
+  // removes what it left.
+  const QString staging =
+      copy.isEmpty() ? QString()
+                     : SharedLibrary::Child(businesses, UnfinishedFolders::StagingName(QStringLiteral("duplicating"),
+                                                                                        QFileInfo(copy).fileName()));
+  if (staging.isEmpty() || !QDir().mkdir(staging)) {
     MyMsgBox(QStringLiteral("Duplication Failed"));
     return;
   }
+  const auto fail = [&](const QString& failure) {
+    QDir(staging).removeRecursively();
+    MyMsgBox(QStringLiteral("Duplication Failed") + EndOfLine + failure);
+  };
   const QString database = DataFolders::BusinessDatabase(source);
-  const QString copied = DataFolders::BusinessDatabase(copy);
+  const QString copied = DataFolders::BusinessDatabase(staging);
+  // Said by the name the copy is to have, not the hidden one it is made under.
+  const QString shownCopy = DataFolders::BusinessDatabase(copy);
   // The database is copied whole as the backups are (checked before it is kept), never its
   // journals or locks: the copy is the business as it stood, and carries nothing of a run
   // under way, which only the business it was made from may settle.
@@ -377,15 +395,14 @@ void MultipleBusinesses::btnDuplicate_Action() {
       failure = QStringLiteral("The business's database did not pass its check, so it was not copied:") + EndOfLine + database;
     } else if (outcome != DatabaseCopy::Outcome::Copied) {
       // Why, in the disk's own words: a copy that could not be read or written is no damage.
-      failure = QStringLiteral("The business's database could not be copied to:") + EndOfLine + copied;
+      failure = QStringLiteral("The business's database could not be copied to:") + EndOfLine + shownCopy;
       if (const QString why = DatabaseCopy::FailureOf(copied); !why.isEmpty()) failure += EndOfLine + why;
     } else if (!InvoiceRunJournal::ForgetRunRecordOf(copied, &failure)) {
-      failure = QStringLiteral("The copy could not be freed of the invoice run's record:") + EndOfLine + copied +
+      failure = QStringLiteral("The copy could not be freed of the invoice run's record:") + EndOfLine + shownCopy +
                 QStringLiteral(": ") + failure;
     }
     if (!failure.isEmpty()) {
-      QDir(copy).removeRecursively();
-      MyMsgBox(QStringLiteral("Duplication Failed") + EndOfLine + failure);
+      fail(failure);
       if (self) FillList();
       return;
     }
@@ -399,7 +416,16 @@ void MultipleBusinesses::btnDuplicate_Action() {
   for (const QFileInfo& item : items) {
     if (live.contains(item.fileName())) continue;
     // CopyFile reports its own failure; the other items are still copied.
-    SharedLibrary::CopyFile(item.absoluteFilePath(), SharedLibrary::Child(copy, item.fileName()));
+    SharedLibrary::CopyFile(item.absoluteFilePath(), SharedLibrary::Child(staging, item.fileName()));
+  }
+  // The name is taken only now, in one step: another business may have taken the first free one.
+  const QString placed = SharedLibrary::GetValidFolderItem(businesses, copyName);
+  // Never over a folder that came under that name meanwhile.
+  if (placed.isEmpty() || ::renameat2(AT_FDCWD, QFile::encodeName(staging).constData(), AT_FDCWD,
+                                      QFile::encodeName(placed).constData(), RENAME_NOREPLACE) != 0) {
+    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    fail(QStringLiteral("The copy could not be moved into place at:") + EndOfLine + (placed.isEmpty() ? copy : placed) +
+         (placed.isEmpty() ? QString() : EndOfLine + why));
   }
   if (self) FillList();
 }

@@ -4,6 +4,7 @@
 #include "app/SharedLibrary.h"
 #include "controls/ControlFont.h"
 #include "platform/ScreenService.h"
+#include "platform/TextFold.h"
 #include "frame/WindowFactory.h"
 #include "frame/WindowList.h"
 
@@ -125,9 +126,11 @@ void Users::lstUsers_Change() {
 }
 
 bool Users::ReadFields(QString& name, QString& password) {
-  name = ui.txtUserName->text().trimmed();
-  password = ui.txtPassword->text().trimmed();
-  const QString again = ui.txtPasswordAgain->text().trimmed();
+  // Stored composed (NFC), however the keyboard or a paste composed the letters: the login
+  // reads what is typed the same way.
+  name = platform::ComposedText(ui.txtUserName->text().trimmed());
+  password = platform::ComposedText(ui.txtPassword->text().trimmed());
+  const QString again = platform::ComposedText(ui.txtPasswordAgain->text().trimmed());
   if (name.isEmpty() || password.isEmpty() || again.isEmpty()) {
     MyMsgBox(QStringLiteral("You must have all fields filled in before creating"));
     return false;
@@ -172,7 +175,7 @@ void Users::btnModify_Action() {
   // Two accounts of one name would make the login ambiguous, and the save at closing would
   // refuse it after the change was taken.
   for (const User* other = HeadPtr.get(); other; other = other->NextPtr.get()) {
-    if (other != user && other->UserName == name) {
+    if (other != user && platform::ComposedText(other->UserName) == name) {
       MyMsgBox(QStringLiteral("Username already exists, please use a unique name"));
       return;
     }

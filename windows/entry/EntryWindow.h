@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <memory>
+#include <set>
 
 namespace Ui {
 class EntryWindow;
@@ -61,7 +62,8 @@ public:
   // Totals the entry's complete time logs into the hours and minutes fields.
   void SumTimeLogInfo();
   // Checks the cells of a time-log row and takes them into its log.
-  // False when the row was refused (its date or a time unreadable): nothing of it was taken.
+  // False when the row was refused (its date or a time unreadable, or before the first day a
+  // log can have): nothing of it was taken, and Create refuses until the row is read.
   bool CheckTimeLogRow(int row);
   // A new schedule built from the recurrence controls for the entry; never none.
   std::shared_ptr<Recurring> CreateRecurring();
@@ -206,6 +208,11 @@ private:
   // The identifier of the log whose row was selected after the last selection change: a
   // change that leaves the same log selected at another index is a sort, not a row left.
   int timeLogSelectedID_ = -1;
+  // The logs whose rows were refused when last checked: their typed cells are not in the log,
+  // so the entry is not stored until each is read again.
+  std::set<int> refusedTimeLogs_;
+  // The row check itself (CheckTimeLogRow keeps refusedTimeLogs_ up to date around it).
+  bool ReadTimeLogRow(int row);
   bool showingRecurrence_ = false;
   // ---- end of time logs and recurrence ----
 

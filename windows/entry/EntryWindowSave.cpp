@@ -62,6 +62,15 @@ void EntryWindow::btnAction_Action() {
   if (ui->lstTimeLog->RowCount() > 0 && ui->lstTimeLog->ListIndex() >= 0 &&
       !CheckTimeLogRow(ui->lstTimeLog->ListIndex()))
     return;
+  // So does a row refused when it was left: its log still holds what it held before (for a
+  // log just recorded, the moment "+" was pressed), never what was typed. Each is read again.
+  {
+    QPointer<EntryWindow> self(this);
+    for (int row = 0; row < ui->lstTimeLog->RowCount(); ++row) {
+      if (!refusedTimeLogs_.count(int(ui->lstTimeLog->GetID(row).IntegerValue()))) continue;
+      if (!CheckTimeLogRow(row) || !self) return;
+    }
+  }
   // The totals of what the window shows now, not of the last tick: a tick may not have run
   // since the latest keystroke.
   ComputeTotals(true);

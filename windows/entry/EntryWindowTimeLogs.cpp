@@ -173,6 +173,20 @@ bool EntryWindow::CheckTimeLogRow(int row) {
   if (DeletingTimeLog || !Ent) return true;
   IDHolderListBox* list = ui->lstTimeLog;
   if (row < 0 || row >= list->RowCount()) return true;
+  const int id = int(list->GetID(row).IntegerValue());
+  QPointer<EntryWindow> self(this);
+  const bool read = ReadTimeLogRow(row);
+  if (!self) return false;
+  if (read) {
+    refusedTimeLogs_.erase(id);
+  } else {
+    refusedTimeLogs_.insert(id);
+  }
+  return read;
+}
+
+bool EntryWindow::ReadTimeLogRow(int row) {
+  IDHolderListBox* list = ui->lstTimeLog;
   Busy busy(*this);
   QPointer<EntryWindow> self(this);
   const int id = int(list->GetID(row).IntegerValue());
@@ -187,13 +201,25 @@ bool EntryWindow::CheckTimeLogRow(int row) {
   const QString startText = list->Cell(row, 1);
   const QString endText = list->Cell(row, 2);
   platform::Date start;
-  if (ReadTimeCell(startText, *day, start) == TimeCell::Failed) {
+  const TimeCell startCell = ReadTimeCell(startText, *day, start);
+  if (startCell == TimeCell::Failed) {
     SharedLibrary::MyMsgBox(TimeRefused(QStringLiteral("Start"), startText));
     return false;
   }
   platform::Date end;
-  if (ReadTimeCell(endText, *day, end) == TimeCell::Failed) {
+  const TimeCell endCell = ReadTimeCell(endText, *day, end);
+  if (endCell == TimeCell::Failed) {
     SharedLibrary::MyMsgBox(TimeRefused(QStringLiteral("End"), endText));
+    return false;
+  }
+  // A time at or before the zero point would be taken for a time not set, and its log would
+  // count nothing: refused as a date that cannot be a log's.
+  if ((startCell == TimeCell::Read && start.TotalSeconds() <= 0) ||
+      (endCell == TimeCell::Read && end.TotalSeconds() <= 0)) {
+    SharedLibrary::MyMsgBox(QStringLiteral("Invalid Date entered. Please correct and try again") +
+                            SharedLibrary::EndOfLine + QStringLiteral("A time log can be dated from ") +
+                            SharedLibrary::ShortDateText(QDate(1904, 1, 1)) +
+                            QStringLiteral(" on; nothing was changed."));
     return false;
   }
   // An end before the start is work past midnight: the end is on the next day; unless the
@@ -311,6 +337,7 @@ void EntryWindow::btnDeleteTime_Action() {
   EntryTimeLog* log = FindTimeLog(id, gone);
   if (gone) return;
   if (log) log->Deleted = true;
+  refusedTimeLogs_.erase(id);  // what was typed into it goes with it
 
   DeletingTimeLog = true;
   list->Remove(row);

@@ -5,6 +5,7 @@
 // moment it changes, on its third the library of invoice templates. A status page below the
 // tabs holds the page setup and preview buttons, and the progress of a run.
 #include "mail/EmailMessage.h"
+#include "platform/PrintDelivery.h"
 #include "records/InvoiceRunJournal.h"
 #include "ui_GenerateInvoices.h"
 
@@ -212,11 +213,16 @@ private:
   InvoiceRunJournal::State MailState(int invoiceID) const;
   std::map<int, InvoiceRunJournal::State> mailStates_;
   // A print job handed over as one step: its invoices "sending" in one commit, the job ended,
-  // then all "delivered". False when the first commit failed: the job was aborted, nothing went.
-  bool HandOver(const std::vector<int>& invoiceIDs, const std::function<void()>& end,
-                const std::function<void()>& abort);
+  // then all "delivered" on the file's or the print system's word, or "not sent" with its
+  // reason. Refused, the job aborted, when the first commit failed: nothing went.
+  platform::JobAnswer HandOver(const std::vector<int>& invoiceIDs, const std::function<platform::JobAnswer()>& end,
+                               const std::function<void()>& abort);
   // Why a step of the delivery could not be recorded; empty while every one was.
   QString recordFailure_;
+  // The invoice whose file the disk refused, where the run stopped making invoices (0: none),
+  // and the summary's words for it.
+  int stoppedAt_ = 0;
+  QString stopNote_;
   // Why each stored invoice that did not go out is taken back, by invoice: every one that did not
   // go out is, whatever stopped it; one a cancel kept back needs no reason of its own.
   std::map<int, QString> takeBackReasons_;

@@ -84,8 +84,15 @@ bool GenerateInvoices::CreateInvoices(const QString& outputType, InvoiceTemplate
       QString from = QStringLiteral("0000 00 00 00 00 00");
       QString to = QStringLiteral("9999 99 99 99 99 99");
       if (ui.chkPrintEntriesDateRange->isChecked()) {
+        // (A run has refused an empty or unreadable date before it began.) The To day is taken
+        // in whole: an entry stored with its time of day, such as a card payment dated at its
+        // run, is in the range of its day.
         from = SharedLibrary::DateToText(SharedLibrary::ParseDate(ui.txtFromDate->text()));
-        to = SharedLibrary::DateToText(SharedLibrary::ParseDate(ui.txtToDate->text()));
+        platform::Date last = SharedLibrary::ParseDate(ui.txtToDate->text());
+        last.SetHour(23);
+        last.SetMinute(59);
+        last.SetSecond(59);
+        to = SharedLibrary::DateToText(last);
       }
       double previous = 0;
       if (PrefOn("gi calculate previous balance")) {

@@ -151,8 +151,16 @@ public:
     surface_->NextPage();
     surface_->Painter().setTransform(paperOrigin_);
   }
-  // Ends the job: it prints once the surface is let go.
-  void Release() { surface_.reset(); }
+  // Ends the job: printed once the file or the print system has taken it; a refusal is said.
+  void Release(const QString& what) {
+    const platform::JobAnswer answer = surface_->Finish();
+    surface_.reset();
+    if (answer.outcome == platform::JobAnswer::Outcome::Refused) {
+      SharedLibrary::MyMsgBox(QStringLiteral("The ") + what + QStringLiteral(" were not printed.") +
+                              SharedLibrary::EndOfLine + QStringLiteral("Not printed: ") + answer.reason +
+                              QStringLiteral("."));
+    }
+  }
 
 private:
   platform::PrinterSetup setup_;
@@ -228,7 +236,7 @@ void GenerateInvoices::PrintEnvelopes() {
     if (address.cut || fitted.cut) cut << QStringLiteral("the envelope for ") + NameOf(lines);
 
     if (i == count - 1) {
-      page.Release();
+      page.Release(QStringLiteral("envelopes"));
     } else {
       page.NextPage();
     }
@@ -266,7 +274,7 @@ void GenerateInvoices::PrintLabels() {
     page->DrawString(fitted.Text(), page.PageLeft() + kLabelLeft + column * kLabelColumnPitch,
                      page.PageTop() + kLabelTop + row * kLabelRowPitch);
     if (i == count - 1) {
-      page.Release();
+      page.Release(QStringLiteral("labels"));
     } else if (column == lastColumn && row == lastRow) {
       page.NextPage();
       column = 0;

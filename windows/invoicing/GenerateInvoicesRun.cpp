@@ -11,6 +11,7 @@
 #include "platform/FontFaces.h"
 #include "platform/EventLoop.h"
 #include "platform/HeapRetention.h"
+#include "platform/PrinterGraphics.h"
 #include "platform/PrinterSetup.h"
 #include "records/Entry.h"
 #include "records/EntrySupport.h"
@@ -39,6 +40,15 @@ namespace {
 
 const QString kCardReportReason = QStringLiteral("the credit card report could not be made");
 
+// ": e-mailed to a@x, b@y; not to junk, which is no valid e-mail address"
+QString SentToText(const QStringList& sentTo, const QStringList& notTo) {
+  QString text = QStringLiteral(": e-mailed to ") + sentTo.join(QStringLiteral(", "));
+  if (notTo.isEmpty()) return text;
+  return text + QStringLiteral("; not to ") + notTo.join(QStringLiteral(", ")) +
+         (notTo.size() == 1 ? QStringLiteral(", which is no valid e-mail address")
+                            : QStringLiteral(", which are no valid e-mail addresses"));
+}
+
 bool SameText(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
@@ -63,15 +73,34 @@ bool GenerateInvoices::PreformChecks() {
       return false;
     }
   }
-  // A range date that is no date is refused, never read as today.
-  if (ui.chkPrintEntriesDateRange->isChecked()) {
-    for (MyEditField* field : {static_cast<MyEditField*>(ui.txtFromDate), static_cast<MyEditField*>(ui.txtToDate)}) {
-      if (field->text().trimmed().isEmpty() || SharedLibrary::TryParseDate(field->text())) continue;
-      SharedLibrary::MyMsgBox(QStringLiteral("Date entered is invalid, please enter a valid date") +
-                              SharedLibrary::EndOfLine + QStringLiteral("\"") + field->text() + QStringLiteral("\""));
+  // A range date that is empty or no date is refused, never read as today (which would bill
+  // nothing and fold every entry into the previous balance). Regenerating uses no range.
+  if (ui.chkPrintEntriesDateRange->isChecked() && !RegenInvoice) {
+    const auto refuse = [](MyEditField* field, const QString& message) {
+      SharedLibrary::MyMsgBox(message);
       field->setFocus();
       field->selectAll();
       return false;
+    };
+    std::optional<platform::Date> dates[2];
+    MyEditField* fields[2] = {ui.txtFromDate, ui.txtToDate};
+    for (int i = 0; i < 2; ++i) {
+      const QString which = i == 0 ? QStringLiteral("From") : QStringLiteral("To");
+      if (fields[i]->text().trimmed().isEmpty()) {
+        return refuse(fields[i], QStringLiteral("The ") + which + QStringLiteral(" date of the date range is empty") +
+                                     SharedLibrary::EndOfLine +
+                                     QStringLiteral("Enter it, or turn off \"Print only entires in date range\"."));
+      }
+      dates[i] = SharedLibrary::TryParseDate(fields[i]->text());
+      if (!dates[i]) {
+        return refuse(fields[i], QStringLiteral("Date entered is invalid, please enter a valid date") +
+                                     SharedLibrary::EndOfLine + QStringLiteral("\"") + fields[i]->text() +
+                                     QStringLiteral("\""));
+      }
+    }
+    if (*dates[1] < *dates[0]) {
+      return refuse(fields[1], QStringLiteral("The To date is before the From date") + SharedLibrary::EndOfLine +
+                                   QStringLiteral("No entry lies in that range; enter the dates in order."));
     }
   }
   return true;
@@ -208,6 +237,8 @@ void GenerateInvoices::btnAction_Action() {
     mailStates_.clear();
     takeBackReasons_.clear();
     recordFailure_.clear();
+    stoppedAt_ = 0;
+    stopNote_.clear();
 
     const MyListbox* rows = ui.lstCustomersToPrint;
     for (int row = 0; row < rows->RowCount(); ++row) {
@@ -325,23 +356,39 @@ void GenerateInvoices::btnAction_Action() {
       }
     }
 
+    QStringList mayHaveGoneOut;
+    // A job the print system took only in part, and could not withdraw: its invoices stay,
+    // named as ones that may have gone out.
+    const auto mayHavePrinted = [&](const std::vector<int>& invoiceIDs) {
+      for (int id : invoiceIDs) {
+        if (const std::shared_ptr<Invoice> invoice = InvoiceNumbered(id)) {
+          mayHaveGoneOut << InvoiceRunJournal::Named(id, invoice->CustomerName());
+        }
+      }
+    };
     if (TemplatePaper) {
       // One print job is one step: every invoice in it (and the card report it carries) is
       // "sending" in one commit, then the job is handed over whole, then all are delivered.
       std::vector<int> job = paperRendered_;
       if (reportInPaperJob) job.insert(job.end(), cardInvoices.begin(), cardInvoices.end());
       // The job goes to the printer once neither the invoices nor the report carried in it
-      // hold its surface.
+      // hold its surface; the file or the print system answers for it.
       const bool carriesReport = reportInPaperJob && TemplateCreditReport;
       const auto end = [this, carriesReport] {
+        const auto surface = std::dynamic_pointer_cast<platform::PrinterGraphics>(TemplatePaper->GetGraphics());
         TemplatePaper->EndJob();
         if (carriesReport) TemplateCreditReport->EndJob();
+        return surface ? surface->Finish() : platform::JobAnswer{platform::JobAnswer::Outcome::HandedOver, {}};
       };
       const auto abort = [this, carriesReport] {
         TemplatePaper->AbortJob();
         if (carriesReport) TemplateCreditReport->AbortJob();
       };
-      if (HandOver(job, end, abort)) {
+      const platform::JobAnswer answer = HandOver(job, end, abort);
+      if (answer.HandedOver()) {
+        if (reportInPaperJob) cardInvoices.clear();
+      } else if (answer.outcome == platform::JobAnswer::Outcome::Unknown) {
+        mayHavePrinted(job);
         if (reportInPaperJob) cardInvoices.clear();
       } else {
         // Not handed over: nothing of the job went out.
@@ -349,7 +396,7 @@ void GenerateInvoices::btnAction_Action() {
         for (int id : paperRendered_) {
           if (const std::shared_ptr<Invoice> invoice = InvoiceNumbered(id)) {
             withdraw.push_back(invoice);
-            takeBackReasons_.emplace(id, QStringLiteral("not printed, the run stopped delivering"));
+            takeBackReasons_.emplace(id, QStringLiteral("not printed, ") + answer.reason);
           }
         }
         printed = 0;
@@ -357,8 +404,15 @@ void GenerateInvoices::btnAction_Action() {
       TemplatePaper.reset();
     }
     if (TemplateCreditReport) {
-      if (!HandOver(cardInvoices, [this] { TemplateCreditReport->EndJob(); },
-                    [this] { TemplateCreditReport->AbortJob(); })) {
+      const auto end = [this] {
+        const auto surface = std::dynamic_pointer_cast<platform::PrinterGraphics>(TemplateCreditReport->GetGraphics());
+        TemplateCreditReport->EndJob();
+        return surface ? surface->Finish() : platform::JobAnswer{platform::JobAnswer::Outcome::HandedOver, {}};
+      };
+      const platform::JobAnswer answer = HandOver(cardInvoices, end, [this] { TemplateCreditReport->AbortJob(); });
+      if (answer.outcome == platform::JobAnswer::Outcome::Unknown) {
+        mayHavePrinted(cardInvoices);
+      } else if (!answer.HandedOver()) {
         cardReport = false;
       }
       TemplateCreditReport.reset();
@@ -373,7 +427,6 @@ void GenerateInvoices::btnAction_Action() {
 
     int emailed = 0;
     QStringList partial;
-    QStringList mayHaveGoneOut;
     if (TemplateEmail) {
       // A step of the paper job or the card report that the books refused stopped the run:
       // nothing more goes out, so the e-mails are not sent and are taken back below.
@@ -389,6 +442,7 @@ void GenerateInvoices::btnAction_Action() {
         int total = 0;
         int sent = 0;
         QString reason;
+        QStringList sentTo, notTo;  // of a field read as a list
       };
       std::map<int, Copies> copies;
       std::vector<int> order;
@@ -397,6 +451,8 @@ void GenerateInvoices::btnAction_Action() {
         if (!copies.contains(outcome.invoiceID)) order.push_back(outcome.invoiceID);
         Copies& c = copies[outcome.invoiceID];
         c.customer = outcome.customerName;
+        if (c.sentTo.isEmpty()) c.sentTo = outcome.sentTo;
+        if (c.notTo.isEmpty()) c.notTo = outcome.notTo;
         ++c.total;
         if (outcome.reason.isEmpty()) {
           ++c.sent;
@@ -410,6 +466,8 @@ void GenerateInvoices::btnAction_Action() {
         const QString name = InvoiceRunJournal::Named(number, c.customer);
         if (c.sent > 0) {
           ++emailed;
+          // A field read as a list: where the invoice went is said, and what was no address.
+          if (!c.sentTo.isEmpty() || !c.notTo.isEmpty()) partial << name + SentToText(c.sentTo, c.notTo);
           if (c.sent < c.total) {
             partial << name + QStringLiteral(": e-mailed ") + QString::number(c.sent) + QStringLiteral(" of ") +
                            QString::number(c.total) + QStringLiteral(" copies, ") + c.reason;
@@ -429,6 +487,11 @@ void GenerateInvoices::btnAction_Action() {
       TemplateEmail.reset();
     }
     deliveries_.clear();
+    // Named in the order of their numbers, however each came to be withdrawn.
+    std::stable_sort(withdraw.begin(), withdraw.end(),
+                     [](const std::shared_ptr<Invoice>& a, const std::shared_ptr<Invoice>& b) {
+                       return a->InvoiceID < b->InvoiceID;
+                     });
     SettleRun(printed, emailed, undrawn, withdraw, partial, mayHaveGoneOut);
     withdraw.clear();
     ReleaseRun();
@@ -460,6 +523,16 @@ bool GenerateInvoices::OpenPaperJob() {
   TemplatePaper->SetPageSetup(setup);
   std::shared_ptr<platform::PrinterGraphics> printer = platform::PrintService::Current().OpenPrinter(*setup);
   if (!printer) return false;
+  // Billed as printed means every page went out: a run prints each invoice whole or not at all.
+  if (const QString part = printer->PartChosen(); !part.isEmpty()) {
+    printer->Abort();
+    SharedLibrary::MyMsgBox(
+        QStringLiteral("Nothing was printed or stored: a run prints every page of each invoice.") +
+        SharedLibrary::EndOfLine + QStringLiteral("The print dialog asked for ") + part +
+        QStringLiteral(". Choose all pages and the page set \"All Pages\" in the print dialog, then press ") +
+        ui.btnAction->text() + QStringLiteral(" again."));
+    return false;
+  }
   TemplatePaper->SetGraphics(std::move(printer));
   return true;
 }
@@ -477,6 +550,13 @@ void GenerateInvoices::DeliverInvoices(int* printed, std::vector<std::shared_ptr
     cancelled = cancelled || platform::UserCancelled();
     if (cancelled) {
       withdraw->push_back(delivery.invoice);
+      continue;
+    }
+    // A disk that refused an invoice's file stopped the run there: nothing more is made.
+    if (stoppedAt_ != 0) {
+      withdraw->push_back(delivery.invoice);
+      takeBackReasons_.emplace(delivery.invoice->InvoiceID,
+                               how + QStringLiteral("the run stopped at invoice ") + QString::number(stoppedAt_));
       continue;
     }
     if (!delivery.invoice->TakeEntriesBack(GlobalVariables::ConnController, runRecords_.get())) {
@@ -499,6 +579,12 @@ void GenerateInvoices::DeliverInvoices(int* printed, std::vector<std::shared_ptr
     } else if (paper && rendered > 0) {
       ++*printed;
       paperRendered_.push_back(delivery.invoice->InvoiceID);
+    }
+    if (!paper && TemplateEmail && !TemplateEmail->DiskFailure().isEmpty()) {
+      // Said once, in the summary; the invoices made before it still go out.
+      stoppedAt_ = delivery.invoice->InvoiceID;
+      stopNote_ = QStringLiteral("The run stopped at invoice ") + QString::number(stoppedAt_) + QStringLiteral(": ") +
+                  TemplateEmail->DiskFailure() + QStringLiteral(". No invoice after it was made.");
     }
   }
 }
@@ -567,23 +653,38 @@ bool GenerateInvoices::NoteMailStep(int invoiceID, EmailMessage::DeliveryStep st
   return true;
 }
 
-bool GenerateInvoices::HandOver(const std::vector<int>& invoiceIDs, const std::function<void()>& end,
-                                const std::function<void()>& abort) {
-  if (RegenInvoice || invoiceIDs.empty()) {
-    end();
-    return true;
-  }
+platform::JobAnswer GenerateInvoices::HandOver(const std::vector<int>& invoiceIDs,
+                                               const std::function<platform::JobAnswer()>& end,
+                                               const std::function<void()>& abort) {
+  using platform::JobAnswer;
+  if (RegenInvoice || invoiceIDs.empty()) return end();
   QString why;
   if (!InvoiceRunJournal::Mark(invoiceIDs, InvoiceRunJournal::State::Sending, QString(), &why)) {
     recordFailure_ = why;
     abort();
-    return false;
+    return {JobAnswer::Outcome::Refused, QStringLiteral("the run stopped delivering")};
   }
-  end();
-  // Handed over whole: every invoice of the job went out. Should this not reach the disk, the
-  // record says the job was under way, and the next start names it as one that may have gone out.
-  if (!InvoiceRunJournal::Mark(invoiceIDs, InvoiceRunJournal::State::Delivered, QString(), &why)) recordFailure_ = why;
-  return true;
+  JobAnswer answer = end();
+  // No page of an invoice went out: it did not go out.
+  if (answer.outcome == JobAnswer::Outcome::NothingToPrint) answer.outcome = JobAnswer::Outcome::Refused;
+  switch (answer.outcome) {
+    case JobAnswer::Outcome::HandedOver:
+      // Handed over whole: every invoice of the job went out. Should this not reach the disk, the
+      // record says the job was under way, and the next start names it as one that may have gone out.
+      if (!InvoiceRunJournal::Mark(invoiceIDs, InvoiceRunJournal::State::Delivered, QString(), &why)) recordFailure_ = why;
+      break;
+    case JobAnswer::Outcome::Refused:
+      // Nothing of it went out, whatever ends the run now: the next start takes them back.
+      if (!InvoiceRunJournal::Mark(invoiceIDs, InvoiceRunJournal::State::NotSent, QStringLiteral("not printed, ") + answer.reason,
+                                   &why)) {
+        recordFailure_ = why;
+      }
+      break;
+    default:
+      // Under way when it stopped: the record says so already.
+      break;
+  }
+  return answer;
 }
 
 void GenerateInvoices::SettleRun(int printed, int emailed, const QStringList& undrawn,
@@ -608,6 +709,7 @@ void GenerateInvoices::SettleRun(int printed, int emailed, const QStringList& un
     return reason == takeBackReasons_.end() || onlyCardReport ? QString() : reason->second;
   };
   outcome.notes = notBilled_ + undrawn;
+  if (!stopNote_.isEmpty()) outcome.notes << stopNote_;
   if (!recordFailure_.isEmpty()) {
     outcome.notes << QStringLiteral("The run stopped delivering: the business's database could not record a step "
                                     "of it:") +

@@ -143,13 +143,15 @@ void InvoiceLookup::btnFind_Action() {
     params.emplace_back(QStringLiteral("%") + number + QStringLiteral("%"));
     params.emplace_back(QStringLiteral("%") + number + QStringLiteral("%"));
   }
+  // The connection's LIKE ignores letter case and the forms a letter is written in (accents
+  // composed or not, full-width, bidi marks), so a name is found as printed or pasted.
   if (!name.isEmpty()) {
-    sql += QStringLiteral("AND    upper(customer.customer_name) like ? ");
-    params.emplace_back(QStringLiteral("%") + name.toUpper() + QStringLiteral("%"));
+    sql += QStringLiteral("AND    customer.customer_name like ? ");
+    params.emplace_back(QStringLiteral("%") + name + QStringLiteral("%"));
   }
   if (!customerID.isEmpty()) {
-    sql += QStringLiteral("AND    upper(invoice.customer_id) like ? ");
-    params.emplace_back(QStringLiteral("%") + customerID.toUpper() + QStringLiteral("%"));
+    sql += QStringLiteral("AND    invoice.customer_id like ? ");
+    params.emplace_back(QStringLiteral("%") + customerID + QStringLiteral("%"));
   }
   if (!printDate.trimmed().isEmpty()) {
     // The invoices printed that day: a run stores the moment it printed, so the day is the

@@ -3,6 +3,7 @@
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
 #include "platform/EventLoop.h"
+#include "platform/TextFold.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Project.h"
@@ -24,9 +25,11 @@ QPointer<RecurringLookup> current;
   return true;
 }();
 
-// Containment anywhere, ignoring case; an empty criterion lets everything through.
+// Containment anywhere, ignoring case and the forms letters are written in, as the searches
+// compare; an empty criterion lets everything through.
+// criterion: the folded text (platform::FoldedText).
 bool Matches(const QString& value, const QString& criterion) {
-  return criterion.isEmpty() || value.toLower().contains(criterion.toLower());
+  return criterion.isEmpty() || platform::FoldedContains(value, criterion);
 }
 
 }  // namespace
@@ -145,10 +148,12 @@ void RecurringLookup::btnFilter_Action() {
     SharedLibrary::MyMsgBox(failure);
     if (!goOn()) return finish();
   }
+  const QString foldedName = platform::FoldedText(name);
+  const QString foldedDescription = platform::FoldedText(description);
   list.RemoveRecords([&](int row) {
     const auto found = templates.constFind(list.GetID(row).IntegerValue());
-    return found == templates.constEnd() || !Matches(found->customerName, name) ||
-           !Matches(found->description, description);
+    return found == templates.constEnd() || !Matches(found->customerName, foldedName) ||
+           !Matches(found->description, foldedDescription);
   });
   finish();
 }

@@ -74,6 +74,7 @@ Preferences::Preferences() : MyWindow(true, kMovableModal), ui(std::make_unique<
   limit(ui->txtVATNumber, "vat number");
   limit(ui->txtCompanyRegNum, "company reg num");
   ui->txtInvoiceNumber->SetLimitText(9);
+  ui->txtBusiness->SetLimitText(SettingBounds::kBusinessNameLength);
   // Read whole or refused: a leading number of "1e3" or "2.9" is not what was typed.
   const auto number = [](MyEditField* field, const QString& caption, const char* key) {
     const SettingBounds::Bound& bound = SettingBounds::Of(QString::fromUtf8(key));

@@ -11,6 +11,7 @@
 #include "platform/PrinterSetup.h"
 #include "platform/XmlDocument.h"
 #include "templates/Template.h"
+#include "platform/PrinterGraphics.h"
 #include "templates/outputs/PaperReportTemplate.h"
 #include "templates/outputs/PreviewReportTemplate.h"
 #include "windows/preview/Preview.h"
@@ -187,7 +188,24 @@ bool PrintWindow::CreateReport(const QString& destination, ReportTemplate* repor
     }
   }
   report->EndReport();
+  // Printed only once the file or the print system has taken it.
+  const auto paper = std::dynamic_pointer_cast<platform::PrinterGraphics>(report->GetGraphics());
   report->EndJob();
+  if (paper) {
+    const platform::JobAnswer answer = paper->Finish();
+    using Outcome = platform::JobAnswer::Outcome;
+    // No page chosen: said with the report's other notes above.
+    if (answer.outcome == Outcome::NothingToPrint) return false;
+    if (answer.outcome == Outcome::Refused) {
+      SharedLibrary::MyMsgBox(QStringLiteral("The report was not printed.") + SharedLibrary::EndOfLine +
+                              QStringLiteral("Not printed: ") + answer.reason + QStringLiteral("."));
+      return false;
+    }
+    if (answer.outcome == Outcome::Unknown) {
+      SharedLibrary::MyMsgBox(QStringLiteral("The report may not have been printed whole.") + SharedLibrary::EndOfLine +
+                              answer.reason.left(1).toUpper() + answer.reason.mid(1) + QStringLiteral("."));
+    }
+  }
   return true;
 }
 

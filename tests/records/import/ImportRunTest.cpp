@@ -5,7 +5,9 @@
 #include "app/DataFolders.h"
 #include "app/FieldCipherText.h"
 #include "app/GlobalVariables.h"
+#include "app/UnfinishedFolders.h"
 #include "app/Prefs.h"
+#include "app/SettingBounds.h"
 #include "platform/EventLoop.h"
 #include "platform/Failures.h"
 #include "records/Customer.h"
@@ -13,11 +15,13 @@
 #include "records/ImportMappingWX.h"
 #include "records/ImportRun.h"
 #include "records/TimedRuns.h"
+#include "tests/support/ReadFaults.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
@@ -294,6 +298,51 @@ TEST_F(ImportRunTest, ANameAsLongAsTheFileSystemAllowsImports) {
   EXPECT_EQ(QDir(businesses).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
 }
 
+// A company name read from the sibling's file is stored within what the business name field
+// takes, shortened in whole characters and said once; one that fits is stored as it is.
+TEST_F(ImportRunTest, ACompanyNameBeyondItsFieldIsShortenedAndSaid) {
+  const int bound = SettingBounds::kBusinessNameLength;
+  struct Case {
+    const char* business;
+    QString sql;       // the company name, made by sqlite3
+    QString stored;    // as the new business holds it
+    qsizetype length;  // as the message counts it; 0: nothing said
+  };
+  const std::vector<Case> cases = {
+      {"Fits", QString("printf('%.*c', %1, 'a')").arg(bound), QString(bound, 'a'), 0},
+      {"One More", QString("printf('%.*c', %1, 'b')").arg(bound + 1), QString(bound, 'b'), bound + 1},
+      // e and a combining acute accent (769) across the bound: one character as a reader sees it,
+      // left out whole.
+      {"Accent At The Cut", QString("printf('%.*c', %1, 'c') || 'e' || char(769) || 'x'").arg(bound - 1),
+       QString(bound - 1, 'c'), bound + 2},
+      {"Nine Million", "printf('%.*c', 9000000, 'd')", QString(bound, 'd'), 9000000},
+  };
+  question.answers = {{"H", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.business);
+    messages->shown.clear();
+    const QString source =
+        MakeSource(c.business, "UPDATE preferences SET value = " + c.sql + " WHERE prefname = 'PrefCompany';");
+    ImportRun run(question, businesses);
+    ASSERT_EQ(run.ImportWXBusiness(source), businesses + "/" + c.business) << messages->Texts().join(" | ").toStdString();
+    const QString target = Target(c.business);
+    EXPECT_EQ(SqliteOn(target, "SELECT preference_value FROM preference WHERE preference_name = 'business name'"),
+              c.stored);
+    const QStringList said = messages->Texts().filter("The business name in the file of ");
+    if (c.length == 0) {
+      EXPECT_TRUE(said.isEmpty()) << said.join(" | ").toStdString();
+    } else {
+      EXPECT_EQ(said, QStringList{"The business name in the file of " + QString(c.business) + " is " +
+                                  QLocale().toString(c.length) + " characters long, more than the " +
+                                  QLocale().toString(bound) + " its field takes: the new business is named by its "
+                                  "first " + QLocale().toString(bound) + " characters."});
+    }
+    // The new business holds the name once, as shortened: no copy of megabytes anywhere.
+    EXPECT_LT(QFileInfo(target).size(), 1 << 20);
+    EXPECT_EQ(QDir(businesses).entryList({".*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+  }
+}
+
 // What is not a whole business of the sibling product is refused before anything is made for
 // it, with one message naming the file, and the next business still comes.
 TEST_F(ImportRunTest, SourcesThatAreNoBusinessAreRefusedWithOneMessageAndNothingMade) {
@@ -350,6 +399,46 @@ TEST_F(ImportRunTest, SourcesThatAreNoBusinessAreRefusedWithOneMessageAndNothing
   EXPECT_EQ(run.ImportBusinesses(all), QStringList{businesses + "/Acme"});
   EXPECT_EQ(Count("Acme", "entry"), "8");
   EXPECT_EQ(messages->Texts().filter("is not a Wexlor business database").size(), refused.size());
+}
+
+// Each read of the source refused in turn as a failing disk (or a mount that went) refuses it,
+// from the check before the copy to the last read of the copy: the one message says the file
+// could not be read, with the disk's words and the file, never that it is damaged or no Wexlor
+// business; nothing of the business is left, and the source is as it was.
+TEST_F(ImportRunTest, EachReadTheDiskRefusesIsSaidAsThatAndLeavesNoBusiness) {
+  const QString source = MakeSource("Acme");
+  const QString path = QFileInfo(source).absoluteFilePath();
+  const QByteArray before = Checksum(source);
+  ScriptFrequentAnswers();
+  int failAt = 1;
+  for (; failAt < 400; ++failAt) {
+    SCOPED_TRACE("read " + std::to_string(failAt));
+    messages->shown.clear();
+    QString made;
+    bool failed = false;
+    {
+      testsupport::ReadFaults faults("Acme/Account Database.db", failAt);
+      ImportRun run(question, businesses);
+      made = run.ImportWXBusiness(source);
+      failed = faults.Failed();
+    }
+    if (!failed) {
+      EXPECT_EQ(made, businesses + "/Acme");
+      break;
+    }
+    EXPECT_EQ(made, QString());
+    const QStringList said = messages->Texts().filter("Could not import Acme");
+    ASSERT_EQ(said.size(), 1) << messages->Texts().join("\n----\n").toStdString();
+    EXPECT_TRUE(said[0].contains(path + " could not be read") || said[0].contains(path + " could not be read whole"))
+        << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains("disk I/O error")) << said[0].toStdString();
+    for (const char* wrong : {"damaged", "not a Wexlor", "malformed"}) {
+      EXPECT_FALSE(said[0].contains(wrong, Qt::CaseInsensitive)) << said[0].toStdString();
+    }
+    EXPECT_EQ(QDir(businesses).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(Checksum(source), before);
+  }
+  EXPECT_GT(failAt, 10) << "the import reads its source page by page";
 }
 
 // A failure part way through the copy takes the business away whole; both files are closed
@@ -649,7 +738,7 @@ TEST_F(ImportRunTest, AnImportKilledMidwayLeavesNoBusinessAndTheNextStartClearsI
   EXPECT_TRUE(left[0].startsWith(".importing ")) << left[0].toStdString();
 
   ASSERT_TRUE(QDir().mkpath(childBusinesses + "/.importing 1 Another Copy's"));  // process 1 lives
-  ImportRun::RemoveUnfinished(childBusinesses);
+  UnfinishedFolders::RemoveUnfinished(childBusinesses);
   EXPECT_EQ(QDir(childBusinesses).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{".importing 1 Another Copy's"});
   QDir(QFileInfo(childBusinesses).path()).removeRecursively();

@@ -422,38 +422,52 @@ TEST_F(TextOutputs, ADescriptionLongerThanAPageGoesOnOverTheNextPages) {
   }
 }
 
-// The print dialog's page range and copies are what the paper gets, printed into a file: the
-// pages chosen of the document, each copy collated or page by page, and nothing else. A sheet
-// is told by the first row it shows.
-TEST_F(TextOutputs, PaperPrintsThePagesAndCopiesThePrintDialogChose) {
-  QStringList descriptions;
-  for (int i = 0; i < 110; ++i) descriptions << QStringLiteral("Entry %1").arg(i);
-  const auto printed = [&](int from, int to, int copies, bool collate) {
-    const QString path = dir.filePath("chosen.pdf");
-    auto printer = std::make_shared<platform::PdfFilePrintService>(path);
-    printer->FromPage = from;
-    printer->ToPage = to;
-    printer->Copies = copies;
-    printer->Collate = collate;
-    const auto previous = platform::PrintService::Install(printer);
-    {
-      PaperInvoiceTemplate paper;
-      EXPECT_TRUE(paper.Load(BuiltInInvoiceTemplates(templates).value(0)));
-      paper.NewJob();
-      EXPECT_TRUE(paper.NewInvoice(MakeInvoice(descriptions)));
+// The documents printed in one paper job into a file with the print dialog's pages, copies and
+// collation: each sheet told by its first row ("Entry 12" or "Short"); "no file" when nothing
+// was sent.
+QStringList SheetsPrinted(const QString& templateFile, const QString& path, const std::vector<QStringList>& documents,
+                          int from, int to, int copies = 1, bool collate = true) {
+  QFile::remove(path);
+  auto printer = std::make_shared<platform::PdfFilePrintService>(path);
+  printer->FromPage = from;
+  printer->ToPage = to;
+  printer->Copies = copies;
+  printer->Collate = collate;
+  const auto previous = platform::PrintService::Install(printer);
+  {
+    PaperInvoiceTemplate paper;
+    EXPECT_TRUE(paper.Load(templateFile));
+    paper.NewJob();
+    for (const QStringList& lines : documents) {
+      EXPECT_TRUE(paper.NewInvoice(MakeInvoice(lines)));
       paper.Print();
       paper.EndInvoice();
-      paper.EndJob();
     }
-    platform::PrintService::Install(previous);
-    QStringList sheets;
-    static const QRegularExpression row(QStringLiteral("Entry \\d+"));
-    QStringList text = testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}).split(u'\f');
-    text.removeLast();  // after the last sheet's form feed
-    for (const QString& sheet : text) sheets << row.match(sheet).captured();
-    return sheets;
-  };
-  const QStringList all = printed(0, 0, 1, true);
+    paper.EndJob();
+  }
+  platform::PrintService::Install(previous);
+  if (!QFile::exists(path)) return {QStringLiteral("no file")};
+  QStringList sheets;
+  static const QRegularExpression row(QStringLiteral("Entry \\d+|Short"));
+  QStringList text = testsupport::RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}).split(u'\f');
+  text.removeLast();  // after the last sheet's form feed
+  for (const QString& sheet : text) sheets << row.match(sheet).captured();
+  return sheets;
+}
+
+QStringList Entries(int count) {
+  QStringList lines;
+  for (int i = 0; i < count; ++i) lines << QStringLiteral("Entry %1").arg(i);
+  return lines;
+}
+
+// The print dialog's page range and copies are what the paper gets, printed into a file: the
+// pages chosen of the document, each copy collated or page by page, and nothing else.
+TEST_F(TextOutputs, PaperPrintsThePagesAndCopiesThePrintDialogChose) {
+  const QString file = BuiltInInvoiceTemplates(templates).value(0);
+  const QString path = dir.filePath("chosen.pdf");
+  const std::vector<QStringList> document{Entries(110)};
+  const QStringList all = SheetsPrinted(file, path, document, 0, 0);
   ASSERT_EQ(all.size(), 3) << all.join(", ").toStdString();
   ASSERT_EQ(all.front(), "Entry 0");
   const struct {
@@ -470,9 +484,22 @@ TEST_F(TextOutputs, PaperPrintsThePagesAndCopiesThePrintDialogChose) {
   for (const auto& c : cases) {
     QStringList expected;
     for (const int page : c.pages) expected << all[page - 1];
-    EXPECT_EQ(printed(c.from, c.to, c.copies, c.collate), expected)
+    EXPECT_EQ(SheetsPrinted(file, path, document, c.from, c.to, c.copies, c.collate), expected)
         << "pages " << c.from << " to " << c.to << ", " << c.copies << " copies" << (c.collate ? " collated" : "");
   }
+}
+
+// A job of a one-page document and a three-page one: a range that leaves the first without a
+// page gives no blank sheet before the second, and one that leaves both without a page sends
+// nothing at all.
+TEST_F(TextOutputs, ADocumentWithNoChosenPageLeavesNoSheet) {
+  const QString file = BuiltInInvoiceTemplates(templates).value(0);
+  const QString path = dir.filePath("two.pdf");
+  const std::vector<QStringList> documents{{QStringLiteral("Short")}, Entries(110)};
+  const QStringList all = SheetsPrinted(file, path, documents, 0, 0);
+  ASSERT_EQ(all.size(), 4) << all.join(", ").toStdString();
+  EXPECT_EQ(SheetsPrinted(file, path, documents, 2, 3), (QStringList{all[2], all[3]}));
+  EXPECT_EQ(SheetsPrinted(file, path, documents, 5, 9), QStringList{"no file"});
 }
 
 // A character no face has (a noncharacter: no face maps it) is drawn as the face's missing-glyph

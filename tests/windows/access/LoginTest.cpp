@@ -5,6 +5,7 @@
 #include "windows/access/Login.h"
 #include "windows/access/Users.h"
 #include "frame/MainMenu.h"
+#include "tests/windows/NameForms.h"
 
 #include <QTest>
 
@@ -25,6 +26,18 @@ protected:
     QCoreApplication::processEvents();
   }
   static bool Enabled(const char* item) { return MainMenu::Instance().FindItem(item)->isEnabled(); }
+  // The attempt just made let the person in (status empty; then logs out for the next one),
+  // or was refused with the status.
+  void Judge(Login* login, const QString& status) {
+    if (status.isEmpty()) {
+      EXPECT_NE(Front<Viewer>(), nullptr) << login->lblStatus()->text().toStdString();
+      MainMenu::Instance().Dispatch("FileLogOut", 0);
+      QCoreApplication::processEvents();
+    } else {
+      ASSERT_EQ(Front<Login>(), login);
+      EXPECT_EQ(login->lblStatus()->text(), status);
+    }
+  }
 
   QString acme;
 };
@@ -122,14 +135,51 @@ TEST_F(LoginWindow, WhoWasLetInOnceIsLetInAgain) {
     auto* login = Front<Login>();
     ASSERT_NE(login, nullptr);
     Attempt(login, c.name, c.password);
-    if (c.status.isEmpty()) {
-      EXPECT_NE(Front<Viewer>(), nullptr);
-      MainMenu::Instance().Dispatch("FileLogOut", 0);
-      QCoreApplication::processEvents();
-    } else {
-      ASSERT_EQ(Front<Login>(), login);
-      EXPECT_EQ(login->lblStatus()->text(), c.status);
+    Judge(login, c.status);
+  }
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join(" / ").toStdString();
+}
+
+// Names and passwords typed with their letters composed or decomposed (a Mac paste, some
+// input methods) let their owner in, whichever form the account was stored in; letter case and
+// the letters themselves still count.
+TEST_F(LoginWindow, NamesAndPasswordsLetInHoweverTheirLettersAreComposed) {
+  using nameforms::Composed;
+  using nameforms::Decomposed;
+  const QString jose = QString::fromUtf8("José"), emile = QString::fromUtf8("Émile");
+  const QString pass = QString::fromUtf8("päss"), gruesse = QString::fromUtf8("Grüße");
+  MakeAccount(acme, 3, Decomposed(jose), SharedLibrary::Encrypt(Decomposed(pass)));  // stored from a Mac paste
+  MakeAccount(acme, 4, emile, SharedLibrary::Encrypt(gruesse));
+  ASSERT_TRUE(Start());
+  struct Case {
+    QString name, password, status;  // status empty: let in
+  };
+  std::vector<Case> cases;
+  for (const auto& [name, password] : {std::pair{jose, pass}, std::pair{emile, gruesse}}) {
+    for (const QString& typedName : {Composed(name), Decomposed(name)}) {
+      for (const QString& typedPassword : {Composed(password), Decomposed(password)}) {
+        cases.push_back({typedName, typedPassword, ""});
+      }
     }
+  }
+  cases.push_back({jose.toUpper(), pass, "User not found"});
+  cases.push_back({"Jose", pass, "User not found"});
+  cases.push_back({jose, "pass", "Incorrect password"});
+  cases.push_back({emile, "Grüsse", "Incorrect password"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.name + " (" + QString::number(c.name.size()) + ") / " + c.password + " (" +
+                  QString::number(c.password.size()) + ")")
+                     .toStdString());
+    auto* login = Front<Login>();
+    ASSERT_NE(login, nullptr);
+    login->txtUserName()->clear();
+    login->txtPassword()->clear();
+    nameforms::TypeLetters(login->txtUserName(), c.name);
+    nameforms::TypeLetters(login->txtPassword(), c.password);
+    ASSERT_EQ(login->txtUserName()->text(), c.name);
+    QTest::mouseClick(login->btnAction(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    Judge(login, c.status);
   }
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join(" / ").toStdString();
 }

@@ -4,6 +4,7 @@
 #include "windows/access/Login.h"
 #include "windows/access/Users.h"
 #include "frame/MainMenu.h"
+#include "tests/windows/NameForms.h"
 
 #include <QTest>
 
@@ -123,6 +124,36 @@ TEST_F(UserSetup, AModificationIsWrittenOnceAtClosingAndTheLoginAcceptsIt) {
   QTest::mouseClick(login->btnAction(), Qt::LeftButton);
   QCoreApplication::processEvents();
   EXPECT_NE(Front<Viewer>(), nullptr);
+}
+
+// However the keyboard composed the letters, a name and a password are stored composed (NFC),
+// a name is one name in either form, and the login reads what is typed the same way.
+TEST_F(UserSetup, NamesAndPasswordsAreStoredComposed) {
+  using nameforms::Composed;
+  using nameforms::Decomposed;
+  const QString zoe = QString::fromUtf8("Zoë"), naive = QString::fromUtf8("naïve");
+  Users* w = OpenUsers();
+  ASSERT_NE(w, nullptr);
+  Type(w, Decomposed(zoe), Decomposed(naive), naive);
+  QTest::mouseClick(w->btnCreate(), Qt::LeftButton);
+  EXPECT_EQ(messages->Texts(), QStringList{});
+  EXPECT_EQ(Db("select hex(username) || '|' || password from user"),
+            QString(Composed(zoe).toUtf8().toHex().toUpper()) + "|" + SharedLibrary::Encrypt(Composed(naive)));
+  Type(w, zoe, "other", "other");
+  QTest::mouseClick(w->btnCreate(), Qt::LeftButton);
+  EXPECT_EQ(messages->Texts(), QStringList{"Username already exists, please use a unique name"});
+  EXPECT_EQ(Db("select count(*) from user"), "1");
+  w->close();
+  QCoreApplication::processEvents();
+
+  MainMenu::Instance().Dispatch("FileLogOut", 0);
+  auto* login = Front<Login>();
+  ASSERT_NE(login, nullptr);
+  nameforms::TypeLetters(login->txtUserName(), Decomposed(zoe));
+  nameforms::TypeLetters(login->txtPassword(), Decomposed(naive));
+  QTest::mouseClick(login->btnAction(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_NE(Front<Viewer>(), nullptr) << login->lblStatus()->text().toStdString();
 }
 
 TEST_F(UserSetup, DeleteSelectsTheNextRowAndDropsAPendingModification) {

@@ -289,6 +289,85 @@ TEST_F(EntryTimeLogs, AnUnreadableTimeIsRefusedAndNothingIsStored) {
   }
 }
 
+// A row refused when it was left (a time that is no time, a day before the program's first
+// day) keeps the entry from being stored wherever the selection went: Create says why again
+// and stores nothing, neither the log as "+" made it nor one nobody typed; mended, it bills
+// what was typed.
+TEST_F(EntryTimeLogs, ARefusedRowKeepsTheEntryFromBeingStoredUntilItIsMended) {
+  const QString nl = SharedLibrary::EndOfLine + SharedLibrary::EndOfLine;
+  const QString badTime = "Invalid Start Time Entered" + nl +
+                          "\"14h30\" is not a time of day. Type it on the 24-hour clock, such as 13:30, or with am "
+                          "or pm; nothing was changed.";
+  const QString badDay = "Invalid Date entered. Please correct and try again" + nl + "A time log can be dated from " +
+                         Day(1904, 1, 1) + " on; nothing was changed.";
+  {
+    SCOPED_TRACE("a new entry, its recorded log given a time that is no time");
+    QPointer<EntryWindow> w = OpenNew();
+    ASSERT_TRUE(w);
+    w->btnRecordTime()->click();
+    Type(w, 0, 1, "14h30");
+    w->lstTimeLog()->CommitEdit();
+    w->lstTimeLog()->SetListIndex(-1);  // a click on the list's empty space
+    EXPECT_EQ(messages->Texts(), QStringList{badTime});
+    messages->shown.clear();
+    w->btnAction()->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(messages->Texts(), QStringList{badTime});
+    EXPECT_EQ(Sqlite("SELECT count(*) FROM entry WHERE entry_id > 100"), "0");
+    EXPECT_EQ(Sqlite("SELECT count(*) FROM entry_time_log"), "0");
+    messages->shown.clear();
+    w->lstTimeLog()->SetListIndex(0);
+    Type(w, 0, 1, "14:30");
+    w->lstTimeLog()->CommitEdit();
+    Type(w, 0, 2, "15:00");
+    w->lstTimeLog()->CommitEdit();
+    w->btnAction()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join(" / ").toStdString();
+    EXPECT_EQ(Sqlite("SELECT start_date_time || '|' || end_date_time FROM entry_time_log"),
+              "2026 03 05 14 30 00|2026 03 05 15 00 00");
+    EXPECT_EQ(Sqlite("SELECT hours FROM entry WHERE entry_id > 100"), "0.5");
+  }
+  {
+    SCOPED_TRACE("a stored log moved to a day before the first");
+    Logs({{1, "2026 03 05 09 00 00", "2026 03 05 10 30 00"}, {2, "2026 03 06 08 00 00", "2026 03 06 08 30 00"}});
+    messages->shown.clear();
+    QPointer<EntryWindow> w = OpenEdit(7);
+    ASSERT_TRUE(w);
+    w->lstTimeLog()->SetListIndex(0);
+    Type(w, 0, 0, Day(1903, 12, 31));
+    w->lstTimeLog()->CommitEdit();
+    Type(w, 0, 1, Time(10, 0));
+    w->lstTimeLog()->CommitEdit();
+    Type(w, 0, 2, Time(11, 30));
+    w->lstTimeLog()->CommitEdit();
+    w->lstTimeLog()->SetListIndex(1);
+    EXPECT_EQ(messages->Texts(), QStringList{badDay});
+    EXPECT_FALSE(LogOf(w, 1)->Changed);
+    EXPECT_EQ(Stamp(LogOf(w, 1)->StartDateTime), "2026-03-05 09:00:00");
+    messages->shown.clear();
+    w->btnAction()->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(messages->Texts(), QStringList{badDay});
+    EXPECT_EQ(Sqlite("SELECT start_date_time || '|' || end_date_time FROM entry_time_log WHERE entry_time_log_id = 1"),
+              "2026 03 05 09 00 00|2026 03 05 10 30 00");
+    EXPECT_EQ(Sqlite("SELECT hours FROM entry WHERE entry_id = 7"), "3.5");
+    // Deleted, the refused row goes with what was typed into it, and the entry is stored.
+    messages->shown.clear();
+    w->lstTimeLog()->SetListIndex(0);
+    messages->shown.clear();
+    w->btnDeleteTime()->click();
+    w->btnAction()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isNull()) << messages->Texts().join(" / ").toStdString();
+    EXPECT_EQ(Sqlite("SELECT group_concat(entry_time_log_id) FROM entry_time_log WHERE entry_id = 7"), "2");
+    EXPECT_EQ(Sqlite("SELECT hours FROM entry WHERE entry_id = 7"), "0.5");
+  }
+}
+
 // Typed as a person in the United States types them, at 8 in the morning: 9:00 to 12:45 is
 // three hours and three quarters, 23:00 to 1:40 runs past midnight; what the save stores
 // bills those hours.

@@ -9,6 +9,7 @@
 #include "records/InvoiceRunJournal.h"
 #include "mail/SMTPSocket.h"
 #include "app/BuiltInTemplates.h"
+#include "tests/support/DiskFaults.h"
 #include "tests/support/TestSupport.h"
 #include "records/RecordOperation.h"
 #include <QThread>
@@ -265,6 +266,43 @@ TEST_F(GenerateDelivery, AFullDiskStoresNothingDeliversNothingAndSaysSoOnce) {
   EXPECT_EQ(Q("SELECT DISTINCT status FROM project"), "INVOICED");
   EXPECT_EQ(server.Messages().size(), 30);
   EXPECT_EQ(Shown(), QStringList{});
+}
+
+// The disk under the temporary PDF folder full from the third invoice's file on: the run stops
+// at the first write it refused, with one message naming the folder, the disk's reason and what
+// was taken back; the invoices made before it go out, nothing after it is made.
+TEST_F(GenerateDelivery, AFullPDFFolderStopsTheRunAtItsFirstRefusedWriteAndSaysSoOnce) {
+  if (!testsupport::DiskFaultLibrary::Get().Loaded()) GTEST_SKIP() << "run with the disk-fault library in LD_PRELOAD";
+  mailtest::SmtpServer server;
+  UseMailServer(server);
+  AddMailCustomers(6);
+  const int first = InvoiceCounter().toInt() + 1;
+  QPointer<GenerateInvoices> w = Open();
+  for (int i = 1; i <= 6; ++i) AddRow(w, QString("E%1").arg(i), "EMAIL");
+  QStringList full;
+  for (int n = first + 2; n < first + 6; ++n) full << QString("PDFInvoices/%1.tmp.pdf").arg(n);
+  {
+    testsupport::DiskFaults faults(full, testsupport::kWrites | testsupport::kStays, 1, ENOSPC);
+    Press(w->btnAction());
+    EXPECT_TRUE(faults.Failed().endsWith(full[0])) << faults.Failed().toStdString();
+  }
+  const QStringList shown = Shown();
+  ASSERT_EQ(shown.size(), 1) << shown.join("\n---\n").toStdString();
+  const QString folder = GlobalVariables::TempPDFInvoices;
+  const QString why = QString::fromLocal8Bit(std::strerror(ENOSPC));
+  const QString stopped = QString::number(first + 2);
+  QStringList expected = {"Invoices printed: 0, e-mailed: 2.", InvoiceRunJournal::kEndedHead,
+                          "Invoice " + stopped + " for E3: not e-mailed, its PDF file could not be saved in " + folder +
+                              ": " + why};
+  for (int i = 4; i <= 6; ++i) {
+    expected << QString("Invoice %1 for E%2: not e-mailed, the run stopped at invoice %3").arg(first + i - 1).arg(i).arg(stopped);
+  }
+  expected << "The run stopped at invoice " + stopped + ": its PDF file could not be saved in " + folder + ": " + why +
+                  ". No invoice after it was made.";
+  EXPECT_EQ(shown[0].split('\n'), expected);
+  EXPECT_EQ(StoredNumbers(), (QStringList{QString::number(first), QString::number(first + 1)}));
+  EXPECT_EQ(ReceivedNumbers(server), (QList<int>{first, first + 1}));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{});
 }
 
 // A storing that fails for one invoice stores none: nothing half, nothing delivered.

@@ -260,6 +260,19 @@ TEST_F(AfterRunPrinting, AMissingOrBrokenTemplateIsReportedAndPrintsNothing) {
 
 // ---- Envelopes and labels ----
 
+// Envelopes and labels the disk does not take are said as not printed, with the disk's words.
+TEST_F(AfterRunPrinting, EnvelopesOrLabelsThatDoNotGoOutAreSaid) {
+  prefs->UpdatePreference("envelope page setup", EnvelopeSetup());
+  prefs->UpdatePreference("label page setup", LetterSetup());
+  AddCustomer("Paper Customer", "P1", 0);
+  AddRow("P1");
+  printer->Path = "/dev/full";
+  window->PrintEnvelopes();
+  window->PrintLabels();
+  const QString why = "\nNot printed: the file \"/dev/full\" could not be written whole (No space left on device).";
+  EXPECT_EQ(Shown(), QStringList({"The envelopes were not printed." + why, "The labels were not printed." + why}));
+}
+
 TEST_F(AfterRunPrinting, OneEnvelopePerRowWithTheAddressCentredOnThePaper) {
   prefs->UpdatePreference("envelope page setup", EnvelopeSetup());
   prefs->UpdatePreference("business name", "Sender Works");

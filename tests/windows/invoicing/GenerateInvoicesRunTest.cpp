@@ -7,12 +7,14 @@
 // invoices with their links, payments and project states, stopped and cancelled runs, and the
 // checks and template preparation messages.
 #include "app/FieldCipherText.h"
+#include "app/LocaleText.h"
 #include "platform/FontFaces.h"
 #include "tests/windows/invoicing/GenerateInvoicesRunFixture.h"
 #include "tests/windows/TypedAhead.h"
 #include "controls/MyEditField.h"
 
 #include <QDir>
+#include <QTest>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -51,6 +53,81 @@ TEST_F(GenerateRun, ChecksRefuseToStart) {
     }
   }
   EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), "0");
+}
+
+// The run's date range swept with empty, partial, out-of-range and reversed dates: each is
+// refused before the run (nothing stored or sent, the field to mend chosen), never read as
+// today; a range that reads lists on the e-mailed invoice the entries of its days, the To day
+// whole, and folds only what came before it into the previous balance.
+TEST_F(GenerateRun, TheDateRangeIsReadAsTypedOrRefusedBeforeTheRun) {
+  mailtest::SmtpServer server;
+  UseMailServer(server);
+  AddCustomer("Mail Credit", "MC", 0, "CREDITDEBIT", "Y", "EMAIL");
+  AddEmailContact("MC", "mc@customer.example");
+  const char* dates[] = {"2026 01 15", "2026 03 15", "2026 05 15", "2026 07 01",
+                         "2026 09 15", "2026 11 15", "2026 12 31", "2027 01 02"};
+  for (int i = 0; i < 8; ++i) AddEntry(i + 1, "MC", dates[i], 10 * (i + 1));
+  Sqlite("UPDATE entry SET entry_date = '2026 12 31 14 05 00' WHERE entry_id = 1007");  // a card payment's stamp
+  prefs->UpdatePreference("gi calculate previous balance", true);
+  const QString jan1 = SharedLibrary::ShortDateText(QDate(2026, 1, 1));
+  const QString jul1 = SharedLibrary::ShortDateText(QDate(2026, 7, 1));
+  const QString dec31 = SharedLibrary::ShortDateText(QDate(2026, 12, 31));
+  const QString invalid = "Date entered is invalid, please enter a valid date\n\"";
+  struct Case {
+    QString from, to;
+    QString refusal;      // empty: the run goes ahead
+    bool toRefused;       // the field the refusal puts the focus in
+    QStringList lines;    // the entries' lines on the mailed invoice
+  };
+  const std::vector<Case> cases = {
+      {"", dec31, "The From date of the date range is empty\nEnter it, or turn off \"Print only entires in date range\".",
+       false, {}},
+      {jan1, " ", "The To date of the date range is empty\nEnter it, or turn off \"Print only entires in date range\".",
+       true, {}},
+      {"12/2026", dec31, invalid + "12/2026\"", false, {}},
+      {jan1, "31/12", invalid + "31/12\"", true, {}},
+      {"31/02/2026", dec31, invalid + "31/02/2026\"", false, {}},
+      {jan1, "32/12/2026", invalid + "32/12/2026\"", true, {}},
+      {dec31, jan1, "The To date is before the From date\nNo entry lies in that range; enter the dates in order.", true, {}},
+      {SharedLibrary::ShortDateText(QDate(1900, 1, 1)), dec31, "", false,
+       {"Work 1", "Work 2", "Work 3", "Work 4", "Work 5", "Work 6", "Work 7"}},
+      {jul1, dec31, "", false, {"Previous Balance", "Work 4", "Work 5", "Work 6", "Work 7"}},
+  };
+  int mailed = 0;
+  int stored = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(("from '" + c.from + "' to '" + c.to + "'").toStdString());
+    messages->shown.clear();
+    QPointer<GenerateInvoices> w = Open();
+    ASSERT_TRUE(w);
+    AddRow(w, "MC", "EMAIL");
+    w->chkPrintEntriesDateRange()->setChecked(true);
+    w->txtFromDate()->setText(c.from);
+    w->txtToDate()->setText(c.to);
+    QTest::mouseClick(w->btnAction(), Qt::LeftButton);
+    QApplication::processEvents();
+    if (!c.refusal.isEmpty()) {
+      EXPECT_EQ(Shown(), QStringList{c.refusal});
+      ASSERT_TRUE(w);
+      EXPECT_EQ(w->pageStatus()->currentIndex(), 0);
+      EXPECT_EQ(QApplication::focusWidget(), c.toRefused ? static_cast<QWidget*>(w->txtToDate()) : w->txtFromDate());
+      EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice").toInt(), stored);
+      EXPECT_EQ(server.Messages().size(), mailed);
+      w->close();
+      continue;
+    }
+    EXPECT_EQ(Shown(), QStringList{});
+    ASSERT_EQ(server.Messages().size(), ++mailed);
+    ++stored;
+    const QString pdf = SaveAttachment(server.Messages().last().toObject(), QString("range%1.pdf").arg(mailed));
+    QStringList lines;
+    auto found = QRegularExpression("^(Work \\d+|Previous Balance)\\b", QRegularExpression::MultilineOption)
+                     .globalMatch(TextOf(pdf).replace(QRegularExpression("^\\s+", QRegularExpression::MultilineOption), ""));
+    while (found.hasNext()) lines << found.next().captured(1);
+    EXPECT_EQ(lines, c.lines) << TextOf(pdf).toStdString();
+    if (c.lines.contains("Previous Balance")) EXPECT_TRUE(TextOf(pdf).contains("60.00")) << "Work 1 to 3";
+    if (w) w->close();
+  }
 }
 
 // Paper and e-mail customers of every kind in one run: what is printed, mailed and stored.

@@ -1,6 +1,10 @@
 #include "tests/windows/payments/PaymentsFixture.h"
 #include "frame/Openers.h"
 #include "windows/payments/InvoiceLookup.h"
+#include "tests/windows/NameForms.h"
+
+#include <QClipboard>
+#include <QTest>
 
 namespace {
 
@@ -84,6 +88,36 @@ TEST_F(InvoiceLookupWindow, SearchListsMatchingInvoicesNewestFirstAndShowsOne) {
   }
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
   EXPECT_EQ(Sqlite("SELECT count(*) FROM invoice"), "6");
+}
+
+// A generated set of names, each stored in one form and pasted into the customer name in the
+// others (composed or decomposed, capitals, full-width, between bidi marks): Find lists the
+// customer's invoice every time.
+TEST_F(InvoiceLookupWindow, ACustomerNameIsFoundHoweverItsLettersAreWrittenOrPasted) {
+  const std::vector<nameforms::Name> names = nameforms::Names();
+  for (size_t i = 0; i < names.size(); ++i) {
+    AddCustomer(QString("N%1").arg(i), names[i].stored);
+    AddInvoice(500 + int(i), QString("N%1").arg(i), 0, "2026 03 01 00 00 00", "2026 04 01 00 00 00", 10);
+  }
+  QPointer<InvoiceLookup> window = OpenWindow();
+  ASSERT_TRUE(window);
+  for (size_t i = 0; i < names.size(); ++i) {
+    for (const QString& typed : names[i].typed) {
+      SCOPED_TRACE((names[i].stored + " as " + typed).toStdString());
+      window->ui.txtCustomerName->clear();
+      QApplication::clipboard()->setText(typed);
+      window->ui.txtCustomerName->setFocus();
+      QTest::keyClick(window->ui.txtCustomerName, Qt::Key_V, Qt::ControlModifier);
+      ASSERT_EQ(window->ui.txtCustomerName->text(), typed);
+      QTest::mouseClick(window->ui.btnFind, Qt::LeftButton);
+      EXPECT_TRUE(Results(window).remove('*').split(' ').contains(QString::number(500 + i)))
+          << Results(window).toStdString();
+    }
+  }
+  Criteria(window, "", "", nameforms::Unaccented(), "");
+  QTest::mouseClick(window->ui.btnFind, Qt::LeftButton);
+  EXPECT_EQ(Results(window), "") << "an accent is a letter of its own";
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 TEST_F(InvoiceLookupWindow, AFailingStatementListsNothingSilently) {

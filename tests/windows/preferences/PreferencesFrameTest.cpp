@@ -1,5 +1,6 @@
 #include "tests/windows/preferences/PreferencesFixture.h"
 
+#include "app/SettingBounds.h"
 #include "frame/MainMenu.h"
 #include "frame/Openers.h"
 #include "frame/WindowFactory.h"
@@ -144,10 +145,10 @@ TEST_F(PreferencesTest, LimitedFieldsRefuseTypingPastTheirLength) {
   const std::vector<Case> cases = {
       {w->txtLateFee(), 5},        {w->txtDueDays(), 2},     {w->txtCurrency(), 1},
       {w->txtVATNumber(), 20},     {w->txtCompanyRegNum(), 20}, {w->txtInvoiceNumber(), 9},
-      {w->txtBusiness(), 0},       {w->txtPort(), 0},
+      {w->txtBusiness(), SettingBounds::kBusinessNameLength}, {w->txtPort(), 0},
   };
-  const QString typed(40, QChar('7'));
   for (const Case& c : cases) {
+    const QString typed(c.limit + 40, QChar('7'));
     c.field->clear();
     QTest::keyClicks(c.field, typed);
     EXPECT_EQ(c.field->text().size(), c.limit ? c.limit : typed.size()) << Name(c.field).toStdString();

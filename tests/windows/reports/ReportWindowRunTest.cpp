@@ -357,6 +357,59 @@ TEST_F(BuiltInReports, APaperRunPrintsAndTheWindowGoes) {
   EXPECT_TRUE(Shown().isEmpty());
 }
 
+// Pages asked for past the report's end are said; none of them leaves a blank sheet, and a report
+// of which no page was chosen sends nothing and keeps the window for another try.
+TEST_F(BuiltInReports, PagesPastTheEndAreSaidAndNoBlankSheetGoesOut) {
+  for (int i = 0; i < 120; ++i) AddCustomer("Customer " + QString::number(i), "X" + QString::number(i), 1000 + i);
+  const auto pagesOf = [this] {
+    const QRegularExpressionMatch m =
+        QRegularExpression("Pages:\\s+(\\d+)\\n").match(testsupport::RunTool("pdfinfo", {pdf}));
+    return QFileInfo::exists(pdf) && m.hasMatch() ? m.captured(1).toInt() : 0;
+  };
+  const auto run = [&](int from, int to) {
+    QFile::remove(pdf);
+    printer->FromPage = from;
+    printer->ToPage = to;
+    QPointer<PrintWindow> w = OpenOn("com.orlam.report.accountreceivable", 1);
+    w->btnAction()->click();
+    QApplication::processEvents();
+    const bool open = w;
+    if (w) w->close();
+    return open;
+  };
+  ASSERT_FALSE(run(0, 0));
+  const int pages = pagesOf();
+  ASSERT_GE(pages, 3);
+  EXPECT_TRUE(Shown().isEmpty());
+  const QString whole = QString("the document has %1 pages.").arg(pages);
+
+  EXPECT_TRUE(run(pages + 1, pages + 2)) << "nothing printed: the window stays for another try";
+  EXPECT_FALSE(QFileInfo::exists(pdf)) << "no blank sheet";
+  EXPECT_EQ(Shown(), QStringList{QString("Nothing was printed: the print dialog asked for pages %1 to %2, and ")
+                                     .arg(pages + 1)
+                                     .arg(pages + 2) +
+                                 whole});
+
+  EXPECT_FALSE(run(2, pages + 5));
+  EXPECT_EQ(pagesOf(), pages - 1);
+  EXPECT_EQ(Shown(), QStringList{QString("Only pages 2 to %1 were printed: the print dialog asked for pages 2 to %2, and ")
+                                     .arg(pages)
+                                     .arg(pages + 5) +
+                                 whole});
+}
+
+// A print the disk does not take whole is said, and the window stays.
+TEST_F(BuiltInReports, AReportTheFileDoesNotTakeIsSaidAsNotPrinted) {
+  printer->Path = "/dev/full";
+  PrintWindow* w = OpenOn("com.orlam.report.accountreceivable", 1);
+  ASSERT_NE(w, nullptr);
+  w->btnAction()->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(Shown(), QStringList{"The report was not printed.\nNot printed: the file \"/dev/full\" could not be written "
+                                 "whole (No space left on device)."});
+}
+
 TEST_F(BuiltInReports, CancelledDialogsKeepTheWindowOpen) {
   PrintWindow* w = OpenOn("com.orlam.report.accountreceivable", 1);
   ASSERT_NE(w, nullptr);

@@ -13,7 +13,9 @@
 #include "records/Project.h"
 #include "records/SearchHits.h"
 #include "windows/viewer/BackgroundSearch.h"
+#include "tests/windows/NameForms.h"
 
+#include <QClipboard>
 #include <QTest>
 #include <algorithm>
 
@@ -321,6 +323,42 @@ TEST_F(ViewerSearch, ADoubleClickOpensTheHitByItsKind) {
   EXPECT_EQ(std::get<1>(payments.calls[0])->EntryID, paid);
   EXPECT_EQ(std::get<3>(payments.calls[0]), p2);
   EXPECT_EQ(std::get<4>(payments.calls[0]).data(), v);
+}
+
+// A generated set of names, each stored in one form (accents composed or decomposed,
+// full-width letters, capitals) and pasted into the search field in the others: each finds
+// its customer and its entry, with the name itself as the hit's text.
+TEST_F(ViewerSearch, NamesAreFoundHoweverTheirLettersAreWrittenOrPasted) {
+  const std::vector<nameforms::Name> names = nameforms::Names();
+  for (size_t i = 0; i < names.size(); ++i) {
+    AddCustomer(QString("N%1").arg(i), names[i].stored, "CREDITDEBIT");
+    AddEntry(QString("N%1").arg(i), 0, 10, "Invoice for " + names[i].stored);
+  }
+  v = FreshViewer();
+  ASSERT_TRUE(v);
+  // The row of a hit, -1 when it is not listed.
+  const auto rowOf = [&](const QString& tag) { return int(Tags().indexOf(tag)); };
+  for (size_t i = 0; i < names.size(); ++i) {
+    const QString customer = QString("Customer:N%1").arg(i);
+    const int entry = Sqlite(QString("select entry_id from entry where customer_id = 'N%1'").arg(i)).trimmed().toInt();
+    ASSERT_GT(entry, 0);
+    for (const QString& typed : names[i].typed) {
+      SCOPED_TRACE((names[i].stored + " as " + typed).toStdString());
+      v->txtSearch()->clear();
+      QApplication::clipboard()->setText(typed);
+      v->txtSearch()->setFocus();
+      QTest::keyClick(v->txtSearch(), Qt::Key_V, Qt::ControlModifier);
+      ASSERT_EQ(v->txtSearch()->text(), typed);
+      v->FinishSearch();
+      Settle();
+      const int row = rowOf(customer);
+      ASSERT_GE(row, 0) << Tags().join(" ").toStdString();
+      EXPECT_EQ(v->lstSearchResults()->Cell(row, 1), names[i].stored);
+      EXPECT_GE(rowOf(QString("Entry:%1").arg(entry)), 0);
+    }
+  }
+  Type(nameforms::Unaccented());
+  EXPECT_LT(rowOf("Customer:N4"), 0) << "an accent is a letter of its own";
 }
 
 }  // namespace
