@@ -34,6 +34,8 @@ export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC
 # The readers of untrusted files under the sanitizers, for a bounded number of inputs.
 step fuzz ./tools/fuzz.sh
 
-# As many tests at once as the build runs jobs, unless CTEST_PARALLEL_LEVEL says otherwise.
+# As many tests at once as the build runs jobs, unless CTEST_PARALLEL_LEVEL says otherwise; with
+# neither, two a core: the longest tests (the typed walks) wait for windows to settle half their
+# time, and one a core leaves the core idle then.
 step ctest ctest --test-dir "$build" --output-on-failure \
-  --parallel "${CTEST_PARALLEL_LEVEL:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}" --timeout 300
+  --parallel "${CTEST_PARALLEL_LEVEL:-${CMAKE_BUILD_PARALLEL_LEVEL:-$((2 * $(nproc)))}}" --timeout 300
