@@ -1,5 +1,7 @@
 #include "app/DateParse.h"
 
+#include "app/NumberText.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -56,23 +58,27 @@ const QStringList kNamedFormats = {QStringLiteral("d MMM yyyy"),   QStringLitera
 
 std::optional<platform::Date> TryParseDate(const QString& text) {
   const QLocale locale;
-  const QString typed = text.simplified();
+  // The invisible marks a locale writes between the fields ("٢٨‏/١٢‏/٢٠٢٦") are neither needed
+  // nor in the way: they are read in neither the text nor the locale's formats.
+  const QString typed = NumberText::Unmarked(text).simplified();
   if (typed.isEmpty()) return std::nullopt;
+  // The numeric forms in ASCII digits, whichever digits were typed.
+  const QString digits = NumberText::Readable(typed, locale);
   // The four-digit form of the short date first, so "1/2/2026" is not read as year 20.
-  const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+  const QString shortFormat = NumberText::Unmarked(locale.dateFormat(QLocale::ShortFormat));
   static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
   QString wideFormat = shortFormat;
   wideFormat.replace(twoDigitYear, QStringLiteral("yyyy"));
-  for (const QString& format : {wideFormat, shortFormat, locale.dateFormat(QLocale::LongFormat)}) {
+  for (const QString& format : {wideFormat, shortFormat, NumberText::Unmarked(locale.dateFormat(QLocale::LongFormat))}) {
     const QDate read = locale.toDate(typed, format);
     if (auto date = HasTwoDigitYear(format) ? TwoDigitYear(read) : Midnight(read)) return date;
   }
   const bool dayFirst = shortFormat.indexOf(u'd') < shortFormat.indexOf(u'M');
   for (const QString& format : NumericFormats(dayFirst, QStringLiteral("yyyy"))) {
-    if (auto date = Midnight(QLocale::c().toDate(typed, format))) return date;
+    if (auto date = Midnight(QLocale::c().toDate(digits, format))) return date;
   }
   for (const QString& format : NumericFormats(dayFirst, QStringLiteral("yy"))) {
-    if (auto date = TwoDigitYear(QLocale::c().toDate(typed, format))) return date;
+    if (auto date = TwoDigitYear(QLocale::c().toDate(digits, format))) return date;
   }
   // Month names in the user's language, then in English.
   for (const QLocale& names : {locale, QLocale::c()}) {

@@ -2,6 +2,7 @@
 
 #include "app/DateParse.h"
 #include "app/LocaleText.h"
+#include "app/NumberText.h"
 #include "platform/Variant.h"
 
 #include <QLocale>
@@ -158,7 +159,8 @@ std::optional<QTime> ReadTimeOfDay(const QString& text) {
   static const QRegularExpression form(QStringLiteral(
       "^\\s*([0-9]{1,2})(?:([:.])([0-9]{2})(?:\\2([0-9]{2}))?)?\\s*(?:([ap])\\.?(?:m\\.?)?)?\\s*$"),
                                        QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch match = form.match(text);
+  // The locale's digits as ASCII ones, with no invisible marks among them.
+  const QRegularExpressionMatch match = form.match(NumberText::Readable(text));
   if (!match.hasMatch()) return std::nullopt;
   int hour = match.captured(1).toInt();
   const int minute = match.capturedLength(3) > 0 ? match.captured(3).toInt() : 0;

@@ -39,14 +39,14 @@ QString FormatAsCurrency(double amount, const QString& symbol) {
     formatted.emplace();
     formatted->locale = current;
     formatted->locale.setNumberOptions(QLocale::DefaultNumberOptions);
-    formatted->zeroInteger = QStringLiteral("0") + formatted->locale.decimalPoint();
+    formatted->zeroInteger = formatted->locale.zeroDigit() + formatted->locale.decimalPoint();
   }
   const double magnitude = std::fabs(amount);
   const quint64 key = std::bit_cast<quint64>(magnitude);
   auto hit = formatted->digits.constFind(key);
   if (hit == formatted->digits.cend()) {
     QString digits = formatted->locale.toString(magnitude, 'f', 2);
-    if (digits.startsWith(formatted->zeroInteger)) digits.remove(0, 1);
+    if (digits.startsWith(formatted->zeroInteger)) digits.remove(0, formatted->locale.zeroDigit().size());
     hit = formatted->digits.insert(key, digits);
   }
   // A positive amount without a symbol shares the formatted text: a list of a hundred

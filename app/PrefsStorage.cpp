@@ -5,6 +5,7 @@
 #include "app/WholeCharacters.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
+#include "platform/HolderBeat.h"
 
 using SharedLibrary::EndOfLine;
 
@@ -86,8 +87,12 @@ bool Prefs::SavePreferences(const std::shared_ptr<ConnectionController>& control
   }
   if (!failure.isEmpty()) {
     conn.RollBack();
-    SharedLibrary::MyMsgBox(QStringLiteral("Database Error: ") + failure + EndOfLine +
-                            QStringLiteral("Your preferences could not be saved for this session."));
+    // A file out of reach was said by the open that met it, or is said as the program ends.
+    const auto controller = conn.Controller();
+    if (!(controller && controller->FailureSaidAlready()) && !platform::HolderBeat::FolderLost()) {
+      SharedLibrary::MyMsgBox(QStringLiteral("Database Error: ") + failure + EndOfLine +
+                              QStringLiteral("Your preferences could not be saved for this session."));
+    }
   }
   conn.Close();
   SharedLibrary::MethodLeave(method);

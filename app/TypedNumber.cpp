@@ -132,7 +132,7 @@ QString NotOne(const FieldRules& rules) {
 // Takes one currency sign from the start or the end of the text: the business's own, the
 // locale's, or any character Unicode counts as one.
 void TakeSymbol(QString& text, const QString& symbol, const QLocale& locale) {
-  for (const QString& sign : {symbol.trimmed(), locale.currencySymbol(QLocale::CurrencySymbol)}) {
+  for (const QString& sign : {Unmarked(symbol).trimmed(), Unmarked(locale.currencySymbol(QLocale::CurrencySymbol)).trimmed()}) {
     if (sign.isEmpty()) continue;
     if (text.startsWith(sign)) {
       text = text.mid(sign.size()).trimmed();
@@ -151,21 +151,30 @@ void TakeSymbol(QString& text, const QString& symbol, const QLocale& locale) {
   }
 }
 
+// A per cent sign after the figure: "%", the locale's own ("٪"), taken off.
+bool TakePercent(QString& text, const QLocale& locale) {
+  for (const QString& sign : {QStringLiteral("%"), Unmarked(locale.percent()).trimmed(), QStringLiteral("\u066A")}) {
+    if (!sign.isEmpty() && text.endsWith(sign)) {
+      text.chop(sign.size());
+      text = text.trimmed();
+      return true;
+    }
+  }
+  return false;
+}
+
 bool AllDigits(const QString& text) {
   for (QChar c : text)
     if (c < u'0' || c > u'9') return false;
   return true;
 }
 
-bool IsBlankGroup(QChar group) { return group.isSpace() || group == QChar(0x202F) || group == QChar(0xA0); }
-
-// The digits of a whole part written with or without groups: of three, or as the locale itself
-// groups them ("1,23,456" in India), so that every figure the program writes reads back; none
-// when it is written any other way ("1,5" where "," groups).
-std::optional<QString> WholeDigits(QString whole, QChar group, const QLocale& locale) {
-  if (IsBlankGroup(group)) whole.replace(u' ', group).replace(QChar(0xA0), group).replace(QChar(0x202F), group);
+// The digits of a whole part with C marks, written with or without groups: of three, or as the
+// locale itself groups them ("1,23,456" in India), so that every figure the program writes
+// reads back; none when it is written any other way ("1,5" where "," groups).
+std::optional<QString> WholeDigits(const QString& whole, const QLocale& locale) {
   if (whole.isEmpty()) return QString();
-  const QStringList groups = whole.split(group);
+  const QStringList groups = whole.split(u',');
   bool threes = true;
   for (qsizetype i = 0; i < groups.size(); ++i) {
     const QString& part = groups[i];
@@ -180,9 +189,7 @@ std::optional<QString> WholeDigits(QString whole, QChar group, const QLocale& lo
   if (!ok || digits.startsWith(u'0')) return std::nullopt;
   QLocale grouping = locale;
   grouping.setNumberOptions(QLocale::DefaultNumberOptions);
-  QString written = grouping.toString(value);
-  if (IsBlankGroup(group)) written.replace(QChar(0xA0), group).replace(QChar(0x202F), group);
-  if (written != whole) return std::nullopt;
+  if (WithCMarks(Readable(grouping.toString(value), locale), locale) != whole) return std::nullopt;
   return digits;
 }
 
@@ -194,17 +201,12 @@ QString BoundText(double bound, const QLocale& locale) {
 }
 
 Typed ReadTyped(const QString& typed, const FieldRules& rules, const QString& symbol, const QLocale& locale) {
-  QString text = typed.trimmed();
+  // The locale's digits and ASCII ones alike, whatever invisible marks stand among them.
+  QString text = Readable(typed, locale).trimmed();
   if (text.isEmpty()) return {0.0, QString()};
   const Typed refused{std::nullopt, NotOne(rules)};
-  const QChar decimal = locale.decimalPoint().isEmpty() ? QChar(u'.') : locale.decimalPoint().front();
-  const QChar group = locale.groupSeparator().isEmpty() ? QChar(u',') : locale.groupSeparator().front();
 
-  if (rules.percentSign && text.endsWith(u'%')) {
-    text.chop(1);
-    text = text.trimmed();
-    if (text.isEmpty()) return refused;
-  }
+  if (rules.percentSign && TakePercent(text, locale) && text.isEmpty()) return refused;
   bool negative = false;
   if (rules.brackets && text.size() >= 2 && text.front() == u'(' && text.back() == u')') {
     negative = true;
@@ -227,17 +229,18 @@ Typed ReadTyped(const QString& typed, const FieldRules& rules, const QString& sy
     if (!takeSign()) return refused;
   }
 
+  text = WithCMarks(text, locale);
   double value = 0;
   if (rules.clock && text.contains(u':')) {
     // Hours and minutes: "1:15", "0:45"; the minutes are two digits below 60.
     const qsizetype colon = text.indexOf(u':');
-    const std::optional<QString> hours = WholeDigits(text.left(colon), group, locale);
+    const std::optional<QString> hours = WholeDigits(text.left(colon), locale);
     const QString minutes = text.mid(colon + 1);
     if (!hours || minutes.size() != 2 || !AllDigits(minutes) || minutes.toInt() > 59) return refused;
     value = (hours->isEmpty() ? 0.0 : QLocale::c().toDouble(*hours)) + minutes.toInt() / 60.0;
   } else {
-    const qsizetype point = rules.whole ? -1 : text.indexOf(decimal);
-    const std::optional<QString> whole = WholeDigits(point < 0 ? text : text.left(point), group, locale);
+    const qsizetype point = rules.whole ? -1 : text.indexOf(u'.');
+    const std::optional<QString> whole = WholeDigits(point < 0 ? text : text.left(point), locale);
     QString fraction = point < 0 ? QString() : text.mid(point + 1);
     if (!whole || !AllDigits(fraction) || (whole->isEmpty() && fraction.isEmpty())) return refused;
     while (fraction.endsWith(u'0')) fraction.chop(1);

@@ -1,5 +1,6 @@
 #include "controls/AmountField.h"
 
+#include "app/NumberText.h"
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "app/WholeCharacters.h"
@@ -18,13 +19,8 @@ QString CurrencySign() {
   return SharedLibrary::Pref ? SharedLibrary::Pref->GetPreferenceString(QStringLiteral("currency")) : QString();
 }
 
-// The example in the user's own decimal and group characters.
-QString Localised(const QString& example) {
-  const QLocale locale;
-  QString text = example;
-  text.replace(u',', QChar(0xE000)).replace(u'.', locale.decimalPoint()).replace(QChar(0xE000), locale.groupSeparator());
-  return text;
-}
+// The example in the user's own digits, decimal and group characters.
+QString Localised(const QString& example) { return NumberText::InLocale(example); }
 
 // The typed text as the message quotes it: a pasted page is not repeated whole.
 QString Quoted(const QString& typed) {

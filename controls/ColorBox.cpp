@@ -1,8 +1,10 @@
 #include "controls/ColorBox.h"
 
+#include "controls/FocusFrame.h"
 #include "platform/ColorPickerService.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -17,6 +19,8 @@ void ColorBox::paintEvent(QPaintEvent*) {
   painter.setPen(QColor(50, 50, 50));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  // Inside its own frame.
+  DrawFocusFrame(painter, *this, rect().adjusted(1, 1, -1, -1));
 }
 
 void ColorBox::mousePressEvent(QMouseEvent* event) {
@@ -37,5 +41,18 @@ void ColorBox::mouseReleaseEvent(QMouseEvent* event) {
 void ColorBox::FinishClick() {
   if (!clickOpen_) return;
   clickOpen_ = false;
+  emit Changed();
+}
+
+// Reached by Tab, Space or Return opens the picker as a click does.
+void ColorBox::keyPressEvent(QKeyEvent* event) {
+  if (!PressesControl(event->key()) || event->isAutoRepeat() || event->modifiers() & ~Qt::KeypadModifier) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (auto picked = platform::ColorPickerService::Current().PickColor(QStringLiteral("Select a Color"), QColor(0, 0, 0))) {
+    SetColor(*picked);
+  }
   emit Changed();
 }

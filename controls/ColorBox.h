@@ -7,7 +7,8 @@
 class ColorBox : public QWidget {
   Q_OBJECT
 public:
-  explicit ColorBox(QWidget* parent = nullptr) : QWidget(parent) {}
+  // Reached by Tab (Space or Return opens the picker); a click leaves the keyboard where it was.
+  explicit ColorBox(QWidget* parent = nullptr) : QWidget(parent) { setFocusPolicy(Qt::TabFocus); }
 
   // Shows a colour without raising Changed.
   void SetColor(const QColor& color);
@@ -20,6 +21,7 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void FinishClick();

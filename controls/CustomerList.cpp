@@ -1,11 +1,14 @@
 #include "controls/CustomerList.h"
 
+#include <QPointer>
+
 #include "app/GlobalVariables.h"
 #include "app/SharedLibrary.h"
 #include "controls/ListLoadScope.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "platform/CommittedStamp.h"
+#include "platform/HolderBeat.h"
 #include "platform/EventLoop.h"
 #include "platform/HeapRetention.h"
 #include "platform/SQLiteDatabase.h"
@@ -122,6 +125,12 @@ int CustomerList::LoadArrays() {
     read = ReadOnBusinessConnection(expected);
   } else {
     const QString file = controller->DatabaseFile();
+    // Read once already, the list stays as it is while the business's folder does not answer:
+    // reading it again would hold the window in the file system.
+    if (readStamp_ && !platform::HolderBeat::Answering()) {
+      SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
+      return int(CustomerNameArray.size()) - 1;
+    }
     // Nothing committed to the file since the arrays were last read: they hold what reading
     // again would give. The stamp is taken first, so a commit during the reading is read next time.
     stamp = platform::CommittedStamp(file);
@@ -129,7 +138,13 @@ int CustomerList::LoadArrays() {
       SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
       return int(CustomerNameArray.size()) - 1;
     }
+    const QPointer<CustomerList> alive(this);
     platform::RunBesideEventLoop([&] { read = ReadOnOwnConnection(file, expected); });
+    // Its window closed meanwhile: nothing of the list is left to fill.
+    if (!alive) {
+      SharedLibrary::MethodLeave(QStringLiteral("CustomerList.LoadArrays"));
+      return -1;
+    }
     readBeside = true;
     if (read.rows == 0) {
       SharedLibrary::WriteDebug(QStringLiteral("NO RESULTS RETURNED FOR STATEMENT:") + SharedLibrary::EndOfLine +
@@ -138,7 +153,10 @@ int CustomerList::LoadArrays() {
   }
   readStamp_.reset();
   if (!read.connected) {
-    SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to load Customers"));
+    // A folder whose mount is lost is said once, as the program ends.
+    if (!platform::HolderBeat::FolderLost()) {
+      SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to load Customers"));
+    }
     return 0;
   }
   if (!read.failure.isEmpty()) {
@@ -166,6 +184,8 @@ void CustomerList::LoadCustomers() {
   if (!scope.Entered()) return;
   SharedLibrary::MethodEnter(QStringLiteral("CustomerList.LoadCustomers"));
   const int last = LoadArrays();
+  // The customers are read beside the event loop, which may close the window meanwhile.
+  if (!scope.Alive()) return;
   if (CustomerListDifferent()) {
     SharedLibrary::WriteDebug(QStringLiteral("Cust List is different - reloading"));
     QString name;

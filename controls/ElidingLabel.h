@@ -1,7 +1,8 @@
 #pragma once
 // A label for a text that may be longer than its place: a name (a customer's in a window's
 // heading) ends in "…" where the label cuts it, never mid-letter, and shows whole in the
-// label's tip; a figure (an amount) is never cut: it is drawn smaller until it fits.
+// label's tip; a figure (an amount) is never cut: it is drawn smaller until it fits, in width
+// and in height.
 // text() stays the whole text.
 #include <QLabel>
 
@@ -20,4 +21,5 @@ protected:
 
 private:
   int Room() const;
+  bool WithinHeight(const QFont& font) const;
 };

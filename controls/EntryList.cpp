@@ -8,6 +8,7 @@
 #include "platform/SQLiteDatabase.h"
 #include "records/EntryCents.h"
 #include "records/Project.h"
+#include "platform/HolderBeat.h"
 
 #include <QDrag>
 #include <QMimeData>
@@ -156,7 +157,10 @@ void EntryList::LoadEntries(ListLoadScope& scope, const QString& sql, const Conn
     });
     if (!scope.Alive()) return;
     if (!connected) {
-      SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to load Entries"));
+      // A folder whose mount is lost is said once, as the program ends.
+      if (!platform::HolderBeat::FolderLost()) {
+        SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to load Entries"));
+      }
       return;
     }
     if (!failure.isEmpty()) SharedLibrary::WriteDebug(failure);
@@ -164,7 +168,10 @@ void EntryList::LoadEntries(ListLoadScope& scope, const QString& sql, const Conn
     // A pending transaction's changes are seen on the business's connection alone.
     Connection conn(QStringLiteral("EntryList.LoadEntries"));
     if (!conn.Open()) {
-      SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to load Entries"));
+      // A folder whose mount is lost is said once, as the program ends.
+      if (!platform::HolderBeat::FolderLost()) {
+        SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to load Entries"));
+      }
       return;
     }
     SharedLibrary::WriteDebug(sql);

@@ -1,5 +1,7 @@
 #include "controls/FileLink.h"
 
+#include "controls/FocusFrame.h"
+
 #include "app/Pictures.h"
 #include "app/SharedLibrary.h"
 #include "controls/ControlFont.h"
@@ -8,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -36,6 +39,28 @@ const QString kMissing = QStringLiteral("Could not open file. It may have been m
 
 FileLink::FileLink(QWidget* parent, bool hasFolderOption) : QWidget(parent), HasFolderOption(hasFolderOption) {
   setMouseTracking(true);
+  setFocusPolicy(Qt::TabFocus);
+}
+
+void FileLink::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (event->isAutoRepeat()) {
+    QWidget::keyPressEvent(event);
+  } else if (key == Qt::Key_Space && modifiers == Qt::NoModifier) {
+    ChooseFile();
+  } else if (key == Qt::Key_Space && modifiers == Qt::ShiftModifier && HasFolderOption) {
+    ChooseFolder();
+  } else if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && modifiers == Qt::NoModifier) {
+    ClearLink();
+  } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier && !LinkValue.isEmpty() &&
+             !saveMode) {
+    OpenLinkedItem();
+  } else {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
 }
 
 void FileLink::SetLink(const QString& name, const QString& value) {
@@ -71,6 +96,7 @@ void FileLink::paintEvent(QPaintEvent*) {
     painter.drawText(QPoint(10, 12), LinkName.isEmpty() ? QStringLiteral("(none)") : LinkName);
     CurrLinkWidth = 0;
   }
+  DrawFocusFrame(painter, *this);
   DrawIcon(painter, Pictures::fileicon(), 0);
   if (HasFolderOption) {
     DrawIcon(painter, Pictures::foldericon(), 1);

@@ -2,6 +2,8 @@
 // Shows one linked file or folder: its name as a link, and under it icons to choose a file,
 // optionally a folder, and to clear the link. A click on the link opens the item with the
 // application the desktop gives it. Windows set the link with SetLink and read LinkValue.
+// Reached by Tab (a click leaves the keyboard where it was): Space chooses a file, Shift+Space a
+// folder, Delete clears the link and Return opens the linked item.
 #include <QWidget>
 
 class FileLink : public QWidget {
@@ -28,6 +30,7 @@ protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
 private:

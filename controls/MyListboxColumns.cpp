@@ -3,6 +3,10 @@
 #include "controls/ListCellDelegate.h"
 #include "controls/ListColumnWidths.h"
 #include "controls/MyListbox.h"
+
+#include "controls/FocusFrame.h"
+
+#include <QPainter>
 #include "platform/EventLoop.h"
 
 #include <QFontMetrics>
@@ -56,7 +60,19 @@ void MyListbox::mousePressEvent(QMouseEvent* event) {
 
 void MyListbox::focusInEvent(QFocusEvent* event) {
   QTableView::focusInEvent(event);
+  viewport()->update();
   emit GotFocus();
+}
+
+void MyListbox::paintEvent(QPaintEvent* event) {
+  QTableView::paintEvent(event);
+  // The list with the keyboard shows it, as a focus ring does: Return, Delete and the arrows act
+  // on it, and nothing else on screen would say so.
+  if (!hasFocus()) return;
+  QPainter painter(viewport());
+  DrawFocusFrame(painter, *this, viewport()->rect());
+  painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+  painter.drawRect(viewport()->rect().adjusted(1, 1, -2, -2));
 }
 
 void MyListbox::contextMenuEvent(QContextMenuEvent* event) {

@@ -3,6 +3,8 @@
 #include "app/Pictures.h"
 #include "app/SharedLibrary.h"
 #include "frame/Elision.h"
+#include "platform/FrontScreen.h"
+#include "platform/ModalKeyboard.h"
 #include "platform/ModalRunner.h"
 
 #include <QCheckBox>
@@ -102,7 +104,12 @@ void MyMsgBoxMultiChoice::ShowMessage(const QString& message, int baseHeight) {
 }
 
 void MyMsgBoxMultiChoice::ShowModal() {
-  if (ActionHandler) platform::ModalRunner::Current().RunModal(*this);
+  if (!ActionHandler) return;
+  // Beside the window it asks for, on that window's screen.
+  platform::PlaceInFront(*this);
+  // Space typed on into the box before it could be read would press one of its answers.
+  const platform::KeysHeldUntilReadable typedAhead(this);
+  platform::ModalRunner::Current().RunModal(*this);
 }
 
 void MyMsgBoxMultiChoice::btnAction_Action(int index) {

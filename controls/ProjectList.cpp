@@ -4,6 +4,7 @@
 #include "controls/ListLoadScope.h"
 #include "db/Connection.h"
 #include "records/Project.h"
+#include "platform/HolderBeat.h"
 
 namespace {
 
@@ -36,7 +37,10 @@ void ProjectList::LoadProjects(const QString& customerID) {
 
   Connection conn(QStringLiteral("ProjectList.LoadProjects"));
   if (!conn.Open()) {
-    SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to load Projects"));
+    // A folder whose mount is lost is said once, as the program ends.
+    if (!platform::HolderBeat::FolderLost()) {
+      SharedLibrary::MyMsgBox(QStringLiteral("Error connecting to database to load Projects"));
+    }
     return;
   }
   const int unassociated =

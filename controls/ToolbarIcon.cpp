@@ -3,7 +3,9 @@
 #include "frame/Elision.h"
 
 #include "controls/ControlFont.h"
+#include "controls/FocusFrame.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -48,6 +50,16 @@ void ToolbarIcon::mouseReleaseEvent(QMouseEvent* event) {
   if (at.x() >= 0 && at.x() < width() && at.y() >= 0 && at.y() < height()) emit Action();
 }
 
+// Reached by Tab, Space or Return presses it as a click does.
+void ToolbarIcon::keyPressEvent(QKeyEvent* event) {
+  if (!PressesControl(event->key()) || event->modifiers() & ~Qt::KeypadModifier) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (!event->isAutoRepeat()) emit Action();
+}
+
 ToolbarIcon::Caption ToolbarIcon::FitCaption(const QString& text, QFont font, int width) {
   Caption caption{{}, font.pixelSize()};
   if (width >= QFontMetrics(font).horizontalAdvance(text)) {
@@ -66,6 +78,7 @@ ToolbarIcon::Caption ToolbarIcon::FitCaption(const QString& text, QFont font, in
 
 void ToolbarIcon::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  DrawFocusFrame(painter, *this);
   const int w = width();
   if (!ToolbarImage.isNull()) painter.drawImage(QPoint(int((w - ToolbarImage.width()) / 2.0), 0), ToolbarImage);
   if (ToolbarText.isEmpty()) return;

@@ -9,7 +9,8 @@
 class ToolbarIcon : public QWidget {
   Q_OBJECT
 public:
-  explicit ToolbarIcon(QWidget* parent = nullptr) : QWidget(parent) {}
+  // Reached by Tab (Space or Return presses it); a click leaves the keyboard where it was.
+  explicit ToolbarIcon(QWidget* parent = nullptr) : QWidget(parent) { setFocusPolicy(Qt::TabFocus); }
 
   QString ToolbarText;
   QImage ToolbarImage;
@@ -45,6 +46,7 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

@@ -6,8 +6,12 @@
 #include "platform/Clock.h"
 #include "platform/EngineFile.h"
 #include "platform/EventLoop.h"
+#include "platform/HolderBeat.h"
+#include "platform/RegularFiles.h"
 
 #include <QFile>
+#include <QSet>
+#include <cerrno>
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <QTemporaryFile>
@@ -15,6 +19,14 @@
 #include <unistd.h>
 
 using SharedLibrary::EndOfLine;
+
+namespace {
+// The files whose being out of reach was said, until they are reached again.
+QSet<QString>& UnreachableSaid() {
+  static QSet<QString> said;
+  return said;
+}
+}  // namespace
 
 // Holds the controller's busy flag for one guarded operation. Never held across a message
 // box or a yield, so a handler that runs meanwhile cannot wait on it forever.
@@ -49,14 +61,30 @@ bool ConnectionController::OpenDatabase(QString* failureMessage) {
   // Inside a transaction the file was looked for at its first statement and is looked for
   // again before its commit (ReleaseFinished), not on every statement.
   if (DatabaseOpened && d && TransactionPending()) return true;
-  // The file is looked for on every other call: one deleted under an open database is refused.
-  if (!d || d->DatabaseFile().isEmpty() || !QFileInfo(d->DatabaseFile()).isFile()) {
-    if (d) d->MarkError(QStringLiteral("Database file could not be found"));
-    *failureMessage = QStringLiteral("Could not open database") + EndOfLine +
-                      QStringLiteral("Database file could not be found");
+  // The file is looked for on every other call: one deleted under an open database is refused,
+  // and one whose folder cannot be reached (a lost mount) is said as that, with the system's words.
+  int error = 0;
+  const QString missing = !d ? QStringLiteral("Database file could not be found")
+                             : platform::WhyNoFile(d->DatabaseFile(), &error).isEmpty()
+                                   ? QString()
+                                   : platform::MissingDatabaseWords(d->DatabaseFile());
+  if (!missing.isEmpty()) {
+    if (d) d->MarkError(missing);
     OpenFailed = true;
+    unreachable_ = error != 0 && error != ENOENT;
+    // Every operation meets the same unreachable file: said by the first, and not at all when
+    // the business's keeper found its folder lost (the program says that once, as it ends).
+    if (unreachable_ && d) platform::HolderBeat::NoteUnreachable(d->DatabaseFile(), error);
+    if (unreachable_ && (UnreachableSaid().contains(file_) || platform::HolderBeat::FolderLost())) {
+      failureMessage->clear();
+    } else {
+      *failureMessage = QStringLiteral("Could not open database") + EndOfLine + missing;
+    }
+    if (unreachable_) UnreachableSaid().insert(file_);
     return false;
   }
+  UnreachableSaid().remove(file_);
+  unreachable_ = false;
   OpenFailed = false;
   if (DatabaseOpened) return true;
   if (d->Connect()) {

@@ -109,6 +109,10 @@ public:
   // outermost transaction has ended (after its roll-back) and answers true; otherwise false.
   static bool QueueMessage(const QString& text);
 
+  // Whether the last failure was the file's folder out of reach (a lost mount), which is said
+  // once, by the first open that met it: an operation's own message about it stays unsaid.
+  bool FailureSaidAlready() const { return OpenFailed && unreachable_; }
+
   // The last use of each registered connection, parallel to the registry.
   std::vector<QDateTime> LastAccessed;
 
@@ -168,6 +172,7 @@ private:
   std::unique_ptr<platform::SQLiteDatabase> d;
   bool DatabaseOpened = false;
   bool OpenFailed = false;  // the last attempt to open the file failed
+  bool unreachable_ = false;  // and its file could not be reached (not merely missing)
   std::vector<Connection*> Connections;  // not owned: a connection unregisters itself when it goes
   bool DatabaseInUse = false;
 };

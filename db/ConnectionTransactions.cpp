@@ -3,6 +3,7 @@
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
+#include "platform/RegularFiles.h"
 #include "db/DatabaseCopy.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageService.h"
@@ -71,9 +72,11 @@ bool ConnectionController::ReleaseFinished() {
   while (lowest > 0 && Savepoints[lowest - 1].released) --lowest;
   if (lowest == Savepoints.size()) return true;
   // Committing into a file deleted meanwhile would lose the work without a word.
-  if (lowest == 0 && !QFileInfo(d->DatabaseFile()).isFile()) {
-    d->MarkError(QStringLiteral("Database file could not be found"));
-    return false;
+  if (lowest == 0) {
+    if (const QString missing = platform::MissingDatabaseWords(d->DatabaseFile()); !missing.isEmpty()) {
+      d->MarkError(missing);
+      return false;
+    }
   }
   if (!d->ExecControl("RELEASE " + Savepoints[lowest].name)) {
     SyncWithEngine();

@@ -19,12 +19,14 @@
 #include "db/JournalElsewhere.h"
 #include "db/SequenceController.h"
 #include "platform/FontFaces.h"
+#include "platform/HolderBeat.h"
 #include "platform/EventLoop.h"
 #include "platform/HeapRetention.h"
 #include "platform/ModalKeyboard.h"
 #include "platform/MessageService.h"
 #include "platform/RandomSource.h"
 #include "records/CustomerCopies.h"
+#include "records/HolderNote.h"
 #include "records/EntryExport.h"
 #include "app/UnfinishedFolders.h"
 #include "records/ProjectEntryLinks.h"
@@ -224,7 +226,8 @@ namespace {
 // The names the engine and the invoice run open beside a business's file.
 QString SpecialNameBesideBusiness(const QString& database) {
   for (const QString& name : {database, database + QStringLiteral("-journal"), database + QStringLiteral("-wal"),
-                              database + QStringLiteral("-shm"), InvoiceRunJournal::LockFilePath()}) {
+                              database + QStringLiteral("-shm"), InvoiceRunJournal::LockFilePath(),
+                              HolderNote::Of(database)}) {
     if (const QString kind = platform::SpecialKind(name); !kind.isEmpty()) return name + QStringLiteral(" is ") + kind;
   }
   return QString();
@@ -270,6 +273,8 @@ App::Opening App::OpeningChecks() {
       QTimer::singleShot(0, this, [this] { Quit(); });
       return Opening::NotOpened;
   }
+  platform::HolderBeat::OnTakenOver([this](const QString& why) { BusinessTakenOver(why); });
+  platform::HolderBeat::OnFolderLost([this](const QString& why) { BusinessFolderLost(why); });
   // A change a copy left unfinished beside another name of this file is rolled back through
   // that name before anything reads the file: read half-written from here, it would pass for
   // damage.
@@ -692,10 +697,13 @@ void App::CleanupFolderName() {
   } else {
     SharedLibrary::WriteDebug(QStringLiteral("  New Folder = ") + candidate);
     SharedLibrary::WriteDebug(QStringLiteral("  Org Folder = ") + current);
+    // The note's keeper, which looks at the note by its path, ends before the folder moves.
+    if (candidate != current) platform::HolderBeat::Stop();
     if (candidate != current && QDir().rename(current, candidate)) {
       // Paths do not follow a rename: the globals take the new place.
       GlobalVariables::BusinessFolder = candidate;
       GlobalVariables::BusinessDatabase = DataFolders::BusinessDatabase(candidate);
+      InvoiceRunJournal::BusinessMoved(GlobalVariables::BusinessDatabase);
     }
   }
   SharedLibrary::MethodLeave(QStringLiteral("App.CleanupFolderName"));
@@ -707,9 +715,14 @@ bool App::Quit() {
     return true;
   }
   if (quitting_) return true;
+  // Should the window's thread be caught in the folder during the quit, the program is ended
+  // once the folder has kept it waiting.
+  platform::HolderBeat::QuitAsked();
+  if (!GlobalVariables::BusinessDatabase.isEmpty()) EndIfHomeDoesNotAnswer();
   quitting_ = true;
   if (!CloseAllWindows()) {
     quitting_ = false;
+    platform::HolderBeat::QuitGivenUp();
     return false;
   }
   // The windows closed (here, or the last one just before, which asked for the quit) leave
@@ -718,6 +731,7 @@ bool App::Quit() {
   Event_Close();
   QCoreApplication::quit();
   quitting_ = false;
+  platform::HolderBeat::QuitGivenUp();
   return true;
 }
 

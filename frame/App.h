@@ -87,6 +87,19 @@ private:
   QString PackageInfo() const;
   bool CommandAllowed(const QString& name) const;
 
+  // A quit on a business whose folder does not answer (its network or disk stopped, its mount
+  // lost) cannot close it: its closing would wait in the file system, and the process with it.
+  // The program then ends at once, saying so, and the next start makes up for the closing.
+  void EndIfHomeDoesNotAnswer();
+  // Another copy took the business over while this one's folder did not answer: this copy
+  // writes nothing more to it and ends.
+  void BusinessTakenOver(const QString& why);
+  // The business's folder lost its mount or network: nothing more can be read or written there
+  // in this session. Said once the work under way has said what became of it, and the program ends.
+  void BusinessFolderLost(const QString& why);
+  // How long a quit waits for the folder to answer a look.
+  static constexpr int kHomeAnswersWithinMs = 3000;
+
   // Tells what became of a backup of the business: nothing when made, else why not.
   void ReportBackup(DatabaseCopy::Outcome outcome, const QString& database, const QString& backup);
 

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStyle>
 
@@ -49,6 +50,12 @@ void MyWindow::CentreOnParentScreen(const QWidget* parent) {
   if (!screen) return;
   if (QLayout* own = layout()) own->activate();  // a window sized by its layout knows its size only now
   move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+QRect MyWindow::FrontScreenArea() const {
+  const MyWindow* front = WindowList::Front();
+  if (front && front != this && front->isVisible() && front->screen()) return front->screen()->availableGeometry();
+  return platform::ScreenService::Current().MainScreen();
 }
 
 void MyWindow::showEvent(QShowEvent* event) {
@@ -101,13 +108,19 @@ void MyWindow::KeepOnScreen() {
     // Larger than the screen (a small one, or a large scale): the window takes the screen's size
     // and its controls scroll at their places and sizes. The menu bar stays in view above them.
     content->setMinimumSize(content->size().expandedTo(content->minimumSize()));
+    // The keyboard stays with the window's fields: the scrolling area takes none (it would be
+    // a stop of every Tab round that shows no focus, and the window would open on it), and the
+    // field that had it before the controls moved into the area keeps it.
+    const QPointer<QWidget> focused = focusWidget();
     auto* area = new QScrollArea;
     area->setObjectName(QStringLiteral("screenFit"));
     area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidgetResizable(true);
     takeCentralWidget();
     area->setWidget(content);
     setCentralWidget(area);
+    if (focused && focused->window() == this) focused->setFocus();
     // A fixed size is released downwards only: the window never grows past its design, but by
     // the scroll bar. A window whose layout fixes its size to its content's gives that up too.
     if (layout() && layout()->sizeConstraint() == QLayout::SetFixedSize) layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
@@ -168,7 +181,8 @@ void MyWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MyWindow::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+  // A window already closed is not put back in the list by a late word of its activation.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) {
     WindowList::Activated(this);
     // Shortcuts act without the menus showing: their enabled state follows the front window.
     MainMenu::Instance().EnableMenus();

@@ -39,6 +39,9 @@ public:
   // Centres the window on the screen that shows its parent (the front window when none is
   // given, the primary screen when no window is open): where windows open unless told otherwise.
   void CentreOnParentScreen(const QWidget* parent = nullptr);
+  // The available area of the screen of the window in front, where a window opened from it
+  // opens; the main screen's when no other window is shown (at the start).
+  QRect FrontScreenArea() const;
 
   // Return presses the default button (unless the focused control takes Return itself);
   // Escape and Ctrl+"." press the cancel button, when the window has one, before the key

@@ -3,6 +3,7 @@
 #include "app/GlobalVariables.h"
 #include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
+#include "platform/HolderBeat.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -40,7 +41,9 @@ QuietCopies::QuietCopies(QString database, QString backup, std::function<void(Da
     : database_(std::move(database)), backup_(std::move(backup)), done_(std::move(done)), copied_(Stamp()) {
   sinceInput_.start();
   QCoreApplication::instance()->installEventFilter(this);
-  connect(&look_, &QTimer::timeout, this, [this] { Look(); });
+  // The file is looked at only once its folder has answered just now: on a home that stopped
+  // answering, the window's thread would wait in the look.
+  connect(&look_, &QTimer::timeout, this, [this] { platform::HolderBeat::WhenAnswering(this, [this] { Look(); }); });
   look_.start(LookEveryMs);
 }
 

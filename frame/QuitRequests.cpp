@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 
 #include "platform/EventLoop.h"
+#include "platform/HolderBeat.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -33,6 +34,8 @@ void OnSignal(int sig) {
   }
   requested = 1;
   platform::RequestStop();
+  // Heard even while the window's thread waits in a folder that stopped answering.
+  platform::HolderBeat::QuitAsked();
   const char c = static_cast<char>(sig);
   [[maybe_unused]] const ssize_t written = ::write(fds[1], &c, 1);
 }
@@ -77,6 +80,7 @@ QuitRequests::~QuitRequests() {
   const auto unasked = qScopeGuard([] {
     requested = 0;
     platform::ClearStopRequest();
+    platform::HolderBeat::QuitGivenUp();
   });
   if (!notifier_) return;
   for (int sig : kSignals) std::signal(sig, SIG_DFL);
@@ -123,5 +127,6 @@ void QuitRequests::Quit() {
   if (!quit_()) {
     requested = 0;
     platform::ClearStopRequest();
+    platform::HolderBeat::QuitGivenUp();
   }
 }

@@ -36,6 +36,8 @@ public:
   // otherwise records the text as given and answers it trimmed, followed by one blank.
   QByteArray Process(const QByteArray& code, int key);
   State& CurrentState() { return mStack.back(); }
+  // The page's letters are mostly right to left (PDFTextOrder::DirectionBalance below 0).
+  bool RightToLeftPage = false;
 
 protected:
   std::vector<State> mStack;

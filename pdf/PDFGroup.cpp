@@ -128,3 +128,11 @@ QByteArray PDFGroup::Event_GetPDFCode(const std::vector<std::shared_ptr<PDFXObje
   code += state.Pop() + PDFUtil::kLF;
   return code;
 }
+
+int PDFGroup::_TextDirectionBalance() const {
+  int balance = 0;
+  for (const auto& member : mContents) {
+    if (member) balance += member->_TextDirectionBalance();
+  }
+  return balance;
+}

@@ -19,6 +19,7 @@ public:
   // Removes the first entry that is this very object; nothing when it is not a member.
   void Remove(const std::shared_ptr<PDFPageContentObject>& member);
   int Count() const { return static_cast<int>(mContents.size()); }
+  int _TextDirectionBalance() const override;
 
   // The colour space all members share, or -1 when the group is empty or mixed.
   int ColorSpace() const override;

@@ -84,6 +84,9 @@ QByteArray PDFPage::BuildContent() {
     text.Append("0 0 " + FStr(VisibleWidth, 3) + " " + FStr(VisibleHeight, 3) + " re W n" + kLF);
   }
   PDFGraphicsState state;
+  int balance = 0;
+  for (const auto& content : mContents) balance += content ? content->_TextDirectionBalance() : 0;
+  state.RightToLeftPage = balance < 0;
   const size_t count = mContents.size();
   for (size_t i = 0; i < count; ++i) {
     text.Append(mContents[i]->_GetPDFCode(mResourcesObject->XObjects, VisibleHeight, state));

@@ -54,6 +54,9 @@ public:
   virtual void SetScale(std::shared_ptr<PDFVector> scale) = 0;
   virtual std::shared_ptr<PDFVector> PointOfScale() const = 0;
   virtual void SetPointOfScale(std::shared_ptr<PDFVector> point) = 0;
+  // The letters of the object's text written left to right less those written right to left
+  // (PDFTextOrder::DirectionBalance): the page's sum tells how some readers order its lines.
+  virtual int _TextDirectionBalance() const { return 0; }
   // Drops the object's references after a write.
   virtual void _ClearReferences() = 0;
   virtual double GetWidth() = 0;

@@ -16,6 +16,7 @@ class PDFText : public PDFVectorShapeBase {
 public:
   // Filled in black, not stroked.
   PDFText(QString text, QString fontName, double size, double left, double top);
+  int _TextDirectionBalance() const override;
 
   // May hold line ends of any convention; each starts a new line.
   QString Text;
@@ -83,9 +84,11 @@ protected:
   // One line shown with `op` ("Tj", or "'" to move to the next line first): runs of
   // characters the font cannot show go in their fallback fonts. "" for an empty line.
   QByteArray ShowLine(const QString& line, const QByteArray& op, PDFGraphicsState& state);
-  // A line that needs the shaper (TextShaping.h): its glyphs in visual order, each face's run in
-  // that face's embedded subset, placed where the shaper put them; the line's characters are
-  // given back in logical order as the span's actual text.
+  // A line that needs the shaper (TextShaping.h): its glyphs, each face's run in that face's
+  // embedded subset, placed where the shaper put them, and written so that readers give the
+  // characters back in the order typed: in visual order with spans where glyphs and
+  // characters differ, or, for a line with right-to-left text, in the order PDFTextOrder.h
+  // gives, inside one span for the whole line.
   QByteArray ShowShapedLine(const QString& line, bool rightToLeft, const QByteArray& op, PDFGraphicsState& state);
   QByteArray GetUnderlineCode(PDFGraphicsState& state);
   // Every setting of the other block but its text, font object, caches and inherited style.

@@ -1,5 +1,7 @@
 #include "platform/ColorPickerService.h"
 
+#include "platform/FrontScreen.h"
+
 #include "platform/ServiceSlot.h"
 
 #include <QColorDialog>
@@ -17,9 +19,12 @@ std::shared_ptr<ColorPickerService> ColorPickerService::Install(std::shared_ptr<
 }
 
 std::optional<QColor> DialogColorPickerService::PickColor(const QString& prompt, const QColor& initial) {
-  const QColor chosen = QColorDialog::getColor(initial, nullptr, prompt);
-  if (!chosen.isValid()) return std::nullopt;
-  return chosen;
+  QColorDialog dialog(initial);
+  dialog.setWindowTitle(prompt);
+  // Beside the window it serves, on that window's screen.
+  PlaceInFront(dialog);
+  if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid()) return std::nullopt;
+  return dialog.selectedColor();
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/FileDialogService.h"
 
 #include "platform/EventLoop.h"
+#include "platform/FrontScreen.h"
 
 #include "platform/ServiceSlot.h"
 
@@ -21,19 +22,6 @@ std::shared_ptr<FileDialogService> FileDialogService::Install(std::shared_ptr<Fi
   return slot.Install(std::move(service));
 }
 
-QString QtFileDialogService::OpenFile(const QString& filter) {
-  return Absolute(QFileDialog::getOpenFileName(nullptr, QString(), QString(), filter));
-}
-
-QString QtFileDialogService::SaveFile(const QString& filter, const QString& defaultName) {
-  return Absolute(QFileDialog::getSaveFileName(nullptr, QString(), defaultName, filter));
-}
-
-QString QtFileDialogService::SelectFolder() {
-  if (StopRequested()) return {};
-  return Absolute(QFileDialog::getExistingDirectory());
-}
-
 namespace {
 // Qt's dialogs have no prompt line: the prompt names the window when there is no title.
 QString RunDialog(QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode, const QString& filter,
@@ -46,10 +34,24 @@ QString RunDialog(QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode, 
   if (fileMode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
   if (!texts.action.isEmpty()) dialog.setLabelText(QFileDialog::Accept, texts.action);
   if (!defaultName.isEmpty()) dialog.selectFile(defaultName);
+  // Beside the window it serves, on that window's screen.
+  PlaceInFront(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return Absolute(dialog.selectedFiles().first());
 }
 }  // namespace
+
+QString QtFileDialogService::OpenFile(const QString& filter) {
+  return RunDialog(QFileDialog::AcceptOpen, QFileDialog::ExistingFile, filter, {}, {});
+}
+
+QString QtFileDialogService::SaveFile(const QString& filter, const QString& defaultName) {
+  return RunDialog(QFileDialog::AcceptSave, QFileDialog::AnyFile, filter, defaultName, {});
+}
+
+QString QtFileDialogService::SelectFolder() {
+  return RunDialog(QFileDialog::AcceptOpen, QFileDialog::Directory, {}, {}, {});
+}
 
 QString QtFileDialogService::OpenFile(const QString& filter, const FileDialogTexts& texts) {
   return RunDialog(QFileDialog::AcceptOpen, QFileDialog::ExistingFile, filter, {}, texts);

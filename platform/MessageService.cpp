@@ -1,12 +1,12 @@
 #include "platform/MessageService.h"
 
 #include "platform/EventLoop.h"
+#include "platform/FrontScreen.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalKeyboard.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QScreen>
 #include <QPushButton>
 #include <cstdio>
 #include <mutex>
@@ -41,8 +41,8 @@ void DialogMessageService::ShowMessage(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     return;
   }
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+  // Beside the window it answers, on that window's screen.
+  const QRect area = AreaInFront();
   const auto box = MakeMessageBox(text, area);
   const KeysHeldUntilReadable typedAhead(box.get());
   box->exec();
@@ -65,8 +65,8 @@ bool DialogMessageService::Ask(const QString& message, const QString& explanatio
     std::fprintf(stderr, "%s%s\n", message.toLocal8Bit().constData(), explanation.toLocal8Bit().constData());
     return false;
   }
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+  // Beside the window it answers, on that window's screen.
+  const QRect area = AreaInFront();
   const auto box = MakeBox(message, explanation.trimmed(), area,
                            {{actionCaption, QStringLiteral("btnAction"), true, !cancelIsDefault},
                             {cancelCaption, QStringLiteral("btnCancel"), false, cancelIsDefault}});

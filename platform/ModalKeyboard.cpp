@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <vector>
 
 #include <xcb/xcb.h>
@@ -34,6 +35,45 @@ bool WithinBox(const QWindow* window, const QWindow* box) {
   return false;
 }
 
+// Set on a box's window once the X server has given it the keyboard: a key typed into another
+// of the application's windows before then was typed before the box was there to be seen.
+constexpr char kHadTheKeyboard[] = "tabrixHadTheKeyboard";
+
+// The keys typed into another window before the box they were moved to had the keyboard, by the
+// server's time and key code, until the box sees them arrive.
+struct TypedAheadKey {
+  xcb_timestamp_t time;
+  xcb_keycode_t code;
+  bool press;
+};
+std::deque<TypedAheadKey>& TypedAheadKeys() {
+  static std::deque<TypedAheadKey> keys;
+  return keys;
+}
+
+// Whether the key reaching a box is one typed ahead of it; taken off the list when it is
+// (a shortcut look at the press leaves it for the press itself).
+bool TypedAhead(const QKeyEvent& event, bool take) {
+  auto& keys = TypedAheadKeys();
+  const bool press = event.type() != QEvent::KeyRelease;
+  for (auto it = keys.begin(); it != keys.end(); ++it) {
+    if (it->time != static_cast<xcb_timestamp_t>(event.timestamp()) || it->code != event.nativeScanCode() ||
+        it->press != press) {
+      continue;
+    }
+    if (take) keys.erase(it);
+    return true;
+  }
+  return false;
+}
+
+void NoteTypedAhead(const xcb_key_press_event_t& key) {
+  auto& keys = TypedAheadKeys();
+  // Bounded: a key the toolkit never delivered (its window went) is forgotten in time.
+  if (keys.size() >= 256) keys.pop_front();
+  keys.push_back({key.time, key.detail, (key.response_type & 0x7f) == XCB_KEY_PRESS});
+}
+
 class BoxKeepsTheKeyboard : public QAbstractNativeEventFilter {
 public:
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
@@ -55,7 +95,8 @@ public:
       const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
       // A pointer grab moving the focus about (a menu) is not a window taking the keyboard.
       if (focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB) return false;
-      const QWindow* focused = WindowWithId(focus->event);
+      QWindow* focused = WindowWithId(focus->event);
+      if (focused == boxWindow) boxWindow->setProperty(kHadTheKeyboard, true);
       if (!focused || WithinBox(focused, boxWindow)) return false;
       xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, boxId, XCB_CURRENT_TIME);
       xcb_flush(connection);
@@ -67,6 +108,8 @@ public:
     auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
     const QWindow* typedInto = WindowWithId(key->event);
     if (!typedInto || WithinBox(typedInto, boxWindow)) return false;
+    // Typed before the box had the keyboard: meant for the window it was typed into.
+    if (!boxWindow->property(kHadTheKeyboard).toBool()) NoteTypedAhead(*key);
     xcb_key_press_event_t moved = *key;
     moved.event = boxId;
     moved.child = XCB_NONE;
@@ -94,6 +137,23 @@ bool KeyboardWithNoWindow(xcb_connection_t* connection, xcb_window_t root) {
   return focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == root;
 }
 
+QWidget* WindowTakingTheKeyboard(const QWindow* window);
+
+// The application's window in front that takes the keyboard, by the X server's stacking order.
+QWindow* FrontWindow(xcb_connection_t* connection, xcb_window_t root) {
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+  if (!tree) return nullptr;
+  QWindow* front = nullptr;
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  // Bottom to top: the last one found is in front.
+  for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+    QWindow* window = WindowWithId(children[i]);
+    if (window && window->isVisible() && WindowTakingTheKeyboard(window)) front = window;
+  }
+  free(tree);
+  return front;
+}
+
 void HandOnTheKeyboard() {
   auto& order = KeyboardOrder();
   order.erase(std::remove_if(order.begin(), order.end(), [](const QPointer<QWindow>& w) { return !w || !w->isVisible(); }),
@@ -102,10 +162,14 @@ void HandOnTheKeyboard() {
   if (QWidget* box = QApplication::activeModalWidget()) next = box->windowHandle();
   if (!next && !order.empty()) next = order.front();
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!next || !next->handle() || !x11 || !x11->connection()) return;
+  if (!x11 || !x11->connection()) return;
   xcb_connection_t* connection = x11->connection();
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   if (!screen || !KeyboardWithNoWindow(connection, screen->root)) return;
+  // None of the windows that had the keyboard is left (a window opened behind the ones that
+  // took it, and they closed): the window in front, as a window manager would choose.
+  if (!next) next = FrontWindow(connection, screen->root);
+  if (!next || !next->handle()) return;
   // At the server's current time: the toolkit's own request carries the time of its last
   // event, older than the closing that left the keyboard nowhere, and the server refuses it.
   xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(next->winId()), XCB_CURRENT_TIME);
@@ -238,19 +302,31 @@ KeysHeldUntilReadable::~KeysHeldUntilReadable() {
 
 bool KeysHeldUntilReadable::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (box_ && watched == box_ && type == QEvent::Paint && !drawn_.isValid()) drawn_.start();
-  if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
-  if (!box_ || Readable() || !watched->isWidgetType()) return false;
+  const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+  if (!box_ || !watched->isWidgetType() || (!key && (type != QEvent::Paint || drawn_.isValid()))) return false;
   auto* widget = static_cast<QWidget*>(watched);
   if (widget != box_ && !box_->isAncestorOf(widget)) return false;
+  // On screen once it or a part of it is first drawn.
+  if (!key) {
+    drawn_.start();
+    return false;
+  }
+  auto* pressed = static_cast<QKeyEvent*>(event);
   // A command (Ctrl+Q) is no answer typed ahead: it goes on to what the program does with it.
-  if (static_cast<QKeyEvent*>(event)->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  if (pressed->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const bool typedAhead = TypedAhead(*pressed, type != QEvent::ShortcutOverride);
+  // Pressed at the box after it could be read: its own answer.
+  if (!typedAhead && Readable()) return false;
   if (type == QEvent::ShortcutOverride) {
     event->accept();  // no button's shortcut either
     return true;
   }
-  auto* key = static_cast<QKeyEvent*>(event);
-  held_.push_back({int(type), key->key(), int(key->modifiers()), key->text(), key->isAutoRepeat()});
+  // Typed before the box was there: it goes where it was typed once the box has closed. A key
+  // pressed at the box before it could be read is dropped: it was no answer to what the box
+  // says, and sent on to the window behind, Return would press its default button once more.
+  if (typedAhead) {
+    held_.push_back({int(type), pressed->key(), int(pressed->modifiers()), pressed->text(), pressed->isAutoRepeat()});
+  }
   return true;
 }
 

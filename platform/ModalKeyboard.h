@@ -35,12 +35,14 @@ void HandOnTheKeyboardOfAClosedWindow();
 // program's window. Does nothing on a platform other than X11. Call once, as above.
 void GiveTheKeyboardToAWindowOpenedInFront();
 
-// While a box is up, holds back the keys that reach it before a person could have read it: on
-// screen (first drawn) for kReadingTime. Those were typed ahead, meant for the window that had
-// the keyboard (40 products typed in a row, the box of one refused among them): they must
-// never answer the box. When the box closes they go, in order, to the widget that had the
-// keyboard as the box opened, where they were typed. Keys reaching the box after it could be
-// read are its own. Lives as long as the box's modal loop.
+// While a box is up, keeps keys from answering it before a person could have read it: on
+// screen (first drawn) for kReadingTime. A key typed ahead of the box, into the window that had
+// the keyboard before the box was there to take it (40 products typed in a row, the box of one
+// refused among them), is held and goes, once the box closes, in order, to the widget that had
+// the keyboard as the box opened, where it was typed. A key pressed at the box before it could
+// be read is dropped: it answers nothing, and sent on to the window behind, Return would press
+// its default button a second time. Keys pressed at the box after it could be read are its own.
+// Lives as long as the box's modal loop.
 class KeysHeldUntilReadable : public QObject {
 public:
   static constexpr int kReadingTime = 400;  // milliseconds

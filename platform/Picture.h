@@ -16,6 +16,14 @@ inline constexpr qint64 kMaxPictureBytes = 256LL * 1024 * 1024;
 // is not allowed or the memory cannot be had.
 QImage NewPicture(int width, int height, int depth);
 
+// A picture file is read only while its pixels take at most this much memory: a picture of a
+// few kilobytes may say it is 8,000 by 8,000 pixels and need 256 MB once read.
+inline constexpr qint64 kMaxReadPictureBytes = 128LL * 1024 * 1024;
+
+// The picture in the file; null when it cannot be read, with why in words ("its data is
+// damaged or incomplete") when asked.
+QImage ReadPicture(const QString& path, QString* why = nullptr);
+
 // True for a picture of depth 1 as NewPicture makes it.
 bool IsBlackAndWhite(const QImage& picture);
 

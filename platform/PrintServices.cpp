@@ -1,5 +1,7 @@
 #include "platform/PrintServices.h"
 
+#include "platform/FrontScreen.h"
+
 #include "platform/EventLoop.h"
 
 #include "platform/MessageService.h"
@@ -52,6 +54,7 @@ bool DialogPageSetupService::ShowPageSetup(PrinterSetup& setup) {
   QPrinter printer(QPrinter::HighResolution);
   setup.ApplyTo(printer);
   QPageSetupDialog dialog(&printer, nullptr);
+  PlaceInFront(dialog);
   if (dialog.exec() != QDialog::Accepted) return false;
   setup.TakeFrom(printer);
   return true;
@@ -62,6 +65,7 @@ std::shared_ptr<PrinterGraphics> DialogPrintService::OpenPrinter(PrinterSetup& s
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   setup.ApplyTo(*printer);
   QPrintDialog dialog(printer.get(), nullptr);
+  PlaceInFront(dialog);
   if (Exec(dialog) != QDialog::Accepted) return nullptr;
   setup.TakeFrom(*printer);
   return SurfaceOf(std::move(printer));

@@ -1,6 +1,9 @@
 #include "platform/RegularFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <utility>
 #include <sqlite3.h>
@@ -80,6 +83,46 @@ int GetLastError(sqlite3_vfs*, int size, char* out) { return underlying->xGetLas
 int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* now) { return underlying->xCurrentTimeInt64(underlying, now); }
 
 }  // namespace
+
+QString WhyNoFile(const QString& path, int* error) {
+  if (error) *error = 0;
+  struct stat info {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    const int why = path.isEmpty() ? ENOENT : errno;
+    if (error) *error = why;
+    return QString::fromLocal8Bit(std::strerror(why));
+  }
+  return KindOf(info);
+}
+
+QString MissingDatabaseWords(const QString& path) {
+  int error = 0;
+  const QString why = WhyNoFile(path, &error);
+  if (why.isEmpty()) return QString();
+  const QString named = QFileInfo(path).absoluteFilePath();
+  if (error == ENOENT) return QStringLiteral("Database file could not be found: ") + named;
+  return QStringLiteral("The database file could not be reached: ") + named + QStringLiteral(": ") + why;
+}
+
+bool LostMountError(int error) {
+  switch (error) {
+    case ENOTCONN:
+    case ESTALE:
+    case ENODEV:
+    case ENXIO:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ECONNABORTED:
+    case ECONNRESET:
+    case ECONNREFUSED:
+    case ETIMEDOUT:
+      return true;
+    default:
+      return false;
+  }
+}
 
 QString SpecialKind(const QString& path) {
   struct stat info {};

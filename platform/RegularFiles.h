@@ -14,6 +14,19 @@ namespace platform {
 // The name itself is looked at, never what a link points to.
 QString SpecialKind(const QString& path);
 
+// Why the file at path cannot be opened as the regular file it should be (a link is followed):
+// empty when it can; else the system's words for what stat found ("No such file or directory",
+// "Transport endpoint is not connected") or what stands there ("a directory"); error, when
+// given, takes the errno (0 for what stands there).
+QString WhyNoFile(const QString& path, int* error = nullptr);
+// The words for a database file that cannot be opened, naming it: "Database file could not be
+// found: <path>" when it is not there, else "The database file could not be reached: <path>:
+// <why>". Empty when it is a file.
+QString MissingDatabaseWords(const QString& path);
+// Whether an errno says the file's mount or its network is lost rather than the file itself
+// (a FUSE mount whose daemon ended, a stale NFS handle, a server gone).
+bool LostMountError(int error);
+
 // Puts the guard in front of the database engine's file opening (once; every later open of
 // any database goes through it).
 void GuardDatabaseFiles();

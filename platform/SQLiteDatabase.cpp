@@ -1,5 +1,6 @@
 #include "platform/SQLiteDatabase.h"
 
+#include "platform/HolderBeat.h"
 #include "platform/RegularFiles.h"
 
 #include "platform/Cents.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <list>
 #include <climits>
+#include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -199,6 +201,17 @@ struct SQLiteDatabase::Impl {
   void SetErrorFromDb() {
     SetError(db ? Text(sqlite3_errmsg(db)) : QStringLiteral("The database is not open"));
     errorCode = db ? sqlite3_errcode(db) & 0xff : 0;
+    // "unable to open database file" or "disk I/O error" when the file's mount or network is
+    // lost: the system's words say which, and the file is named.
+    if (const int system = db ? sqlite3_system_errno(db) : 0;
+        (errorCode == SQLITE_IOERR || errorCode == SQLITE_CANTOPEN) && LostMountError(system)) {
+      const int code = errorCode;
+      // The business's own folder lost: as the keeper of its note would have found.
+      HolderBeat::NoteUnreachable(file, system);
+      SetError(errorMessage + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(system)) + QStringLiteral(": ") +
+               QFileInfo(file).absoluteFilePath());
+      errorCode = code;
+    }
     if (std::exchange(stepBoundHit, false)) {
       SetError(QStringLiteral("The file \"%1\" kept one query working far longer than the %2 MB it holds could need, "
                               "and was read no further")
@@ -486,8 +499,8 @@ bool SQLiteDatabase::Connect() {
   Impl& d = *impl_;
   d.ClearError();
   if (d.db) return true;
-  if (d.file.isEmpty() || !QFileInfo(d.file).isFile()) {
-    d.SetError(QStringLiteral("Database file could not be found"));
+  if (const QString missing = MissingDatabaseWords(d.file); d.file.isEmpty() || !missing.isEmpty()) {
+    d.SetError(d.file.isEmpty() ? QStringLiteral("Database file could not be found") : missing);
     return false;
   }
   FileId id;

@@ -5,10 +5,12 @@
 #include "db/ConnectionController.h"
 #include "db/JournalElsewhere.h"
 #include "platform/EventLoop.h"
+#include "platform/HolderBeat.h"
 #include "platform/FileLock.h"
 #include "platform/LockHolder.h"
 #include "platform/MessageService.h"
 #include "records/Entry.h"
+#include "records/HolderNote.h"
 #include "records/Invoice.h"
 #include "records/Project.h"
 #include "records/RecordOperation.h"
@@ -226,9 +228,10 @@ bool ForgetRecordKeeping(Connection& conn, const QString& kind, const QString& m
 
 std::atomic<int> locksHere{0};
 
-// The lock held for the open business, on its database file, and that file's path.
+// The lock held for the open business, on its database file, and that file's path; and its note.
 platform::FileLock businessLock;
 QString businessLockPath;
+platform::HolderRecord businessNote;
 // The name the business's file was last held by before this copy took it.
 QString previousName;
 
@@ -432,6 +435,12 @@ bool Unsettled(QString* failure) {
 
 Settling SettleUnfinishedRun(QString* notice, const RunLock* held) {
   const QString eol = SharedLibrary::EndOfLine;
+  // A record is another's that ended only while this copy holds the business: once another
+  // copy has taken it over, the record may be that copy's run under way.
+  if (QString lost; !BusinessStillHeld(&lost)) {
+    *notice = QStringLiteral("This copy no longer holds the business, so it settles nothing of its invoice runs:") + eol + lost;
+    return Settling::RunningElsewhere;
+  }
   QString readFailure;
   if (!Unsettled(&readFailure)) {
     if (readFailure.isEmpty()) return Settling::Nothing;
@@ -639,41 +648,71 @@ Hold HoldBusiness(const QString& database, QString* failure) {
   // mount, a folder renamed or linked) meets the same lock. It never conflicts with the
   // engine's own locks on the file, and its descriptor stays open until the business is let go,
   // after the engine has ended its work: closing it earlier would let go of the engine's locks.
+  const QString refusedTail = QStringLiteral("A business is kept by one copy at a time, so that nothing one writes is "
+                                             "lost to the other. Close it there, or choose another business.");
   switch (businessLock.TryLockExisting(database)) {
-    case platform::FileLock::Outcome::Locked:
-      businessLockPath = database;
-      previousName = platform::LastNotedHolder(database).path;
-      platform::NoteLockHolder(businessLock.Descriptor(), QFileInfo(database).absoluteFilePath());
-      return Hold::Held;
+    case platform::FileLock::Outcome::Locked: break;
     case platform::FileLock::Outcome::HeldElsewhere:
       *failure = kOpenElsewhere + SharedLibrary::EndOfLine + QFileInfo(database).absolutePath() + SharedLibrary::EndOfLine +
-                 HolderText(database) + SharedLibrary::EndOfLine +
-                 QStringLiteral("A business is kept by one copy at a time, so that nothing one writes is lost to the "
-                                "other. Close it there, or choose another business.");
+                 HolderText(database) + SharedLibrary::EndOfLine + refusedTail;
       return Hold::HeldElsewhere;
-    case platform::FileLock::Outcome::Failed: break;
+    case platform::FileLock::Outcome::Failed:
+      *failure = QStringLiteral("The business could not take its lock, so it was not opened:") + SharedLibrary::EndOfLine +
+                 database + QStringLiteral(": ") + businessLock.Failure();
+      return Hold::Failed;
   }
-  *failure = QStringLiteral("The business could not take its lock, so it was not opened:") + SharedLibrary::EndOfLine +
-             database + QStringLiteral(": ") + businessLock.Failure();
-  return Hold::Failed;
+  // A lock holds for this machine's mount of the folder alone; the note beside the file is seen
+  // by every copy, through any mount, on any machine. Taken before anything reads the file: a
+  // copy reading beside another's pending change would take its journal for a crashed one's.
+  QString noted;
+  switch (HolderNote::Take(businessNote, database, false, refusedTail, &noted)) {
+    case HolderNote::Taken::Held: break;
+    case HolderNote::Taken::HeldElsewhere:
+      businessLock.Unlock();
+      *failure = noted;
+      return Hold::HeldElsewhere;
+    case HolderNote::Taken::Failed:
+      businessLock.Unlock();
+      *failure = QStringLiteral("The business could not take its lock, so it was not opened:") + SharedLibrary::EndOfLine +
+                 noted;
+      return Hold::Failed;
+  }
+  businessLockPath = database;
+  previousName = platform::LastNotedHolder(database).path;
+  platform::NoteLockHolder(businessLock.Descriptor(), QFileInfo(database).absoluteFilePath());
+  // Kept fresh for the copies that watch it, by a process of its own.
+  if (businessNote.Held()) platform::HolderBeat::Start(businessNote.Path(), businessNote.Content());
+  return Hold::Held;
 }
 
-Hold HoldForChange(const QString& database, platform::FileLock& lock, QString* failure) {
+Hold HoldForChange(const QString& database, ChangeHold& hold, QString* failure, bool glance) {
   // The business this copy has open is changed by its holder.
   if (businessLock.Held() && JournalElsewhere::SameFile(businessLockPath, database)) return Hold::Held;
   // A folder without a database has nothing another copy could hold.
   if (!QFileInfo::exists(database)) return Hold::Held;
-  switch (lock.TryLockExisting(database)) {
-    case platform::FileLock::Outcome::Locked: return Hold::Held;
+  const QString refusedTail = QStringLiteral("A business is changed only while no other copy has it open. Close it there first.");
+  switch (hold.lock.TryLockExisting(database)) {
+    case platform::FileLock::Outcome::Locked: break;
     case platform::FileLock::Outcome::HeldElsewhere:
       *failure = kOpenElsewhere + SharedLibrary::EndOfLine + QFileInfo(database).absolutePath() + SharedLibrary::EndOfLine +
-                 HolderText(database) + SharedLibrary::EndOfLine +
-                 QStringLiteral("A business is changed only while no other copy has it open. Close it there first.");
+                 HolderText(database) + SharedLibrary::EndOfLine + refusedTail;
       return Hold::HeldElsewhere;
-    case platform::FileLock::Outcome::Failed: break;
+    case platform::FileLock::Outcome::Failed:
+      *failure = QStringLiteral("The business could not take its lock, so it was not changed:") + SharedLibrary::EndOfLine +
+                 database + QStringLiteral(": ") + hold.lock.Failure();
+      return Hold::Failed;
   }
-  *failure = QStringLiteral("The business could not take its lock, so it was not changed:") + SharedLibrary::EndOfLine +
-             database + QStringLiteral(": ") + lock.Failure();
+  QString noted;
+  switch (HolderNote::Take(hold.note, database, glance, refusedTail, &noted)) {
+    case HolderNote::Taken::Held: return Hold::Held;
+    case HolderNote::Taken::HeldElsewhere:
+      hold.lock.Unlock();
+      *failure = noted;
+      return Hold::HeldElsewhere;
+    case HolderNote::Taken::Failed: break;
+  }
+  hold.lock.Unlock();
+  *failure = QStringLiteral("The business could not take its lock, so it was not changed:") + SharedLibrary::EndOfLine + noted;
   return Hold::Failed;
 }
 
@@ -707,8 +746,30 @@ bool ForgetRunRecordOf(const QString& database, QString* failure) {
 QString PreviousHolderName() { return previousName; }
 
 void LetBusinessGo() {
+  // The note's keeper ends first, so that it never makes the note again once it is removed.
+  platform::HolderBeat::Stop();
+  businessNote.Release();
   businessLock.Unlock();
   businessLockPath.clear();
+}
+
+void BusinessMoved(const QString& database) {
+  if (!businessNote.Held()) return;
+  platform::HolderBeat::Stop();
+  businessNote.Moved(HolderNote::Of(database));
+}
+
+bool BusinessStillHeld(QString* why) {
+  if (!businessNote.Held()) return true;
+  if (platform::HolderBeat::Now() == platform::HolderBeat::Home::TakenOver) {
+    platform::HolderBeat::Now(why);
+    return false;
+  }
+  return businessNote.StillOurs(why);
+}
+
+QStringList HoldersFilesOf(const QString& database) {
+  return {QFileInfo(LockFileOf(database)).fileName(), QFileInfo(HolderNote::Of(database)).fileName()};
 }
 
 }  // namespace InvoiceRunJournal

@@ -10,6 +10,7 @@
 //
 // The tables are the program's own, made when missing; no table of the books changes.
 #include "platform/FileLock.h"
+#include "platform/HolderRecord.h"
 
 #include <QString>
 #include <QStringList>
@@ -141,25 +142,40 @@ bool RunUnderwayHere();
 // The lock's file beside the business's database; empty without an open business.
 QString LockFilePath();
 QString LockFileOf(const QString& database);
+// The names beside a business's database that belong to the copy holding it, never copied
+// with the business.
+QStringList HoldersFilesOf(const QString& database);
 
 // ---- Who has the business ----
 
 // A business is written by one copy of the program at a time: the copy that opens it holds a
 // lock on its database file from the opening to the close, and a run of that copy takes the
-// run's lock within. A copy that ends however it ends (kill -9 too) lets it go.
+// run's lock within. A copy that ends however it ends (kill -9 too) lets it go. The lock keeps
+// out every copy of this machine whatever path reaches the file; the note beside it
+// (HolderNote) every copy of any machine or mount that reaches the folder.
 enum class Hold { Held, HeldElsewhere, Failed };
 // failure: the words to show when it is not Held.
 Hold HoldBusiness(const QString& database, QString* failure);
 void LetBusinessGo();
+// The business's folder took a new name (at its close): its note is found there.
+void BusinessMoved(const QString& database);
+// Whether this copy still holds the business it opened (its note was not taken over); why not
+// in *why.
+bool BusinessStillHeld(QString* why);
 // The path the business's file was held by before HoldBusiness took it (the last holder's note
 // on the file); empty when none was noted.
 QString PreviousHolderName();
 extern const QString kOpenElsewhere;
 // For a change made to a business from beside it (the chooser's Delete, Change name and
-// Duplicate): Held when no other copy has it open, lock then keeping others out until the
+// Duplicate): Held when no other copy has it open, hold then keeping others out until the
 // change is done (it is let go after every connection of the change has closed), or when it is
-// the business this copy holds; otherwise failure holds the words to show.
-Hold HoldForChange(const QString& database, platform::FileLock& lock, QString* failure);
+// the business this copy holds; otherwise failure holds the words to show. With glance, a copy
+// on another machine is not waited for: its note refuses the change at once.
+struct ChangeHold {
+  platform::FileLock lock;
+  platform::HolderRecord note;
+};
+Hold HoldForChange(const QString& database, ChangeHold& hold, QString* failure, bool glance = false);
 // Forgets the run's record in the database file of a copy of a business, so that the copy
 // never settles the run of the business it was made from. False, with the reason.
 bool ForgetRunRecordOf(const QString& database, QString* failure);

@@ -2,6 +2,7 @@
 
 #include "app/SharedLibrary.h"
 #include "db/ConnectionController.h"
+#include "platform/HolderBeat.h"
 
 RecordOperation::RecordOperation(const QString& name, std::shared_ptr<ConnectionController> controller)
     : conn(name, std::move(controller)), name_(name) {
@@ -26,5 +27,9 @@ bool RecordOperation::ReportFailure(const QString& text) const {
 }
 
 void RecordOperation::Report(const QString& text) const {
+  // A file out of reach was said by the open that met it.
+  if (conn.Controller() && conn.Controller()->FailureSaidAlready()) return;
+  // A folder whose mount is lost is said once, as the program ends.
+  if (platform::HolderBeat::FolderLost()) return;
   SharedLibrary::MyMsgBox(text + SharedLibrary::EndOfLine + conn.GetErrorMessage());
 }

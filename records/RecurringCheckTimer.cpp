@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
+#include "platform/HolderBeat.h"
 #include "records/Recurring.h"
 #include "records/RecurringEntryCopy.h"
 
@@ -31,6 +32,11 @@ void RecurringCheckTimer::Event_Action() {
   const auto& controller = GlobalVariables::ConnController;
   if (ConnectionController::AnyTransactionPending() || (controller && controller->IsBusy())) {
     SharedLibrary::WriteDebug(QStringLiteral("A database transaction is pending; the recurring check waits"));
+    return;
+  }
+  // A folder that does not answer would hold the check, and its thread, in the file system.
+  if (!platform::HolderBeat::Answering()) {
+    SharedLibrary::WriteDebug(QStringLiteral("The business's folder does not answer; the recurring check waits"));
     return;
   }
   running_ = true;

@@ -96,6 +96,7 @@ public:
     QString field;       // the field's text in the template, its words unreplaced
     QString characters;  // each once
     bool inRow = true;   // a cut text: in a row of the body, or elsewhere on the page
+    const void* element = nullptr;  // the element noted, where each element is named on its own
   };
   // One line for each, for a run's summary or an output's message; empty when there are none.
   QStringList MissingTextLines() const;
@@ -252,6 +253,9 @@ protected:
   std::unique_ptr<platform::XmlDocument> xmlTemplate;
   // The surface while PrintFlg is set: a printer page or a preview picture.
   std::shared_ptr<platform::Graphics> g;
+  // The size paper prints the current document's page at, 1 unless it is shrunk to fit: the
+  // preview holds the paper's, so that it names what paper will name.
+  double PaperScale = 1;
 
 public:
   QString attName;
@@ -365,10 +369,15 @@ private:
   std::vector<MissingText> belowPaper_;
   // Barcodes that do not carry their data (the reason in `characters`): once per document and barcode.
   std::vector<MissingText> barcodeFaults_;
+  // Pictures whose file cannot be read (why in `characters`), left out: once per document and element.
+  std::vector<MissingText> unreadablePictures_;
   QStringList onPaper_;
   // Adds the field to one of the lists above, once per document and field.
   void NoteOnce(std::vector<MissingText>& list, const platform::XmlNode& node, const QString& characters,
                 bool inRow = true);
+  // Adds the element to the list once per document: two elements of the same field are named
+  // each on its own, as each may change it in its own way.
+  void NoteElement(std::vector<MissingText>& list, const platform::XmlNode& node, const QString& reason);
   // While set, a figure too wide for its field at the smallest readable size may break.
   bool figuresMayBreak_ = false;
   // A row taller than a page's body goes on over the next pages: the points of the current row,

@@ -146,12 +146,22 @@ std::shared_ptr<TemplateImageElement> Template::GetImage(const platform::XmlNode
   // delete, a file outside its own folder.
   const bool confined = TemplateImageElement::IsConfinedName(name);
   const QString file = confined ? QFileInfo(xmlFile).absoluteDir().filePath(name) : QString();
+  QString unreadable;
   QImage picture;
-  if (confined && QFileInfo(file).isFile()) picture = QImage(file);
+  if (name.isEmpty()) {
+    unreadable = QStringLiteral("the element names no picture file");
+  } else if (!confined) {
+    unreadable = QStringLiteral("it is not a file of the template's folder");
+  } else if (!QFileInfo(file).isFile()) {
+    unreadable = QStringLiteral("there is no such file in the template's folder");
+  } else {
+    picture = platform::ReadPicture(file, &unreadable);
+  }
   if (picture.isNull()) picture = QuestionMarkPicture();
   auto image = std::make_shared<TemplateImageElement>();
   image->SetProperties(picture.width(), picture.height(), NumberOf(node, "left"), NumberOf(node, "top"), file,
                        picture);
+  image->Unreadable = unreadable;
   if (!confined) image->KeepFileName(name);
   return image;
 }

@@ -21,9 +21,14 @@
 #include "templates/TemplateLineElement.h"
 #include "templates/TemplateValues.h"
 
+#include <QLocale>
 #include <array>
+#include <cmath>
 
 namespace {
+
+// The narrowest bar a scanner of 150 dots per inch reads: two of its dots.
+constexpr double kNarrowestScannedBar = 2 * 72.0 / 150;
 
 int SectionNumber(const platform::XmlNode& element, const char* attribute) {
   const platform::XmlNode* section = element.Parent();
@@ -197,6 +202,12 @@ QString Template::StandardPDFFont(const QString& name) const {
 
 void Template::PrintImage(const platform::XmlNode& node) {
   const auto image = GetImage(node);
+  // A picture that cannot be read is named and left out: its stand-in would cover what lies
+  // under it.
+  if (!image->Unreadable.isEmpty()) {
+    NoteElement(unreadablePictures_, node, image->Unreadable);
+    return;
+  }
   const int x = ElementX(node, *image);
   const int y = Object2DExtensions::Top(*image) + CurrTop;
   const int w = platform::ToInteger(image->Width);
@@ -256,6 +267,15 @@ void Template::PrintBarcode(const platform::XmlNode& node) {
       faults << (code39 ? QStringLiteral("Code 39") : QStringLiteral("Code 128")) + QStringLiteral(" cannot encode \"") +
                     left + QStringLiteral("\", which is left out");
     }
+    // Code 39 has capitals only: a scanner reads "AB-12X" for "AB-12x".
+    QString lower;
+    for (const QChar c : barcode->Value) {
+      if (code39 && c != c.toUpper() && !left.contains(c) && !lower.contains(c)) lower += c;
+    }
+    if (!lower.isEmpty()) {
+      faults << QStringLiteral("Code 39 has no small letters, so \"") + lower + QStringLiteral("\" is printed as \"") +
+                    lower.toUpper() + QStringLiteral("\"");
+    }
   }
   const bool fits = natural <= w;
   if (!fits) {
@@ -263,8 +283,14 @@ void Template::PrintBarcode(const platform::XmlNode& node) {
                              "printed; make the box wider or the data shorter")
                   .arg(natural)
                   .arg(w);
+  } else if (const double bar = std::max(1, natural > 0 ? w / natural : 1) * PaperScale; bar < kNarrowestScannedBar) {
+    // A page shrunk to fit its paper shrinks the bars with it, below what a scanner tells apart.
+    faults << QStringLiteral("printed at %1% of its size, its narrowest bars are %2 points wide, too narrow to scan "
+                             "(%3 at least); make the box wider or print on larger paper")
+                  .arg(std::max(1, int(std::floor(PaperScale * 100))))
+                  .arg(QLocale().toString(bar, 'f', 2), QLocale().toString(kNarrowestScannedBar, 'f', 2));
   }
-  if (!faults.isEmpty()) NoteOnce(barcodeFaults_, node, faults.join(QStringLiteral("; ")));
+  if (!faults.isEmpty()) NoteElement(barcodeFaults_, node, faults.join(QStringLiteral("; ")));
   if (!fits) return;
   if (PrintFlg) {
     if (!g) return;

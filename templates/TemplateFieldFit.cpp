@@ -296,6 +296,13 @@ void Template::NoteOnce(std::vector<MissingText>& list, const platform::XmlNode&
   if (!known) list.push_back({document, name, characters, inRow});
 }
 
+void Template::NoteElement(std::vector<MissingText>& list, const platform::XmlNode& node, const QString& reason) {
+  const QString document = DocumentName();
+  const bool known =
+      std::any_of(list.begin(), list.end(), [&](const MissingText& c) { return c.document == document && c.element == &node; });
+  if (!known) list.push_back({document, node.GetAttribute(QStringLiteral("value")), reason, true, &node});
+}
+
 void Template::NoteSmallFigure(const platform::XmlNode& node, const TemplateFieldElement& field, const QString& value) {
   const std::vector<FigureText::Span> figures = FigureText::Spans(value);
   if (figures.empty()) return;

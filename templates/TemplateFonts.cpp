@@ -66,6 +66,11 @@ QStringList Template::MissingTextLines() const {
                  QStringLiteral("\": part of its text falls below the paper's lower edge and is not printed; move the "
                                 "field up or give the page a bottom margin.");
   }
+  for (const MissingText& picture : unreadablePictures_) {
+    lines << (picture.document.isEmpty() ? QString() : picture.document + QStringLiteral(", ")) +
+                 QStringLiteral("picture \"") + picture.field + QStringLiteral("\" cannot be read: ") + picture.characters +
+                 QStringLiteral("; it is left out.");
+  }
   for (const MissingText& barcode : barcodeFaults_) {
     lines << (barcode.document.isEmpty() ? QString() : barcode.document + QStringLiteral(", ")) +
                  QStringLiteral("barcode \"") + barcode.field + QStringLiteral("\": ") + barcode.characters +

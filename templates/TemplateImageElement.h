@@ -22,6 +22,8 @@ public:
 
   QString ImageFile;  // the path of the image file; "" for none
   QImage Image;       // null for none
+  // Why the file gave no picture (Image is then the question mark); "" when it did.
+  QString Unreadable;
 
 private:
   QString fileName_;

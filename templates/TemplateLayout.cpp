@@ -46,6 +46,7 @@ void Template::NewJob() {
   g.reset();
   p.reset();
   PageSetup.reset();
+  PaperScale = 1;
   // The settings and the user are read once for the whole job.
   keptWords_.emplace();
   missingTexts_.clear();
@@ -53,6 +54,7 @@ void Template::NewJob() {
   smallFigures_.clear();
   belowPaper_.clear();
   barcodeFaults_.clear();
+  unreadablePictures_.clear();
   onPaper_.clear();
 }
 

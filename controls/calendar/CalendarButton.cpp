@@ -1,6 +1,7 @@
 #include "controls/calendar/CalendarButton.h"
 
 #include "app/DateText.h"
+#include "controls/FocusFrame.h"
 #include "controls/calendar/CalendarPicker.h"
 
 #include <QPainter>
@@ -8,7 +9,9 @@
 #include <QStylePainter>
 
 CalendarButton::CalendarButton(QWidget* parent) : QPushButton(parent) {
-  setFocusPolicy(Qt::NoFocus);
+  // Reached by Tab after its date field (Space opens the calendar); a click leaves the keyboard
+  // where it was.
+  setFocusPolicy(Qt::TabFocus);
   connect(this, &QPushButton::clicked, this, &CalendarButton::Event_Action);
 }
 
@@ -46,6 +49,7 @@ void CalendarButton::paintEvent(QPaintEvent*) {
   initStyleOption(&option);
   painter.drawControl(QStyle::CE_PushButtonBevel, option);
   painter.drawImage(IconDX, 0, icon_);
+  DrawFocusFrame(painter, *this);
 }
 
 void CalendarButton::Event_Action() {

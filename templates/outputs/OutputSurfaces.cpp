@@ -63,18 +63,22 @@ QString Sentence(const platform::PrinterGraphics::Fit& fit, int width, int heigh
 }  // namespace
 
 QString FitToPaper(const std::shared_ptr<platform::Graphics>& surface, const platform::PrinterSetup& setup, int width,
-                   int height) {
+                   int height, double* scale) {
+  if (scale) *scale = 1;
   auto printer = std::dynamic_pointer_cast<platform::PrinterGraphics>(surface);
   if (!printer) return {};
   const platform::PrinterGraphics::Fit fit =
       printer->FitPage(QSizeF(width, height), QPointF(setup.PageLeft(), setup.PageTop()));
+  if (scale) *scale = std::min(1.0, fit.scale);
   return Sentence(fit, width, height, printer->PaperSize());
 }
 
-QString FitSentence(int width, int height, const platform::PrinterSetup& setup) {
+QString FitSentence(int width, int height, const platform::PrinterSetup& setup, double* scale) {
   const QSizeF paper(setup.PageWidth(), setup.PageHeight());
-  return Sentence(platform::PrinterGraphics::FitOf(QSizeF(width, height), paper, QSizeF(setup.Width(), setup.Height())),
-                  width, height, paper);
+  const platform::PrinterGraphics::Fit fit =
+      platform::PrinterGraphics::FitOf(QSizeF(width, height), paper, QSizeF(setup.Width(), setup.Height()));
+  if (scale) *scale = std::min(1.0, fit.scale);
+  return Sentence(fit, width, height, paper);
 }
 
 bool AbortPaperJob(std::shared_ptr<platform::Graphics>& surface) {

@@ -26,13 +26,14 @@ bool StartPaperDocument(std::shared_ptr<platform::Graphics>& surface, platform::
 
 // Fits the template's page (width by height points, its corner where the setup's page-left and
 // page-top offsets put it) to the paper of the printer surface, for the document begun; the
-// sentence that tells the person how it was printed, or "" when the page fits as it is.
+// sentence that tells the person how it was printed, or "" when the page fits as it is. scale,
+// when given, takes the size the page is printed at (1 when it is not shrunk).
 QString FitToPaper(const std::shared_ptr<platform::Graphics>& surface, const platform::PrinterSetup& setup, int width,
-                   int height);
+                   int height, double* scale = nullptr);
 
-// The same sentence for a page of that size on the setup's paper, told before printing (the
-// preview).
-QString FitSentence(int width, int height, const platform::PrinterSetup& setup);
+// The same sentence (and scale) for a page of that size on the setup's paper, told before
+// printing (the preview).
+QString FitSentence(int width, int height, const platform::PrinterSetup& setup, double* scale = nullptr);
 
 // Drops the paper job's surface so that nothing of it prints; true when nothing was sent.
 bool AbortPaperJob(std::shared_ptr<platform::Graphics>& surface);

@@ -10,7 +10,7 @@ bool PaperInvoiceTemplate::NewInvoice(std::shared_ptr<Invoice> invoice) {
   PageSetup = OutputSurfaces::JobPageSetup(PageSetup, OutputSurfaces::InvoicePageSetupKey, true);
   if (!OutputSurfaces::StartPaperDocument(g, *PageSetup, BeginningOfJob)) return false;
   NoteOnPaper(OutputSurfaces::FitToPaper(g, *PageSetup, attWidth + attLeftMargin + attRightMargin,
-                                         attHeight + attTopMargin + attBottomMargin));
+                                         attHeight + attTopMargin + attBottomMargin, &PaperScale));
   PrintFlg = true;
   return InvoiceTemplate::NewInvoice(std::move(invoice));
 }

@@ -10,7 +10,7 @@ bool PaperReportTemplate::NewReport(std::unique_ptr<Record> rows) {
   PageSetup = OutputSurfaces::JobPageSetup(PageSetup, OutputSurfaces::ReportPageSetupKey, true);
   if (!OutputSurfaces::StartPaperDocument(g, *PageSetup, BeginningOfJob)) return false;
   NoteOnPaper(OutputSurfaces::FitToPaper(g, *PageSetup, attWidth + attLeftMargin + attRightMargin,
-                                         attHeight + attTopMargin + attBottomMargin));
+                                         attHeight + attTopMargin + attBottomMargin, &PaperScale));
   PrintFlg = true;
   return ReportTemplate::NewReport(std::move(rows));
 }

@@ -10,7 +10,7 @@ bool PreviewInvoiceTemplate::NewInvoice(std::shared_ptr<Invoice> invoice) {
   PreviewFlg = true;
   // The preview shows the template's page; how paper will hold it is told before printing.
   NoteOnPaper(OutputSurfaces::FitSentence(attWidth + attLeftMargin + attRightMargin,
-                                          attHeight + attTopMargin + attBottomMargin, *PageSetup));
+                                          attHeight + attTopMargin + attBottomMargin, *PageSetup, &PaperScale));
   return InvoiceTemplate::NewInvoice(std::move(invoice));
 }
 

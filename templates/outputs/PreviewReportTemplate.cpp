@@ -10,7 +10,7 @@ bool PreviewReportTemplate::NewReport(std::unique_ptr<Record> rows) {
   PreviewFlg = true;
   // The preview shows the template's page; how paper will hold it is told before printing.
   NoteOnPaper(OutputSurfaces::FitSentence(attWidth + attLeftMargin + attRightMargin,
-                                          attHeight + attTopMargin + attBottomMargin, *PageSetup));
+                                          attHeight + attTopMargin + attBottomMargin, *PageSetup, &PaperScale));
   return ReportTemplate::NewReport(std::move(rows));
 }
 

@@ -1,5 +1,6 @@
 #include "app/DateParse.h"
 #include "app/DateText.h"
+#include "app/LocaleText.h"
 #include "app/NumberText.h"
 #include "app/SharedLibrary.h"
 #include "app/TypedNumber.h"
@@ -247,4 +248,118 @@ TEST(NumberText, AmountsWrittenInEachLocaleReadBack) {
   EXPECT_EQ(NumberText::ReadAmount(QStringLiteral("12,34,56.78"), QString(), india), std::nullopt);
   EXPECT_EQ(NumberText::ReadAmount(QStringLiteral("1,23,456.78"), QString(), kC), std::nullopt);
   EXPECT_EQ(NumberText::ReadAmount(QStringLiteral("01,23,456"), QString(), india), std::nullopt);
+}
+
+// Locales that write their own digits or marks: what the program writes there (a field's
+// number, an amount, a refusal's bound) reads back as that value, and so do the ASCII digits
+// and the keyboard's marks typed instead; invisible marks among them are not in the way.
+TEST(NumberText, NativeDigitsAndMarksReadAsWritten) {
+  const QLocale before;
+  const double values[] = {12.5, 123456.78, -1234567.5, 0.5, 99999999.99, 1000};
+  for (const char* name : {"ar_EG", "fa_IR", "bn_IN", "mr_IN", "my_MM", "th_TH", "de_CH"}) {
+    SCOPED_TRACE(name);
+    const QLocale locale{QString::fromLatin1(name)};
+    QLocale::setDefault(locale);
+    for (const double value : values) {
+      const QString field = NumberText::Write(value, locale);
+      const QString amount = SharedLibrary::FormatAsCurrency(value, QStringLiteral("$"));
+      SCOPED_TRACE(field.toStdString() + " | " + amount.toStdString());
+      EXPECT_EQ(NumberText::ReadTyped(field, NumberText::Quantity(), QString(), locale).value,
+                value > 9999999.99 || value < -9999999.99 ? std::nullopt : std::optional<double>(value));
+      EXPECT_EQ(NumberText::Read(field, nullptr, locale), value);
+      EXPECT_EQ(NumberText::ReadAmount(amount, QStringLiteral("$"), locale), value);
+      EXPECT_EQ(NumberText::Read(NumberText::Grouped(value, 2, locale), nullptr, locale), value);
+    }
+    const NumberText::FieldRules money = NumberText::Money();
+    for (const double bound : {money.highest, money.lowest}) {
+      EXPECT_EQ(NumberText::ReadTyped(NumberText::BoundText(bound, locale), money, QString(), locale).value, bound);
+    }
+    // ASCII as the C locale writes it, wherever the locale's marks are not ASCII ones.
+    EXPECT_EQ(NumberText::ReadAmount(QStringLiteral("12.50"), QString(), locale), 12.5);
+    EXPECT_EQ(NumberText::ReadTyped(QStringLiteral("50%"), NumberText::LateFee(), QString(), locale).value, 50);
+    EXPECT_EQ(NumberText::ReadTyped(locale.toString(1.5) + locale.percent(), NumberText::LateFee(), QString(), locale).value,
+              1.5);
+  }
+  QLocale::setDefault(before);
+
+  struct Case {
+    const char* locale;
+    const char* typed;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"ar_EG", "١٢٫٥٠", 12.5},
+      {"ar_EG", "12٫50", 12.5},
+      {"ar_EG", "١٬٢٣٤٫٥٠", 1234.5},
+      {"ar_EG", "\u061C-\u0661\u0662", -12},       // the locale's minus, its mark before it
+      {"ar_EG", "\u200F\u0661\u0662\u200F", 12},   // right-to-left marks around a pasted figure
+      {"ar_EG", "-1,234.50", -1234.5},
+      {"ar_EG", "12,5", std::nullopt},             // "," groups, as in C: not a decimal
+      {"fa_IR", "۱۲٫۵۰", 12.5},
+      {"fa_IR", "\u200E\u2212\u06F1\u06F2", -12},
+      {"bn_IN", "১,২৩,৪৫৬.৭৮", 123456.78},
+      {"bn_IN", "১২.৫০", 12.5},
+      {"mr_IN", "१२.५०", 12.5},
+      {"hi_IN", "१,२३,४५६.७८", 123456.78},       // written in ASCII, typed in its script's digits
+      {"th_TH", "๑๒.๕๐", 12.5},
+      {"hi_IN", "١٢", std::nullopt},
+      {"en_US", "१२", std::nullopt},
+      {"my_MM", "၁၂.၅၀", 12.5},
+      {"de_CH", "1'234.50", 1234.5},               // the keyboard's apostrophe
+      {"de_CH", "1\u2019234.50", 1234.5},          // the one the locale writes
+      {"de_CH", "1,234.50", std::nullopt},
+      {"de_CH", "1'23.50", std::nullopt},
+      {"en_US", "1'234.50", std::nullopt},
+      {"en_US", "١٢", std::nullopt},               // another script's digits where the locale writes none
+      {"de_DE", "1.234,50", 1234.5},
+      {"de_DE", "1,234.50", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+    const QLocale locale{QString::fromLatin1(c.locale)};
+    EXPECT_EQ(NumberText::ReadAmount(QString::fromUtf8(c.typed), QString(), locale), c.value);
+  }
+  // A whole number takes the locale's digits; a field's example is written in them.
+  EXPECT_EQ(NumberText::ReadTyped(QStringLiteral("٣١"), NumberText::WholeNumber(31), QString(), QLocale("ar_EG")).value, 31);
+  EXPECT_EQ(NumberText::InLocale(QStringLiteral("1,234.56"), QLocale("ar_EG")), QStringLiteral("١٬٢٣٤٫٥٦"));
+  EXPECT_EQ(NumberText::Write(-12.5, QLocale("fa_IR")), QStringLiteral("-۱۲٫۵"));
+}
+
+// Dates written in a locale of other digits, with or without the invisible marks it writes
+// between the fields, and with ASCII digits: each is the same day.
+TEST(DateParse, NativeDigitsAndInvisibleMarks) {
+  struct Case {
+    const char* locale;
+    const char* typed;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"ar_EG", "٢٨\u200F/١٢\u200F/٢٠٢٦", "2026 12 28 00 00 00"},
+      {"ar_EG", "٢٨/١٢/٢٠٢٦", "2026 12 28 00 00 00"},
+      {"ar_EG", "28/12/2026", "2026 12 28 00 00 00"},
+      {"ar_EG", "\u200F٢٨/12/2026", "2026 12 28 00 00 00"},
+      {"ar_EG", "٣١/٠٢/٢٠٢٦", ""},
+      {"fa_IR", "۲۰۲۶/۱۲/۲۸", "2026 12 28 00 00 00"},
+      {"bn_IN", "২৮/১২/২৬", "2026 12 28 00 00 00"},
+      {"my_MM", "၂၈-၁၂-၂၀၂၆", "2026 12 28 00 00 00"},
+      {"hi_IN", "२८/१२/२६", "2026 12 28 00 00 00"},
+      {"th_TH", "๒๘/๑๒/๒๖", "2026 12 28 00 00 00"},
+      {"en_US", "12/28/2026\u200B", "2026 12 28 00 00 00"},
+  };
+  testsupport::ScopedClock clock(QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
+  const QLocale before;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    const auto date = SharedLibrary::TryParseDate(QString::fromUtf8(c.typed));
+    EXPECT_EQ(date ? SharedLibrary::DateToText(*date) : QString(), c.stored);
+    // What the locale writes for a day reads back as that day.
+    const QDate day(2026, 3, 5);
+    const auto written = SharedLibrary::TryParseDate(SharedLibrary::ShortDateText(day));
+    EXPECT_EQ(written ? SharedLibrary::DateToText(*written) : QString(), "2026 03 05 00 00 00")
+        << SharedLibrary::ShortDateText(day).toStdString();
+    const auto time = SharedLibrary::ReadTimeOfDay(QLocale().toString(QTime(14, 30), QStringLiteral("HH:mm")));
+    EXPECT_EQ(time ? time->toString("HH:mm") : QString(), "14:30");
+  }
+  QLocale::setDefault(before);
 }

@@ -28,7 +28,7 @@ TEST(CalendarButton, OpensAsA22By22IconWithoutCaptionAndAsksForItsField) {
   EXPECT_EQ(button.size(), QSize(22, 22));
   EXPECT_EQ(button.pos(), QPoint(30, 40));
   EXPECT_TRUE(button.text().isEmpty());
-  EXPECT_EQ(button.focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(button.focusPolicy(), Qt::TabFocus);
   EXPECT_EQ(setups, 1);
   host->hide();
   host->show();

@@ -1,4 +1,5 @@
 #include "controls/MyMsgBoxMultiChoice.h"
+#include "platform/ModalKeyboard.h"
 
 #include "tests/controls/ControlsFixture.h"
 
@@ -76,6 +77,11 @@ TEST(MyMsgBoxMultiChoice, EscapeGivesNoAnswerAndKeepsApplyToAll) {
   EXPECT_EQ(box.lblMessage()->size(), QSize(431, 64));
   runner->step = [&](QWidget& window) {
     QTest::mouseClick(box.chkApplyToAll(), Qt::LeftButton, {}, QPoint(8, 10));
+    // Space and Escape pressed before the box could be read answer nothing.
+    QTest::keyClick(box.btnAction(0), Qt::Key_Space);
+    QTest::keyClick(box.btnAction(0), Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    QTest::qWait(platform::KeysHeldUntilReadable::kReadingTime + 100);
     QTest::keyClick(box.btnAction(0), Qt::Key_Return);  // Return presses no button
     EXPECT_TRUE(window.isVisible());
     QTest::keyClick(box.btnAction(0), Qt::Key_Escape);

@@ -48,6 +48,17 @@ TEST(ElidingLabel, NamesGiveWayAndFiguresShrink) {
   QApplication::sendEvent(&label, &tip);
   EXPECT_EQ(QToolTip::text(), label.text());
 
+  // A figure that fits its width is drawn at the label's size, in a label no taller than the
+  // size too: Latin figures as ever, and another script's digits whose own face fits.
+  for (const int height : {22, 18}) {
+    label.setGeometry(0, 0, 140, height);
+    for (const QString& figure : {QStringLiteral("$30.00"), QStringLiteral("($1,234.56)"), QStringLiteral("$٣٠٫٠٠")}) {
+      label.setText(figure);
+      EXPECT_EQ(label.ShownFont().pixelSize(), 18) << figure.toStdString() << " in " << height;
+    }
+  }
+  label.setGeometry(0, 0, 140, 22);
+
   label.setText("$9,999,999.99");
   EXPECT_EQ(label.ShownText(), "$9,999,999.99");
   EXPECT_LT(label.ShownFont().pixelSize(), 18);

@@ -41,7 +41,7 @@ TEST_F(Errors, MissingFileAndForeignFile) {
   const QString text = "This is a text file, not a database, and long enough to have a header of its own.";
   const QString notADatabase = "Could not open database\n\nThe file is not a database, or is damaged: " + path;
   const std::vector<Case> cases = {
-      {"", "Could not open database\n\nDatabase file could not be found", "Database file could not be found"},
+      {"", "Could not open database\n\nDatabase file could not be found: " + path, "Database file could not be found: " + path},
       {text, notADatabase, "file is not a database"},
       {text, notADatabase, "file is not a database", true},
   };
@@ -82,7 +82,7 @@ TEST_F(Errors, FileDeletedUnderAnOpenDatabase) {
   ASSERT_TRUE(QFile::remove(file));
   conn.Query("select 1");
   EXPECT_EQ(conn.results, nullptr);
-  EXPECT_EQ(messages->Texts(), QStringList{"Could not open database\n\nDatabase file could not be found"});
+  EXPECT_EQ(messages->Texts(), QStringList{"Could not open database\n\nDatabase file could not be found: " + file});
 }
 
 TEST_F(Errors, OperationStartedFromInsideAMessageBoxCompletes) {
@@ -138,7 +138,7 @@ TEST_F(Errors, FileDeletedInsideATransactionIsNotCommittedInto) {
     ASSERT_TRUE(QFile::remove(file));
     conn.Commit();
     EXPECT_TRUE(conn.Error());
-    EXPECT_EQ(conn.GetErrorMessage(), "Database file could not be found");
+    EXPECT_EQ(conn.GetErrorMessage(), "Database file could not be found: " + file);
   }
   // Closing rolled the work back and said it could not be saved.
   EXPECT_FALSE(ctrl->TransactionPending());

@@ -77,3 +77,28 @@ TEST(FrontWindowKeyboard, AWindowOpenedInFrontTakesTheKeyboardAndGivesItBackWhen
     EXPECT_EQ(opener.field->text(), QStringLiteral("cd")) << "the keyboard did not come back to the opener";
   }
 }
+
+// A window opened behind a window that has the keyboard never had it (a business's viewer opened
+// with its licence in front). When the window in front closes, the keyboard goes to the one left
+// in front, as a window manager would give it, not to no window: letters typed next reach it.
+TEST(FrontWindowKeyboard, AWindowThatNeverHadTheKeyboardTakesItWhenTheOnesInFrontClose) {
+  const QString xdotool = QStandardPaths::findExecutable("xdotool");
+  if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty()) GTEST_SKIP() << "needs an X server and xdotool";
+  platform::KeepKeysWithOpenBox();
+  platform::HandOnTheKeyboardOfAClosedWindow();
+  platform::GiveTheKeyboardToAWindowOpenedInFront();
+  FieldWindow licence(QStringLiteral("licence"));
+  licence.window.setWindowModality(Qt::ApplicationModal);
+  licence.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&licence.window));
+  // Behind the licence, which blocks it: it does not take the keyboard.
+  FieldWindow viewer(QStringLiteral("viewer"));
+  viewer.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer.window));
+  QTest::qWait(200);
+  licence.window.close();
+  QTest::qWait(200);
+  Type(xdotool, {"type", "--delay", "20", "ab"});
+  WaitFor(*viewer.field, QStringLiteral("ab"));
+  EXPECT_EQ(viewer.field->text(), QStringLiteral("ab")) << "the keyboard went to no window";
+}

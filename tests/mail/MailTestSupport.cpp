@@ -132,4 +132,27 @@ QStringList DebugLines() {
   return lines;
 }
 
+QString MailedCustomersSql(int customers) {
+  QString sql;
+  for (int i = 1; i <= customers; ++i) {
+    sql += QString("INSERT INTO customer(customer_id, customer_name, current_balance, entry_mode, active_flg, "
+                   "preferred_billing) VALUES('E%1', 'E%1', %2, 'CREDITDEBIT', 'Y', 'EMAIL');"
+                   "INSERT INTO entry(entry_id, customer_id, project_id, entry_date, entry_desc, entry_total, "
+                   "final_total, quantity, payment_rcvd_flg, paid_flg) VALUES(1000 + %1, 'E%1', 0, "
+                   "'2026 01 02 00 00 00', 'Work %1', %2, %2, 1, 'N', 'N');"
+                   "INSERT INTO contact(contact_id, address_type, customer_id, contact_name, email) "
+                   "VALUES(%1, 1, 'E%1', 'Billing', 'e%1@customer.example');")
+               .arg(i)
+               .arg(10 * i);
+  }
+  return sql;
+}
+
+QString MailServerSql(int port) {
+  return QString("UPDATE preference SET preference_value = 'billing@business.example' WHERE preference_name = 'email';"
+                 "UPDATE preference SET preference_value = '127.0.0.1' WHERE preference_name = 'email server';"
+                 "UPDATE preference SET preference_value = '%1' WHERE preference_name = 'email port number';")
+      .arg(port);
+}
+
 }  // namespace mailtest

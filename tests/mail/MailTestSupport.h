@@ -60,4 +60,9 @@ int HeaderCount(const QJsonObject& message, const QString& name);
 namespace mailtest {
 // The texts of the debug log's lines, without their date and time.
 QStringList DebugLines();
+// The statements that make customers E1..En billed by e-mail, each with one entry of 10 x i and
+// a billing contact ei@customer.example; and those that point the business's mail at
+// 127.0.0.1:port, from billing@business.example.
+QString MailedCustomersSql(int customers);
+QString MailServerSql(int port);
 }  // namespace mailtest

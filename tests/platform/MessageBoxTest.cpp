@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
@@ -157,14 +160,32 @@ TEST(MessageBox, LongUnbrokenTextStaysInsideTheScreen) {
 
 }  // namespace
 
-// Keys typed ahead of a box (typed before it was on screen long enough to be read) never answer
-// it: they are held and go, once it closes, to the field that had the keyboard. Keys typed after
-// it could be read are its own.
-TEST(MessageBox, KeysTypedBeforeABoxCouldBeReadNeverAnswerIt) {
-  QWidget window;
-  auto* field = new QLineEdit(&window);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+namespace {
+
+// A window whose Return presses its default button, as every editor window's does: a key
+// pressed at a box and sent on to it would press it again.
+struct WindowWithDefaultButton {
+  QDialog window;
+  QLineEdit* field = new QLineEdit(&window);
+  QPushButton* button = new QPushButton(QStringLiteral("Continue"), &window);
+  int pressed = 0;
+  WindowWithDefaultButton() {
+    button->setDefault(true);
+    button->move(0, 40);
+    QObject::connect(button, &QPushButton::clicked, [this] { ++pressed; });
+    window.resize(300, 100);
+  }
+};
+
+}  // namespace
+
+// Keys pressed at a box before it could be read (on screen long enough) never answer it and go
+// nowhere else: not to the field behind it, not to the window's default button. Keys pressed
+// once it could be read are its own.
+TEST(MessageBox, KeysPressedBeforeABoxCouldBeReadAnswerNothing) {
+  WindowWithDefaultButton w;
+  w.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
   platform::DialogMessageService boxes;
   const auto typeIntoBox = [](const QString& keys, Qt::Key last) {
     QWidget* box = QApplication::activeModalWidget();
@@ -176,37 +197,111 @@ TEST(MessageBox, KeysTypedBeforeABoxCouldBeReadNeverAnswerIt) {
   };
   struct Case {
     bool question;
-    const char* typedAhead;
-    bool answer;  // of the question: Return typed ahead would have said OK
+    const char* pressedAtOnce;
   };
-  for (const Case& c : {Case{false, "ab", true}, Case{true, "xy", false}}) {
+  for (const Case& c : {Case{false, "ab"}, Case{true, "xy"}}) {
     SCOPED_TRACE(c.question);
-    field->clear();
-    QApplication::setActiveWindow(&window);
-    field->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), field);
+    w.field->clear();
+    w.pressed = 0;
+    QApplication::setActiveWindow(&w.window);
+    w.field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w.field);
     bool openWhenRead = false;
-    // As soon as the box has the keyboard: typed ahead, Return among them.
-    QTimer ahead;
-    QObject::connect(&ahead, &QTimer::timeout, [&] {
+    // As soon as the box has the keyboard, and again a quarter of a second later: Return, twice.
+    int early = 0;
+    QTimer atOnce;
+    QObject::connect(&atOnce, &QTimer::timeout, [&] {
       QWidget* box = QApplication::activeModalWidget();
       if (!box || !box->isAncestorOf(QApplication::focusWidget())) return;
-      ahead.stop();
-      typeIntoBox(QString::fromLatin1(c.typedAhead), Qt::Key_Return);
+      typeIntoBox(early == 0 ? QString::fromLatin1(c.pressedAtOnce) : QString(), Qt::Key_Return);
+      if (++early == 2) atOnce.stop();
+      atOnce.setInterval(250);
     });
-    ahead.start(1);
+    atOnce.start(1);
     // Once it could be read: the person's own answer.
     QTimer::singleShot(platform::KeysHeldUntilReadable::kReadingTime + 400, [&] {
       openWhenRead = QApplication::activeModalWidget() != nullptr;
       typeIntoBox(QString(), c.question ? Qt::Key_Escape : Qt::Key_Return);
     });
     if (c.question) {
-      EXPECT_EQ(boxes.AskQuestion("Save?", "", "OK", "Cancel"), c.answer);
+      EXPECT_FALSE(boxes.AskQuestion("Save?", "", "OK", "Cancel")) << "Return pressed before it could be read said OK";
     } else {
       boxes.ShowMessage(QStringLiteral("Could not save."));
     }
+    EXPECT_EQ(early, 2);
     EXPECT_TRUE(openWhenRead);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(field->text(), QString::fromLatin1(c.typedAhead));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(w.field->text(), QString()) << "typed on into the field behind";
+    EXPECT_EQ(w.pressed, 0) << "Return went on to the window behind";
   }
+}
+
+// Through the X server, as a person types (xdotool): letters typed into the field while the
+// program makes a box, before the box was there, still reach the field; Return pressed twice
+// at the box before it could be read, and once after, answers it once and presses the window's
+// default button once (the press that opened it). Runs under Xvfb, skipped offscreen.
+TEST(MessageBox, KeysTypedAheadReachTheFieldAndReturnPressedTwiceAtTheBoxActsOnce) {
+  const QString xdotool = QStandardPaths::findExecutable("xdotool");
+  if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty()) GTEST_SKIP() << "needs an X server and xdotool";
+  platform::KeepKeysWithOpenBox();
+  platform::HandOnTheKeyboardOfAClosedWindow();
+  platform::GiveTheKeyboardToAWindowOpenedInFront();
+  WindowWithDefaultButton w;
+  platform::DialogMessageService boxes;
+  int boxesShown = 0;  // by Continue
+  // Continue's work: busy for a moment while the letters are typed, then the box.
+  QObject::connect(w.button, &QPushButton::clicked, [&] {
+    // Pressed again by a key meant for the box: counted, no second box.
+    if (++boxesShown > 1) return;
+    QProcess ahead;
+    ahead.start(xdotool, {"type", "--delay", "20", "abc"});
+    ahead.waitForFinished(5000);
+    boxes.ShowMessage(QStringLiteral("Depending on the amount data, this may take a few moments. Please be patient."));
+  });
+  w.window.show();
+  w.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+  w.field->setFocus();
+  bool leftOpen = false;
+  QTimer rescue;
+  rescue.setSingleShot(true);
+  QObject::connect(&rescue, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      leftOpen = true;
+      modal->close();
+    }
+  });
+  // Return at the window; then, once the box is on screen with the keyboard, Return twice a
+  // quarter of a second apart, and once more after reading it.
+  std::vector<std::unique_ptr<QProcess>> presses;
+  const auto press = [&] {
+    presses.push_back(std::make_unique<QProcess>());
+    presses.back()->start(xdotool, {"key", "Return"});
+  };
+  press();
+  QElapsedTimer sinceSeen;
+  int atTheBox = 0;
+  QTimer person;
+  QObject::connect(&person, &QTimer::timeout, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || !box->isActiveWindow()) return;
+    if (!sinceSeen.isValid()) sinceSeen.start();
+    const qint64 at[] = {0, 250, platform::KeysHeldUntilReadable::kReadingTime + 600};
+    if (atTheBox < 3 && sinceSeen.elapsed() >= at[atTheBox]) {
+      ++atTheBox;
+      press();
+    }
+  });
+  person.start(5);
+  rescue.start(8000);
+  QElapsedTimer waited;
+  waited.start();
+  while ((atTheBox < 3 || QApplication::activeModalWidget()) && waited.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  for (auto& p : presses) p->waitForFinished(5000);
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_FALSE(leftOpen) << "the box never took the Return pressed after reading it";
+  EXPECT_EQ(w.pressed, 1) << "Return pressed at the box went on to the window's default button";
+  EXPECT_EQ(w.field->text(), QStringLiteral("abc")) << "the letters typed ahead of the box";
 }

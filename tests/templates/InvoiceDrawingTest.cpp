@@ -8,6 +8,7 @@
 #include "tests/templates/InvoiceTestSupport.h"
 #include "tests/templates/TemplateTestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -150,6 +151,8 @@ TEST_F(InvoiceDrawing, ABarcodeScansAsItsDataOrIsNamed) {
       {"code39", QStringLiteral("INV-42.7"), 250, "CODE-39:INV-42.7", ""},
       {"code39", QStringLiteral("A_B*C"), 250, "CODE-39:ABC", "Code 39 cannot encode \"_*\", which is left out"},
       {"code39", QStringLiteral("ABCDEFGHIJKLMNOP"), 200, "", "its data needs 233 points"},
+      {"code39", QStringLiteral("AB-12_x"), 250, "CODE-39:AB-12X",
+       "Code 39 cannot encode \"_\", which is left out; Code 39 has no small letters, so \"x\" is printed as \"X\""},
       {"2of5", QStringLiteral("1234567890"), 250, "I2/5:1234567890", ""},
       {"2of5", QStringLiteral("12345ABC67"), 250, "I2/5:00", "Interleaved 2 of 5 encodes digits only, so \"12345ABC67\" becomes 0"},
       {"2of5", QStringLiteral("12.9"), 250, "I2/5:12", "\"12.9\" is encoded as 12"},
@@ -192,6 +195,30 @@ TEST_F(InvoiceDrawing, ABarcodeScansAsItsDataOrIsNamed) {
       EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.named))) << lines[0].toStdString();
     }
   }
+}
+
+// Two barcodes of one field, each changing it in its own way: each is named for what it
+// prints, whichever came first.
+TEST_F(InvoiceDrawing, EachBarcodeOfAFieldIsNamedForWhatItPrints) {
+  QFile file(BuiltInInvoiceTemplates(dir_).front());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray text = file.readAll();
+  text.replace("</Summary>", R"(<barcode top="5" left="60" width="250" height="30" color="0,0,0" type="2of5" align="left" value="98,765.43"/>)"
+                             R"(<barcode top="45" left="60" width="250" height="30" color="0,0,0" type="code39" align="left" value="98,765.43"/></Summary>)");
+  TestInvoiceTemplate pdf;
+  ASSERT_TRUE(pdf.Load(WriteTemplate(dir_, "twice", text)));
+  pdf.RenderPdf(MakeInvoice({"Consulting"}), Pdf());
+  RunTool("pdftoppm", {"-r", "144", "-png", "-singlefile", Pdf(), dir_.filePath("page")});
+  QProcess zbar;
+  zbar.start("zbarimg", {"-q", "-Si25.min-length=2", dir_.filePath("page.png")});
+  ASSERT_TRUE(zbar.waitForFinished(60000));
+  QStringList scanned = QString::fromUtf8(zbar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  scanned.sort();
+  EXPECT_EQ(scanned, QStringList({"CODE-39:98765.43", "I2/5:00"}));
+  const QString named = QStringLiteral("Invoice 42 for Acme Ltd, barcode \"98,765.43\": ");
+  EXPECT_EQ(pdf.MissingTextLines(),
+            QStringList({named + "Interleaved 2 of 5 encodes digits only, so \"98,765.43\" becomes 0.",
+                         named + "Code 39 cannot encode \",\", which is left out."}));
 }
 
 // A logo with a transparent background over a text field: the text shows through it in the
@@ -253,6 +280,88 @@ TEST_F(InvoiceDrawing, TextShowsThroughATransparentPictureOnEverySurface) {
       square = qGray(page.pixel(squareLeft, y)) < 40 && qGray(page.pixel(squareLeft + 14, y)) < 40;
     }
     EXPECT_TRUE(square) << "the logo's opaque square";
+  }
+}
+
+// A picture the program cannot read, over a text field: the text is whole on the e-mailed PDF
+// and in the preview, nothing stands in the picture's place, and each output names the file
+// and why it was left out.
+TEST_F(InvoiceDrawing, APictureThatCannotBeReadIsNamedAndCoversNothing) {
+  QImage sample(40, 40, QImage::Format_RGB32);
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) sample.setPixel(x, y, qRgb(x * 6, y * 6, (x * y) % 255));
+  }
+  QByteArray png, jpeg;
+  {
+    QBuffer pngBuffer(&png), jpegBuffer(&jpeg);
+    ASSERT_TRUE(pngBuffer.open(QIODevice::WriteOnly) && sample.save(&pngBuffer, "PNG"));
+    ASSERT_TRUE(jpegBuffer.open(QIODevice::WriteOnly) && sample.save(&jpegBuffer, "JPG"));
+  }
+  // A few kilobytes whose frame header says 8,000 by 8,000 pixels: 256 MB once read.
+  const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+  ASSERT_GT(frame, 0);
+  for (const qsizetype at : {frame + 5, frame + 7}) {
+    jpeg[at] = char(8000 >> 8);
+    jpeg[at + 1] = char(8000 & 0xFF);
+  }
+  const struct {
+    const char* file;
+    QByteArray content;  // none: the file is not there
+    const char* reason;
+  } cases[] = {
+      {"logo.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='72' height='72'><rect width='72' height='72'/></svg>",
+       "it is not a kind of picture this program reads"},
+      {"photo.jpg", jpeg, "it is 8,000 by 8,000 pixels, more than the 128 MB a picture may take once read"},
+      {"cut.png", png.left(png.size() / 2), "its data is damaged or incomplete"},
+      {"gone.png", QByteArray(), "there is no such file in the template's folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    QFile file(BuiltInInvoiceTemplates(dir_).front());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    text.replace("</Summary>",
+                 QStringLiteral(R"(<field top="30" left="60" width="200" height="20" value="COVERED" font="Helvetica" size="16" color="0,0,0"/>)"
+                                R"(<image top="20" left="50" value="%1" color="0,0,0"/></Summary>)")
+                     .arg(QLatin1String(c.file))
+                     .toUtf8());
+    const QString path = WriteTemplate(dir_, "unreadable", text);
+    QFile::remove(dir_.filePath(QStringLiteral("unreadable/") + c.file));
+    if (!c.content.isEmpty()) {
+      QFile picture(dir_.filePath(QStringLiteral("unreadable/") + c.file));
+      ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+      picture.write(c.content);
+    }
+    const QStringList named = {QStringLiteral("Invoice 42 for Acme Ltd, picture \"") + c.file + "\" cannot be read: " +
+                               c.reason + "; it is left out."};
+
+    TestInvoiceTemplate pdf;
+    ASSERT_TRUE(pdf.Load(path));
+    pdf.RenderPdf(MakeInvoice({"Consulting"}), Pdf());
+    EXPECT_EQ(pdf.MissingTextLines(), named);
+    // No picture of any kind in the file.
+    EXPECT_EQ(RunTool("pdfimages", {"-list", Pdf()}).split('\n', Qt::SkipEmptyParts).size(), 2);
+    const std::vector<std::vector<PdfWord>> words = PdfWords(Pdf());
+    ASSERT_FALSE(words.empty());
+    const PdfWord* word = Find(words[0], "COVERED");
+    ASSERT_NE(word, nullptr) << PageText(words[0]).toStdString();
+    // Where the picture would stand, 10 points left of and above the field: the text's ink only.
+    const QRect place(word->box.toAlignedRect().left() - 10, word->box.toAlignedRect().top() - 12, 72, 72);
+    RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", Pdf(), dir_.filePath("poppler")});
+
+    TestInvoiceTemplate preview;
+    ASSERT_TRUE(preview.Load(path));
+    preview.RenderPreview(MakeInvoice({"Consulting"}));
+    ASSERT_EQ(preview.GetPages().size(), 1u);
+    EXPECT_EQ(preview.MissingTextLines(), named);
+    for (const QImage& page : {QImage(dir_.filePath("poppler.png")), preview.GetPages().front()}) {
+      int dark = 0;
+      for (int y = place.top(); y <= place.bottom(); ++y) {
+        for (int x = place.left(); x <= place.right(); ++x) dark += qGray(page.pixel(x, y)) < 100 ? 1 : 0;
+      }
+      EXPECT_LT(dark, place.width() * place.height() / 5) << "dark pixels where the picture would be";
+      EXPECT_GT(dark, 0) << "the text's ink";
+    }
   }
 }
 

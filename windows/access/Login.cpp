@@ -88,7 +88,11 @@ bool Login::SetUp() {
   // Made before it is placed, so that its frame is known and showing does not move it again:
   // the shake counts from the place the window opened at.
   create();
-  move(platform::ScreenService::Current().CentredTopLeft(frameGeometry().size()));
+  // On the screen of the window it was opened from (the Import window, Switch Business), else
+  // on the main screen.
+  const QRect area = FrontScreenArea();
+  const QSize frame = frameGeometry().size();
+  move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
   return true;
 }
 

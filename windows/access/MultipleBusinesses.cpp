@@ -13,6 +13,7 @@
 #include "db/DatabaseCopy.h"
 #include "platform/EventLoop.h"
 #include "platform/FileLock.h"
+#include "records/HolderNote.h"
 #include "records/InvoiceRunJournal.h"
 #include "platform/MessageService.h"
 #include "platform/RandomSource.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -67,9 +69,9 @@ bool SameFolder(const QString& a, const QString& b) {
 
 // Keeps other copies out of a business while the chooser changes it; false after saying why
 // when another copy has it open.
-bool HoldForChange(const QString& folder, platform::FileLock& lock) {
+bool HoldForChange(const QString& folder, InvoiceRunJournal::ChangeHold& hold) {
   QString refused;
-  if (InvoiceRunJournal::HoldForChange(DataFolders::BusinessDatabase(folder), lock, &refused) ==
+  if (InvoiceRunJournal::HoldForChange(DataFolders::BusinessDatabase(folder), hold, &refused) ==
       InvoiceRunJournal::Hold::Held) {
     return true;
   }
@@ -138,7 +140,11 @@ MultipleBusinesses::MultipleBusinesses(const QString& mode) : MyWindow(false, 1)
 }
 
 bool MultipleBusinesses::SetUp() {
-  move(platform::ScreenService::Current().CentredTopLeft(frameGeometry().size()));
+  // On the screen of the window it was opened from (the Import window, Switch Business), else
+  // on the main screen.
+  const QRect area = FrontScreenArea();
+  const QSize frame = frameGeometry().size();
+  move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
   FillList();
   return true;
 }
@@ -181,7 +187,7 @@ bool MultipleBusinesses::ReadBusinessName(const QString& folder, QString& name) 
   const QString file = ListedDatabase(folder);
   if (file.isEmpty()) return true;
   // Taken only to name a nameless business, and let go after the connection has closed.
-  platform::FileLock hold;
+  InvoiceRunJournal::ChangeHold hold;
   auto controller = std::make_shared<ConnectionController>(file);
   if (!SharedLibrary::DatabaseCorrupt(file, controller)) {
     Connection conn(QStringLiteral("MultipleBusinesses.FillList"), controller);
@@ -198,7 +204,7 @@ bool MultipleBusinesses::ReadBusinessName(const QString& folder, QString& name) 
       controller->Close();
       MyMsgBox(QStringLiteral("The name of this business could not be read:") + EndOfLine + file + EndOfLine + message);
       return true;
-    } else if (InvoiceRunJournal::HoldForChange(file, hold, &refused) != InvoiceRunJournal::Hold::Held) {
+    } else if (InvoiceRunJournal::HoldForChange(file, hold, &refused, true) != InvoiceRunJournal::Hold::Held) {
       // Open in another copy: listed by the default name, nothing written into it from here.
       name = kDefaultName;
     } else {
@@ -317,7 +323,7 @@ void MultipleBusinesses::btnDelete_Action() {
     return;
   }
   // Held until it has moved: no copy opens it meanwhile.
-  platform::FileLock hold;
+  InvoiceRunJournal::ChangeHold hold;
   if (!HoldForChange(folder, hold)) return;
   if (!MyMsgBox(QStringLiteral("Are you sure you want to delete '") + name + QStringLiteral("'?"), true)) return;
 
@@ -334,6 +340,8 @@ void MultipleBusinesses::btnDelete_Action() {
     MyMsgBox(QStringLiteral("Business could not be moved to:") + EndOfLine + target);
     return;
   }
+  // Its note went with it, and is removed there once the move is done.
+  hold.note.Moved(HolderNote::Of(DataFolders::BusinessDatabase(target)));
   MyMsgBox(QStringLiteral("Business was moved to:") + EndOfLine + target + EndOfLine +
            QStringLiteral("To remove permanently, delete the folder manually"));
   FillList();
@@ -352,12 +360,24 @@ void MultipleBusinesses::btnAction_Action() {
   close();
 }
 
+void MultipleBusinesses::Copying(bool copying) {
+  copying_ = copying;
+  for (QPushButton* button : {ui.btnNew, ui.btnDelete, ui.btnAction, ui.btnDuplicate, ui.btnCancel, ui.btnChange}) {
+    button->setEnabled(!copying);
+  }
+}
+
 void MultipleBusinesses::btnDuplicate_Action() {
-  if (ui.lstBusinesses->ListIndex() < 0) return;
+  if (copying_ || ui.lstBusinesses->ListIndex() < 0) return;
+  QPointer<MultipleBusinesses> self(this);
+  Copying(true);
+  const auto copyEnded = qScopeGuard([self] {
+    if (self) self->Copying(false);
+  });
   const QString source = SelectedFolder();
   if (source.isEmpty()) return;
   // Held while it is copied: no copy opens and writes it meanwhile.
-  platform::FileLock hold;
+  InvoiceRunJournal::ChangeHold hold;
   if (!HoldForChange(source, hold)) return;
   const QString businesses = GlobalVariables::BusinessesFolder;
   const QString copyName = SharedLibrary::LeftWhole(QFileInfo(source).fileName(), 20) + QStringLiteral(" Copy");
@@ -386,7 +406,6 @@ void MultipleBusinesses::btnDuplicate_Action() {
   // under way, which only the business it was made from may settle.
   // Copied and checked beside the window, which answers meanwhile (seconds for a large business
   // or on a slow disk); the person's clicks wait, and a window closed meanwhile ends the rest.
-  QPointer<MultipleBusinesses> self(this);
   if (QFileInfo::exists(database)) {
     QString failure;
     DatabaseCopy::Outcome outcome = DatabaseCopy::Outcome::Failed;
@@ -407,10 +426,11 @@ void MultipleBusinesses::btnDuplicate_Action() {
       return;
     }
   }
-  const QStringList live = {QFileInfo(database).fileName(), QFileInfo(database).fileName() + QStringLiteral("-journal"),
-                            QFileInfo(database).fileName() + QStringLiteral("-wal"),
-                            QFileInfo(database).fileName() + QStringLiteral("-shm"),
-                            QFileInfo(InvoiceRunJournal::LockFileOf(database)).fileName()};
+  const QStringList live = QStringList{QFileInfo(database).fileName(),
+                                       QFileInfo(database).fileName() + QStringLiteral("-journal"),
+                                       QFileInfo(database).fileName() + QStringLiteral("-wal"),
+                                       QFileInfo(database).fileName() + QStringLiteral("-shm")} +
+                           InvoiceRunJournal::HoldersFilesOf(database);
   const QFileInfoList items =
       QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
   for (const QFileInfo& item : items) {
@@ -447,7 +467,7 @@ void MultipleBusinesses::btnChange_Action() {
   if (folder.isEmpty()) return;
   // Another copy that has it open would write its own name back when it closes. Held until the
   // change's connection has closed (declared before it).
-  platform::FileLock hold;
+  InvoiceRunJournal::ChangeHold hold;
   if (!HoldForChange(folder, hold)) return;
   auto controller = std::make_shared<ConnectionController>(DataFolders::BusinessDatabase(folder));
   Connection conn(QStringLiteral("MultipleBusinesses.btnChange.Action"), controller);

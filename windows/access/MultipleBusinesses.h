@@ -58,6 +58,10 @@ private:
   void AddRow(const QString& name, const QString& folder);
   // The name row of one business folder's database; false when no row may be listed.
   bool ReadBusinessName(const QString& folder, QString& name);
+  // While a business is duplicated: the buttons refused (a key or click let through meanwhile
+  // would start a second copy, or open or delete the business being copied).
+  void Copying(bool copying);
 
   Ui::MultipleBusinesses ui;
+  bool copying_ = false;
 };

@@ -21,6 +21,7 @@
 #include "frame/MyWindow.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -225,4 +226,9 @@ private:
   int busy_ = 0;
   bool setUpDone_ = false;
   bool loadFailed_ = false;
+  // The stored amount of each listed hourly rate, flat rate and product by its identifier: the
+  // totals bill these, never a reading of the item's text.
+  QHash<int, double> hourRateAmounts_;
+  QHash<int, double> flatRateAmounts_;
+  QHash<int, double> productPrices_;
 };

@@ -1,5 +1,5 @@
 // The choice pop-ups and the taxes list, filled once as the window opens. Rate and product
-// item texts carry their amounts: the live totals read them back from the texts.
+// item texts show their amounts; the live totals take the stored amounts kept beside them.
 #include "windows/entry/EntryWindow.h"
 
 #include "ui_EntryWindow.h"
@@ -42,7 +42,7 @@ QString RateText(const QString& name, double amount) {
 }
 
 // A unit price as currency text without a symbol; a price of more decimals than cents keeps
-// them, so that the totals, which read the item's text, bill the price stored.
+// them, so that the item shows the price billed.
 QString PriceText(double price) {
   if (SharedLibrary::RoundToCent(price) == price) return SharedLibrary::FormatAsCurrency(price, QString());
   int decimals = 3;
@@ -76,13 +76,16 @@ void EntryWindow::PopulateLists() {
     if (EditMode ? applied : IsYes(tax->DefaultFlg)) ui->lstTaxes->SetCellCheck(row, 0, true);
   }
 
+  // Each amount is kept by its record before the item is chosen: choosing raises the totals.
   const std::unique_ptr<FlatRate> flatRates = FlatRate::GetAll();
+  for (const FlatRate* r = flatRates.get(); r; r = r->NextPtr.get()) flatRateAmounts_.insert(r->FlatRateID, r->FlatRateAmt);
   FillChoice(
       ui->popFlatRate, flatRates.get(), Ent->FlatRateID, EditMode,
       [](const FlatRate& r) { return RateText(r.FlatRateName, r.FlatRateAmt); },
       [](const FlatRate& r) { return r.FlatRateID; }, active);
 
   const std::unique_ptr<HourRate> hourRates = HourRate::GetAll();
+  for (const HourRate* r = hourRates.get(); r; r = r->NextPtr.get()) hourRateAmounts_.insert(r->HourRateID, r->HourRateAmount);
   FillChoice(
       ui->popHourlyRate, hourRates.get(), Ent->HourRateID, EditMode,
       [](const HourRate& r) { return RateText(r.HourRateName, r.HourRateAmount); },
@@ -90,6 +93,7 @@ void EntryWindow::PopulateLists() {
 
   // Products read SKU, tab, name, tab, price in currency text without a symbol (PriceText).
   const std::unique_ptr<Product> products = Product::GetAll();
+  for (const Product* p = products.get(); p; p = p->NextPtr.get()) productPrices_.insert(p->ProductID, p->UnitPrice);
   FillChoice(
       ui->popProductList, products.get(), Ent->ProductID, EditMode,
       [](const Product& p) {

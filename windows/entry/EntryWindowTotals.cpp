@@ -21,22 +21,11 @@ namespace {
 
 bool IsNone(const QString& text) { return text.compare(QStringLiteral("None"), Qt::CaseInsensitive) == 0; }
 
-// A number the window itself wrote into a list item (a rate, a unit price).
-double Number(const QString& text) { return NumberText::Read(text); }
-
-
 double Cents(double amount) { return SharedLibrary::RoundToCent(amount); }
 
-// The amount of a rate item: the text after tab, ":", tab.
-double RateAmount(const QString& item) {
-  const QStringList fields = item.split(QStringLiteral("\t:\t"));
-  return fields.size() > 1 ? Number(fields.at(1)) : 0;
-}
-
-// The unit price of a product item: its third tab-separated field.
-double UnitPrice(const QString& item) {
-  const QStringList fields = item.split(u'\t');
-  return fields.size() > 2 ? Number(fields.at(2)) : 0;
+// The stored amount of the record the pop-up's item stands for (a rate, a unit price).
+double StoredAmount(const IDHolderPopup* popup, const QHash<int, double>& amounts) {
+  return amounts.value(popup->GetID(popup->ListIndex()), 0);
 }
 
 // A chosen record past "None".
@@ -93,13 +82,13 @@ void EntryWindow::ComputeTotals(bool force) {
   double hourly = 0;
   if (Chosen(ui->popHourlyRate)) {
     hourly = Cents((LiveNumber(ui->txtHours) + LiveNumber(ui->txtMinutes) / 60) *
-                   RateAmount(ui->popHourlyRate->Text()));
+                   StoredAmount(ui->popHourlyRate, hourRateAmounts_));
   }
   changed |= ShowChanged(ui->lblTotalHourlyRate, money(hourly));
 
   double flat = 0;
   if (Chosen(ui->popFlatRate))
-    flat = Cents(RateAmount(ui->popFlatRate->Text()));
+    flat = Cents(StoredAmount(ui->popFlatRate, flatRateAmounts_));
   else if (ui->popFlatRate->ListIndex() == 0 || manual)
     flat = Cents(LiveNumber(ui->txtFlatRateAmt));
   changed |= ShowChanged(ui->lblTotalFlatRate, money(flat));
@@ -109,7 +98,7 @@ void EntryWindow::ComputeTotals(bool force) {
     // A typed figure as the live totals show it, by its field's rules: what they refuse counts
     // as 0 here (never "1,5" as 15), and the save refuses it with a message.
     const double quantity = ui->txtQuantity->text().isEmpty() ? 1 : LiveNumber(ui->txtQuantity);
-    product = Cents(quantity * UnitPrice(ui->popProductList->Text()));
+    product = Cents(quantity * StoredAmount(ui->popProductList, productPrices_));
   }
   changed |= ShowChanged(ui->lblTotalProduct, money(product));
 

@@ -197,13 +197,37 @@ QStringList Import::SelectedSourceFiles() const {
   return files;
 }
 
+void Import::Importing(bool importing) {
+  importing_ = importing;
+  // Refused while it runs: Continue again (a key or a click that reaches it from a box or a
+  // step's pause) would begin a second import inside the first.
+  ui.btnAction->setEnabled(!importing && !SelectedSourceFiles().isEmpty());
+  ui.btnCancel->setEnabled(!importing);
+  ui.btnManualFind->setEnabled(!importing);
+}
+
+bool Import::CanClose(bool quitting) {
+  // The import runs on this window; a quit waits for it to return, and then closes it.
+  return !importing_ && MyWindow::CanClose(quitting);
+}
+
 void Import::btnAction_Action() {
+  if (importing_) return;
+  QPointer<Import> self(this);
+  Importing(true);
+  const auto ended = [self] {
+    if (self) self->Importing(false);
+    return !self;
+  };
   search_.Stop();
   SharedLibrary::MyMsgBox(QStringLiteral("Import") + SharedLibrary::EndOfLine +
                           QStringLiteral("Depending on the amount data, this may take a few moments. Please be patient."));
   // A window that keeps unsaved work refuses to close; the import would then end by closing
   // its business under it, so nothing is imported.
-  if (!CloseOtherWindows()) return;
+  if (!self || !CloseOtherWindows()) {
+    ended();
+    return;
+  }
   const QStringList files = SelectedSourceFiles();
   {
     WaitCursor wait(*this);
@@ -212,6 +236,7 @@ void Import::btnAction_Action() {
     FrequentItemQuestionBox question;
     ImportRun(question, GlobalVariables::BusinessesFolder).ImportBusinesses(files);
   }
+  if (ended()) return;
   // Asked to quit meanwhile: the quit closes the business; no chooser opens.
   if (platform::StopRequested()) {
     close();
@@ -220,6 +245,7 @@ void Import::btnAction_Action() {
   // The chooser opens a business of its own: the one that was open is closed first, with its
   // backups and settings, as switching businesses does.
   if (App* app = App::Instance()) app->ClosingChecks();
+  if (!self) return;
   WindowFactory::OpenNamed(QStringLiteral("MultipleBusinesses:OPEN"));
-  close();
+  if (self) close();
 }

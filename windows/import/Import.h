@@ -39,6 +39,7 @@ public:
 protected:
   void Open() override;
   void Close() override;
+  bool CanClose(bool quitting) override;
 
 private:
   void AddSourceRow(const QString& displayName, const QString& sourcePath);
@@ -46,7 +47,10 @@ private:
   // Asks every other window to close, in the window list's order; false when one refused.
   bool CloseOtherWindows();
   QStringList SelectedSourceFiles() const;
+  // While the import runs: its buttons refused, the window kept open.
+  void Importing(bool importing);
 
   Ui::Import ui;
   InstallationSearch search_;
+  bool importing_ = false;
 };

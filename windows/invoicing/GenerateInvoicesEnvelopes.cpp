@@ -13,6 +13,7 @@
 #include "records/Contact.h"
 #include "records/Customer.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -32,6 +33,7 @@ constexpr int kLabelLastRow = 9;
 // first baseline: the label (72 high, its top 33 above that baseline) less a few units, so no
 // line reaches the label below.
 constexpr int kLabelInset = 20;
+constexpr int kLabelTextWidth = kLabelColumnPitch - 2 * kLabelInset;
 constexpr int kLabelRoomBelowBaseline = 36;
 // An envelope's blocks keep this far from the paper's edges and from each other.
 constexpr int kEnvelopeEdge = 10;
@@ -104,12 +106,14 @@ int Widest(const platform::Graphics& surface, const QStringList& lines) {
   return widest;
 }
 
-// Said once the job is out: the blocks that did not fit their label or envelope.
+// The words said once the job is out on the blocks that did not fit their label or envelope.
+QString CutSentence(const QStringList& cut, const QString& what) {
+  if (cut.isEmpty()) return {};
+  return QStringLiteral("Some addresses did not fit their ") + what + QStringLiteral(" and end with \"\u2026\" there:") +
+         SharedLibrary::EndOfLine + cut.join(SharedLibrary::EndOfLine);
+}
 void SayCut(const QStringList& cut, const QString& what) {
-  if (cut.isEmpty()) return;
-  SharedLibrary::MyMsgBox(QStringLiteral("Some addresses did not fit their ") + what +
-                          QStringLiteral(" and end with \"\u2026\" there:") + SharedLibrary::EndOfLine +
-                          cut.join(SharedLibrary::EndOfLine));
+  if (!cut.isEmpty()) SharedLibrary::MyMsgBox(CutSentence(cut, what));
 }
 
 // How a block is named: its first line, the customer's name.
@@ -254,22 +258,27 @@ void GenerateInvoices::PrintLabels() {
   if (!page) return;
   QPointer<GenerateInvoices> alive(this);
 
-  // The sheet holds the labels whose text stays on it: the whole grid on Letter or A4, fewer on
-  // smaller paper (each sheet then fills left to right, then down, as far as it goes).
+  // The sheet holds the labels whose text stays on it: the whole grid on Letter, Legal and A4,
+  // fewer on smaller paper (each sheet then fills left to right, then down, as far as it goes,
+  // and the grid is said). A column's text keeps the inset from the paper's right edge; A4,
+  // 17 points narrower than the grid, gives its last column a little less room.
   const double width = page.PageWidth(), height = page.PageHeight();
-  const auto fits = [](double paper, int from, int pitch, int extent) {
-    return paper < from + extent ? 1 : int(std::floor((paper - from - extent) / pitch)) + 1;
+  const auto textRoom = [width](int column) {
+    return std::min<double>(kLabelTextWidth, width - kLabelInset - (kLabelLeft + column * kLabelColumnPitch));
   };
-  const int lastColumn = std::min(kLabelLastColumn, fits(width, kLabelLeft, kLabelColumnPitch, kLabelColumnPitch - kLabelInset) - 1);
-  const int lastRow = std::min(kLabelLastRow, fits(height, kLabelTop, kLabelRowPitch, kLabelRoomBelowBaseline) - 1);
-  const double textWidth = std::min<double>(kLabelColumnPitch - 2 * kLabelInset, width - 2 * kLabelInset);
+  int lastColumn = 0;
+  while (lastColumn < kLabelLastColumn && textRoom(lastColumn + 1) >= kLabelTextWidth * 3 / 4) ++lastColumn;
+  const int lastRow =
+      height < kLabelTop + kLabelRoomBelowBaseline
+          ? 0
+          : std::min(kLabelLastRow, int(std::floor((height - kLabelTop - kLabelRoomBelowBaseline) / kLabelRowPitch)));
   QStringList cut;
   int column = 0;
   int row = 0;
   for (int i = 0; i < count; ++i) {
     const QString block = alive && i < rows->RowCount() ? AddressBlock(rows->Cell(i, 3)) : QString();
     const QStringList lines = Lines(block);
-    const Fitted fitted = FitBlock(*page, lines, textWidth, kLabelRoomBelowBaseline);
+    const Fitted fitted = FitBlock(*page, lines, textRoom(column), kLabelRoomBelowBaseline);
     if (fitted.cut) cut << NameOf(lines);
     page->DrawString(fitted.Text(), page.PageLeft() + kLabelLeft + column * kLabelColumnPitch,
                      page.PageTop() + kLabelTop + row * kLabelRowPitch);
@@ -287,5 +296,16 @@ void GenerateInvoices::PrintLabels() {
     }
     platform::YieldToEventLoop();
   }
-  SayCut(cut, QStringLiteral("labels"));
+  QStringList said;
+  if (lastColumn < kLabelLastColumn || lastRow < kLabelLastRow) {
+    const QLocale locale;
+    const int columns = lastColumn + 1, rows = lastRow + 1;
+    said << QStringLiteral("The label paper (%1 by %2 points) holds %3 %4 of %5 %6, so each sheet takes %7 labels, not %8.")
+                .arg(locale.toString(qRound(width)), locale.toString(qRound(height)), locale.toString(columns),
+                     columns == 1 ? QStringLiteral("column") : QStringLiteral("columns"), locale.toString(rows),
+                     rows == 1 ? QStringLiteral("label") : QStringLiteral("labels"), locale.toString(columns * rows),
+                     locale.toString((kLabelLastColumn + 1) * (kLabelLastRow + 1)));
+  }
+  if (!cut.isEmpty()) said << CutSentence(cut, QStringLiteral("labels"));
+  if (!said.isEmpty()) SharedLibrary::MyMsgBox(said.join(SharedLibrary::EndOfLine));
 }

@@ -6,6 +6,7 @@
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "app/GlobalVariables.h"
+#include "app/NumberText.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
 #include "platform/EventLoop.h"
@@ -123,7 +124,8 @@ void InvoiceLookup::btnFind_Action() {
   ui.lstInvoiceInfo->DeleteAllRows();
   ui.lstEntries->DeleteAllRecords();
 
-  const QString number = ui.txtInvoiceNumber->text();
+  // The number in the locale's digits or in ASCII ones: invoices print it in ASCII.
+  const QString number = NumberText::Readable(ui.txtInvoiceNumber->text());
   const QString printDate = ui.txtInvoicePrintDate->text();
   const QString name = ui.txtCustomerName->text().trimmed();
   const QString customerID = ui.txtCustomerID->text().trimmed();

@@ -82,4 +82,5 @@ private:
 
   Ui::PrintWindow ui;
   TemplateFolderList* templates_ = nullptr;
+  bool making_ = false;  // a report is being made
 };

@@ -18,6 +18,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QHeaderView>
 #include <set>
 
@@ -210,6 +211,17 @@ bool PrintWindow::CreateReport(const QString& destination, ReportTemplate* repor
 }
 
 void PrintWindow::btnAction_Action() {
+  // One report at a time: Print reached again while one is made (a key or click let through by a
+  // box or the work's pauses) would discard the template under the report being made.
+  if (making_) return;
+  QPointer<PrintWindow> alive(this);
+  making_ = true;
+  ui.btnAction->setEnabled(false);
+  const auto made = qScopeGuard([alive] {
+    if (!alive) return;
+    alive->making_ = false;
+    alive->ui.btnAction->setEnabled(true);
+  });
   const QString destination = ui.popReportDestination->ListIndex() < 0 ? QString() : ui.popReportDestination->Text().toLower();
   if (!ValidateParameters()) return;
   TheTemplate.reset();

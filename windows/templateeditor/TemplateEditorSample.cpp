@@ -2,6 +2,7 @@
 // sample customer's three sample entries and shown in the page preview.
 #include "windows/templateeditor/TemplateEditorWindow.h"
 
+#include "app/SharedLibrary.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Invoice.h"
@@ -31,6 +32,9 @@ void TemplateEditorWindow::btnSample_Action() {
   }
 
   QList<QImage> pages;
+  // What the sample could not show as the template says (a picture that cannot be read, a
+  // text cut), named as an invoice run's preview names it.
+  QStringList undrawn;
   if (TheTemplate->SaveXMLTemplate(temporary)) {
     PreviewInvoiceTemplate renderer;
     if (renderer.Load(temporary)) {
@@ -43,6 +47,7 @@ void TemplateEditorWindow::btnSample_Action() {
       if (renderer.NewInvoice(invoice)) {
         renderer.Print();
         renderer.EndInvoice();
+        undrawn = renderer.MissingTextLines();
         renderer.EndJob();
         for (const QImage& page : renderer.GetPages()) pages << page;
       } else {
@@ -51,5 +56,6 @@ void TemplateEditorWindow::btnSample_Action() {
     }
   }
   QFile::remove(temporary);
+  if (!undrawn.isEmpty()) SharedLibrary::MyMsgBox(undrawn.join(SharedLibrary::EndOfLine));
   if (!pages.isEmpty() && SamplePreview()) SamplePreview()(this, pages);
 }

@@ -11,6 +11,7 @@
 #include "controls/ProjectList.h"
 #include "controls/ToolbarIcon.h"
 #include "controls/splitter/DirodAzezovoz.h"
+#include "app/GlobalVariables.h"
 #include "platform/EventLoop.h"
 #include "platform/KeyboardState.h"
 #include "frame/Openers.h"
@@ -269,7 +270,25 @@ void Viewer::EnableToolbar() {
   toolTrash_->setEnabled(WindowFactory::IsRegistered(Openers::Trash));
 }
 
-void Viewer::Open() {}
+void Viewer::Open() {
+  // Its first activation lists the customers. A window opened behind others (the licence and
+  // the welcome of a business opened for the first time) may not become the active one until
+  // a person clicks it: it lists them as it opens all the same.
+  ListUnlessActivated();
+}
+
+void Viewer::ListUnlessActivated() {
+  // Not from inside other work (a save that yields, a box's loop): once it is over.
+  QTimer::singleShot(platform::WorkUnderway() ? 50 : 0, this, [this] {
+    // Closed meanwhile, or its business (a quit signal at a box of the opening): nothing to list.
+    if (!FirstOpen || activating_ || !isVisible() || GlobalVariables::BusinessDatabase.isEmpty()) return;
+    if (platform::WorkUnderway()) {
+      ListUnlessActivated();
+      return;
+    }
+    Event_Activate();
+  });
+}
 
 void Viewer::Close() {
   UpdateSizeAndPositions();

@@ -133,6 +133,8 @@ private:
 
   // Window events.
   void Event_Activate();
+  // The first activation's listing, for a viewer opened behind other windows.
+  void ListUnlessActivated();
   void Event_Deactivate();
   void EnableToolbar();
   void ApplyEdgeLocksNow();

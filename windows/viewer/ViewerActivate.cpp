@@ -27,6 +27,8 @@ void Viewer::Event_Activate() {
 void Viewer::ApplyPendingSelection() {
   QPointer<Viewer> self(this);
   lstCustomers_->LoadCustomers();
+  // The customers are read beside the event loop, where a quit may close the window.
+  if (!self) return;
   if (FirstOpen) {
     const int stored =
         SharedLibrary::Pref ? SharedLibrary::Pref->GetPreferenceInteger(QStringLiteral("selected customer")) : -1;

@@ -12,6 +12,7 @@
 #include "platform/EventLoop.h"
 #include "records/Customer.h"
 #include "records/Project.h"
+#include "platform/HolderBeat.h"
 
 #include <QFrame>
 
@@ -69,7 +70,10 @@ void Viewer::lstCustomers_Change() {
       auto customer = std::make_shared<Customer>();
       lstCustomers_->CurrentCust = customer;
       if (!customer->Load(number, false)) {
-        SharedLibrary::MyMsgBox(QStringLiteral("Could not load the current customer's information"));
+        // A folder whose mount is lost is said once, as the program ends.
+        if (!platform::HolderBeat::FolderLost()) {
+          SharedLibrary::MyMsgBox(QStringLiteral("Could not load the current customer's information"));
+        }
         lstCustomers_->CurrentCust.reset();
       }
       if (IsCurrentMode(kEntryModeCreditDebit) || IsCurrentMode(kEntryModeCheckmarks)) {

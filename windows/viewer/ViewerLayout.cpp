@@ -102,7 +102,6 @@ void Viewer::CreateControls() {
     i->TextFont = QStringLiteral("System");
     i->TextColor = QColor(127, 127, 127);
     i->setToolTip(help);
-    i->setFocusPolicy(Qt::NoFocus);
     if (picture) i->ToolbarImage = *picture;
     AddControl(i, r, L | T);
     return i;

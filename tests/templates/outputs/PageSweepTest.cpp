@@ -300,6 +300,7 @@ TEST_F(PageSweep, EveryOutputOnEveryPaperPrintsItsDataWholeOrNamesIt) {
                          : line.contains("too small to show")                             ? "figure too large for its field"
                          : line.contains("below the paper's lower edge")                  ? "letters below the paper"
                          : line.contains("no font on this computer")                      ? "characters without a font"
+                         : line.contains("too narrow to scan")                            ? "barcode narrowed by the fit"
                                                                                          : "something off the page";
       ++named[QString::fromUtf8(kind)];
     }
@@ -313,9 +314,12 @@ TEST_F(PageSweep, EveryOutputOnEveryPaperPrintsItsDataWholeOrNamesIt) {
       ASSERT_NO_FATAL_FAILURE(MailedPdf(email, invoice, mailed));
       mailNamed = email.MissingTextLines();
       email.EndJob();
-      // The e-mail names what the run names, but for how paper held the page.
+      // The e-mail names what the run names, but for how paper held the page and the bars it
+      // shrank with it.
       QStringList expected = runNamed;
-      expected.removeIf([](const QString& line) { return line.startsWith("The template's page ("); });
+      expected.removeIf([](const QString& line) {
+        return line.startsWith("The template's page (") || line.contains("too narrow to scan");
+      });
       // Letters below the template's own lower edge are the e-mail's alone: paper's margin holds them.
       mailNamed.removeIf([](const QString& line) { return line.contains("below the paper's lower edge"); });
       expected.removeIf([](const QString& line) { return line.contains("below the paper's lower edge"); });

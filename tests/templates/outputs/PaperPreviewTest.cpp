@@ -24,7 +24,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QProcess>
 #include <QTimeZone>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <iostream>
@@ -824,6 +826,83 @@ TEST_F(Outputs, WhatLiesOffThePageIsNamedAtEveryOutput) {
       EXPECT_EQ(onPaper.filter(fragment).size(), 1) << fragment.toStdString() << " in\n" << onPaper.join('\n').toStdString();
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Barcodes on a page shrunk to A6, read by a scanner of 150 dots per inch from the printed
+// file: each one scans as its data, or paper and the preview name it as too narrow to scan.
+TEST_F(Outputs, ABarcodeOnAFittedPageScansOrIsNamed) {
+  struct Code {
+    const char* type;
+    const char* value;
+    int width;
+  };
+  // Of each kind one at the narrowest bars and one three times as wide.
+  const Code codes[] = {
+      {"code128b", "INV-0042", 150}, {"code128b", "INV-0043", 480}, {"code39", "INV-42", 140},
+      {"code39", "INV-43", 480},     {"2of5", "1234567890", 110},   {"2of5", "1234567891", 420},
+  };
+  QString elements;
+  for (size_t i = 0; i < std::size(codes); ++i) {
+    elements += QStringLiteral(R"(<barcode top="%1" left="20" width="%2" height="60" color="0,0,0" type="%3" align="left" value="%4"/>)")
+                    .arg(20 + 100 * int(i))
+                    .arg(codes[i].width)
+                    .arg(QLatin1String(codes[i].type), QLatin1String(codes[i].value));
+  }
+  const QString path = WriteTemplate(
+      dir, "Barcodes",
+      (R"(<invoicetemplate name="Barcodes" id="barcodes" width="576" height="720" topmargin="36" bottommargin="36" leftmargin="18" rightmargin="18">)"
+       R"(<header left="0" width="576" height="640">)" + elements +
+       R"(</header><body left="0" width="576"><entry left="0" width="576" height="14"/></body><footer left="0" width="576" height="20"/></invoicetemplate>)")
+          .toUtf8());
+  platform::PrinterSetup a6;
+  a6.Layout = QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(9, 9, 9, 9), QPageLayout::Point);
+  SharedLibrary::Pref->UpdatePreference("invoice page setup", a6.SetupString());
+  PaperInvoiceTemplate paper;
+  ASSERT_TRUE(paper.Load(path));
+  paper.NewJob();
+  ASSERT_TRUE(paper.NewInvoice(MakeInvoice({QStringLiteral("Work")})));
+  paper.Print();
+  paper.EndInvoice();
+  paper.EndJob();
+  const QStringList named = paper.MissingTextLines();
+  ASSERT_FALSE(named.isEmpty());
+  EXPECT_TRUE(named[0].contains("at 45% of its size")) << named[0].toStdString();
+
+  testsupport::RunTool("pdftoppm", {"-r", "150", "-png", "-singlefile", printed, dir.filePath("a6")});
+  QProcess zbar;
+  zbar.start("zbarimg", {"-q", "-Si25.min-length=2", dir.filePath("a6.png")});
+  ASSERT_TRUE(zbar.waitForFinished(60000));
+  const QString scanned = QString::fromUtf8(zbar.readAllStandardOutput());
+  int tooNarrow = 0;
+  for (const Code& c : codes) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.value);
+    const QString prefix = QStringLiteral("Invoice 42 for Acme Ltd, barcode \"%1\": printed at 45% of its size, its narrowest "
+                                          "bars are ").arg(QLatin1String(c.value));
+    const bool narrow = std::any_of(named.begin(), named.end(), [&](const QString& line) {
+      return line.startsWith(prefix) && line.contains(QStringLiteral("too narrow to scan"));
+    });
+    tooNarrow += narrow ? 1 : 0;
+    // A barcode that is not named scans; one named as too narrow does not.
+    const QRegularExpression symbol(QStringLiteral(":%1$").arg(QRegularExpression::escape(QLatin1String(c.value))),
+                                    QRegularExpression::MultilineOption);
+    EXPECT_NE(scanned.contains(symbol), narrow) << named.join(QChar(10)).toStdString() << "\nscanned: " << scanned.toStdString();
+  }
+  EXPECT_EQ(tooNarrow, 3);
+  EXPECT_EQ(named.size(), 1 + tooNarrow);
+
+  // The preview, drawn at the template's size, names what paper will.
+  PreviewInvoiceTemplate preview;
+  ASSERT_TRUE(preview.Load(path));
+  preview.NewJob();
+  ASSERT_TRUE(preview.NewInvoice(MakeInvoice({QStringLiteral("Work")})));
+  preview.Print();
+  preview.EndInvoice();
+  preview.EndJob();
+  EXPECT_EQ(preview.MissingTextLines(), named);
 }
 
 }  // namespace

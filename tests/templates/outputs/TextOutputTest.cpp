@@ -99,9 +99,9 @@ void ReportUndrawable(QStringList names) {
   std::cout << "[   NOTE   ] " << note << std::endl;
 }
 
-// Blanks squeezed, and without the embedding marks a reader puts around right-to-left text.
+// Blanks squeezed, and without the marks and embeddings a reader puts around right-to-left text.
 QString Squeezed(QString text) {
-  text.remove(QChar(0x202B)).remove(QChar(0x202C));
+  text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
   return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
 }
 
@@ -281,6 +281,67 @@ TEST_F(TextOutputs, EveryNameComesBackFromEachTemplatesMailedPdf) {
           EXPECT_TRUE(line.contains(QRegularExpression(" yes +yes +yes +\\d+ +\\d+$"))) << line.toStdString();
         }
         EXPECT_LT(QFileInfo(path).size(), 120 * 1024) << fonts.toStdString();
+      }
+    }
+  }
+  ReportUndrawable(skipped);
+}
+
+// Descriptions of three lines in Hebrew and Arabic that mix in numbers and Latin words, on a
+// page mostly in English and on one mostly in Hebrew (poppler then reads each line from its
+// right end): every line comes back from the e-mailed PDF in the order it was typed, from
+// poppler and from pypdf. mupdf reads the glyphs by their place and knows no spans: every
+// character comes back.
+TEST_F(TextOutputs, RightToLeftLinesComeBackInTheOrderTyped) {
+  const QStringList hebrew = {QStringLiteral("תיקון מזגן Samsung דגם AR12 בחדר 3"),
+                              QStringLiteral("החלפת 2 מסננים ובדיקת גז R410A."),
+                              QStringLiteral("Warranty, 12 months: אחריות לפי חוזה 2024-17"),
+                              // Signs before the first word, after a line that ends right to left.
+                              QStringLiteral("3 חדרים (דגם X-200) חדש"), QStringLiteral("- שירות חודשי")};
+  const QStringList arabic = {QStringLiteral("إصلاح مكيف Samsung طراز AR12 في الغرفة 3"),
+                              QStringLiteral("استبدال 2 فلتر وفحص غاز R410A مثلا."),
+                              QStringLiteral("Warranty: ضمان 12 شهرا حسب العقد 2024-17"),
+                              // A bracket before a word wider than two ems, after a line that
+                              // ends right to left.
+                              QStringLiteral("السعر: 1,234.56 دينار"), QStringLiteral("(الإصلاحات AR12) جديد")};
+  QStringList mostlyHebrew(8, QStringLiteral("שירות תיקון מזגנים בבית הלקוח"));
+  mostlyHebrew << hebrew.join(u'\n');
+  const struct {
+    const char* what;
+    QStringList descriptions;
+    QStringList lines;
+  } cases[] = {
+      {"Hebrew", {hebrew.join(u'\n')}, hebrew},
+      {"Arabic", {arabic.join(u'\n')}, arabic},
+      {"Hebrew on a page mostly in Hebrew", mostlyHebrew, hebrew},
+  };
+  QStringList skipped;
+  const QStringList files = BuiltInInvoiceTemplates(templates);
+  for (const auto& c : cases) {
+    if (const QStringList missing = Undrawable(c.lines.join(u' ')); !missing.isEmpty()) {
+      skipped << QString::fromUtf8(c.what) + " (no face has " + missing.join(' ') + ")";
+      continue;
+    }
+    for (const QString& file : files) {
+      SCOPED_TRACE(std::string(c.what) + " in " + file.section('/', -2, -2).toStdString());
+      auto invoice = MakeInvoice(c.descriptions);
+      const QString path = dir.filePath("mailed.pdf");
+      MailedPdf(file, invoice, path);
+      EXPECT_TRUE(testsupport::RunTool("qpdf", {"--check", path}).contains("No syntax or stream encoding errors"));
+      for (const Reader& reader : Readers()) {
+        const QString text = Squeezed(reader.read(path));
+        if (std::string(reader.name) == "mutool") {
+          const QString read = QString(text).remove(u' ');
+          for (const uint ch : QString(c.lines.join(QString())).remove(u' ').toUcs4()) {
+            const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&ch), 1);
+            EXPECT_GE(read.count(one), QString(c.lines.join(QString())).count(one)) << one.toStdString() << " read by mutool";
+          }
+          continue;
+        }
+        for (const QString& line : c.lines) {
+          EXPECT_TRUE(text.contains(Squeezed(line))) << line.toStdString() << " read by " << reader.name << ":\n"
+                                                     << text.toStdString();
+        }
       }
     }
   }

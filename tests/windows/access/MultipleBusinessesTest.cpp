@@ -15,6 +15,9 @@
 #include <functional>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
+
+#include "platform/EventLoop.h"
 #include <unistd.h>
 
 namespace {
@@ -272,6 +275,37 @@ TEST_F(Chooser, DuplicateCopiesEveryFileUnderTheShortenedFolderName) {
   }
   EXPECT_EQ(Rows(w), (QStringList{"Acme", "Acme", "Acme"}));
   EXPECT_TRUE(messages->shown.empty());
+}
+
+// While a duplicate is copied beside the window, the chooser's buttons are refused: a click or a
+// key let through meanwhile (queued as the copy runs) makes no second copy and deletes or opens
+// nothing; once it is done they are back.
+TEST_F(Chooser, DuplicateRefusesTheButtonsWhileItCopies) {
+  MakeBusiness("Acme", "Acme");
+  MultipleBusinesses* w = OpenChooser("SETUP");
+  QPointer<MultipleBusinesses> guard(w);
+  QStringList enabledWhileCopying;
+  // Runs once the copy has begun beside the window and the window's loop turns.
+  QTimer during;
+  QObject::connect(&during, &QTimer::timeout, [&] {
+    // The copy runs beside the window, which yields meanwhile.
+    if (!guard || !enabledWhileCopying.isEmpty() || !platform::WorkUnderway()) return;
+    for (QPushButton* b : {guard->btnNew(), guard->btnDelete(), guard->btnDuplicate(), guard->btnChange(),
+                           guard->btnAction(), guard->btnCancel()}) {
+      if (b->isEnabled()) enabledWhileCopying << b->text();
+    }
+    enabledWhileCopying << QStringLiteral("(seen)");
+    guard->btnDuplicate()->click();
+    guard->btnDelete()->click();
+    guard->btnDuplicate_Action();
+  });
+  during.start(0);
+  QTest::mouseClick(w->btnDuplicate(), Qt::LeftButton);
+  during.stop();
+  EXPECT_EQ(enabledWhileCopying, QStringList{"(seen)"}) << "the copy ran without a turn of the window's loop, or left buttons on";
+  EXPECT_EQ(Rows(w), (QStringList{"Acme", "Acme"})) << "one copy, nothing deleted";
+  EXPECT_TRUE(w->btnDuplicate()->isEnabled());
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join(" | ").toStdString();
 }
 
 TEST_F(Chooser, ChangeRenamesOnlyWhenTheTextIsANewName) {

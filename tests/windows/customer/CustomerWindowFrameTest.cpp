@@ -134,6 +134,38 @@ TEST_F(CustomerWindowFrame, StatesTabOrderAndRadioButtons) {
   EXPECT_TRUE(w->rdoDiscountType(0)->isChecked());
 }
 
+// A new customer with an address, its contact, phone and e-mail, made with the keyboard alone:
+// Tab reaches the address "+" (Space presses it) and the fields it enables, Return saves.
+TEST_F(CustomerWindowFrame, ANewCustomerWithAnAddressIsMadeWithTheKeyboardAlone) {
+  QPointer<CustomerWindow> w = Open("NEW");
+  ASSERT_TRUE(w);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  const auto type = [](const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+  const auto tabTo = [&](QWidget* wanted) {
+    for (int i = 0; i < 40 && QApplication::focusWidget() != wanted; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return QApplication::focusWidget() == wanted;
+  };
+  ASSERT_EQ(QApplication::focusWidget(), w->txtCustomerName());
+  type("Keyboard Kate");
+  ASSERT_TRUE(tabTo(w->btnNewAddress())) << "Tab never reaches the address \"+\"";
+  QTest::keyClick(w->btnNewAddress(), Qt::Key_Space);
+  ASSERT_TRUE(w->txtContactName()->isEnabled()) << "Space did not add an address";
+  ASSERT_TRUE(tabTo(w->txtContactName()));
+  type("Kate");
+  ASSERT_TRUE(tabTo(w->txtPhoneDay()));
+  type("555 0100");
+  ASSERT_TRUE(tabTo(w->txtEmail()));
+  type("kate@example.com");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_FALSE(IsOpen(w)) << messages->Texts().join(" | ").toStdString();
+  EXPECT_EQ(Sqlite("SELECT c.customer_name || '|' || a.contact_name || '|' || a.phone_day || '|' || a.email "
+                   "FROM customer c JOIN contact a ON a.customer_id = c.customer_id"),
+            "Keyboard Kate|Kate|555 0100|kate@example.com");
+}
+
 TEST_F(CustomerWindowFrame, TypingStopsAtTheLimitsAndReturnPressesTheActionButton) {
   CustomerWindow* w = Open("NEW");
   ASSERT_TRUE(w);

@@ -14,6 +14,7 @@
 #include "frame/WindowList.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -73,8 +74,9 @@ TEST_F(EntryWindowApp, SavingRefreshesTheCustomersViewersAndSelectsTheEntry) {
   const int id = w->Ent->EntryID;
   w->txtFlatRateAmt()->setText("12");
   w->btnAction()->click();
-  QApplication::processEvents();
-  EXPECT_TRUE(w.isNull()) << messages->Texts().join(" / ").toStdString();
+  // Gone once the event loop has had its turns (the application's viewer, never activated
+  // behind the two, lists its customers meanwhile).
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 2000)) << messages->Texts().join(" / ").toStdString();
   EXPECT_EQ(Sqlite(QString("SELECT final_total FROM entry WHERE entry_id = %1").arg(id)), "12.0");
   EXPECT_EQ(opener->list.calls, (QStringList{"deselect 3", "select 3"}));
   EXPECT_TRUE(other->list.calls.isEmpty());

@@ -224,8 +224,9 @@ TEST_F(EntryWindowLayout, TextStylesFollowTheTables) {
   EXPECT_EQ(Items(w->popRecurWeek()), QStringList({"None", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday",
                                                     "Friday", "Saturday"}));
   EXPECT_EQ(w->popRecurWeek()->ListIndex(), 0);
-  EXPECT_EQ(w->btnEntryDate()->focusPolicy(), Qt::NoFocus);
-  EXPECT_EQ(w->btnRecordTime()->focusPolicy(), Qt::NoFocus);
+  // Reached by Tab, never by a click: a click leaves the keyboard in the field worked in.
+  EXPECT_EQ(w->btnEntryDate()->focusPolicy(), Qt::TabFocus);
+  EXPECT_EQ(w->btnRecordTime()->focusPolicy(), Qt::TabFocus);
 }
 
 // Tab walks the window's controls in their order; the description takes no tab characters.
@@ -248,7 +249,7 @@ TEST_F(EntryWindowLayout, FocusOrderAndFieldLimits) {
     next = next->nextInFocusChain();
     if (next == w->txtDate()) break;
   }
-  EXPECT_EQ(order, QStringList({"txtDate", "tabAmountEntry", "popHourlyRate", "txtHours", "txtMinutes",
+  EXPECT_EQ(order, QStringList({"txtDate", "btnEntryDate", "tabAmountEntry", "popHourlyRate", "txtHours", "txtMinutes",
                                 "txtDescription", "tabAdditonal", "lstTaxes", "btnCancel", "btnAction"}));
 
   w->txtDescription()->setFocus();

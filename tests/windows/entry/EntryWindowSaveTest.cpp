@@ -1,7 +1,9 @@
 #include "tests/windows/entry/EntryWindowFixture.h"
 
+#include "app/NumberText.h"
 #include "records/EntryTimeLog.h"
 #include "tests/app/FileSizeLimit.h"
+#include "tests/support/Typing.h"
 
 #include <map>
 
@@ -440,6 +442,65 @@ TEST_F(EntryWindowSave, TimeLogsAreWrittenByTheirMarks) {
                                             SharedLibrary::ShortTimeText(QTime(0, 0))}));
   EXPECT_EQ(Sqlite("SELECT entry_time_log_id || ' ' || end_date_time FROM entry_time_log ORDER BY 1"),
             "11 2026 03 05 09 00 00\n12 2026 03 05 11 15 00");
+}
+
+// In locales that write digits or marks of their own, a catalogue product is billed at its
+// stored price, what the window writes and what people type there (the locale's digits, ASCII
+// ones, the keyboard's apostrophe) is read as that amount, and an edit of the description alone
+// leaves every amount and the balance as they were.
+TEST_F(EntryWindowSave, EachLocaleBillsTheStoredPriceAndReadsItsOwnFigures) {
+  Sqlite("INSERT INTO product(product_id, sku, product_name, active_flg, quantity, unit_price) VALUES"
+         "(6, 'W1', 'Widget', 'Y', 0, 12.5)");
+  const auto type = [](QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    testsupport::TypeText(field, text);
+  };
+  struct Case {
+    const char* locale;
+    QString quantity, shipping;  // as typed
+  };
+  const Case cases[] = {
+      {"ar_EG", "٢", "١٬٢٣٤٫٥٠"}, {"ar_EG", "2", "1,234.50"}, {"fa_IR", "۲", "۱۲۳۴٫۵"},
+      {"bn_IN", "২", "১,২৩৪.৫০"}, {"de_CH", "2", "1'234.50"}, {"my_MM", "၂", "၁,၂၃၄.၅၀"},
+      {"en_US", "2", "$1,234.50"},
+  };
+  const QLocale before;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.shipping.toStdString());
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    Sqlite("DELETE FROM entry");
+    Sqlite("UPDATE customer SET current_balance = 0");
+    messages->shown.clear();
+    QPointer<EntryWindow> w = OpenNew();
+    ASSERT_TRUE(w);
+    const int id = w->Ent->EntryID;
+    type(w->txtSKU(), "W1");
+    type(w->txtQuantity(), c.quantity);
+    type(w->txtShippingCharge(), c.shipping);
+    Tick(w);
+    EXPECT_EQ(w->lblTotalProduct()->text(), SharedLibrary::FormatAsCurrency(25, "$"));
+    Press(w);
+    ASSERT_TRUE(w.isNull()) << messages->Texts().join(" / ").toStdString();
+    // The default tax, 7.5 % of (25 + 1,234.50) + 2, is 96.46.
+    const QString stored = "2.0|1234.5|25.0|96.46|1355.96";
+    const QString row = QString("SELECT quantity, shipping_charge, entry_total, tax_total, final_total FROM entry "
+                                "WHERE entry_id = %1").arg(id);
+    EXPECT_EQ(Sqlite(row), stored);
+    // Opened again: every figure as the window writes it, only the description changed.
+    w = OpenEdit(id);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->txtQuantity()->text(), NumberText::Write(2));
+    w->txtDescription()->SetText("Only this changed");
+    Tick(w);
+    Press(w);
+    ASSERT_TRUE(w.isNull()) << messages->Texts().join(" / ").toStdString();
+    EXPECT_EQ(Sqlite(row), stored);
+    EXPECT_EQ(Sqlite("SELECT current_balance FROM customer WHERE customer_id = 'C1'"), "1355.96");
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join(" / ").toStdString();
+  }
+  QLocale::setDefault(before);
 }
 
 }  // namespace

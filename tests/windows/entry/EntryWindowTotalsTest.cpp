@@ -84,10 +84,11 @@ TEST_F(EntryWindowTotals, TimerTickTotalsTheThreePartsWithDiscountTaxAndShipping
 }
 
 // A catalogue price of more decimals than cents is shown and billed as stored, each part taken
-// to the cent once: 12.5 ft of pipe at 0.3333 is 4.17, not 12.5 at 0.33.
+// to the cent once: 12.5 ft of pipe at 0.3333 is 4.17, not 12.5 at 0.33. A price of more
+// decimals than the list shows is billed as stored too: 300 at 0.333333 is 100.00, not 99.99.
 TEST_F(EntryWindowTotals, PricesOfFourDecimalsBillToTheCent) {
   Sqlite("INSERT INTO product(product_id, sku, product_name, active_flg, quantity, unit_price) VALUES"
-         "(6, 'PIPE', 'Pipe', 'Y', 0, 0.3333), (7, 'WIRE', 'Wire', 'Y', 0, 1.9999)");
+         "(6, 'PIPE', 'Pipe', 'Y', 0, 0.3333), (7, 'WIRE', 'Wire', 'Y', 0, 1.9999), (8, 'BOLT', 'Bolt', 'Y', 0, 0.333333)");
   Sqlite("INSERT INTO flat_rate(flat_rate_id, flat_rate_name, flat_rate_amt, active_flg) VALUES (3, 'Cut', 10.1234, 'Y')");
   w->close();
   QApplication::processEvents();
@@ -99,6 +100,7 @@ TEST_F(EntryWindowTotals, PricesOfFourDecimalsBillToTheCent) {
   };
   const Priced cases[] = {{"PIPE", "12.5", "PIPE\tPipe\t0.3333", 4.17},
                           {"WIRE", "3", "WIRE\tWire\t1.9999", 6.00},
+                          {"BOLT", "300", "BOLT\tBolt\t0.3333", 100.00},
                           {"W-1", "3", "W-1\tWidget\t2.50", 7.50}};
   for (const Priced& c : cases) {
     SCOPED_TRACE(c.sku);

@@ -5,6 +5,7 @@
 #include "platform/FileDialogService.h"
 #include "platform/ModalRunner.h"
 #include "tests/windows/access/AccessFixture.h"
+#include "tests/windows/ReturnTwice.h"
 #include "windows/access/MultipleBusinesses.h"
 #include "frame/MainMenu.h"
 #include "frame/WindowFactory.h"
@@ -17,6 +18,8 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
+#include <csignal>
 #include <QTimer>
 #include <functional>
 #include "windows/import/Import.h"
@@ -143,6 +146,15 @@ public:
     auto* window = Front<Import>();
     if (!window) return nullptr;
     EXPECT_TRUE(QTest::qWaitFor([window] { return !window->threadWexlorSearch().Running(); }, 10000));
+    return window;
+  }
+  // On screen, the first installation found chosen: ready for Continue.
+  Import* OpenShownWithTheFirstChosen() {
+    Import* window = OpenImport();
+    if (!window) return nullptr;
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window)) return nullptr;
+    window->lstSearchResults()->SetListIndex(0);
     return window;
   }
   static QStringList Column0(MyListbox* list) {
@@ -339,11 +351,8 @@ TEST_F(ImportWindow, AWindowRefusingToCloseStopsTheImportBeforeItBegins) {
 TEST_F(ImportWindow, CtrlQDuringTheImportEndsItAndQuits) {
   MakeApplication();
   MakeSource("Acme");
-  Import* window = OpenImport();
+  Import* window = OpenShownWithTheFirstChosen();
   ASSERT_NE(window, nullptr);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  window->lstSearchResults()->SetListIndex(0);
   bool working = false, quitWhileWorking = false;
   int quits = 0;
   QuitRequests requests(
@@ -374,6 +383,69 @@ TEST_F(ImportWindow, CtrlQDuringTheImportEndsItAndQuits) {
   EXPECT_EQ(Front<MultipleBusinesses>(), nullptr) << "no chooser opens on the way out";
   EXPECT_TRUE(guard.isNull() || !guard->isVisible());
   platform::ClearStopRequest();
+}
+
+// Return pressed at Continue, then twice at every box of the import before it could be read and
+// once after: the import runs once and makes one business, and the chooser follows it. A key
+// pressed at a box too soon was sent on to the window behind, where Return pressed Continue again
+// inside the running import: a second business "Acme 1", or dozens of imports.
+TEST_F(ImportWindow, ReturnPressedTwiceAtEveryBoxImportsOnce) {
+  MakeApplication();
+  MakeSource("Acme");
+  Import* window = OpenShownWithTheFirstChosen();
+  ASSERT_NE(window, nullptr);
+  boxes->clicks = {{0, false}, {2, true}};
+  QStringList seen;
+  int answered = 0, unanswered = 0;
+  {
+    returntwice::AtEveryBox person;
+    QWidget* typing = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(typing, Qt::Key_Return);
+    // Whatever a key sent on would still do.
+    QTest::qWait(500);
+    seen = person.Seen();
+    answered = person.Answered();
+    unanswered = person.ClosedUnanswered();
+  }
+  EXPECT_EQ(unanswered, 0) << "the import never ended";
+  EXPECT_EQ(seen.filter("Please be patient").size(), 1) << seen.join(" | ").toStdString();
+  EXPECT_EQ(answered, seen.size()) << "every box was answered by the Return pressed after reading it";
+  const QStringList businesses = QDir(Businesses()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  EXPECT_EQ(businesses.filter(QRegularExpression("Acme|importing")), QStringList{"Acme"}) << businesses.join(", ").toStdString();
+  EXPECT_EQ(Sqlite(DataFolders::BusinessDatabase(Folder("Acme")), "SELECT count(*) FROM customer"), "4");
+  EXPECT_NE(Front<MultipleBusinesses>(), nullptr) << "the chooser follows the import";
+}
+
+// Continue reached again while the import runs (a Return posted to the window, a click queued on
+// the button, as a box or a step's pause lets them through): refused, and the window stays until
+// the import has returned. Before, the import began again inside itself, and the inner one's
+// closing of the window crashed the outer.
+TEST_F(ImportWindow, ContinueReachedAgainWhileTheImportRunsIsRefused) {
+  MakeApplication();
+  MakeSource("Acme");
+  Import* window = OpenShownWithTheFirstChosen();
+  ASSERT_NE(window, nullptr);
+  QPointer<Import> guard(window);
+  bool refusedWhileRunning = false;
+  boxes->clicks = {{0, false}, {2, true}};
+  bool reached = false;
+  boxes->whileShown = [&] {
+    if (std::exchange(reached, true)) return;
+    refusedWhileRunning = !guard->btnAction()->isEnabled() && !guard->btnCancel()->isEnabled();
+    QWidget* typing = guard->focusWidget() ? guard->focusWidget() : guard.data();
+    QCoreApplication::postEvent(typing, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
+    QMetaObject::invokeMethod(guard->btnAction(), "click", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(guard.data(), [&] { guard->btnAction_Action(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(guard.data(), [&] { guard->close(); }, Qt::QueuedConnection);
+  };
+  guard->btnAction()->click();
+  QTest::qWait(200);
+  EXPECT_TRUE(refusedWhileRunning) << "Continue and Cancel stay enabled while the import runs";
+  EXPECT_EQ(messages->Texts().filter("Please be patient").size(), 1) << messages->Texts().join(" | ").toStdString();
+  const QStringList businesses = QDir(Businesses()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  EXPECT_EQ(businesses.filter(QRegularExpression("Acme|importing")), QStringList{"Acme"}) << businesses.join(", ").toStdString();
+  EXPECT_NE(Front<MultipleBusinesses>(), nullptr) << "the chooser follows the import";
+  EXPECT_TRUE(guard.isNull() || !guard->isVisible());
 }
 
 // The money figures of a text in order, each written after the currency symbol: "$1,218.67",
@@ -574,11 +646,8 @@ TEST_F(ImportWindow, CtrlQDuringAReadWithoutEndEndsItWithinSeconds) {
              "'' AS username, '' AS billbyemail, '' AS discount, '' AS street, '' AS street2, '' AS city, "
              "'' AS state, '' AS zipcode, '' AS country, '' AS contactname, '' AS phone, '' AS fax, '' AS email, "
              "'' AS webpage FROM n WHERE i < 0;");
-  Import* window = OpenImport();
+  Import* window = OpenShownWithTheFirstChosen();
   ASSERT_NE(window, nullptr);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  window->lstSearchResults()->SetListIndex(0);
   int quits = 0;
   QuitRequests requests(
       [&] {
@@ -706,6 +775,12 @@ QuitInStep QuitDuringStep(Import* window, int step, int delayMs, const QString& 
   return result;
 }
 
+// Three hundred customers more in a source: each long step looks at a stop many times.
+constexpr char kThreeHundredCustomers[] =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+    "INSERT INTO customer (businessname, street, city, state, zipcode, billbyemail) "
+    "SELECT 'Cust ' || i, i || ' Main St', 'Town', 'ST', '12345', 'N' FROM n;";
+
 // Ctrl+Q typed as each step of the import begins, one step a case (the thirteen steps as the
 // debug log names them): the import ends within seconds, the quit is asked for once, and nothing
 // of the business is kept, neither the business nor the hidden folder it is built in.
@@ -715,20 +790,14 @@ TEST_P(ImportWindowQuit, CtrlQAsTheStepBeginsEndsTheImportPromptlyAndKeepsNothin
   const int step = GetParam();
   MakeApplication();
   // Enough rows that each long step looks at the request many times.
-  MakeSource("Bulk",
-             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-             "INSERT INTO customer (businessname, street, city, state, zipcode, billbyemail) "
-             "SELECT 'Cust ' || i, i || ' Main St', 'Town', 'ST', '12345', 'N' FROM n;"
+  MakeSource("Bulk", QString::fromLatin1(kThreeHundredCustomers) +
              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
              "INSERT INTO entries SELECT printf('2009 %02d %02d 09 00 00', i % 12 + 1, i % 28 + 1), 1000 + i, "
              "'Cust ' || (i % 300 + 1), (i % 50 + 10) || '', CASE i % 3 WHEN 0 THEN 'Design' ELSE 'Consult' END, '', "
              "i % 4, CASE i % 5 WHEN 0 THEN '01:30:00' ELSE '' END, 1, 'Work ' || i, 'bob', "
              "CASE i % 3 WHEN 0 THEN (2000 + i / 9) || '' ELSE '' END FROM n;");
-  Import* window = OpenImport();
+  Import* window = OpenShownWithTheFirstChosen();
   ASSERT_NE(window, nullptr);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  window->lstSearchResults()->SetListIndex(0);
   boxes->clicks = {{0, true}, {0, true}, {0, true}};
   const QuitInStep quit = QuitDuringStep(window, step, 0, Businesses());
   ASSERT_TRUE(quit.typed) << "the import reached its step " << step;
@@ -748,6 +817,84 @@ TEST_P(ImportWindowQuit, CtrlQAsTheStepBeginsEndsTheImportPromptlyAndKeepsNothin
 
 INSTANTIATE_TEST_SUITE_P(EachStep, ImportWindowQuit, ::testing::Range(1, 14));
 
+// A quit signal (SIGTERM, as a log-out or a kill sends it) at each moment of an import begun by
+// Return, with Return pressed twice at every box: at the box before it (0), as each of the 13 steps
+// begins (1 to 13), at the chooser that follows (14). The program quits through its closing, never
+// crashes (the test's process would end), and leaves no hidden folder: nothing of the business, or
+// all of it. One signal ends a process, so each moment runs in a test process of its own, under an
+// X server of its own as the program runs. (Keys sent on from a box began the import again inside
+// itself, and a signal then crashed it.)
+class ImportWindowSignal : public ImportWindow, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ImportWindowSignal, ASignalAtAnyMomentQuitsThroughTheClosingAndLeavesNoHalfBusinessUnderX) {
+  const int moment = GetParam();
+  MakeApplication();
+  MakeSource("Bulk", kThreeHundredCustomers);
+  Import* window = OpenShownWithTheFirstChosen();
+  ASSERT_NE(window, nullptr);
+  boxes->clicks = {{0, true}, {0, true}, {0, true}};
+  SharedLibrary::TestMode = true;
+  const QString log = SharedLibrary::DebugLogPath();
+  QFile::remove(log);
+  std::atomic<bool> done{false}, signalled{false};
+  const auto signal = [&] {
+    if (!signalled.exchange(true)) ::kill(::getpid(), SIGTERM);
+  };
+  // A step begun, by the debug log's lines, seen from a thread of its own as a person sees it.
+  std::thread steps([&] {
+    if (moment < 1 || moment > 13) return;
+    QFile file(log);
+    QByteArray seen;
+    while (!done && !signalled) {
+      if (!file.isOpen()) file.open(QIODevice::ReadOnly);
+      if (file.isOpen()) seen += file.readAll();
+      if (seen.count("BEGIN IMPORT : ") >= moment) signal();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (moment == 0 && QApplication::activeModalWidget()) signal();
+    if (moment == 14 && Front<MultipleBusinesses>()) signal();
+  });
+  look.start(1);
+  {
+    returntwice::AtEveryBox person;
+    QPointer<Import> guard(window);
+    // In an event loop of its own, as the application's: the boxes' loops run inside it, and a
+    // quit waits for them as it does in the program.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+      if (guard) QTest::keyClick(guard.data(), Qt::Key_Return);
+    });
+    // The quit closes every window once the work under way has returned.
+    QElapsedTimer waited;
+    waited.start();
+    QTimer ended;
+    QObject::connect(&ended, &QTimer::timeout, &loop, [&] {
+      if ((signalled && WindowList::WindowCount() == 0) || waited.elapsed() > 20000) loop.quit();
+    });
+    ended.start(20);
+    loop.exec();
+  }
+  done = true;
+  steps.join();
+  look.stop();
+  SharedLibrary::TestMode = false;
+  ASSERT_TRUE(signalled) << "the moment was never reached";
+  EXPECT_EQ(WindowList::WindowCount(), 0) << "the quit did not close the windows";
+  QStringList left;
+  for (const QString& folder : QDir(Businesses()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    if (!folder.startsWith(QStringLiteral("Current"))) left << folder;
+  }
+  if (left.isEmpty()) return;  // stopped: nothing of it kept
+  ASSERT_EQ(left, QStringList{"Bulk"}) << "a hidden or second folder was left";
+  EXPECT_EQ(Sqlite(DataFolders::BusinessDatabase(Folder("Bulk")), "SELECT count(*) FROM customer"), "304")
+      << "a business kept is whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMoment, ImportWindowSignal, ::testing::Range(0, 15));
+
 // The same through a large business made by records_import_bench --make-source, when
 // TABRIX_LARGE_IMPORT names its file: Ctrl+Q TABRIX_QUIT_DELAY ms (default 1000) into the step
 // numbered TABRIX_QUIT_STEP (default 1), timed and printed.
@@ -760,11 +907,8 @@ TEST_F(ImportWindow, DISABLED_CtrlQInAStepOfALargeImport) {
   const int delay = qEnvironmentVariableIsSet("TABRIX_QUIT_DELAY") ? qEnvironmentVariableIntValue("TABRIX_QUIT_DELAY")
                                                                      : 1000;
   const int step = std::max(1, qEnvironmentVariableIntValue("TABRIX_QUIT_STEP"));
-  Import* window = OpenImport();
+  Import* window = OpenShownWithTheFirstChosen();
   ASSERT_NE(window, nullptr);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  window->lstSearchResults()->SetListIndex(0);
   boxes->clicks = {{0, true}, {0, true}, {0, true}};
   const QuitInStep quit = QuitDuringStep(window, step, delay, Businesses());
   std::printf("LARGE step %d, %d ms in: typed %d in %s, ended %lld ms after the key, quits %d, left [%s], said: %s\n",

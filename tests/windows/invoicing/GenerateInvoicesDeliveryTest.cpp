@@ -52,18 +52,7 @@ protected:
   // E-mail customers E1.. En, each with one entry and a billing contact e<i>@customer.example.
   void AddMailCustomers(int count) {
     // One sqlite3 call for them all.
-    QString sql = "BEGIN;";
-    for (int i = 1; i <= count; ++i) {
-      sql += QString("INSERT INTO customer(customer_id, customer_name, current_balance, entry_mode, active_flg, "
-                     "preferred_billing) VALUES('E%1', 'E%1', %2, 'CREDITDEBIT', 'Y', 'EMAIL');"
-                     "INSERT INTO entry(entry_id, customer_id, project_id, entry_date, entry_desc, entry_total, "
-                     "final_total, quantity, payment_rcvd_flg, paid_flg) VALUES(1000 + %1, 'E%1', 0, "
-                     "'2026 01 02 00 00 00', 'Work %1', %2, %2, 1, 'N', 'N');"
-                     "INSERT INTO contact(contact_id, address_type, customer_id, contact_name, email) "
-                     "VALUES(%1, 1, 'E%1', 'Billing', 'e%1@customer.example');")
-                 .arg(i)
-                 .arg(10 * i);
-    }
+    const QString sql = "BEGIN;" + mailtest::MailedCustomersSql(count);
     // Too long for a command line: read from a file.
     const QString script = home.Path() + "/customers.sql";
     WriteFile(script, sql + "COMMIT;");

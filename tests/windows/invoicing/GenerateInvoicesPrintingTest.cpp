@@ -336,7 +336,6 @@ TEST_F(AfterRunPrinting, OneEnvelopePerRowWithTheAddressCentredOnThePaper) {
 }
 
 TEST_F(AfterRunPrinting, LabelsFillSheetsOfThirtyLeftToRightThenDown) {
-  prefs->UpdatePreference("label page setup", LetterSetup());
   for (int i = 1; i <= 31; ++i) {
     const QString id = QStringLiteral("C%1").arg(i, 2, 10, QChar('0'));
     // The second customer is billed by e-mail: its label stays blank and keeps its place.
@@ -346,8 +345,13 @@ TEST_F(AfterRunPrinting, LabelsFillSheetsOfThirtyLeftToRightThenDown) {
     int rows;
     int pages;
   };
+  // A4 is 17 points narrower than Letter: its sheet holds the same three columns of ten.
+  platform::PrinterSetup a4;
+  a4.Layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(30, 40, 30, 40), QPageLayout::Point);
+  for (const auto& [paper, setup] : {std::pair{"Letter", LetterSetup()}, std::pair{"A4", a4.SetupString()}}) {
+  prefs->UpdatePreference("label page setup", setup);
   for (const Case c : {Case{3, 1}, Case{30, 1}, Case{31, 2}}) {
-    SCOPED_TRACE(c.rows);
+    SCOPED_TRACE(std::string(paper) + " " + std::to_string(c.rows));
     QFile::remove(printed);
     window->lstCustomersToPrint()->DeleteAllRows();
     for (int i = 1; i <= c.rows; ++i) AddRow(QStringLiteral("C%1").arg(i, 2, 10, QChar('0')));
@@ -374,6 +378,8 @@ TEST_F(AfterRunPrinting, LabelsFillSheetsOfThirtyLeftToRightThenDown) {
     if (c.rows == 31) {
       EXPECT_TRUE(Ink(Page(2), QRect(204, 0, 612, 792)).isEmpty());
     }
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join('|').toStdString();
+  }
   }
   EXPECT_EQ(pageSetup->Shown, 0);
 }
@@ -395,11 +401,14 @@ TEST_F(AfterRunPrinting, ALabelKeepsToItsLabelAndWhatDoesNotFitIsCutAndNamed) {
     const char* paper;
     QString setup;
     int pages;
+    QString grid;  // what is said of a sheet that holds fewer than 3 x 10 labels
   };
   platform::PrinterSetup small;
   small.Layout = QPageLayout(QPageSize(QSizeF(216, 360), QPageSize::Point, QString(), QPageSize::ExactMatch),
                              QPageLayout::Portrait, QMarginsF(9, 9, 9, 9), QPageLayout::Point);
-  for (const Case& c : {Case{"Letter", LetterSetup(), 1}, Case{"3 by 5 in", small.SetupString(), 8}}) {
+  const QString smallGrid = QStringLiteral("The label paper (216 by 360 points) holds 1 column of 4 labels, so each "
+                                           "sheet takes 4 labels, not 30.\n");
+  for (const Case& c : {Case{"Letter", LetterSetup(), 1, ""}, Case{"3 by 5 in", small.SetupString(), 8, smallGrid}}) {
     SCOPED_TRACE(c.paper);
     QFile::remove(printed);
     messages->shown.clear();
@@ -425,7 +434,8 @@ TEST_F(AfterRunPrinting, ALabelKeepsToItsLabelAndWhatDoesNotFitIsCutAndNamed) {
     }
     const QStringList shown = Shown();
     ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Some addresses did not fit their labels and end with \"\u2026\" there:")));
+    EXPECT_TRUE(shown[0].startsWith(c.grid + QStringLiteral("Some addresses did not fit their labels and end with \"\u2026\" there:")))
+        << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(longName)) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains("NameL01")) << "a six-line address is longer than its label";
     EXPECT_FALSE(shown[0].contains("NameL02")) << "a short address fits";
@@ -618,7 +628,10 @@ TEST_F(AfterRunPrinting, EnvelopesAndLabelsAskForAPageSetupOnlyWhileNoneIsStored
   window->PrintEnvelopes();
   window->PrintLabels();
   EXPECT_EQ(printer->Opened, 0);
-  EXPECT_TRUE(Shown().isEmpty());
+  // Only the two label sheets printed on the envelope's paper said how few labels it holds.
+  const QString grid = QStringLiteral("The label paper (684 by 297 points) holds 3 columns of 3 labels, so each sheet "
+                                      "takes 9 labels, not 30.");
+  EXPECT_EQ(Shown(), QStringList({grid, grid}));
 }
 
 TEST_F(AfterRunPrinting, ThePageSetupButtonsStoreOnlyAConfirmedChoice) {

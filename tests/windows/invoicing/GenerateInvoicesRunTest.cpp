@@ -11,6 +11,7 @@
 #include "platform/FontFaces.h"
 #include "tests/windows/invoicing/GenerateInvoicesRunFixture.h"
 #include "tests/windows/TypedAhead.h"
+#include "tests/windows/ReturnTwice.h"
 #include "controls/MyEditField.h"
 
 #include <QDir>
@@ -393,6 +394,43 @@ TEST_F(GenerateRun, KeysTypedWhileTheRunWorksAreTypedWhenItEnds) {
   EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), QString::number(kCustomers));
 }
 
+// Return pressed at Generate, then twice at every box that follows before it could be read, and
+// once after: a refusal is said once (a key sent on to the window pressed Generate again, and
+// again, one refusal after another), and a run bills each customer once.
+TEST_F(GenerateRun, ReturnPressedTwiceAtEveryBoxRunsOnce) {
+  AddCustomer("First", "P1", 10);
+  AddEntry(1, "P1", "2026 01 02", 10);
+  // Its invoice cannot be made: a box in the middle of the run.
+  AddCustomer("Check Marks", "CK", 5, "CHECKMARKS");
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "nobody to bill" : "a run");
+    QPointer<GenerateInvoices> w = Open();
+    ASSERT_TRUE(w);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data()));
+    if (!refused) {
+      AddRow(w, "P1", "PAPER");
+      AddRow(w, "CK", "PAPER");
+    }
+    QStringList seen;
+    int answered = 0;
+    {
+      returntwice::AtEveryBox person;
+      // Return presses Generate, the default button.
+      QTest::keyClick(w.data(), Qt::Key_Return);
+      QTest::qWait(500);
+      seen = person.Seen();
+      answered = person.Answered();
+    }
+    ASSERT_EQ(seen.size(), 1) << seen.join(" | ").toStdString();
+    EXPECT_EQ(answered, 1);
+    EXPECT_TRUE(seen[0].startsWith(refused ? "No customers set to have invoices generated" : "Unable to generate invoice"))
+        << seen[0].toStdString();
+    EXPECT_EQ(Q("SELECT COUNT(*) FROM invoice"), refused ? "0" : "1");
+    if (w) w->close();
+  }
+}
+
 // A quit signal while the run delivers: no box can wait, so the summary is kept in the
 // business's database for the next start to show once.
 TEST_F(GenerateRun, AQuitDuringTheRunKeepsItsSummaryForTheNextStart) {
@@ -558,4 +596,56 @@ TEST_F(GenerateRun, AFieldOffThePageIsNamedOnceInTheSummary) {
   EXPECT_EQ(summary.count("Field \"enttotal\" in the Entry reaches 238 points past the paper's right edge"), 1)
       << summary.toStdString();
   EXPECT_TRUE(summary.contains("Invoices printed: 1, e-mailed: 1.")) << summary.toStdString();
+}
+
+// A picture the program cannot read over the header's text, and two barcodes of one field that
+// each print other data: the preview and the run's summary name each, for every invoice, and
+// the printed page shows the text where the picture would stand.
+TEST_F(GenerateRun, WhatAPageLeavesOutOrChangesIsNamedInThePreviewAndTheSummary) {
+  mailtest::SmtpServer server;
+  UseMailServer(server);
+  QByteArray text(kTemplate);
+  text.replace(R"(<header left="0" width="540" height="40">)",
+               R"(<header left="0" width="540" height="160"><image top="0" left="0" value="logo.svg"/>)"
+               R"(<barcode top="80" left="0" width="250" height="30" color="0,0,0" type="2of5" align="left" value="Ab-12_x"/>)"
+               R"(<barcode top="120" left="0" width="250" height="30" color="0,0,0" type="code39" align="left" value="Ab-12_x"/>)");
+  ASSERT_NE(text, QByteArray(kTemplate));
+  WriteFile(templateFile, text);
+  WriteFile(QFileInfo(templateFile).dir().filePath("logo.svg"),
+            QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='72' height='72'><rect width='72' height='72'/></svg>"));
+  AddCustomer("Paper Person", "PP", 10);
+  AddEntry(1, "PP", "2026 01 02", 10);
+  AddCustomer("Mail Person", "EM", 25, "CREDITDEBIT", "Y", "EMAIL");
+  AddEntry(2, "EM", "2026 01 06", 25);
+  AddEmailContact("EM", "em@customer.example");
+  const QStringList named = {
+      "picture \"logo.svg\" cannot be read: it is not a kind of picture this program reads; it is left out.",
+      "barcode \"Ab-12_x\": Interleaved 2 of 5 encodes digits only, so \"Ab-12_x\" becomes 0.",
+      "barcode \"Ab-12_x\": Code 39 cannot encode \"_\", which is left out; Code 39 has no small letters, so \"bx\" "
+      "is printed as \"BX\".",
+  };
+  QPointer<GenerateInvoices> w = Open();
+  AddRow(w, "PP", "PAPER");
+  AddRow(w, "EM", "EMAIL");
+  messages->shown.clear();
+  Press(w->btnPreview());
+  const QString previewSaid = Shown().join('\n');
+  for (const QString& line : named) EXPECT_EQ(previewSaid.count(line), 2) << line.toStdString() << "\n" << previewSaid.toStdString();
+
+  messages->shown.clear();
+  Press(w->btnAction());
+  const QString summary = Shown().join('\n');
+  EXPECT_TRUE(summary.contains("Invoices printed: 1, e-mailed: 1.")) << summary.toStdString();
+  for (const QString& line : named) EXPECT_EQ(summary.count(line), 2) << line.toStdString() << "\n" << summary.toStdString();
+
+  // The printed page at one dot a point: where the picture would be, the header's text only.
+  Run("pdftoppm", {"-r", "72", "-png", "-singlefile", printed, home.Path() + "/paper"});
+  const QImage page(home.Path() + "/paper.png");
+  ASSERT_FALSE(page.isNull());
+  int dark = 0;
+  for (int y = 0; y < 72; ++y) {
+    for (int x = 0; x < 72; ++x) dark += qGray(page.pixel(x, y)) < 100 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 0) << "the header's text";
+  EXPECT_LT(dark, 72 * 72 / 5) << "dark pixels where the picture would be";
 }

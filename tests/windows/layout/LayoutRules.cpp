@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QImage>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,6 +35,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <map>
 
 namespace layoutcheck {
@@ -311,14 +313,47 @@ private:
       document.setTextWidth(label->wordWrap() ? room.width() : -1);
       need = document.size().toSize();
     } else if (!label->wordWrap() && !text.contains(u'\n')) {
-      // One line: its letters, placed as the label aligns the line, lie inside the label.
+      // One line: its letters, placed as the label aligns the line, lie inside the label. The
+      // line is as tall as the faces that draw it: another script's digits drawn by a fallback
+      // face make it taller than the label's own face, and the label centres that line.
+      const QFont font = eliding ? eliding->ShownFont() : label->font();
       const QRect ink = fm.tightBoundingRect(text);
+      QTextLayout layout(text, font);
+      layout.beginLayout();
+      const QTextLine line = layout.createLine();
+      layout.endLayout();
+      const bool fallback = line.isValid() && line.height() > fm.height() + 0.5;
       const Qt::Alignment align = label->alignment();
       int top = room.top() + (room.height() - fm.height()) / 2;
       if (align & Qt::AlignTop) top = room.top();
       if (align & Qt::AlignBottom) top = room.bottom() + 1 - fm.height();
-      const int baseline = top + fm.ascent();
-      const bool inside = baseline + ink.top() >= 0 && baseline + ink.bottom() < label->height();
+      int baseline = top + fm.ascent();
+      bool inside = baseline + ink.top() >= 0 && baseline + ink.bottom() < label->height();
+      if (fallback) {
+        // Such a line is drawn as the label draws it, with room above and below: the rows in
+        // which its letters show (a quarter covered or more) lie within the label.
+        const int spare = line.height() > 0 ? int(line.height()) : label->height();
+        QImage drawn(label->width(), label->height() + 2 * spare, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+          QPainter painter(&drawn);
+          painter.setFont(font);
+          painter.setPen(Qt::black);
+          // Unclipped, as the label would draw it had it room.
+          painter.drawText(room.translated(0, spare), int(align) | Qt::TextDontClip, text);
+        }
+        int first = -1;
+        int last = -1;
+        for (int y = 0; y < drawn.height(); ++y) {
+          const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+          if (std::any_of(row, row + drawn.width(), [](QRgb pixel) { return qAlpha(pixel) >= 64; })) {
+            if (first < 0) first = y;
+            last = y;
+          }
+        }
+        inside = first < 0 || (first >= spare && last < spare + label->height());
+        baseline = first < 0 ? baseline : first - spare - ink.top();
+      }
       if (!inside) {
         Add(QStringLiteral("text"), label, QStringLiteral("label \"%1\" draws its letters over %2..%3 in a %4-pixel height")
                                               .arg(text).arg(baseline + ink.top()).arg(baseline + ink.bottom()).arg(label->height()),

@@ -8,6 +8,7 @@
 #include "app/Prefs.h"
 #include "app/SharedLibrary.h"
 #include "controls/AmountField.h"
+#include "controls/ElidingLabel.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Project.h"
@@ -16,15 +17,25 @@
 #include "windows/project/ProjectWindow.h"
 #include "windows/templateeditor/TemplateEditorWindow.h"
 
+#include <QApplication>
+#include <QAbstractItemView>
 #include <QDir>
+#include <QScrollArea>
+#include <QAbstractScrollArea>
+#include <QTabBar>
+#include <QComboBox>
+#include <QAbstractSpinBox>
+#include <QAbstractButton>
 #include <QDirIterator>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 #include <set>
 
 using namespace viewertest;
@@ -217,7 +228,75 @@ protected:
     }
     return shown;
   }
+
+  // The windows an opening showed; the viewer for its own openings.
+  QList<QWidget*> WindowsOpenedBy(const Opening& o) {
+    const QList<QWidget*> before = ShownWindows();
+    o.open();
+    Wait();
+    QList<QWidget*> windows;
+    for (QWidget* w : ShownWindows()) {
+      if (!before.contains(w)) windows << w;
+    }
+    if (o.window == QLatin1String("Viewer")) windows = {v};
+    return windows;
+  }
+
+  // Closes the windows an opening showed, but the viewer.
+  void CloseOpened(const QList<QWidget*>& windows) {
+    for (QWidget* w : windows) {
+      if (w == v) continue;
+      if (auto* window = qobject_cast<MyWindow*>(w)) WindowList::Remove(window);
+      w->close();
+      delete w;
+    }
+  }
+
+  // Opens every window in turn and hands the windows each opening showed to look, then closes them.
+  void EachOpenedWindow(const std::function<void(const Opening&, QWidget*)>& look) {
+    for (const Opening& o : Openings()) {
+      const QList<QWidget*> windows = WindowsOpenedBy(o);
+      for (QWidget* window : windows) look(o, window);
+      CloseOpened(windows);
+      messages->shown.clear();
+      Settle();
+    }
+  }
 };
+
+// The text rule judges a line of another script's digits as it is drawn: a face that draws them
+// makes the line taller than the label's own face, and the label centres that taller line.
+// An amount spills from a label too low for it in any digits; a figure's label draws it smaller
+// until the digits' own face fits too.
+TEST(LayoutRules, ALineInAnotherScriptsDigitsIsJudgedAsDrawn) {
+  for (const QString& amount : {QStringLiteral("$၃၀.၀၀"), QStringLiteral("$৩০.০০"), QStringLiteral("$30.00")}) {
+    SCOPED_TRACE(amount.toStdString());
+    QWidget window;
+    window.setObjectName(QStringLiteral("window"));
+    window.resize(300, 120);
+    const auto add = [&](QLabel* label, const QString& name, int top, int height) {
+      label->setObjectName(name);
+      label->setText(amount);
+      label->setGeometry(10, top, 140, height);
+      QFont font = label->font();
+      font.setPixelSize(18);
+      font.setBold(true);
+      label->setFont(font);
+      label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    };
+    add(new QLabel(&window), QStringLiteral("low"), 10, 12);
+    add(new ElidingLabel(&window), QStringLiteral("figure"), 40, 22);
+    add(new QLabel(&window), QStringLiteral("plain"), 80, 22);
+    window.show();
+    QStringList spilt;
+    for (const layoutcheck::Finding& finding : layoutcheck::Check(&window)) {
+      if (finding.rule == QLatin1String("text")) spilt << finding.control;
+    }
+    // A plain label of that size loses a row of the lowest Myanmar digits; its own face decides.
+    if (amount.contains(QChar(0x1040))) spilt.removeAll(QStringLiteral("plain"));
+    EXPECT_EQ(spilt, QStringList{"low"});
+  }
+}
 
 TEST_F(WindowLayout, EveryRegisteredWindowIsOpenedHere) {
   v = FreshViewer();
@@ -236,14 +315,7 @@ TEST_F(WindowLayout, EveryWindowReadsRight) {
   QString failures;
   for (const Opening& o : Openings()) {
     SCOPED_TRACE(o.window.toStdString() + " " + o.mode.toStdString());
-    const QList<QWidget*> before = ShownWindows();
-    o.open();
-    Wait();
-    QList<QWidget*> windows;
-    for (QWidget* w : ShownWindows()) {
-      if (!before.contains(w)) windows << w;
-    }
-    if (o.window == QLatin1String("Viewer")) windows = {v};
+    const QList<QWidget*> windows = WindowsOpenedBy(o);
     // The template editor refuses a screen under 1024x768 of its own pixels, with its message.
     if (o.window == QLatin1String("TemplateEditor") && !TemplateEditorWindow::ScreenLargeEnough()) {
       if (!windows.isEmpty() || !messages->Texts().join(u'|').contains(QStringLiteral("A minimum screen resolution of 1024x768")))
@@ -256,15 +328,132 @@ TEST_F(WindowLayout, EveryWindowReadsRight) {
       continue;
     }
     for (QWidget* w : windows) failures += JudgeEveryPage(w, o);
-    for (QWidget* w : windows) {
-      if (w == v) continue;
-      if (auto* window = qobject_cast<MyWindow*>(w)) WindowList::Remove(window);
-      w->close();
-      delete w;
-    }
+    CloseOpened(windows);
     Settle();
   }
   EXPECT_TRUE(failures.isEmpty()) << failures.toStdString();
+}
+
+// Every list of every window shows when it has the keyboard (Return, Delete and the arrows act on
+// it): the list drawn with the keyboard differs from the list drawn without.
+TEST_F(WindowLayout, EveryListShowsItsFocus) {
+  v = FreshViewer();
+  ASSERT_TRUE(v);
+  QStringList unseen;
+  int lists = 0;
+  EachOpenedWindow([&](const Opening& o, QWidget* window) {
+    QApplication::setActiveWindow(window);
+    for (QAbstractItemView* list : window->findChildren<QAbstractItemView*>()) {
+      if (!list->isVisible() || !list->isEnabled() || !(list->focusPolicy() & Qt::TabFocus)) continue;
+      ++lists;
+      list->setFocus(Qt::TabFocusReason);
+      Settle();
+      const QImage focused = list->grab().toImage();
+      window->setFocus();
+      list->clearFocus();
+      Settle();
+      const QImage unfocused = list->grab().toImage();
+      const QString name = QStringLiteral("%1 (%2): %3").arg(o.window, o.mode, list->objectName());
+      if (focused == unfocused && !unseen.contains(name)) unseen << name;
+    }
+  });
+  EXPECT_GT(lists, 0);
+  EXPECT_TRUE(unseen.isEmpty()) << unseen.size() << " lists show no focus:\n" << unseen.join(u'\n').toStdString();
+}
+
+// A window shrunk to a small screen, its controls scrolling, keeps the keyboard where the window
+// puts it (its first field, never the scrolling area), and a whole round of Tab never stops on
+// the scrolling area, which shows no focus. Before, the window opened with the keyboard on it:
+// letters typed went into nothing.
+TEST_F(WindowLayout, AShrunkWindowKeepsTheKeyboardOnItsFields) {
+  v = FreshViewer();
+  ASSERT_TRUE(v);
+  QStringList wrong;
+  int shrunk = 0;
+  EachOpenedWindow([&](const Opening& o, QWidget* window) {
+    auto* area = window->findChild<QScrollArea*>(QStringLiteral("screenFit"));
+    if (!area) return;
+    ++shrunk;
+    QApplication::setActiveWindow(window);
+    Settle();
+    const QString name = QStringLiteral("%1 (%2)").arg(o.window, o.mode);
+    QWidget* first = QApplication::focusWidget();
+    bool takesKeys = false;
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+      if (c != area && (c->focusPolicy() & Qt::TabFocus) && c->isEnabled() && c->isVisibleTo(window)) takesKeys = true;
+    }
+    if (!takesKeys) return;
+    if (!first || first == area || first->window() != window) {
+      wrong << name + QStringLiteral(": opens with the keyboard on ") + (first ? first->metaObject()->className() : "nothing");
+      return;
+    }
+    for (int i = 0; i < 80; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget* now = QApplication::focusWidget();
+      if (now == area || now == area->viewport()) {
+        wrong << name + QStringLiteral(": Tab stops on the scrolling area");
+        break;
+      }
+      if (now == first) break;
+    }
+  });
+  std::printf("Shrunk windows: %d\n", shrunk);
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+}
+
+// Every button of every window, on each of its pages, is reached by the keyboard: by Tab, or by a
+// key that its tip names. A button neither takes could be pressed with the mouse alone (the
+// address "+" of the customer window: no address, so no contact, phone or e-mail).
+TEST_F(WindowLayout, EveryButtonIsReachedByTabOrANamedKey) {
+  v = FreshViewer();
+  ASSERT_TRUE(v);
+  static const QRegularExpression namedKey(QStringLiteral("\\(([^()]+)\\)$"));
+  const auto clickable = [](const QWidget* w) {
+    if (qobject_cast<const QAbstractButton*>(w)) return true;
+    for (const char* kind : {"ToolbarIcon", "ArrowButton", "FileLink", "ColorBox"}) {
+      if (w->inherits(kind)) return true;
+    }
+    return false;
+  };
+  // The toolkit's own parts of a control (a tab bar's scroll arrows, a field's clear button)
+  // are reached through the control.
+  const auto part = [](const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+      if (qobject_cast<const QTabBar*>(p) || qobject_cast<const QLineEdit*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
+          qobject_cast<const QComboBox*>(p) || (qobject_cast<const QAbstractScrollArea*>(p) && p->objectName() != "screenFit")) {
+        return true;
+      }
+    }
+    return false;
+  };
+  QStringList unreached;
+  EachOpenedWindow([&](const Opening& o, QWidget* window) {
+    const auto look = [&] {
+      for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || !clickable(w) || part(w)) continue;
+        const bool byTab = w->focusPolicy() & Qt::TabFocus;
+        const QRegularExpressionMatch key = namedKey.match(w->toolTip().trimmed());
+        const auto* button = qobject_cast<const QAbstractButton*>(w);
+        const QString shortcut = button ? button->shortcut().toString(QKeySequence::NativeText) : QString();
+        const bool byKey = key.hasMatch() && (shortcut.isEmpty() || key.captured(1).contains(shortcut));
+        if (byTab || byKey) continue;
+        const QString name = QStringLiteral("%1 (%2): %3 \"%4\"")
+                                 .arg(o.window, o.mode, w->objectName(), button ? button->text() : w->toolTip());
+        if (!unreached.contains(name)) unreached << name;
+      }
+    };
+    look();
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+      const int first = tabs->currentIndex();
+      for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        look();
+      }
+      tabs->setCurrentIndex(first);
+    }
+  });
+  EXPECT_TRUE(unreached.isEmpty()) << unreached.size() << " buttons the keyboard never reaches:\n"
+                                   << unreached.join(u'\n').toStdString();
 }
 
 // Every field of every window in which a person types a number, found by its binding to the
@@ -277,14 +466,7 @@ TEST_F(WindowLayout, EveryNumberFieldReadsAsMeantOrIsRefused) {
   int fields = 0;
   for (const Opening& o : Openings()) {
     SCOPED_TRACE(o.window.toStdString() + " " + o.mode.toStdString());
-    const QList<QWidget*> before = ShownWindows();
-    o.open();
-    Wait();
-    QList<QWidget*> windows;
-    for (QWidget* w : ShownWindows()) {
-      if (!before.contains(w)) windows << w;
-    }
-    if (o.window == QLatin1String("Viewer")) windows = {v};
+    const QList<QWidget*> windows = WindowsOpenedBy(o);
     QStringList names;
     for (QWidget* window : windows) {
       for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
@@ -315,12 +497,7 @@ TEST_F(WindowLayout, EveryNumberFieldReadsAsMeantOrIsRefused) {
       }
     }
     if (!names.isEmpty()) census << QStringLiteral("%1 (%2): %3").arg(o.window, o.mode, names.join(", "));
-    for (QWidget* w : windows) {
-      if (w == v) continue;
-      if (auto* window = qobject_cast<MyWindow*>(w)) WindowList::Remove(window);
-      w->close();
-      delete w;
-    }
+    CloseOpened(windows);
     Settle();
   }
   std::printf("Number fields found: %d\n%s\n", fields, qPrintable(census.join(u'\n')));

@@ -1,4 +1,5 @@
 #include "tests/windows/payments/PaymentsFixture.h"
+#include "tests/support/Typing.h"
 #include "frame/Openers.h"
 #include "windows/payments/InvoiceLookup.h"
 #include "tests/windows/NameForms.h"
@@ -88,6 +89,47 @@ TEST_F(InvoiceLookupWindow, SearchListsMatchingInvoicesNewestFirstAndShowsOne) {
   }
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
   EXPECT_EQ(Sqlite("SELECT count(*) FROM invoice"), "6");
+}
+
+// In locales that write digits of their own, a day and a number are found as the window writes
+// them, as people type them without the invisible marks the locale puts between the fields,
+// and in ASCII digits.
+TEST_F(InvoiceLookupWindow, DatesAndNumbersAreFoundInTheLocalesOwnDigits) {
+  struct Case {
+    const char* locale;
+    QString number, date;
+    const char* results;
+  };
+  const Case cases[] = {
+      {"ar_EG", "", "٢٠/١/٢٠٢٦", "160* 115 105"},
+      {"ar_EG", "", "\u200F٢٠\u200F/١\u200F/٢٠٢٦", "160* 115 105"},
+      {"ar_EG", "", "20/1/2026", "160* 115 105"},
+      {"ar_EG", "١١٥", "", "115*"},
+      {"fa_IR", "", "۲۰۲۶/۱/۲۰", "160* 115 105"},
+      {"fa_IR", "۱۵", "", "115 15* 150"},
+      {"bn_IN", "", "২০/১/২৬", "160* 115 105"},
+      {"my_MM", "", "၂၀-၀၁-၂၀၂၆", "160* 115 105"},
+  };
+  const QLocale before;
+  QPointer<InvoiceLookup> window = OpenWindow();
+  ASSERT_TRUE(window);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.number.toStdString() + c.date.toStdString());
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    Criteria(window, QString(), QString(), QString(), QString());
+    window->ui.txtInvoiceNumber->setFocus();
+    testsupport::TypeText(window->ui.txtInvoiceNumber, c.number);
+    window->ui.txtInvoicePrintDate->setFocus();
+    testsupport::TypeText(window->ui.txtInvoicePrintDate, c.date);
+    QTest::keyClick(window->ui.txtInvoicePrintDate, Qt::Key_Return);
+    EXPECT_EQ(Results(window), c.results);
+    // The day as the window writes it in the locale is found too.
+    Criteria(window, QString(), Short(2026, 1, 20), QString(), QString());
+    QTest::keyClick(window->ui.txtInvoicePrintDate, Qt::Key_Return);
+    EXPECT_EQ(Results(window), "160* 115 105") << Short(2026, 1, 20).toStdString();
+  }
+  QLocale::setDefault(before);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 // A generated set of names, each stored in one form and pasted into the customer name in the

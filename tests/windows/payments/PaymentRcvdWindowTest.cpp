@@ -4,6 +4,8 @@
 #include "app/Prefs.h"
 #include "records/Entry.h"
 #include "tests/windows/payments/PaymentsFixture.h"
+#include "tests/support/Typing.h"
+#include "app/SharedLibrary.h"
 #include "frame/MainMenu.h"
 #include "frame/Openers.h"
 #include "windows/payments/PaymentRcvdWindow.h"
@@ -150,17 +152,43 @@ TEST_F(PaymentRcvd, EditingKeepsTheEntryAndItsIdentifier) {
 }
 
 TEST_F(PaymentRcvd, AmountsReadBackInTheUsersNumberFormat) {
+  // The amount as the window writes it in each locale, its own digits included; then typed as
+  // the viewer writes amounts there, and in ASCII digits.
+  struct Case {
+    const char* locale;
+    const char* shown;
+    const char* typed;  // "viewer": 330 as the viewer writes it in the locale
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"de_DE", "150,5", "", "-150.5"},
+      {"ar_EG", "١٥٠٫٥", "", "-150.5"},
+      {"ar_EG", "١٥٠٫٥", "viewer", "-330.0"},
+      {"ar_EG", "١٥٠٫٥", "12.50", "-12.5"},
+      {"fa_IR", "۱۵۰٫۵", "۱۲٫۵۰", "-12.5"},
+      {"bn_IN", "১৫০.৫", "", "-150.5"},
+      {"de_CH", "150.5", "1'234.50", "-1234.5"},
+  };
   const QLocale saved;
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  const int id = AddPayment("C1", 150.5);
-  QPointer<PaymentRcvdWindow> window = OpenEdit(id);
-  ASSERT_TRUE(window);
-  EXPECT_EQ(window->ui.txtAmount->text(), "150,5");
-  window->ui.btnAction->click();
-  Settle();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    const QString typed = QString(c.typed) == "viewer" ? SharedLibrary::FormatAsCurrency(330, "$") : QString::fromUtf8(c.typed);
+    const int id = AddPayment("C1", 150.5);
+    QPointer<PaymentRcvdWindow> window = OpenEdit(id);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->ui.txtAmount->text(), QString::fromUtf8(c.shown));
+    if (!typed.isEmpty()) {
+      window->ui.txtAmount->setFocus();
+      window->ui.txtAmount->selectAll();
+      testsupport::TypeText(window->ui.txtAmount, typed);
+    }
+    window->ui.btnAction->click();
+    Settle();
+    EXPECT_FALSE(window) << messages->Texts().join('|').toStdString();
+    EXPECT_EQ(Sqlite("SELECT final_total FROM entry WHERE entry_id = " + QString::number(id)), c.stored);
+  }
   QLocale::setDefault(saved);
-  EXPECT_FALSE(window);
-  EXPECT_EQ(Sqlite("SELECT final_total FROM entry WHERE entry_id = " + QString::number(id)), "-150.5");
 }
 
 // An amount no person means is refused naming the field and quoting the text; the text stays

@@ -5,6 +5,7 @@
 #include "records/Entry.h"
 #include "records/Invoice.h"
 #include "tests/windows/payments/PaymentsFixture.h"
+#include "tests/windows/ReturnTwice.h"
 #include "frame/WindowFactory.h"
 #include "windows/payments/ReceiveInvoices.h"
 
@@ -138,6 +139,39 @@ TEST_F(ReceiveInvoicesWindow, LateFeesFollowTheSettingTheDueDateAndTheConfirmati
     EXPECT_EQ(PaymentCount().toInt(), paymentsBefore + 1);
     window->close();
   }
+}
+
+// Return pressed at Record, then twice at the late-fee question before it could be read, and once
+// after: one payment, one late fee, one question. Keys pressed at the question too soon were sent
+// on to the window, where Return pressed its next default button (Find) for nobody's invoice.
+TEST_F(ReceiveInvoicesWindow, ReturnPressedTwiceAtTheLateFeeQuestionRecordsOnePaymentAndOneFee) {
+  SetSetting("late fee", "1.5");
+  SetSetting("confirm late fees", "TRUE");
+  QPointer<ReceiveInvoices> window = OpenWindow();
+  ASSERT_TRUE(window);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  window->ui.txtInvoiceNumber->setText("42");
+  window->ui.btnFind->click();
+  window->ui.txtDate->setText(Short(2026, 3, 5));
+  window->ui.txtAmount->setText("10");
+  ASSERT_EQ(window->DefaultButton(), window->ui.btnRecord);
+  const QString paymentsBefore = PaymentCount();
+  QStringList seen;
+  int answered = 0;
+  {
+    returntwice::AtEveryBox person;
+    QTest::keyClick(window->ui.txtAmount, Qt::Key_Return);
+    QTest::qWait(500);
+    seen = person.Seen();
+    answered = person.Answered();
+  }
+  ASSERT_EQ(seen.size(), 1) << seen.join(" | ").toStdString();
+  EXPECT_TRUE(seen[0].startsWith("This invoice is past due")) << seen[0].toStdString();
+  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(PaymentCount().toInt(), paymentsBefore.toInt() + 1);
+  EXPECT_EQ(LateFees().split('\n', Qt::SkipEmptyParts).size(), 1) << LateFees().toStdString();
+  window->close();
 }
 
 // A quit that arrives while the late-fee question waits answers nothing for the user: the

@@ -130,7 +130,8 @@ TEST_F(PreferencesTest, BeforeLoadingOnlyThePortHasText) {
   }
   for (QWidget* c : std::vector<QWidget*>{w.btnEntryUp(), w.btnEntryDown(), w.btnProjectUp(), w.btnProjectDown(),
                                           w.canAdditionalBackup()}) {
-    EXPECT_EQ(c->focusPolicy(), Qt::NoFocus) << Name(c).toStdString();
+    // Reached by Tab, never by a click.
+    EXPECT_EQ(c->focusPolicy(), Qt::TabFocus) << Name(c).toStdString();
   }
   EXPECT_FALSE(w.canAdditionalBackup()->HasFolderOption);
   EXPECT_TRUE(w.canAdditionalBackup()->saveMode);
@@ -167,8 +168,8 @@ TEST_F(PreferencesTest, TheTabKeyVisitsEachTabsControlsInItsOwnOrder) {
       {"txtEmailServer", "chkEmailAuth", "txtEmailUsername", "txtEmailPassword", "chkEmailSavePassword", "txtPort",
        "chkEmailSecure"},
       {"lstEntryColumns", "lstProjectColumns"},
-      {"chkBackupAfter", "chkBackupBefore", "chkConfirmDeletes", "btnRestorePrefs", "chkEnforcePDFFonts",
-       "btnRestoreTemplates"},
+      {"chkBackupAfter", "chkBackupBefore", "canAdditionalBackup", "chkConfirmDeletes", "btnRestorePrefs",
+       "chkEnforcePDFFonts", "btnRestoreTemplates"},
   };
   for (int tab = 0; tab < 5; ++tab) {
     ShowTab(w, tab);

@@ -1,4 +1,5 @@
 #include "tests/windows/preferences/PreferencesFixture.h"
+#include "tests/support/Typing.h"
 
 #include "app/FieldCipherText.h"
 #include "app/NumberText.h"
@@ -156,7 +157,11 @@ TEST_F(PreferencesTest, TheLateFeeTakesAPercentageWithTwoDecimals) {
   const Case cases[] = {{c, "1.5", "1.5"},       {c, "99.99", "99.99"}, {c, "0", "0"},      {c, "12.25", "12.25"},
                         {c, "", ""},             {c, "1.", "1"},        {c, "2 %", "2"},    {c, "abc", nullptr},
                         {c, "1.555", nullptr},   {c, "-1", nullptr},    {c, "1,5", nullptr}, {c, "1e3", nullptr},
-                        {german, "1,5", "1.5"},  {german, "1.5", nullptr}};
+                        {german, "1,5", "1.5"},  {german, "1.5", nullptr},
+                        // The locale's own digits and marks, and ASCII ones where its marks are not.
+                        {QLocale("ar_EG"), "١٢٫٢٥", "12.25"}, {QLocale("ar_EG"), "12.25", "12.25"},
+                        {QLocale("ar_EG"), "١٫٥٪", "1.5"},    {QLocale("fa_IR"), "۱۲٫۵۰", "12.5"},
+                        {QLocale("bn_IN"), "১.৫", "1.5"},      {QLocale("ar_EG"), "١٫٥٥٥", nullptr}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.locale.name().toStdString() + " " + k.typed);
     QLocale::setDefault(k.locale);
@@ -166,7 +171,7 @@ TEST_F(PreferencesTest, TheLateFeeTakesAPercentageWithTwoDecimals) {
     QPointer<Preferences> w = OpenWindow();
     w->txtPhone()->setText("555-0100");
     w->txtLateFee()->clear();
-    QTest::keyClicks(w->txtLateFee(), QString::fromUtf8(k.typed));
+    testsupport::TypeText(w->txtLateFee(), QString::fromUtf8(k.typed));
     EXPECT_EQ(w->txtLateFee()->text(), QString::fromUtf8(k.typed)) << "every character typed is kept";
     Click(w->btnSave());
     if (k.stored) {

@@ -125,9 +125,11 @@ TEST_F(ProjectWindowFrame, TabVisitsTheFieldsListsAndButtonsInOrder) {
   ASSERT_TRUE(w);
   w->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-  const QStringList order = {"txtProjectName", "popStatus",     "txtStartDate",   "txtEndDate", "txtDueDate",
-                             "txtPONumber",    "txtHoursEstimated", "txtDescription", "lstResults", "lstInvoiceInfo",
-                             "btnCancel",      "btnAction",     "txtProjectName"};
+  // Each calendar button after its date field; the attached file's link after the estimate.
+  const QStringList order = {"txtProjectName", "popStatus",   "txtStartDate",      "btnStartDate",    "txtEndDate",
+                             "btnEndDate",     "txtDueDate",  "btnDueDate",        "txtPONumber",     "txtHoursEstimated",
+                             "canAttachedFile", "txtDescription", "lstResults",    "lstInvoiceInfo",  "btnCancel",
+                             "btnAction",      "txtProjectName"};
   w->txtProjectName()->setFocus(Qt::TabFocusReason);
   QStringList visited = {QApplication::focusWidget()->objectName()};
   for (int i = 1; i < order.size(); ++i) {

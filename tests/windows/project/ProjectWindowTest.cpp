@@ -171,7 +171,7 @@ TEST_F(ProjectWindowModes, TheCalendarButtonsServeTheirDateFields) {
   for (QPushButton* b : {static_cast<QPushButton*>(w->btnStartDate()), static_cast<QPushButton*>(w->btnEndDate()),
                          static_cast<QPushButton*>(w->btnDueDate())}) {
     EXPECT_EQ(b->size(), QSize(22, 22));
-    EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(b->focusPolicy(), Qt::TabFocus);
   }
 }
 

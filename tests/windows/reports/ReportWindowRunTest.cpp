@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <QKeyEvent>
 #include <QTimer>
 
 namespace {
@@ -355,6 +356,37 @@ TEST_F(BuiltInReports, APaperRunPrintsAndTheWindowGoes) {
   EXPECT_TRUE(Sqlite("SELECT preference_value FROM preference WHERE preference_name = 'report page setup'")
                   .startsWith("tabrix-page-setup"));
   EXPECT_TRUE(Shown().isEmpty());
+}
+
+// Print reached again while the report is made (a Return posted to the window, a click queued on
+// the button, as a box or the work's pauses let them through): refused. Before, the second run
+// discarded the template under the first.
+TEST_F(BuiltInReports, PrintReachedAgainWhileAReportIsMadeIsRefused) {
+  for (int i = 0; i < 120; ++i) AddCustomer("Customer " + QString::number(i), "X" + QString::number(i), 1000 + i);
+  PrintWindow* w = OpenOn("com.orlam.report.accountreceivable", 1);
+  ASSERT_NE(w, nullptr);
+  QPointer<PrintWindow> report(w);
+  bool reached = false, refusedWhileMaking = false;
+  QTimer during;
+  QObject::connect(&during, &QTimer::timeout, [&] {
+    if (reached || !report || !platform::WorkUnderway()) return;
+    reached = true;
+    refusedWhileMaking = !report->btnAction()->isEnabled();
+    QCoreApplication::postEvent(report.data(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
+    QMetaObject::invokeMethod(report->btnAction(), "click", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(report.data(), [&] { if (report) report->btnAction_Action(); }, Qt::QueuedConnection);
+  });
+  during.start(0);
+  w->btnAction()->click();
+  QTest::qWait(100);
+  during.stop();
+  EXPECT_TRUE(reached) << "the report was made without a turn of the event loop";
+  EXPECT_TRUE(refusedWhileMaking) << "Print stayed enabled while the report was made";
+  EXPECT_TRUE(report.isNull());
+  EXPECT_EQ(printer->Opened, 1) << "a second report was begun";
+  testsupport::RunTool("qpdf", {"--check", pdf});
+  EXPECT_TRUE(testsupport::RunTool("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+[34]\\n")));
+  EXPECT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
 }
 
 // Pages asked for past the report's end are said; none of them leaves a blank sheet, and a report

@@ -1,6 +1,7 @@
 // Save (the folder named by the unique ID, the file rewritten, conflicts and unusable IDs
 // refused, failures reported) and View Sample (the unsaved template drawn, no file left).
 #include "tests/windows/templateeditor/TemplateEditorFixture.h"
+#include "tests/windows/ReturnTwice.h"
 
 #include "templates/Template.h"
 #include "templates/TemplateImageElement.h"
@@ -117,6 +118,32 @@ TEST_F(TemplateEditorSaveTest, ATakenOrUnusableIDChangesNothing) {
   }
 }
 
+// Save pressed with the keyboard (Space on the focused button), then Space twice at the refusal
+// before it could be read, and once after: the refusal is said once and the window keeps its
+// edits. Keys pressed at the box too soon were sent on to Save, which refused again, and again.
+TEST_F(TemplateEditorSaveTest, SpacePressedTwiceAtTheRefusalSavesNothingAndSaysItOnce) {
+  SetID(QStringLiteral("b"));
+  editor->show();
+  editor->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+  editor->btnSave()->setFocus();
+  QStringList seen;
+  int answered = 0;
+  {
+    returntwice::AtEveryBox person(Qt::Key_Space);
+    QTest::keyClick(editor->btnSave(), Qt::Key_Space);
+    QTest::qWait(500);
+    seen = person.Seen();
+    answered = person.Answered();
+  }
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(seen.size(), 1) << seen.join(" | ").toStdString();
+  EXPECT_TRUE(seen[0].startsWith("Template ID Conflict")) << seen[0].toStdString();
+  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(Read(file), before);
+  EXPECT_TRUE(editor->HasUnsavedChanges());
+}
+
 TEST_F(TemplateEditorSaveTest, AFailedWriteKeepsTheWindowItsEditsAndTheFolderName) {
   // A folder where the file should be: no write succeeds there, not even for root.
   ASSERT_TRUE(QFile::remove(file));
@@ -201,6 +228,28 @@ TEST_F(TemplateEditorSaveTest, TheSampleDrawsTheUnsavedTemplateAndLeavesNoFile) 
   }
   EXPECT_GE(dark, 250);
   TemplateEditorWindow::SamplePreview() = preview;
+}
+
+// A picture of the template that can no longer be read: the sample leaves it out and says so,
+// as an invoice run's preview does.
+TEST_F(TemplateEditorSaveTest, TheSampleNamesAPictureThatCannotBeRead) {
+  int previews = 0;
+  const TemplateEditorWindow::PreviewOpener preview = TemplateEditorWindow::SamplePreview();
+  TemplateEditorWindow::SamplePreview() = [&](MyWindow*, const QList<QImage>&) { ++previews; };
+  {
+    QFile picture(QDir(kind).filePath(QStringLiteral("A/solo.png")));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    picture.write("<svg xmlns='http://www.w3.org/2000/svg' width='72' height='72'/>");
+  }
+  messages->shown.clear();
+  QTest::mouseClick(editor->btnSample(), Qt::LeftButton);
+  TemplateEditorWindow::SamplePreview() = preview;
+  EXPECT_EQ(previews, 1);
+  // The last word after the sample's own (this fixture has no business to load taxes from).
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_TRUE(messages->shown.back().text.contains(
+      QStringLiteral("picture \"solo.png\" cannot be read: it is not a kind of picture this program reads; it is left out.")))
+      << messages->shown.back().text.toStdString();
 }
 
 TEST_F(TemplateEditorSaveTest, ASampleThatCannotBeDrawnShowsNothingAndLeavesNoFile) {

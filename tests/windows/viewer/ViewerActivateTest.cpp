@@ -2,12 +2,16 @@
 // recurring lookup and for the refresh of the viewers.
 #include "tests/windows/viewer/ViewerFixture.h"
 
+#include "frame/App.h"
+#include "frame/WindowList.h"
+
 #include "controls/EntryList.h"
 #include "controls/ProjectList.h"
 #include "records/Customer.h"
 #include "records/Entry.h"
 #include "records/Project.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +51,29 @@ TEST_F(ViewerActivate, TheFirstActivationRestoresTheStoredRowAndLaterOnesKeepThe
     Reactivate(v);
     EXPECT_EQ(v->btnPaymentReceived()->text(), caption);
   }
+}
+
+// A viewer opened behind a window that keeps the keyboard (a business opened for the first time
+// opens its viewer with the licence and the welcome in front) lists its customers all the same,
+// before it is ever the active window; it stayed empty until a second viewer was opened. Under
+// Xvfb, where no window manager activates it; offscreen every window shown is made active.
+TEST_F(ViewerActivate, AViewerOpenedBehindAWindowInFrontListsItsCustomers) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
+  QWidget licence;
+  licence.setWindowModality(Qt::ApplicationModal);
+  licence.resize(300, 200);
+  licence.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&licence));
+  App::Instance()->CreateNewViewer();
+  auto* viewer = qobject_cast<Viewer*>(WindowList::Front());
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->lstCustomers()->RowCount() == 3; }, 2000))
+      << viewer->lstCustomers()->RowCount() << " customers listed";
+  EXPECT_FALSE(viewer->isActiveWindow()) << "the window in front keeps the keyboard";
+  licence.close();
+  viewer->close();
+  Settle();
 }
 
 TEST_F(ViewerActivate, PendingRequestsSelectCustomerProjectAndEntryOnce) {

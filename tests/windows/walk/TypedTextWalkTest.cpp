@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -41,6 +42,11 @@
 #include <set>
 #include <sqlite3.h>
 
+#include "app/LocaleText.h"
+#include "app/NumberText.h"
+#include "app/SharedLibrary.h"
+#include "controls/AmountField.h"
+#include "controls/DateEditField.h"
 #include "controls/MyListbox.h"
 #include "controls/MyPopupMenu.h"
 #include "templates/TemplateBarcodeElement.h"
@@ -125,10 +131,12 @@ void PutBack(const std::map<QString, QByteArray>& files) {
     if (const QString folder = it.next(); !kept.contains(folder)) made << folder;
   }
   for (const QString& folder : made) QDir(folder).removeRecursively();
-  for (const auto& [path, bytes] : TemplateFiles()) {
+  const std::map<QString, QByteArray> now = TemplateFiles();
+  for (const auto& [path, bytes] : now) {
     if (!files.contains(path)) QFile::remove(path);
   }
   for (const auto& [path, bytes] : files) {
+    if (const auto same = now.find(path); same != now.end() && same->second == bytes) continue;  // as it was
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
@@ -192,11 +200,17 @@ QStringList Changed(const Snapshot& before, const Snapshot& after) {
 
 // ---- What a typed text may be read as ----
 
+// The kinds of place a typed text goes into: a field bound to a number (one of hours also takes
+// "h:mm"), a date field, an editable cell of a list (a time log's day and times, a report's
+// parameters, a template's measures) and any other text, a name or a description.
+enum Kind : unsigned { kNumber = 1, kClock = 2, kDate = 4, kCell = 8, kName = 16, kEvery = 31 };
+
 struct Probe {
   QString text;
   std::vector<double> numbers;  // the numbers it may mean
   QString date;                 // "YYYY MM DD" it may mean, if any
   QString time;                 // "HH MM" it may mean, if any
+  unsigned kinds = kEvery;      // the places it is typed into
 };
 
 const std::vector<Probe>& Probes() {
@@ -221,21 +235,152 @@ const std::vector<Probe>& Probes() {
   return probes;
 }
 
-// The locale the walk types in (TABRIX_WALK_LOCALE, en_US by default; one test per locale, run
-// side by side) and its probes: all of them, or with TABRIX_WALK_PROBES=sample those where
-// locales differ. Each locale adds an amount as it writes one ("1,23,456.78" in India).
-QLocale WalkLocale() { return QLocale(qEnvironmentVariable("TABRIX_WALK_LOCALE", QStringLiteral("en_US"))); }
+// The locales the walk types in: TABRIX_WALK_LOCALE, en_US by default, or several separated by
+// blanks (the windows are found once, in the first, and each locale then types into them, made
+// the default before its probes are asked for). Each types every probe into every place
+// (TABRIX_WALK_PROBES=all, the default) or, with TABRIX_WALK_PROBES=locale, what the locale
+// changes into the places that take it: figures as the locale writes them (its digits, marks
+// and amounts, the field writer's own text, a time of day) and as its keyboard types them
+// (ASCII digits and marks, ' for ’, a blank for a no-break space), pasted with the invisible
+// marks the locale writes; its days; its times of day. A name or a description is text
+// whatever the locale: the walk in en_US types into those.
+std::vector<QLocale> WalkLocales() {
+  std::vector<QLocale> locales;
+  const QStringList names = qEnvironmentVariable("TABRIX_WALK_LOCALE", QStringLiteral("en_US")).split(u' ', Qt::SkipEmptyParts);
+  for (const QString& name : names) locales.emplace_back(name);
+  if (locales.empty()) locales.emplace_back(QStringLiteral("en_US"));
+  return locales;
+}
 
-std::vector<Probe> LocaleProbes(const QLocale& locale) {
-  std::vector<Probe> probes;
-  const bool sample = qEnvironmentVariable("TABRIX_WALK_PROBES") == QLatin1String("sample");
-  for (const Probe& probe : Probes()) {
-    static const QStringList differ = {"1,5", "1/15/26", "12:45", "1e3"};
-    if (!sample || differ.contains(probe.text)) probes.push_back(probe);
+bool EveryProbe() { return qEnvironmentVariable("TABRIX_WALK_PROBES", QStringLiteral("all")) != QLatin1String("locale"); }
+
+// The form of a typed text as the readers see it: ASCII digits "D", the locale's own "N", its
+// decimal mark "p" and its group mark "g", every other character as it is. "١٢٫٥" in Arabic
+// and "۱۲٫۵" in Persian are one form; "12,5" in German and "12.5" in English another.
+QString FormOf(const QString& text, const QLocale& locale) {
+  const QString decimal = NumberText::Unmarked(locale.decimalPoint());
+  const QString group = NumberText::Unmarked(locale.groupSeparator());
+  QString form;
+  for (const QChar c : text) {
+    if (c >= u'0' && c <= u'9') {
+      form += u'D';
+    } else if (c.isDigit()) {
+      form += u'N';
+    } else if (!decimal.isEmpty() && c == decimal.front()) {
+      form += u'p';
+    } else if (!group.isEmpty() && c == group.front()) {
+      form += u'g';
+    } else {
+      form += c;
+    }
   }
+  return form;
+}
+
+// The text in ASCII digits, whatever script its digits are of, without invisible marks: what
+// a person types on a keyboard of ASCII digits. Worked out here, not by the readers judged.
+QString AsciiDigits(const QString& text) {
+  QString ascii;
+  for (const uint c : text.toUcs4()) {
+    if (QChar::category(c) == QChar::Other_Format) continue;
+    if (QChar::category(c) == QChar::Number_DecimalDigit && c > 0x7F) {
+      ascii += QChar(char16_t(u'0' + QChar::digitValue(c)));
+    } else {
+      const char32_t other = c;
+      ascii += QString::fromUcs4(&other, 1);
+    }
+  }
+  return ascii;
+}
+
+// The digit zero of the scripts whose locales Qt writes with ASCII digits.
+char16_t ScriptZero(const QLocale& locale) {
+  switch (locale.script()) {
+    case QLocale::DevanagariScript: return 0x0966;
+    case QLocale::ThaiScript: return 0x0E50;
+    default: return 0;
+  }
+}
+
+std::vector<Probe> LocaleProbes(const QLocale& locale, std::set<QString>& typedForms) {
   QLocale grouped = locale;
   grouped.setNumberOptions(QLocale::DefaultNumberOptions);
-  probes.push_back({grouped.toString(123456.78, 'f', 2), {123456.78}, {}, {}});
+  const QString amount = grouped.toString(123456.78, 'f', 2);
+  if (EveryProbe()) {
+    std::vector<Probe> probes = Probes();
+    probes.push_back({amount, {123456.78}, {}, {}});
+    return probes;
+  }
+  // What the walk in en_US types, and what an earlier locale of this walk typed, is not typed
+  // again in the same form: a figure of the same form in other digits of the same kind (but
+  // each locale's digits go into every place once), a day or a time of the same format.
+  if (typedForms.empty()) {
+    const QLocale us(QStringLiteral("en_US"));
+    QLocale usGrouped = us;
+    usGrouped.setNumberOptions(QLocale::DefaultNumberOptions);
+    for (const Probe& probe : Probes()) typedForms.insert(FormOf(probe.text, us));
+    typedForms.insert(FormOf(usGrouped.toString(123456.78, 'f', 2), us));
+    typedForms.insert(QStringLiteral("day M/d/yy D"));
+    typedForms.insert(QStringLiteral("day M/d/yy 1/15/26"));
+    typedForms.insert(QStringLiteral("time h:mm AP D"));
+  }
+  std::vector<Probe> probes;
+  const auto add = [&](const QString& text, std::vector<double> numbers, const QString& date, const QString& time,
+                       unsigned kinds, const QString& form) {
+    if (typedForms.insert(form).second) probes.push_back({text, std::move(numbers), date, time, kinds});
+  };
+  const auto figure = [&](const QString& text, double meant, unsigned kinds = kNumber | kCell) {
+    add(text, {meant}, {}, {}, kinds, FormOf(text, locale));
+  };
+  const auto digits = [&](const QString& text) {
+    return QString(std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() > 127; }) ? 'N' : 'D');
+  };
+  // The locale's own digits in every place that takes a figure, whatever form they are in.
+  add(amount, {123456.78}, {}, {}, kNumber | kCell, FormOf(amount, locale) + NumberText::Unmarked(locale.zeroDigit()).remove(u'0'));
+  // Where the locale writes ASCII digits but its script has digits of its own, its keyboards
+  // type those: they go into every place that takes a figure too.
+  if (const char16_t zero = ScriptZero(locale); zero != 0 && locale.zeroDigit() == QLatin1String("0")) {
+    QString native = amount;
+    for (QChar& c : native) {
+      if (c >= u'0' && c <= u'9') c = QChar(char16_t(zero + (c.unicode() - u'0')));
+    }
+    add(native, {123456.78}, {}, {}, kNumber | kCell, FormOf(native, locale) + QChar(zero));
+  }
+  // As the keyboard types it where the locale's marks are not on it: ASCII digits, and the
+  // marks that stand for the locale's own.
+  QString keyboard = AsciiDigits(amount);
+  for (QChar& c : keyboard) {
+    if (c == QChar(0x2019)) c = u'\'';
+    if (c == QChar(0xA0) || c == QChar(0x202F)) c = u' ';
+    if (c == QChar(0x066C)) c = u',';
+    if (c == QChar(0x066B)) c = u'.';
+  }
+  figure(keyboard, 123456.78);
+  // As the field writer writes a number, and in the C locale's characters.
+  figure(NumberText::Write(12.5, locale), 12.5);
+  figure(QStringLiteral("12.50"), 12.5);
+  // An amount as the viewer's lists write it, pasted with the marks such a list carries where
+  // the locale writes marks itself (its minus sign, its dates).
+  const QString day = SharedLibrary::ShortDateText(QDate(2026, 12, 28));
+  const bool marks = NumberText::Unmarked(locale.negativeSign()) != locale.negativeSign() || NumberText::Unmarked(day) != day;
+  const QString mark = marks ? QStringLiteral("\u200F") : QString();
+  figure(mark + SharedLibrary::FormatAsCurrency(-1234.5, QStringLiteral("$")) + mark, -1234.5);
+  // Hours and minutes, into the fields of hours.
+  figure(NumberText::InLocale(QStringLiteral("1:30"), locale), 1.5, kClock | kCell);
+  // A day as the locale writes it, without its marks and in ASCII digits; a day people type.
+  const QString format = NumberText::Unmarked(locale.dateFormat(QLocale::ShortFormat));
+  const unsigned dates = kDate | kCell;
+  for (const QString& typed : {day, NumberText::Unmarked(day), AsciiDigits(day)}) {
+    add(typed, {}, "2026 12 28", {}, dates,
+        QStringLiteral("day %1 %2%3").arg(format, digits(typed), NumberText::Unmarked(typed) != typed ? "m" : ""));
+  }
+  add(QStringLiteral("1/15/26"), {}, "2026 01 15", {}, dates, QStringLiteral("day %1 1/15/26").arg(format));
+  // A time of day as the locale writes it, and in ASCII digits, into the time logs' cells.
+  const QString time = SharedLibrary::ShortTimeText(QTime(14, 30));
+  const QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+  for (const QString& typed : {time, AsciiDigits(time)}) {
+    add(typed, {14.5}, {}, "14 30", kCell, QStringLiteral("time %1 %2").arg(timeFormat, digits(typed)));
+  }
   return probes;
 }
 
@@ -248,7 +393,8 @@ bool IsReading(const QString& cell, const Probe& probe, const QString& shown) {
   const QString column = cell.left(eq);
   const bool enciphered = column == QLatin1String("credit_card_nbr") || column == QLatin1String("credit_card_exp");
   const QString plain = enciphered ? SharedLibrary::Decrypt(value) : value;
-  for (const QString& text : {probe.text, shown}) {
+  // A field that takes fewer characters than were typed shows some of the locale's digits.
+  for (const QString& text : {probe.text, shown, AsciiDigits(shown)}) {
     if (plain == text || plain == text.trimmed()) return true;
   }
   bool number = false;
@@ -620,6 +766,35 @@ protected:
     }
     return fields;
   }
+  // Whether the text, typed into the field of the window opened afresh and confirmed, stores
+  // something of its own without a word beyond what confirming alone says.
+  bool StoredWithoutAWord(const Way& way, int f, const QStringList& plan, const QString& text, const Snapshot& plain,
+                          const QStringList& plainMessages) {
+    Reset();
+    QWidget* window = Open(way);
+    if (!window) return false;
+    const std::vector<Target> fields = Fields(window);
+    if (f >= static_cast<int>(fields.size()) || !Reveal(fields[f], window, nullptr, plan)) return false;
+    Type(fields[f], text);
+    if (QAbstractButton* button = Confirm(window)) {
+      button->click();
+    } else {
+      window->close();
+    }
+    Settle();
+    const Snapshot after = ReadBooks(GlobalVariables::BusinessDatabase);
+    const bool said = messages->Texts() != plainMessages && !messages->shown.empty();
+    return !said && !Changed(plain, after).isEmpty();
+  }
+  // What reads the place: a field's number binding, a date field's reader, a list's cell.
+  static unsigned KindOf(const Target& t) {
+    if (t.list) return kCell;
+    if (qobject_cast<DateEditField*>(t.widget.data())) return kDate;
+    if (auto* line = qobject_cast<QLineEdit*>(t.widget.data()); line && BindingOf(line)) {
+      return BindingOf(line)->rules.clock ? kNumber | kClock : kNumber;
+    }
+    return kName;
+  }
   static QWidget* WidgetOf(const Target& t) { return t.list ? static_cast<QWidget*>(t.list) : t.widget.data(); }
   // Makes the place visible (its tab page chosen) and, where it is disabled, ticks the window's
   // check boxes one by one until it is enabled, as a person looks for the box that enables it;
@@ -730,6 +905,8 @@ protected:
   }
 
   QString pristine_;
+  // The check boxes ticked for a field that one enables, by the way and the field's place.
+  std::map<std::pair<QString, int>, QStringList> plans_;
   std::map<QString, QByteArray> pristineTemplates_;
   Snapshot pristineBooks_;
   QTimer closer_;
@@ -743,11 +920,9 @@ protected:
 };
 
 TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
-  const QLocale locale = WalkLocale();
+  const std::vector<QLocale> locales = WalkLocales();
   const QLocale before;
-  QLocale::setDefault(locale);
-  const std::vector<Probe> probes = LocaleProbes(locale);
-  std::printf("Locale: %s; probes: %d\n", qPrintable(locale.name()), static_cast<int>(probes.size()));
+  QLocale::setDefault(locales.front());
   v = FreshViewer();
   ASSERT_TRUE(v);
   testsupport::ScopedClock clock(QDateTime(QDate(2026, 12, 18), QTime(10, 0), QTimeZone::utc()));
@@ -755,127 +930,190 @@ TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
   QStringList census;
   QStringList failures;
   QStringList layout;
-  int fieldsTyped = 0;
-  int probesTyped = 0;
-  for (const Way& way : ways) {
-    Reset();
-    QWidget* window = Open(way);
-    if (!window) {
-      census << way.name + QStringLiteral(": did not open again");
-      continue;
-    }
-    const QString key = Key(window);
-    // Judged as it opens: every text whole or shortened by the one rule, nothing over anything,
-    // the window on the screen.
-    QTest::qWait(120);
-    Settle();
-    const auto findings = layoutcheck::NotAllowed(window, layoutcheck::Check(window, QGuiApplication::primaryScreen()->geometry()),
-                                                  layoutcheck::KnownAllowances());
-    if (!findings.empty()) layout << key + QStringLiteral(" via ") + way.name + u'\n' + layoutcheck::Describe(findings);
-    const int fieldCount = static_cast<int>(Fields(window).size());
-    // What confirming without typing stores: the text's own changes are measured against it.
-    QAbstractButton* confirm = Confirm(window);
-    QPointer<QWidget> confirmed(window);
-    if (confirm) confirm->click();
-    Settle();
-    const Snapshot windowPlain = ReadBooks(GlobalVariables::BusinessDatabase);
-    const QStringList windowPlainMessages = messages->Texts();
-    // Whether confirming closes the window: one that then stays open has a reason to say.
-    const bool windowPlainCloses = confirm && (!confirmed || !confirmed->isVisible());
-    int typedHere = 0;
-    for (int f = 0; f < fieldCount; ++f) {
-      // A field a check box enables is measured against confirming with the boxes ticked alone.
-      Snapshot plain = windowPlain;
-      QStringList plainMessages = windowPlainMessages;
-      bool plainCloses = windowPlainCloses;
-      QStringList plan;
-      {
-        Reset();
-        window = Open(way);
-        if (!window) break;
-        const std::vector<Target> fields = Fields(window);
-        if (f >= static_cast<int>(fields.size())) break;
-        QStringList ticked;
-        if (!Reveal(fields[f], window, &ticked)) continue;
-        if (!ticked.isEmpty()) {
-          plan = BoxPlan(way, f, windowPlainCloses, &failures);
+  std::set<QString> typedForms;
+  for (const QLocale& locale : locales) {
+    QLocale::setDefault(locale);
+    const std::vector<Probe> probes = LocaleProbes(locale, typedForms);
+    QStringList typing;
+    for (const Probe& probe : probes) typing << u'"' + probe.text + u'"';
+    std::printf("Locale %s types %s\n", qPrintable(locale.name()), qPrintable(typing.join(u' ')));
+    std::fflush(stdout);
+    // Each finding names the locale it was made in.
+    const QString in = QStringLiteral("[%1] ").arg(locale.name());
+    int fieldsTyped = 0;
+    int probesTyped = 0;
+    std::set<QString> typedLike;
+    for (const Way& way : ways) {
+      Reset();
+      QWidget* window = Open(way);
+      if (!window) {
+        census << in + way.name + QStringLiteral(": did not open again");
+        continue;
+      }
+      const QString key = Key(window);
+      // Judged as it opens: every text whole or shortened by the one rule, nothing over anything,
+      // the window on the screen.
+      QTest::qWait(120);
+      Settle();
+      const auto findings = layoutcheck::NotAllowed(window, layoutcheck::Check(window, QGuiApplication::primaryScreen()->geometry()),
+                                                    layoutcheck::KnownAllowances());
+      if (!findings.empty()) layout << in + key + QStringLiteral(" via ") + way.name + u'\n' + layoutcheck::Describe(findings);
+      std::vector<unsigned> kinds;
+      QStringList typedNames;
+      for (const Target& field : Fields(window)) {
+        kinds.push_back(KindOf(field));
+        if (std::any_of(probes.begin(), probes.end(), [&](const Probe& p) { return p.kinds & kinds.back(); })) {
+          typedNames << NameOf(field, window);
+        }
+      }
+      // A window like one this locale typed into already (another customer's entry, say) reads
+      // its figures the same way: the walk in every probe types into each, a locale's walk once.
+      const QString like = QString::fromLatin1(window->metaObject()->className()) + u' ' +
+                           window->windowTitle().section(QStringLiteral(" - "), 0, 0) + u' ' + typedNames.join(u',');
+      if (!EveryProbe() && !typedLike.insert(like).second) {
+        census << in + QStringLiteral("%1 via %2: typed into as another of its kind").arg(key, way.name);
+        continue;
+      }
+      const int fieldCount = static_cast<int>(kinds.size());
+      // What confirming without typing stores: the text's own changes are measured against it.
+      QAbstractButton* confirm = Confirm(window);
+      QPointer<QWidget> confirmed(window);
+      if (confirm) confirm->click();
+      Settle();
+      const Snapshot windowPlain = ReadBooks(GlobalVariables::BusinessDatabase);
+      const QStringList windowPlainMessages = messages->Texts();
+      // Confirmed as it opened, a window reads back what it wrote into its fields.
+      static const QRegularExpression refusal(QStringLiteral("\"[^\"]*\" (is not an? |has more than|is more than|is less than)"));
+      for (const QString& message : windowPlainMessages) {
+        if (message.contains(refusal)) {
+          failures << in + key + QStringLiteral(" via ") + way.name +
+                          QStringLiteral(": confirmed as it opened, it refused a text it wrote itself: ") + message.left(160);
+        }
+      }
+      // Whether confirming closes the window: one that then stays open has a reason to say.
+      const bool windowPlainCloses = confirm && (!confirmed || !confirmed->isVisible());
+      int typedHere = 0;
+      for (int f = 0; f < fieldCount; ++f) {
+        std::vector<const Probe*> fieldProbes;
+        for (const Probe& probe : probes) {
+          if (probe.kinds & kinds[f]) fieldProbes.push_back(&probe);
+        }
+        if (fieldProbes.empty()) continue;
+        // A field a check box enables is measured against confirming with the boxes ticked alone.
+        Snapshot plain = windowPlain;
+        QStringList plainMessages = windowPlainMessages;
+        bool plainCloses = windowPlainCloses;
+        QStringList plan;
+        {
           Reset();
           window = Open(way);
           if (!window) break;
-          Reveal(Fields(window)[f], window, nullptr, plan);
-          QAbstractButton* button = Confirm(window);
-          QPointer<QWidget> shown(window);
-          if (button) button->click();
-          Settle();
-          plain = ReadBooks(GlobalVariables::BusinessDatabase);
-          plainMessages = messages->Texts();
-          plainCloses = button && (!shown || !shown->isVisible());
-        }
-      }
-      for (const Probe& probe : probes) {
-        Reset();
-        window = Open(way);
-        if (!window) break;
-        const std::vector<Target> fields = Fields(window);
-        if (f >= static_cast<int>(fields.size())) break;
-        const Target field = fields[f];
-        QStringList ticked;
-        if (!Reveal(field, window, &ticked, plan)) break;
-        const QString name = NameOf(field, window) +
-                             (ticked.isEmpty() ? QString() : QStringLiteral(" (with %1 ticked)").arg(ticked.join(u',')));
-        const QString shown = Type(field, probe.text);
-        QPointer<QWidget> alive(window);
-        QAbstractButton* button = Confirm(window);
-        if (button) {
-          button->click();
-        } else {
-          window->close();
-        }
-        Settle();
-        const bool stayed = button && alive && alive->isVisible();
-        ++probesTyped;
-        if (&probe == &probes.front()) ++typedHere;
-        const Snapshot after = ReadBooks(GlobalVariables::BusinessDatabase);
-        // Said: a message confirming alone does not give (its own refusal, say).
-        const bool said = messages->Texts() != plainMessages && !messages->shown.empty();
-        const QStringList caused = Changed(plain, after);
-        const QString where = QStringLiteral("%1, %2, typed \"%3\"").arg(way.name, name, probe.text);
-        // Refused: said, and nothing stored beyond what confirming alone stores (the window's
-        // own settings, a save's time).
-        const QStringList stored = Changed(pristineBooks_, after);
-        const QStringList storedAlone = Changed(pristineBooks_, plain);
-        const bool nothingOfItsOwn =
-            std::all_of(stored.begin(), stored.end(), [&](const QString& cell) { return storedAlone.contains(cell); });
-        if (plainCloses && stayed && !said && nothingOfItsOwn) {
-          failures << where + QStringLiteral(": confirmed, but the window stayed open, said nothing and stored nothing");
-          continue;
-        }
-        if (said && nothingOfItsOwn) {
-          // Refused: nothing stored, the text still there to mend (a cell's editor closes with
-          // its refusal shown in the cell).
-          if (!field.list && field.widget && alive && field.widget->isVisible() && TextOf(field) != shown) {
-            failures << where + QStringLiteral(": refused, but the typed text was not kept (\"%1\")").arg(TextOf(field));
+          const std::vector<Target> fields = Fields(window);
+          if (f >= static_cast<int>(fields.size())) break;
+          QStringList ticked;
+          if (!Reveal(fields[f], window, &ticked)) continue;
+          if (!ticked.isEmpty()) {
+            // The boxes to tick are found once, in the first locale: "7" is typed the same in each.
+            auto known = plans_.find({way.name, f});
+            if (known == plans_.end()) {
+              QStringList silent;
+              known = plans_.emplace(std::make_pair(way.name, f), BoxPlan(way, f, windowPlainCloses, &silent)).first;
+              for (const QString& finding : silent) failures << in + finding;
+            }
+            plan = known->second;
+            Reset();
+            window = Open(way);
+            if (!window) break;
+            Reveal(Fields(window)[f], window, nullptr, plan);
+            QAbstractButton* button = Confirm(window);
+            QPointer<QWidget> shown(window);
+            if (button) button->click();
+            Settle();
+            plain = ReadBooks(GlobalVariables::BusinessDatabase);
+            plainMessages = messages->Texts();
+            plainCloses = button && (!shown || !shown->isVisible());
           }
-          continue;
         }
-        if (caused.isEmpty()) continue;
-        const bool read = std::any_of(caused.begin(), caused.end(), [&](const QString& cell) {
-          return IsReading(cell.section(u' ', 1), probe, shown);
-        });
-        if (!read) {
-          failures << where + QStringLiteral(": stored without a reading of it") +
-                          (said ? QStringLiteral(" (said: \"%1\")").arg(messages->shown.back().text.left(80))
-                                : QStringLiteral(" and without a word")) +
-                          QStringLiteral(": ") + caused.mid(0, 6).join(QStringLiteral("; ")) +
-                          QStringLiteral(" | confirming alone: ") + Changed(pristineBooks_, plain).mid(0, 6).join(QStringLiteral("; "));
+        for (const Probe* typed : fieldProbes) {
+          const Probe& probe = *typed;
+          Reset();
+          window = Open(way);
+          if (!window) break;
+          const std::vector<Target> fields = Fields(window);
+          if (f >= static_cast<int>(fields.size())) break;
+          const Target field = fields[f];
+          QStringList ticked;
+          if (!Reveal(field, window, &ticked, plan)) break;
+          const QString name = NameOf(field, window) +
+                               (ticked.isEmpty() ? QString() : QStringLiteral(" (with %1 ticked)").arg(ticked.join(u',')));
+          const QString shown = Type(field, probe.text);
+          QPointer<QWidget> alive(window);
+          QAbstractButton* button = Confirm(window);
+          if (button) {
+            button->click();
+          } else {
+            window->close();
+          }
+          Settle();
+          const bool stayed = button && alive && alive->isVisible();
+          ++probesTyped;
+          if (typed == fieldProbes.front()) ++typedHere;
+          const Snapshot after = ReadBooks(GlobalVariables::BusinessDatabase);
+          // Said: a message confirming alone does not give (its own refusal, say).
+          const bool said = messages->Texts() != plainMessages && !messages->shown.empty();
+          const QStringList caused = Changed(plain, after);
+          const QString where = in + QStringLiteral("%1, %2, typed \"%3\"").arg(way.name, name, probe.text);
+          // Refused: said, and nothing stored beyond what confirming alone stores (the window's
+          // own settings, a save's time).
+          const QStringList stored = Changed(pristineBooks_, after);
+          const QStringList storedAlone = Changed(pristineBooks_, plain);
+          const bool nothingOfItsOwn =
+              std::all_of(stored.begin(), stored.end(), [&](const QString& cell) { return storedAlone.contains(cell); });
+          if (plainCloses && stayed && !said && nothingOfItsOwn) {
+            failures << where + QStringLiteral(": confirmed, but the window stayed open, said nothing and stored nothing");
+            continue;
+          }
+          if (said && nothingOfItsOwn) {
+            // Refused: nothing stored, the text still there to mend (a cell's editor closes with
+            // its refusal shown in the cell).
+            if (!field.list && field.widget && alive && field.widget->isVisible() && TextOf(field) != shown) {
+              failures << where + QStringLiteral(": refused, but the typed text was not kept (\"%1\")").arg(TextOf(field));
+            }
+            // What the locale writes in its own digits is read wherever the same text in ASCII
+            // digits is: typed again so, into the window opened afresh.
+            const QString ascii = AsciiDigits(probe.text);
+            if (!EveryProbe() && ascii != probe.text && StoredWithoutAWord(way, f, plan, ascii, plain, plainMessages)) {
+              failures << where + QStringLiteral(": refused, but stored when typed in ASCII digits (\"%1\")").arg(ascii);
+            }
+            continue;
+          }
+          if (caused.isEmpty()) continue;
+          const bool read = std::any_of(caused.begin(), caused.end(), [&](const QString& cell) {
+            return IsReading(cell.section(u' ', 1), probe, shown);
+          });
+          if (!read) {
+            failures << where + QStringLiteral(": stored without a reading of it") +
+                            (said ? QStringLiteral(" (said: \"%1\")").arg(messages->shown.back().text.left(80))
+                                  : QStringLiteral(" and without a word")) +
+                            QStringLiteral(": ") + caused.mid(0, 6).join(QStringLiteral("; ")) +
+                            QStringLiteral(" | confirming alone: ") + Changed(pristineBooks_, plain).mid(0, 6).join(QStringLiteral("; "));
+          }
         }
       }
+      fieldsTyped += typedHere;
+      census << in + QStringLiteral("%1 via %2: %3 fields typed into").arg(key, way.name).arg(typedHere);
     }
-    fieldsTyped += typedHere;
-    census << QStringLiteral("%1 via %2: %3 fields typed into").arg(key, way.name).arg(typedHere);
+    std::printf("Locale %s: %d probes; windows reached: %d; fields typed into: %d; probes typed: %d\n",
+                qPrintable(locale.name()), static_cast<int>(probes.size()), static_cast<int>(ways.size()), fieldsTyped,
+                probesTyped);
+    std::fflush(stdout);
+    if (EveryProbe() || std::any_of(probes.begin(), probes.end(), [](const Probe& p) { return p.kinds & kNumber; })) {
+      EXPECT_GT(fieldsTyped, 20) << in.toStdString();
+    }
   }
   // The same windows, reached the same ways, over the business at its extremes the layout
   // check uses, judged by the layout rules again (in the walk of the first locale only).
+  QLocale::setDefault(locales.front());
   const bool extremes = qEnvironmentVariable("TABRIX_WALK_EXTREMES", QStringLiteral("1")) == QLatin1String("1");
   Reset();
   if (extremes) {
@@ -903,11 +1141,9 @@ TEST_F(TypedTextWalk, EveryTypedTextIsReadAsMeantOrRefused) {
     }
   }
   if (extremes) census << QStringLiteral("judged again over the business at its extremes: %1 windows").arg(judgedAtExtremes);
-  std::printf("Locale %s: windows reached: %d; fields typed into: %d; probes typed: %d\n%s\n", qPrintable(locale.name()),
-              static_cast<int>(ways.size()), fieldsTyped, probesTyped, qPrintable(census.join(u'\n')));
+  std::printf("%s\n", qPrintable(census.join(u'\n')));
   QLocale::setDefault(before);
   EXPECT_GT(static_cast<int>(ways.size()), 10) << "the walk reaches the windows a person opens";
-  EXPECT_GT(fieldsTyped, 20);
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " findings:\n" << failures.join(u'\n').toStdString();
   EXPECT_TRUE(layout.isEmpty()) << layout.join(u'\n').toStdString();
 }
