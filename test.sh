@@ -2,7 +2,14 @@
 # Installs what is missing, builds, and runs every test through ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
-./tools/ensure-packages.sh $(cat tools/build-packages.txt tools/test-packages.txt)
+# Each step's minutes in the log: CI gives the whole run 45 minutes on two cores.
+step() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  printf '== %s: %d min %d s\n' "$name" $(((SECONDS - start) / 60)) $(((SECONDS - start) % 60))
+}
+step install ./tools/ensure-packages.sh $(cat tools/build-packages.txt tools/test-packages.txt)
 ./tools/check-layers.sh
 ./tools/check-long-steps.sh
 ./tools/check-typed-numbers.sh
@@ -10,10 +17,10 @@ cd "$(dirname "$0")"
 build=${TABRIX_BUILD_DIR:-build}
 # No debug information: every test program links all the layers, and with it the build
 # fills some 10 GB, more than a CI machine's disk may have free. -O2 as in the app's build.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+step configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DTABRIX_TESTS=ON -UTABRIX_FOLDERS
 # Ninja builds in parallel by itself; CMAKE_BUILD_PARALLEL_LEVEL, when set, bounds it.
-cmake --build "$build"
+step build cmake --build "$build"
 
 # Tests never touch the real home: a temporary one for the whole run.
 tmp_home=$(mktemp -d)
@@ -25,8 +32,10 @@ chmod 0700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC
 
 # The readers of untrusted files under the sanitizers, for a bounded number of inputs.
-./tools/fuzz.sh
+step fuzz ./tools/fuzz.sh
 
-# As many tests at once as the build runs jobs, unless CTEST_PARALLEL_LEVEL says otherwise.
-ctest --test-dir "$build" --output-on-failure \
-  --parallel "${CTEST_PARALLEL_LEVEL:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}" --timeout 300
+# As many tests at once as the build runs jobs, unless CTEST_PARALLEL_LEVEL says otherwise; with
+# neither, two a core: the longest tests (the typed walks) wait for windows to settle half their
+# time, and one a core leaves the core idle then.
+step ctest ctest --test-dir "$build" --output-on-failure \
+  --parallel "${CTEST_PARALLEL_LEVEL:-${CMAKE_BUILD_PARALLEL_LEVEL:-$((2 * $(nproc)))}}" --timeout 300

@@ -84,8 +84,11 @@ void UnregisterAll();
 
 // Registers a window's opener at program start from the window's own source file, so no
 // shared file changes when a window lands: TABRIX_REGISTER_WINDOW(Openers::Customer, CustomerWindow)
-#define TABRIX_REGISTER_WINDOW(key, W)                                  \
-  [[maybe_unused]] static const bool tabrixRegistered_##W = [] {        \
-    WindowFactory::Register<W>(key);                                    \
-    return true;                                                        \
+// A window may register under several keys, from several files compiled as one (a unity build).
+#define TABRIX_REGISTER_WINDOW(key, W) TABRIX_REGISTER_WINDOW_NUMBERED(key, W, __COUNTER__)
+#define TABRIX_REGISTER_WINDOW_NUMBERED(key, W, n) TABRIX_REGISTER_WINDOW_AS(key, W, n)
+#define TABRIX_REGISTER_WINDOW_AS(key, W, n)                                \
+  [[maybe_unused]] static const bool tabrixRegistered_##W##_##n = [] {      \
+    WindowFactory::Register<W>(key);                                        \
+    return true;                                                            \
   }()

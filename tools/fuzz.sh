@@ -8,8 +8,12 @@ cd "$(dirname "$0")/.."
 
 build=${TABRIX_FUZZ_BUILD_DIR:-build-fuzz}
 runs=${TABRIX_FUZZ_RUNS:-200}
-compilers=()
-if command -v clang++ >/dev/null; then compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++); fi
+# Line tables are all a sanitizer report needs of the debug information, at a fifth less compile time.
+compilers=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+if command -v clang++ >/dev/null; then
+  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+             -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only)
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTABRIX_FUZZ=ON -DTABRIX_TESTS=OFF \
   "-DTABRIX_FOLDERS=platform;app;db;crypto;records;pdf;barcode;templates" "${compilers[@]}" >/dev/null
 cmake --build "$build" --target template_fuzz import_fuzz
@@ -22,7 +26,7 @@ export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC
 # The inputs of the reports that made this check: a template 500,000 elements deep (closed and
 # not), and sibling-product files that are empty, one byte, without tables, foreign, with a
 # column the copy reads renamed, or whole but with a customer the new business refuses.
-mkdir -p "$scratch/issue-template" "$scratch/issue-import" "$scratch/found"
+mkdir -p "$scratch/issue-template" "$scratch/issue-import"
 python3 - "$scratch/issue-template" <<'PY'
 import sys
 deep = 500000
@@ -50,9 +54,10 @@ make_db endless.db "DROP TABLE customer; CREATE VIEW customer AS WITH RECURSIVE 
 run() {  # target, number of mutated inputs, corpus folders...
   local target=$1 count=$2
   shift 2
-  local program=$build/fuzz/$target log=$scratch/$target.log
+  local program=$build/fuzz/$target log=$scratch/$target.log found=$scratch/found-$target
   local inputs=()
   for folder in "$@"; do inputs+=("$folder"/*); done
+  mkdir -p "$found"
   # Each seed alone, whole, first; then the mutations. New finds go to the scratch folder,
   # never into the checked-in corpus.
   "$program" -artifact_prefix="$scratch/" "${inputs[@]}" >"$log" 2>&1 || { tail -60 "$log"; return 1; }
@@ -60,12 +65,18 @@ run() {  # target, number of mutated inputs, corpus folders...
     "$program" -runs="$count" "$@" >"$log" 2>&1 || { tail -60 "$log"; return 1; }
   else
     "$program" -runs="$count" -seed=1 -max_len=65536 -timeout=60 -rss_limit_mb=4096 -artifact_prefix="$scratch/" \
-      "$scratch/found" "$@" \
+      "$found" "$@" \
       >"$log" 2>&1 || { tail -60 "$log"; return 1; }
   fi
   echo "$target: $(tail -1 "$log")"
 }
-run template_fuzz "$runs" "$scratch/issue-template" fuzz/corpus/template
-rm -rf "${scratch:?}/found"/*
-run import_fuzz "$((runs / 3))" "$scratch/issue-import"
+# The two side by side: each runs on one core.
+run template_fuzz "$runs" "$scratch/issue-template" fuzz/corpus/template &
+template=$!
+run import_fuzz "$((runs / 3))" "$scratch/issue-import" &
+import=$!
+failed=0
+wait "$template" || failed=1
+wait "$import" || failed=1
+[[ $failed == 0 ]] || exit 1
 echo "fuzz: no sanitizer report"

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "tests/support/DisplaySkips.h"
+
 #include "platform/ScreenService.h"
 
 int main(int argc, char** argv) {
@@ -13,5 +15,6 @@ int main(int argc, char** argv) {
     platform::ScreenService::Install(std::make_shared<platform::FixedScreenService>(QList<QRect>{QRect(0, 0, 2560, 1600)}));
   }
   ::testing::InitGoogleTest(&argc, argv);
+  testsupport::FailSkipsForWantOfADisplay();
   return RUN_ALL_TESTS();
 }

@@ -128,7 +128,7 @@ TEST(QuitRequests, AQuitClosesAnOpenDialogAsCancelledAndNoneOpensAfter) {
 // manager refuses it, and the toolkit drops keys typed into a window a box blocks: Ctrl+Q
 // typed into it, at once after the click, still reaches the box and quits. Keys through the X server (xdotool); runs under
 // Xvfb, skipped offscreen.
-TEST(QuitRequests, CtrlQTypedIntoTheWindowBehindABoxQuits) {
+TEST(QuitRequests, CtrlQTypedIntoTheWindowBehindABoxQuitsUnderX) {
   const QString xdotool = QStandardPaths::findExecutable("xdotool");
   if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty()) GTEST_SKIP() << "needs an X server and xdotool";
   platform::KeepKeysWithOpenBox();
@@ -174,7 +174,7 @@ TEST(QuitRequests, CtrlQTypedIntoTheWindowBehindABoxQuits) {
 // X server gives the keyboard to no window, and keys typed after it went nowhere. Ctrl+Q typed
 // next, where the keyboard is, reaches the window left and its Quit command. Keys through the X
 // server (xdotool, as a person types them); runs under Xvfb, skipped offscreen.
-TEST(QuitRequests, CtrlQTypedAfterAWindowOrABoxClosesReachesTheWindowLeft) {
+TEST(QuitRequests, CtrlQTypedAfterAWindowOrABoxClosesReachesTheWindowLeftUnderX) {
   const QString xdotool = QStandardPaths::findExecutable("xdotool");
   if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty()) GTEST_SKIP() << "needs an X server and xdotool";
   platform::KeepKeysWithOpenBox();

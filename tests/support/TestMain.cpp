@@ -2,6 +2,8 @@
 // (for GUI tests) widgets work headless.
 #include <gtest/gtest.h>
 
+#include "tests/support/DisplaySkips.h"
+
 #ifdef TABRIX_TEST_GUI
 #include <QApplication>
 using TestApplication = QApplication;
@@ -15,5 +17,6 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   TestApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  testsupport::FailSkipsForWantOfADisplay();
   return RUN_ALL_TESTS();
 }

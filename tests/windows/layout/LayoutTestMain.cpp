@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/DisplaySkips.h"
+
 int main(int argc, char** argv) {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   if (platform.isEmpty() || platform == "offscreen")
@@ -14,5 +16,6 @@ int main(int argc, char** argv) {
   App app(argc, argv);
   RegisterMailWindows();  // as the program does
   ::testing::InitGoogleTest(&argc, argv);
+  testsupport::FailSkipsForWantOfADisplay();
   return RUN_ALL_TESTS();
 }
