@@ -686,7 +686,12 @@ TEST_F(NetworkHome, ALostMountIsSaidOnceByItsName) {
     EXPECT_EQ(a.Ended(30000), 1) << "the program ends once the run has said what became of it";
     ASSERT_EQ(a.Shown().size(), 2) << a.Said().toStdString();
     EXPECT_TRUE(a.Shown()[0].startsWith("Invoices printed: 0, e-mailed: ")) << a.Said().toStdString();
-    EXPECT_TRUE(a.Shown()[0].contains(reason + ": " + folder + "/Business Database")) << a.Said().toStdString();
+    // A write under way as the mount goes is refused with the connection's abort; the next
+    // call finds the mount gone. Either is the system's own word for it.
+    const QString aborted = QString::fromLocal8Bit(std::strerror(ECONNABORTED));
+    EXPECT_TRUE(a.Shown()[0].contains(reason + ": " + folder + "/Business Database") ||
+                a.Shown()[0].contains(aborted + ": " + folder + "/Business Database"))
+        << a.Said().toStdString();
     EXPECT_TRUE(a.Shown()[1].startsWith("The business's folder cannot be reached: " + folder + ": " + reason + "\n"))
         << a.Said().toStdString();
     EXPECT_FALSE(a.Said().contains("could not be found")) << a.Said().toStdString();

@@ -406,8 +406,9 @@ TEST_F(GenerateDelivery, CtrlPeriodThroughTheWindowSystemStopsTheSending) {
 // and is named so. When one invoice cannot be taken back, none is: they stay stored and recorded,
 // the summary says the next start takes them back, and it does.
 TEST_F(GenerateDelivery, ATakeBackThatFailsTakesNoneAndTheNextStartSettlesThem) {
-  // The second message is taken whole and never answered; the cancel comes once the first has
-  // arrived, and lets the message under way end.
+  // The second message is taken whole and never answered; the cancel comes once the second has
+  // begun (the first is recorded before its answer leaves the server, so a cancel on the first
+  // alone could come before the second began), and lets the message under way end.
   mailtest::SmtpServer server({"stall-after-data", "", "", "", "", 2});
   UseMailServer(server);
   AddMailCustomers(5);
@@ -419,7 +420,7 @@ TEST_F(GenerateDelivery, ATakeBackThatFailsTakesNoneAndTheNextStartSettlesThem) 
   const int first = InvoiceCounter().toInt() + 1;
   QPointer<GenerateInvoices> w = Open();
   for (const char* id : {"E1", "E2", "E3", "E4", "E5"}) AddRow(w, id, "EMAIL");
-  platform::SetUserCancelledTest([&] { return server.Messages().size() >= 1; });
+  platform::SetUserCancelledTest([&] { return server.Wire().count("MAIL FROM") >= 2; });
   int turns = 0;
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, [&] {
