@@ -8,7 +8,7 @@
 namespace testsupport {
 namespace {
 
-std::mutex mutex;
+std::mutex watchesMutex;
 std::vector<const StatementWatch*>& Living() {
   static std::vector<const StatementWatch*> living;
   return living;
@@ -30,7 +30,7 @@ StatementWatch::StatementWatch(At at, std::string part, std::function<void()> ea
             // Called outside the lock: a callback may wait for another thread's statements.
             std::vector<std::function<void()>> calls;
             {
-              const std::lock_guard lock(mutex);
+              const std::lock_guard lock(watchesMutex);
               for (const StatementWatch* watch : Living()) {
                 if (watch->at_ == at && std::string_view(sql).find(watch->part_) != std::string_view::npos) {
                   calls.push_back(watch->each_);
@@ -47,12 +47,12 @@ StatementWatch::StatementWatch(At at, std::string part, std::function<void()> ea
     return true;
   }();
   (void)installed;
-  const std::lock_guard lock(mutex);
+  const std::lock_guard lock(watchesMutex);
   Living().push_back(this);
 }
 
 StatementWatch::~StatementWatch() {
-  const std::lock_guard lock(mutex);
+  const std::lock_guard lock(watchesMutex);
   std::erase(Living(), this);
 }
 
