@@ -154,6 +154,7 @@ TEST_F(CustomerListTest, TheReadLetsTheWindowAnswerAndSeesPendingChanges) {
   conn.Close();
 }
 
+// Ends the long steps of controls/CustomerList.cpp.
 // Reading and sorting the customers of a large business takes seconds: Ctrl+Q typed meanwhile
 // asks the application to quit and ends the reading, whose list keeps what it held, rather than
 // waiting for the reading to end.
