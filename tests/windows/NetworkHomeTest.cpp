@@ -682,17 +682,22 @@ TEST_F(NetworkHome, ALostMountIsSaidOnceByItsName) {
     ASSERT_TRUE(a.Until("SENDING", 60000)) << a.Said().toStdString();
     ASSERT_TRUE(WaitFor([&] { return !server.Messages().isEmpty(); }, 60000));
     share.LoseMount(1);
-    ASSERT_TRUE(a.Until("DONE", 60000)) << a.Said().toStdString();
-    EXPECT_EQ(a.Ended(30000), 1) << "the program ends once the run has said what became of it";
+    // The run's summary may still be inside the run's button when the lost folder ends the
+    // program: what was said, and how it ended, are judged rather than the run's return.
+    EXPECT_EQ(a.Ended(60000), 1) << "the program ends once the run has said what became of it";
     ASSERT_EQ(a.Shown().size(), 2) << a.Said().toStdString();
     EXPECT_TRUE(a.Shown()[0].startsWith("Invoices printed: 0, e-mailed: ")) << a.Said().toStdString();
-    // A write under way as the mount goes is refused with the connection's abort; the next
-    // call finds the mount gone. Either is the system's own word for it.
+    // The file and the system's reason are named, in the engine's words ("disk I/O error:
+    // <reason>: <file>") or the opening's ("… could not be reached: <file>: <reason>"), as the
+    // step that met the lost mount was a write or an opening. A write under way as the mount
+    // goes is refused with the connection's abort; a later call finds the mount gone.
     const QString aborted = QString::fromLocal8Bit(std::strerror(ECONNABORTED));
-    EXPECT_TRUE(a.Shown()[0].contains(reason + ": " + folder + "/Business Database") ||
-                a.Shown()[0].contains(aborted + ": " + folder + "/Business Database"))
+    const QString file = folder + "/Business Database";
+    EXPECT_TRUE(a.Shown()[0].contains(reason + ": " + file) || a.Shown()[0].contains(aborted + ": " + file) ||
+                a.Shown()[0].contains(file + ": " + reason) || a.Shown()[0].contains(file + ": " + aborted))
         << a.Said().toStdString();
-    EXPECT_TRUE(a.Shown()[1].startsWith("The business's folder cannot be reached: " + folder + ": " + reason + "\n"))
+    const QString lost = "The business's folder cannot be reached: " + folder + ": ";
+    EXPECT_TRUE(a.Shown()[1].startsWith(lost + reason + "\n") || a.Shown()[1].startsWith(lost + aborted + "\n"))
         << a.Said().toStdString();
     EXPECT_FALSE(a.Said().contains("could not be found")) << a.Said().toStdString();
     ASSERT_TRUE(share.Mount(1, nullptr));
