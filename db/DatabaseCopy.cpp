@@ -54,16 +54,6 @@ private:
   int fd_;
 };
 
-bool WriteAll(int out, const char* data, ssize_t length) {
-  for (ssize_t put = 0; put < length;) {
-    const ssize_t n = ::write(out, data + put, size_t(length - put));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    put += n;
-  }
-  return true;
-}
-
 // In pieces, so that a quit, or a write the copy gives way to, is seen between them in a file of
 // hundreds of megabytes: a piece is read in a few milliseconds. Each piece is on the disk before
 // the next is written. Left in memory for one sync at the end, a gigabyte of copy went to the
@@ -87,7 +77,7 @@ bool CopyBytes(const platform::EngineFile& in, int out, const GiveUp& giveUp, bo
       *syncFailed = true;
       return false;
     }
-    if (!WriteAll(out, piece.data(), got)) return false;
+    if (!platform::WriteAll(out, piece.data(), got)) return false;
     at += got;
   }
 }

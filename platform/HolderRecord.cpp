@@ -1,5 +1,7 @@
 #include "platform/HolderRecord.h"
 
+#include "platform/NamelessCacheFile.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,7 +37,6 @@ const QByteArray kInitialNamespace = QByteArrayLiteral("pid:[4026531836]");
 std::mutex& liveMutex = *new std::mutex;
 std::set<QByteArray>& live = *new std::set<QByteArray>;
 
-QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 QByteArray ReadSmall(const char* path) {
   QFile file(QString::fromLatin1(path));
@@ -238,7 +239,7 @@ HolderRecord::Outcome HolderRecord::Take(const QString& path, const QString& ope
       if (::close(fd) != 0 && error == 0) error = errno;
       if (error != 0) {
         ::unlink(file.constData());
-        *failure = path + QStringLiteral(": ") + Reason(error);
+        *failure = path + QStringLiteral(": ") + NamelessCacheFile::SystemReason(error);
         return Outcome::NotWritten;
       }
       path_ = path;
@@ -249,14 +250,14 @@ HolderRecord::Outcome HolderRecord::Take(const QString& path, const QString& ope
       return Outcome::Taken;
     }
     if (errno != EEXIST) {
-      *failure = path + QStringLiteral(": ") + Reason(errno);
+      *failure = path + QStringLiteral(": ") + NamelessCacheFile::SystemReason(errno);
       return Outcome::NotWritten;
     }
     Read first = ReadNote(path);
     // Gone between the two calls (its copy closed): made again.
     if (!first.exists && first.error == 0) continue;
     if (first.error != 0) {
-      *failure = path + QStringLiteral(": ") + Reason(first.error);
+      *failure = path + QStringLiteral(": ") + NamelessCacheFile::SystemReason(first.error);
       return Outcome::Failed;
     }
     *holder = Parse(first.content);
@@ -285,7 +286,7 @@ HolderRecord::Outcome HolderRecord::Take(const QString& path, const QString& ope
         QThread::msleep(static_cast<unsigned long>(WatchEveryMs));
         const Read again = ReadNote(path);
         if (again.error != 0) {
-          *failure = path + QStringLiteral(": ") + Reason(again.error);
+          *failure = path + QStringLiteral(": ") + NamelessCacheFile::SystemReason(again.error);
           return Outcome::Failed;
         }
         gone = !again.exists;
@@ -302,7 +303,7 @@ HolderRecord::Outcome HolderRecord::Take(const QString& path, const QString& ope
     const QByteArray aside = file + ".ended-" + token;
     if (::rename(file.constData(), aside.constData()) != 0) {
       if (errno == ENOENT) continue;
-      *failure = path + QStringLiteral(": ") + Reason(errno);
+      *failure = path + QStringLiteral(": ") + NamelessCacheFile::SystemReason(errno);
       return Outcome::Failed;
     }
     const Read setAside = ReadNote(QFile::decodeName(aside));
@@ -320,11 +321,11 @@ bool HolderRecord::StillOurs(QString* why) const {
   if (path_.isEmpty()) return false;
   const Read read = ReadNote(path_);
   if (read.error != 0) {
-    *why = path_ + QStringLiteral(": ") + Reason(read.error);
+    *why = path_ + QStringLiteral(": ") + NamelessCacheFile::SystemReason(read.error);
     return false;
   }
   if (!read.exists) {
-    *why = path_ + QStringLiteral(": ") + Reason(ENOENT);
+    *why = path_ + QStringLiteral(": ") + NamelessCacheFile::SystemReason(ENOENT);
     return false;
   }
   const Holder holder = Parse(read.content);

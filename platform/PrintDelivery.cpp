@@ -1,5 +1,8 @@
 #include "platform/PrintDelivery.h"
 
+#include "platform/NamelessCacheFile.h"
+#include "platform/RegularFiles.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <cerrno>
@@ -17,23 +20,6 @@ constexpr qint64 kChunk = 16 * 1024;
 
 JobAnswer Refused(QString reason) { return {JobAnswer::Outcome::Refused, std::move(reason)}; }
 
-QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-bool WriteAll(int fd, const char* data, qint64 size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size_t(size));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // A write that takes nothing without saying why is a full disk.
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    data += n;
-    size -= n;
-  }
-  return true;
-}
-
 // The print system may ask for a login; this thread has nobody to ask.
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
@@ -48,7 +34,7 @@ QString LastCupsError() {
 JobAnswer WriteIntoFile(QIODevice& pdf, const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   const auto failed = [&](const char* what, int error) {
-    return Refused(QStringLiteral("the file \"%1\" could not be %2 (%3)").arg(path, QLatin1String(what), ErrorText(error)));
+    return Refused(QStringLiteral("the file \"%1\" could not be %2 (%3)").arg(path, QLatin1String(what), NamelessCacheFile::SystemReason(error)));
   };
   // Not blocking on a FIFO nobody reads; the writes below block as usual.
   const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -162,5 +163,19 @@ void WatchDatabaseOpens(std::function<void(const QString&)> seen) {
 }
 
 QString TakeRefusedDatabaseFile() { return std::exchange(refused, QString()); }
+
+bool WriteAll(int fd, const char* data, qint64 size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size_t(size));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    data += n;
+    size -= n;
+  }
+  return true;
+}
 
 }  // namespace platform

@@ -39,4 +39,8 @@ void WatchDatabaseOpens(std::function<void(const QString&)> seen);
 // Database-journal is a FIFO"), and forgets it; empty when it refused none since.
 QString TakeRefusedDatabaseFile();
 
+// Writes every byte to the descriptor, again after an interruption; false with errno set when
+// the system refused a write (a write that takes nothing without saying why is a full disk).
+bool WriteAll(int fd, const char* data, qint64 size);
+
 }  // namespace platform
