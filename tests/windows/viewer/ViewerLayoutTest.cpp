@@ -300,7 +300,9 @@ TEST_F(ViewerLayout, ASecondViewersButtonsDrawWithThePalettesOfTheFirsts) {
     ASSERT_TRUE(keys.count(b->objectName()));
     EXPECT_EQ(b->palette().cacheKey(), keys[b->objectName()]);
     // Enabled text black, as before; disabled text the style's grey.
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) EXPECT_EQ(b->palette().color(group, QPalette::ButtonText), QColor(Qt::black));
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+      EXPECT_EQ(b->palette().color(group, QPalette::ButtonText), QColor(Qt::black));
+    }
     EXPECT_NE(b->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(Qt::black));
   }
   second->close();
