@@ -32,9 +32,15 @@ QFont SystemFont(int pixelSize, bool bold = false) {
   return font;
 }
 
-// The colour of enabled text only: a disabled button keeps the style's greyed text.
+// The colour of enabled text only: a disabled button keeps the style's greyed text. A widget
+// whose inherited palette has that colour already keeps it: every palette set is one of its
+// own, and the style caches its button pictures under each palette anew, window after window.
 void SetTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
+  const auto alike = [&](QPalette::ColorGroup group) {
+    return palette.color(group, QPalette::WindowText) == colour && palette.color(group, QPalette::ButtonText) == colour;
+  };
+  if (alike(QPalette::Active) && alike(QPalette::Inactive)) return;
   for (const auto group : {QPalette::Active, QPalette::Inactive}) {
     palette.setColor(group, QPalette::WindowText, colour);
     palette.setColor(group, QPalette::ButtonText, colour);

@@ -281,4 +281,32 @@ TEST_F(ViewerLayout, NoButtonIsDrawnOverAnotherAtEitherEndOfEitherBar) {
   }
 }
 
+// The style keeps its pictures of a button under the button's palette: a new viewer whose
+// buttons each had a palette of their own cached them all anew, window after window.
+TEST_F(ViewerLayout, ASecondViewersButtonsDrawWithThePalettesOfTheFirsts) {
+  Viewer* first = qobject_cast<Viewer*>(WindowList::Front());
+  ASSERT_TRUE(first);
+  App::Instance()->CreateNewViewer();
+  Settle();
+  auto* second = qobject_cast<Viewer*>(WindowList::Front());
+  ASSERT_TRUE(second);
+  ASSERT_NE(second, first);
+  std::map<QString, qint64> keys;
+  for (const QPushButton* b : first->Content()->findChildren<QPushButton*>()) keys[b->objectName()] = b->palette().cacheKey();
+  const auto buttons = second->Content()->findChildren<QPushButton*>();
+  ASSERT_GE(buttons.size(), 10);
+  for (const QPushButton* b : buttons) {
+    SCOPED_TRACE(b->objectName().toStdString());
+    ASSERT_TRUE(keys.count(b->objectName()));
+    EXPECT_EQ(b->palette().cacheKey(), keys[b->objectName()]);
+    // Enabled text black, as before; disabled text the style's grey.
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+      EXPECT_EQ(b->palette().color(group, QPalette::ButtonText), QColor(Qt::black));
+    }
+    EXPECT_NE(b->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(Qt::black));
+  }
+  second->close();
+  Settle();
+}
+
 }  // namespace
