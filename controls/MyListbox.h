@@ -213,6 +213,8 @@ private:
   std::vector<ListModel::Row> Replacing(const std::function<std::vector<ListModel::Row>()>& replace);
   void PerformBindings();
   void ApplyColumnWidths();
+  // Lays the widths text over the viewport as it is now, as yet unfitted.
+  void LayOutColumns();
   // Widens a column whose figures (amounts, dates) do not fit, taking the room from the
   // widest column of names, which then end in "…"; soon after the rows change. The widest
   // texts of each column are kept, so that only rows added or changed since are measured.

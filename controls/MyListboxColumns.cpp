@@ -113,6 +113,11 @@ void MyListbox::SetColumnWidths(const QString& text) {
 
 void MyListbox::ApplyColumnWidths() {
   if (widthsText_.isEmpty()) return;
+  LayOutColumns();
+  FitFigureColumns();
+}
+
+void MyListbox::LayOutColumns() {
   applyingWidths_ = true;
   setProperty("widthsViewport", viewport()->width());
   // A hidden column (a key kept beyond the shown ones) takes no share of the width.
@@ -135,7 +140,6 @@ void MyListbox::ApplyColumnWidths() {
   if (last >= 0 && total > viewport()->width()) widths[last] = std::max(0, widths[last] - (total - viewport()->width()));
   for (int column = 0; column < int(widths.size()); ++column) setColumnWidth(column, widths[column]);
   applyingWidths_ = false;
-  FitFigureColumns();
 }
 
 void MyListbox::FitFigureColumnsSoon() {
@@ -287,6 +291,9 @@ void MyListbox::FitFigureColumns() {
     FitFigureColumnsSoon();
     if (!measured) return;
   }
+  // Rows replaced as a whole (a load) are fitted from the widths as laid out: a fit of part of
+  // them, made while the load let the event loop in, had given away room a heading now needs.
+  if (all && !widthsText_.isEmpty()) LayOutColumns();
   if (columns < 2 || rows == 0 || int(needs_.size()) != columns) return;
   struct Need {
     int figures = 0;

@@ -4,9 +4,6 @@
 #include "app/SharedLibrary.h"
 #include "db/Connection.h"
 #include "db/ConnectionController.h"
-#include "db/DatabaseCopy.h"
-#include "platform/EventLoop.h"
-#include "platform/SQLiteDatabase.h"
 #include "records/Project.h"
 
 #include <algorithm>
@@ -89,31 +86,30 @@ bool MoveEntries(const QList<int>& entryIDs, int sourceProjectID, int targetProj
     if (!project->CanBeSaved()) return false;
     projects.push_back(std::move(project));
   }
-  // Thousands of entries take a while to write: the statements run on a connection of their
-  // own, in one transaction, while the window answers and repaints.
-  DatabaseCopy::WaitFor(file);
+  // Thousands of entries take a while to write: the business's own connection is lent to a
+  // thread beside the event loop for the one transaction, so the window answers and repaints.
+  // Committed there, the move is this program's own write: the viewers' customer lists, which
+  // read the whole table again after another connection's commit, see that no customer changed.
   QString failure;
-  platform::RunBesideEventLoop([&] {
-    platform::SQLiteDatabase db(file);
-    if (!db.Connect()) {
-      failure = db.ErrorMessage();
+  ConnectionController::RunBesideEventLoop(GlobalVariables::ConnController, [&] {
+    Connection conn(QStringLiteral("MoveEntries.MoveEntriesToNewProject"));
+    if (!conn.Open() || !conn.Begin()) {
+      failure = conn.GetErrorMessage();
       return;
     }
-    db.SetShortColumnNames(true);
-    const bool updated = UpdateEntries(entryIDs, targetProjectID, [&](const QString& sql, const std::vector<platform::Variant>& params) {
-      db.SQLExecute(sql, params);
-      return !db.Error();
+    const bool updated = UpdateEntries(entryIDs, targetProjectID, [&](const QString& sql, const Connection::Params& params) {
+      conn.Execute(sql, params);
+      return !conn.Error();
     });
-    if (!updated) failure = db.ErrorMessage();
+    if (!updated) failure = conn.GetErrorMessage();
     for (const auto& project : projects) {
-      if (failure.isEmpty()) failure = project->SaveTotalsOn(db);
+      if (failure.isEmpty()) failure = project->SaveTotalsOn(conn);
     }
     if (failure.isEmpty()) {
-      db.Commit();
-      if (db.Error()) failure = db.ErrorMessage();
+      conn.Commit();
+      if (conn.Error()) failure = conn.GetErrorMessage();
     }
-    if (!failure.isEmpty()) db.Rollback();
-    db.Close();
+    if (!failure.isEmpty()) conn.RollBack();
   });
   if (!failure.isEmpty()) {
     SharedLibrary::MyMsgBox(kFailed + QLatin1Char('\n') + failure);

@@ -12,7 +12,6 @@
 class Connection;
 namespace platform {
 class RecordSet;
-class SQLiteDatabase;
 }  // namespace platform
 class ConnectionController;
 class Customer;
@@ -87,9 +86,9 @@ public:
   // Whether a save would be refused for its dates (after the message Save shows).
   bool CanBeSaved() { return Check(); }
   // What a save changes after its entries moved: the balance, worked hours and status from the
-  // entries, and a fresh time stamp, written on a connection of the caller's (a move's, on
-  // its own thread). Shows nothing: answers the failure's text, empty when written.
-  QString SaveTotalsOn(platform::SQLiteDatabase& db);
+  // entries, and a fresh time stamp, written on the caller's connection (a move's, on the
+  // thread the business is lent to). Shows nothing: answers the failure's text, empty when written.
+  QString SaveTotalsOn(Connection& conn);
 
 protected:
   // Refuses an end or due date before the start date.

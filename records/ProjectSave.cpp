@@ -7,7 +7,6 @@
 #include "app/DateText.h"
 #include "app/SharedLibrary.h"
 #include "db/SequenceController.h"
-#include "platform/SQLiteDatabase.h"
 #include "records/RecordColumns.h"
 #include "records/RecordOperation.h"
 
@@ -158,20 +157,19 @@ QString Project::HoursOf(platform::RecordSet& rows) {
   return SharedLibrary::SecondsToHHMM(total);
 }
 
-QString Project::SaveTotalsOn(platform::SQLiteDatabase& db) {
-  std::unique_ptr<platform::RecordSet> sum =
-      db.SQLSelect(QStringLiteral("SELECT SUM(%1) AS total FROM entry WHERE project_id = ?")
-                       .arg(entry_cents::PrintedFinalTotal()),
-                   {ProjectID});
-  if (db.Error() || !sum) return db.ErrorMessage();
-  CurrentBalance = SharedLibrary::BalanceOf(sum->AtEnd() ? 0 : sum->IdxField(1).DoubleValue());
-  std::unique_ptr<platform::RecordSet> intervals = db.SQLSelect(QLatin1String(kIntervalsStatement), {ProjectID});
-  if (db.Error() || !intervals) return db.ErrorMessage();
-  HoursCurrent = HoursOf(*intervals);
-  db.SQLExecute(QStringLiteral("UPDATE project SET current_balance = ?, hours_current = ?, status = ?, time_stamp = ? "
-                               "WHERE project_id = ?"),
-                {CurrentBalance, HoursCurrent, GetCurrentStatus(), SharedLibrary::GetTimeStamp(), ProjectID});
-  return db.Error() ? db.ErrorMessage() : QString();
+QString Project::SaveTotalsOn(Connection& conn) {
+  const platform::Variant sum =
+      conn.QuerySingle(QStringLiteral("SELECT SUM(%1) FROM entry WHERE project_id = ?").arg(entry_cents::PrintedFinalTotal()),
+                       {ProjectID});
+  if (conn.Error()) return conn.GetErrorMessage();
+  CurrentBalance = SharedLibrary::BalanceOf(sum.DoubleValue());
+  conn.Query(QLatin1String(kIntervalsStatement), {ProjectID});
+  if (conn.Error()) return conn.GetErrorMessage();
+  HoursCurrent = conn.results ? HoursOf(*conn.results) : SharedLibrary::SecondsToHHMM(0);
+  conn.Execute(QStringLiteral("UPDATE project SET current_balance = ?, hours_current = ?, status = ?, time_stamp = ? "
+                              "WHERE project_id = ?"),
+               {CurrentBalance, HoursCurrent, GetCurrentStatus(), SharedLibrary::GetTimeStamp(), ProjectID});
+  return conn.Error() ? conn.GetErrorMessage() : QString();
 }
 
 QString Project::GetCurrentStatus() const {

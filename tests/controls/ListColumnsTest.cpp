@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -268,6 +269,50 @@ TEST(MyListbox, OptionsAndHooks) {
   QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 6), list->viewport()->mapToGlobal(QPoint(5, 6)));
   QApplication::sendEvent(list->viewport(), &menu);
   EXPECT_EQ(menus, QStringList({"5,6"}));
+}
+
+// A load may let the event loop in after its first row, before the others and the sort arrow
+// come: the list ends with the widths of a load in one step. A fit of the first row alone gives
+// the sorted column's spare room to the narrow headings; the arrow needs it back.
+TEST(MyListbox, ALoadsWidthsDoNotDependOnATurnOfTheEventLoopInsideIt) {
+  const auto load = [](bool turnInside) {
+    Host host;
+    auto* list = new MyListbox(host.get());
+    list->setGeometry(10, 10, 548, 164);
+    const QStringList headings = {"Start Date", "Name", "Description", "Current Balance",
+                                  "Status", "Due Date", "Hours Estimated", "PO Number"};
+    list->SetColumnCount(int(headings.size()));
+    for (int column = 0; column < int(headings.size()); ++column) list->SetHeading(column, headings[column]);
+    host.ShowAndFocus(list);
+    list->SetColumnWidths("80,140,2*,110,1*");
+    const int loose = list->AddRow(QString());
+    list->SetCell(loose, 1, "Unassociated Entries");
+    list->SetCellItalic(loose, 1, true);
+    if (turnInside) QApplication::processEvents();
+    {
+      ListModel::Fill fill(list->Model());
+      for (const char* name : {"Renovation of the east wing & the outpatient clinic, phase 2", "Brochure"}) {
+        const int row = list->AddRow("03/01/2009");
+        list->SetCell(row, 1, name);
+        list->SetCell(row, 3, "$99,999,999.99");
+        list->SetCell(row, 4, "OPEN");
+        list->SetCell(row, 6, "99,999,999.99");
+        list->SetCell(row, 7, "PO-2009-000123456");
+      }
+    }
+    list->horizontalHeader()->setSortIndicatorShown(true);
+    list->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    QApplication::processEvents();
+    const QHeaderView* heading = list->horizontalHeader();
+    const int margin = heading->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, heading);
+    const int arrow = heading->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, heading) + margin;
+    EXPECT_GE(list->columnWidth(0), heading->fontMetrics().horizontalAdvance("Start Date") + 2 * margin + arrow)
+        << (turnInside ? "with a turn inside the load" : "in one step");
+    std::vector<int> widths;
+    for (int column = 0; column < list->ColumnCount(); ++column) widths.push_back(list->columnWidth(column));
+    return widths;
+  };
+  EXPECT_EQ(load(true), load(false));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <utility>
 
 namespace {
@@ -378,12 +379,15 @@ void GenerateInvoices::MoveRows(MyListbox* source, MyListbox* target, bool all) 
     if (order % kOffer == kOffer - 1 && !breathe()) return;
     keys[order] = {CaseBlindHash(number(order)), order};
   }
-  // Of each moving row, the first row before it with its number: -1 for none.
-  std::vector<std::ptrdiff_t> met(moving.size(), -1);
+  // The rows new to the target, and the target's row to make current: -1 for none.
+  std::vector<size_t> added;
+  int current = -1;
   platform::RunBesideEventLoop([&] {
     std::sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
       return a.key != b.key ? a.key < b.key : a.order < b.order;
     });
+    // Of each moving row, the first row before it with its number: -1 for none.
+    std::vector<std::ptrdiff_t> met(moving.size(), -1);
     for (size_t first = 0; first < keys.size();) {
       size_t end = first + 1;
       while (end < keys.size() && keys[end].key == keys[first].key) ++end;
@@ -398,23 +402,30 @@ void GenerateInvoices::MoveRows(MyListbox* source, MyListbox* target, bool all) 
       }
       first = end;
     }
+    std::vector<Keyed>().swap(keys);
+    std::vector<int> placed(moving.size(), -1);  // a moving row's row in the target once added
+    for (size_t k = 0; k < moving.size(); ++k) {
+      if (met[k] < 0) {
+        placed[k] = held + int(added.size());
+        added.push_back(moving[k]);
+        continue;
+      }
+      // Of the customers the target held already, the last one met ends as its current row, as
+      // copying one row after the other leaves it.
+      const size_t first = size_t(met[k]);
+      current = first < size_t(held) ? int(first) : placed[first - size_t(held)];
+    }
   });
   if (!self) return;
-  std::vector<size_t> added;
-  std::vector<int> placed(moving.size(), -1);  // a moving row's row in the target once added
-  int current = -1;
-  for (size_t k = 0; k < moving.size(); ++k) {
-    if (met[k] < 0) {
-      placed[k] = held + int(added.size());
-      added.push_back(moving[k]);
-      continue;
-    }
-    // Of the customers the target held already, the last one met ends as its current row, as
-    // copying one row after the other leaves it.
-    const size_t first = size_t(met[k]);
-    current = first < size_t(held) ? int(first) : placed[first - size_t(held)];
+  // The rows are appended part by part with the window answering between the parts: the list
+  // shows none of them until all are there. A million rows in one step held the window a
+  // tenth of a second on a slow machine.
+  constexpr size_t kAppended = 16384;
+  to->Reserve(size_t(held) + added.size());
+  for (size_t at = 0; at < added.size(); at += kAppended) {
+    if (!breathe()) return;
+    to->AppendFrom(*from, std::span(added).subspan(at, std::min(kAppended, added.size() - at)));
   }
-  to->AppendFrom(*from, added);
   if (!breathe()) return;
   target->SourceRowsAdded(added.size());
   if (current >= 0) target->SetListIndex(current);

@@ -35,8 +35,7 @@ void InvoiceCustomerRows::Add(qint64 row, QByteArrayView name, QByteArrayView nu
   amounts_.push_back(amount);
 }
 
-void InvoiceCustomerRows::AppendFrom(const InvoiceCustomerRows& other, const std::vector<size_t>& places) {
-  Reserve(Count() + places.size());
+void InvoiceCustomerRows::AppendFrom(const InvoiceCustomerRows& other, std::span<const size_t> places) {
   std::vector<quint32> billing;  // other's methods as this list keeps them
   for (const QString& text : other.billingTexts_) billing.push_back(BillingIndex(text));
   for (size_t place : places) {

@@ -9,6 +9,7 @@
 #include "records/CustomerNames.h"
 
 #include <QStringList>
+#include <span>
 #include <vector>
 
 class InvoiceCustomerRows : public ListModel::RowSource {
@@ -18,8 +19,9 @@ public:
   // Appends a customer as read (the name's bytes for its key, the number's bytes).
   void Add(qint64 row, QByteArrayView name, QByteArrayView number, const QString& billing, double amount);
   void Reserve(size_t customers);
-  // Appends other's rows at those places, as they are.
-  void AppendFrom(const InvoiceCustomerRows& other, const std::vector<size_t>& places);
+  // Appends other's rows at those places, as they are. Room is not made here: a list appended
+  // to in parts is given room for all of them first (Reserve), not grown part by part.
+  void AppendFrom(const InvoiceCustomerRows& other, std::span<const size_t> places);
 
   // Gives back the room its reading grew by.
   void ShrinkToFit();

@@ -379,6 +379,56 @@ TEST_F(GenerateInvoicesCustomers, TwentyThousandCustomersMoveWholeAndInOrder) {
   EXPECT_EQ(Rows(available), listed);
 }
 
+// Large moves into a list that holds customers already: a selection of 20,000 and then all
+// 40,000 again, the rows appended part by part. Each customer new to the right list is added
+// once, after the ones it held and in the left list's order, with its own cells (the two lists
+// keep their billing methods in different orders); one already there, its number in other
+// letters, is not added and ends as the current row.
+TEST_F(GenerateInvoicesCustomers, LargeMovesIntoAFullListAddEachCustomerOnce) {
+  Sqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+         "INSERT INTO customer(customer_id, customer_name, current_balance, entry_mode, active_flg, preferred_billing) "
+         "SELECT 'K' || i, printf('Customer %05d', i), i / 4.0, 'CREDITDEBIT', 'Y', "
+         "CASE i % 2 WHEN 0 THEN 'PAPER' ELSE 'EMAIL' END FROM n");
+  prefs->UpdatePreference(QStringLiteral("gi customer filter"), 2);
+  GenerateInvoices* w = Open();
+  ASSERT_NE(w, nullptr);
+  MyListbox* available = w->lstCustomersAvailable();
+  MyListbox* toPrint = w->lstCustomersToPrint();
+  ASSERT_EQ(available->RowCount(), 40000);
+  const auto row = [](int i) {
+    return QStringLiteral("Customer %1|%2|%3|K%4")
+        .arg(i, 5, 10, QChar(u'0'))
+        .arg(i % 2 == 0 ? "PAPER" : "EMAIL")
+        .arg(SharedLibrary::FormatAsCurrency(i / 4.0, QString()))
+        .arg(i);
+  };
+  // Customers 10,002 to 30,001: the right list's first method is PAPER, the left's EMAIL.
+  available->SelectNone();
+  available->selectionModel()->select(QItemSelection(available->Model().index(10001, 0), available->Model().index(30000, 0)),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  w->btnMoveRight()->click();
+  QStringList expected;
+  for (int i = 10002; i <= 30001; ++i) expected << row(i);
+  ASSERT_EQ(Rows(toPrint), expected);
+  ASSERT_EQ(available->RowCount(), 20000);
+
+  // Listed again, with customer 15,000's number in other letters listed last.
+  AddCustomer("Customer 99999", "k15000", 1);
+  w->btnResetAvailable()->click();
+  ASSERT_EQ(available->RowCount(), 40001);
+  w->btnMoveAllRight()->click();
+  for (int i = 1; i <= 40000; ++i) {
+    if (i < 10002 || i > 30001) expected << row(i);
+  }
+  EXPECT_EQ(Rows(toPrint), expected);
+  EXPECT_EQ(toPrint->ListIndex(), 15000 - 10002) << "customer 15,000's row, met last";
+  EXPECT_EQ(available->RowCount(), 0);
+
+  w->btnMoveAllLeft()->click();
+  EXPECT_EQ(Rows(available), expected);
+  EXPECT_EQ(toPrint->RowCount(), 0);
+}
+
 #ifdef __GLIBC__
 // Half a million customers to bill took 300-450 MB as four texts a row. The lists keep of each
 // customer its row in the table, its number, its billing method and amount, and read the names

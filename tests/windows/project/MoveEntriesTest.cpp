@@ -5,6 +5,7 @@
 #include "controls/MyEditFieldMultiline.h"
 #include <QLabel>
 #include "records/Project.h"
+#include "tests/support/StatementWatch.h"
 #include "tests/windows/project/ProjectFixture.h"
 #include "windows/project/MoveEntries.h"
 #include "windows/project/ProjectWindow.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 
 namespace {
 
@@ -214,6 +216,34 @@ TEST_F(MoveEntriesTest, AWindowClosedWhileTheEntriesAreWrittenLeavesTheMoveWhole
   EXPECT_EQ(Sqlite("SELECT count(*) FROM entry WHERE project_id = 2"), "3005");
   EXPECT_EQ(Totals(2).section('|', 0, 0), "3200.0") << "3,000 new ones, the first four and entry 5";
   EXPECT_TRUE(Messages().isEmpty());
+}
+
+// A move writes no customer: the viewer's list, loaded again as its refresh and activation load
+// it, keeps its reading rather than reading every customer of the business again.
+TEST_F(MoveEntriesTest, AMoveLeavesTheCustomerListsReadingAsItIs) {
+  std::atomic<int> wholeReadings{0};
+  const testsupport::StatementWatch readings(testsupport::StatementWatch::At::Start,
+                                             "FROM customer ORDER BY customer_name, customer_id",
+                                             [&] { ++wholeReadings; });
+  viewer->Show("C1", 1);
+  ASSERT_EQ(wholeReadings, 1);
+  const QString customers = Sqlite("SELECT * FROM customer");
+  QPointer<MoveEntries> w = OpenMove(viewer.data());
+  ASSERT_TRUE(w);
+  SelectEntries({1, 4});
+  Choose(w, 2);
+  w->btnMove()->click();
+  QApplication::processEvents();
+  ASSERT_EQ(Entries(), "1:2 2:1 3:1 4:2 5:2 6:-");
+  EXPECT_EQ(Sqlite("SELECT * FROM customer"), customers);
+  viewer->customers->LoadCustomers();
+  EXPECT_EQ(wholeReadings, 1);
+  EXPECT_EQ(viewer->customers->CurrentCustomerID(), "C1");
+  EXPECT_EQ(viewer->customers->RowCount(), 2);
+  // Another program's write is still read whole.
+  Sqlite("UPDATE customer SET customer_name = 'Acme Ltd' WHERE customer_id = 'C1'");
+  viewer->customers->LoadCustomers();
+  EXPECT_EQ(wholeReadings, 2);
 }
 
 TEST_F(MoveEntriesTest, NoChosenProjectMovesNothing) {
