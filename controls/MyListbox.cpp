@@ -36,6 +36,7 @@ MyListbox::MyListbox(QWidget* parent)
   setShowGrid(false);
   setWordWrap(false);
   verticalHeader()->hide();
+  KeepRowHeadingOutOfReorders();
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setSectionsClickable(true);
 
@@ -228,6 +229,12 @@ void MyListbox::ReleaseRowSections(int rowsBefore) {
   fresh->setDefaultSectionSize(old->defaultSectionSize());
   fresh->setVisible(!old->isHidden());
   setVerticalHeader(fresh);  // the view deletes the old heading
+  KeepRowHeadingOutOfReorders();
+}
+
+void MyListbox::KeepRowHeadingOutOfReorders() {
+  disconnect(model_, &QAbstractItemModel::layoutAboutToBeChanged, verticalHeader(), nullptr);
+  disconnect(model_, &QAbstractItemModel::layoutChanged, verticalHeader(), nullptr);
 }
 
 std::vector<ListModel::Row> MyListbox::ReplaceRows(std::vector<ListModel::Row> rows) {

@@ -225,6 +225,10 @@ private:
   // measured again by the fitting that change asked for.
   bool MeasureRows(int first, int last);
   void ReleaseRowSections(int rowsBefore);
+  // Keeps the row heading out of the rows' reorders: its sections are all alike (one height,
+  // none hidden, the heading itself hidden), so a sort moves none of them, and its walk over
+  // every section (a million in a search list) held the window at the end of each sort.
+  void KeepRowHeadingOutOfReorders();
   struct ColumnNeed {
     int figures = 0;              // the widest figure, margins included
     int names = 0;                // the widest other text

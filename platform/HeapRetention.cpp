@@ -25,6 +25,9 @@ constexpr int kKeptBytes = 64 * 1024 * 1024;
 #endif
 // From this size on the C library maps a block on its own (KeepFreedHeap sets it).
 constexpr std::size_t kMappedFromBytes = 32 * 1024 * 1024;
+#ifdef __GLIBC__
+constexpr int kHeaps = 16;
+#endif
 }  // namespace
 
 void KeepFreedHeap() {
@@ -36,9 +39,13 @@ void KeepFreedHeap() {
   mallopt(M_TRIM_THRESHOLD, kKeptBytes);
   mallopt(M_MMAP_THRESHOLD, int(kMappedFromBytes));
   // Each heap keeps its own free top: with one heap per thread (up to eight per core), the
-  // search's reader threads kept hundreds of MB after a large search was let go. Four heaps
-  // leave the search as fast (measured) and keep a quarter as much.
-  mallopt(M_ARENA_MAX, 4);
+  // search's reader threads kept hundreds of MB after a large search was let go; the large
+  // frees now give their heaps back (FreeGivingBack). At most four heaps made a fifth thread
+  // share the window thread's: during a heading's sort of a million hits a reader held its
+  // lock, and the window waited for it a tenth of a second on a slow machine. Sixteen leave
+  // the main heap to the window's thread while the threads of a search's sort and the pool run
+  // beside it (nine at once); a heap is made only for a thread that needs one.
+  mallopt(M_ARENA_MAX, kHeaps);
   // No fast bins: a small block freed into one is merged with its neighbours only later, all
   // at once, when a large block is asked for or freed. After a run's thousands of invoices
   // and entries were freed (each free quick, the window answering between them), the next

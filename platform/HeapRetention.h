@@ -12,9 +12,10 @@
 namespace platform {
 
 // Keeps up to 64 MB of freed heap top for reuse, serves blocks under 32 MB from the heap
-// rather than from mappings of their own, uses at most four heaps, and merges each freed
-// block as it is freed rather than many later in one go. Call once at start, before
-// any thread; does nothing on a C library other than glibc.
+// rather than from mappings of their own, uses at most sixteen heaps (the main one left to the
+// window's thread while a search's threads run), and merges each freed block as it is freed
+// rather than many later in one go. Call once at start, before any thread; does nothing on a
+// C library other than glibc.
 void KeepFreedHeap();
 
 // Runs the freeing of a large structure (a search list of a million rows) so that its memory

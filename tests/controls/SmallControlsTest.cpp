@@ -11,6 +11,7 @@
 #include "tests/controls/ControlsFixture.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QHelpEvent>
 #include <QTest>
@@ -161,6 +162,46 @@ TEST(IDHolderListBox, ALongListIsOrderedWhileTheWindowAnswers) {
     if (changeMeanwhile) {
       EXPECT_EQ(list.Cell(0, 1), QStringLiteral("!"));
     }
+  }
+}
+
+// The row heading's sections are all alike (one height, none hidden), so a sort has nothing
+// to move there; it walked every section after each reorder (a million in a search list), which
+// held the window at the end of each sort on a slow machine. The chosen row still goes with
+// its record, and the heading still counts every row, also once a long list gave it back.
+TEST(IDHolderListBox, ASortLeavesTheRowHeadingOutAndTheChosenRowFollows) {
+  Host host;
+  IDHolderListBox list(host.get());
+  list.SetColumnCount(1);
+  const auto fill = [&](int n) {
+    IDHolderListBox::Records records;
+    for (int i = 0; i < n; ++i) records.Add({QStringLiteral("Row %1").arg(n - i, 6, 10, QChar(u'0'))}, QString::number(i));
+    list.ReplaceRecords(std::move(records));
+  };
+  // Whether the heading hears of reorders (the check lets it go of them).
+  const auto headingHearsReorders = [&] {
+    const bool before = QObject::disconnect(&list.Model(), &QAbstractItemModel::layoutAboutToBeChanged, list.verticalHeader(), nullptr);
+    const bool after = QObject::disconnect(&list.Model(), &QAbstractItemModel::layoutChanged, list.verticalHeader(), nullptr);
+    return before || after;
+  };
+  for (const bool headingGivenBack : {false, true}) {
+    SCOPED_TRACE(headingGivenBack ? "after a long list let its heading go" : "the list's first heading");
+    if (headingGivenBack) {
+      fill(MyListbox::kRowsMeasuredBesideTheEventLoop);
+      list.DeleteAllRows();
+    }
+    constexpr int n = 50;
+    fill(n);
+    list.SetListIndex(10);
+    const QString chosen = list.Cell(10, 0);
+    list.ColumnSortNumber = 0;
+    list.SortList();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.Cell(0, 0), QStringLiteral("Row 000001"));
+    EXPECT_EQ(list.ListIndex(), n - 1 - 10);
+    EXPECT_EQ(list.Cell(list.ListIndex(), 0), chosen);
+    EXPECT_EQ(list.verticalHeader()->count(), n);
+    EXPECT_FALSE(headingHearsReorders());
   }
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <chrono>
+#include <latch>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -146,5 +147,35 @@ TEST(HeapRetention, AGiveBackAskedForWhileAFreeRunsComesAfterIt) {
   platform::GiveBackFreedHeapSoon();
   QThreadPool::globalInstance()->waitForDone();
   EXPECT_LE(ResidentMB() - start, 8.0) << "given back after the free";
+}
+#endif
+
+#ifdef __GLIBC__
+// A heading's sort of a million search hits runs three readers and a sorter beside the window,
+// with the X reader, the bus and the pool: nine threads at once. With at most four heaps one of
+// them shared the window thread's heap, and the window waited for that heap's lock whenever the
+// reader holding it was put aside by a busy processor (a tenth of a second on a slow machine).
+TEST(HeapRetention, TheThreadsBesideTheWindowLeaveItsHeapToIt) {
+  platform::KeepFreedHeap();
+  void* own = std::malloc(64);
+  const Mapping windowHeap = MappingHolding(own);
+  std::free(own);
+  ASSERT_NE(windowHeap.first, 0u);
+
+  constexpr int kThreads = 12;
+  std::vector<std::uintptr_t> heaps(kThreads);
+  std::latch allAllocated(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      void* block = std::malloc(64);
+      heaps[size_t(i)] = MappingHolding(block).first;
+      // All alive at once, as during the sort: a thread gone would leave its heap to the next.
+      allAllocated.arrive_and_wait();
+      std::free(block);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < kThreads; ++i) EXPECT_NE(heaps[size_t(i)], windowHeap.first) << "thread " << i;
 }
 #endif
