@@ -225,8 +225,25 @@ def report_rounds(probe, build, rounds, lines):
         probe.measure(f'focus-key "{VIEWER}" ctrl+n', quiet=1500)
         closed = probe.measure(f'focus-key "{VIEWER}" ctrl+w', quiet=1500)
         closed["round"] = round_number + 1
+        closed["rss_after_mb"] = settled_rss_mb(launch["pid"], closed["rss_after_mb"])
         lines.setdefault("report round", []).append(closed)
     quit_application(launch["pid"])
+
+
+def settled_rss_mb(pid, first):
+    """The resident set once a close has given back what it frees: a closed viewer's lists are
+    freed after the window has gone quiet, so a sample read at once can be tens of megabytes high.
+    Read again every 250 ms until it has dropped no further for a second (at most 8 s)."""
+    lowest, steady, waited = first, 0, 0
+    while steady < 4 and waited < 32:
+        time.sleep(0.25)
+        waited += 1
+        now = rss_mb(pid)
+        if now < lowest - 0.1:
+            lowest, steady = now, 0
+        else:
+            steady += 1
+    return lowest
 
 
 def growth_per_round(kept, after):
