@@ -77,8 +77,10 @@ class Probe:
     def __init__(self, program, env):
         self.env = env
         # What it starts works in the temporary home: a save dialog proposes its files there.
-        self.process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True,
-                                        cwd=env["HOME"])
+        # WAITS_DEBUG reaches the probe (its own home's environment has no other of the caller's).
+        debug = {"WAITS_DEBUG": os.environ["WAITS_DEBUG"]} if os.environ.get("WAITS_DEBUG") else {}
+        self.process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env={**env, **debug},
+                                        text=True, cwd=env["HOME"])
 
     def ask(self, line):
         self.process.stdin.write(line + "\n")
@@ -1266,16 +1268,17 @@ def opening_copy_done(database, since):
             and os.path.getmtime(before) >= since)
 
 
-def edit_customer(probe, bounded=False, besides=""):
+def edit_customer(probe, bounded=False, besides="", quick=False):
     """The first customer chosen in the viewer and Return in the list: Edit Customer opens.
     bounded: a copy keeps the application busy, so no wait ends in quiet; each is cut short.
-    besides: the measures leave out that work (the copy's thread, BESIDES_COPY).
+    besides: the measures leave out that work (the copy's thread, BESIDES_COPY); quick: their
+    quiet is short, so the window opens within a few seconds of the call.
     Just after a launch the viewer may not stand on the screen yet, nor hold its rows: clicked
     once it does, and again while Return opens nothing."""
-    for choice in range(5 if bounded else 1):
+    for choice in range(5 if bounded or besides else 1):
         for attempt in range(80):
             try:
-                probe.measure(f'{besides}click "{VIEWER}" {FIRST_ROW[0] + 20} {FIRST_ROW[1] + 6}', quiet=1000,
+                probe.measure(f'{besides}click "{VIEWER}" {FIRST_ROW[0] + 20} {FIRST_ROW[1] + 6}', quiet=300 if quick else 1000,
                               timeout=1500 if bounded else 600000)
                 break
             except RuntimeError:
@@ -1283,7 +1286,8 @@ def edit_customer(probe, bounded=False, besides=""):
                     raise
                 time.sleep(0.25)
         # Slowed to a third beside a copy, the window takes seconds to open.
-        opened = probe.measure(f"{besides}key Return", quiet=1500, timeout=10000 if bounded else 600000)
+        opened = probe.measure(f"{besides}key Return", quiet=500 if quick else 1500,
+                               timeout=10000 if bounded else 600000)
         if "Edit Customer" in opened["opened"]:
             return
     raise RuntimeError(f"Return in the customer list opened no Edit Customer window: {opened['opened']}")
@@ -1346,20 +1350,23 @@ def opening_copy_save_run(probe, build, database, moment, lines):
     Every wait leaves the copy's thread out, so the Return that opens the window and the Save are
     typed while the copy runs; the copy's phase is read from /proc and its part before the Save
     and as it ends. The Save changes the name by a letter: the business holds it after the quit.
-    Choosing the customer is a write the reading gives way to: the copy is begun again then."""
+    Choosing the customer is a write the reading gives way to: the copy is begun again then, so
+    for the reading the customer is chosen as soon as the viewer stands (its first reading is over
+    a second or two later) and the window opened and the name typed within the new reading."""
     since = time.time()
     whole = os.path.getsize(database)
     db = sqlite3.connect(database)
     first, name = db.execute(
         "SELECT customer_id, customer_name FROM customer ORDER BY customer_name, customer_id LIMIT 1").fetchone()
     db.close()
-    launch = probe.measure(f"{BESIDES_COPY}spawn {confined(f'{build}/tabrix')}", quiet=1500)
+    wanted = "reading" if moment == SAVE_MOMENTS[1] else "checking"
+    quick = wanted == "reading"
+    launch = probe.measure(f"{BESIDES_COPY}spawn {confined(f'{build}/tabrix')}", quiet=300 if quick else 1500)
     pid = launch["pid"]
     started = copy_state(pid, database, whole)
-    edit_customer(probe, besides=BESIDES_COPY)
-    probe.measure(f"{BESIDES_COPY}key End", quiet=300)
-    probe.measure(f"{BESIDES_COPY}key z", quiet=300)
-    wanted = "reading" if moment == SAVE_MOMENTS[1] else "checking"
+    edit_customer(probe, besides=BESIDES_COPY, quick=quick)
+    probe.measure(f"{BESIDES_COPY}key End", quiet=200)
+    probe.measure(f"{BESIDES_COPY}key z", quiet=200)
     # Into the reading by two pieces (or a quarter of a small business), so the Save does not
     # come as it ends; a copy made whole first is missed.
     into = min(8, whole / 2**20 / 4)
