@@ -1286,8 +1286,10 @@ def edit_customer(probe, bounded=False, besides="", quick=False):
                     raise
                 time.sleep(0.25)
         # Slowed to a third beside a copy, the window takes seconds to open.
-        opened = probe.measure(f"{besides}key Return", quiet=500 if quick else 1500,
-                               timeout=10000 if bounded else 600000)
+        # Beside the copy the wait ends once the window is drawn (or ten seconds on).
+        until = 'until "Edit Customer" ' if besides else ""
+        opened = probe.measure(f"{besides}{until}key Return", quiet=300 if quick else 1500,
+                               timeout=10000 if bounded or besides else 600000)
         if "Edit Customer" in opened["opened"]:
             return
     raise RuntimeError(f"Return in the customer list opened no Edit Customer window: {opened['opened']}")

@@ -5,7 +5,7 @@
 // not answer: the longest round trip is the longest time the window did not answer. Qt answers
 // the ping from its event loop (the reply goes to the root window, which the probe watches).
 // One command per line on stdin, one JSON line per command on stdout:
-//   measure <quiet_ms> <timeout_ms> [besides <thread name>] [ink <title part> <x> <y> <width> <height>] <action>
+//   measure <quiet_ms> <timeout_ms> [besides <thread name>] [until <title part>] [ink <title part> <x> <y> <width> <height>] <action>
 //      action: key <spec>                  e.g. key ctrl+g, key a, key BackSpace
 //              click <title part> <x> <y>  left button at a place in the window of that title
 //              spawn <program> <args...>   start a program; its memory is read from then on
@@ -23,6 +23,8 @@
 //      first_drawn_ms: each window opened meanwhile, by title, and when it was first drawn.
 //      besides: the work of the program's threads of that name (a copy of the business the
 //      window does not wait for) does not count as busy, so the wait ends when the rest is quiet.
+//      until: the wait does not end before a window whose title holds that part was drawn (a
+//      window slowed to a third may take longer to come than the quiet lasts).
 //   shot <file.png>                        the whole screen as a picture
 //   differs <a.png> <b.png>                how many pixels two pictures of the same size differ
 //                                          in (-1 when one cannot be read or the sizes differ)
@@ -291,6 +293,7 @@ struct Watching {
   double busy = -1;  // the last time the application was busy
   double exited = -1;  // when the program was seen gone
   std::string besides;  // the name of threads whose work does not count as busy ("": none)
+  std::string until;  // a part of the title of a window that must have been drawn before the end ("": none)
 };
 
 // Whether the place holds a dark pixel (text drawn there).
@@ -351,7 +354,10 @@ void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
     // result is drawn (or the action drew nothing, and drawn_ms stays -1).
     const double sinceDamage = w.last < 0 ? elapsed : elapsed - w.last;
     const double sinceBusy = w.busy < 0 ? elapsed : elapsed - w.busy;
-    if (sinceDamage >= quietMs && sinceBusy >= quietMs && !pingOut) break;
+    const bool arrived = w.until.empty() || std::any_of(w.firstDrawn.begin(), w.firstDrawn.end(), [&](const auto& drawn) {
+      return drawn.first.find(w.until) != std::string::npos;
+    });
+    if (sinceDamage >= quietMs && sinceBusy >= quietMs && !pingOut && arrived) break;
     if (elapsed >= timeoutMs) break;
     if (pingOut) w.unanswered = std::max(w.unanswered, MsSince(pingSent, now));
     if (!pinged && w.exited < 0 && MsSince(lookedForWindow, now) >= 20) {  // its first window may come later
@@ -442,6 +448,7 @@ void Measure(std::istringstream& in) {
   in >> quiet >> timeout >> action;
   Watching w;
   if (action == "besides") in >> std::quoted(w.besides) >> action;
+  if (action == "until") in >> std::quoted(w.until) >> action;
   if (action == "ink") {
     std::string part;
     in >> std::quoted(part) >> w.inkX >> w.inkY >> w.inkWidth >> w.inkHeight >> action;
