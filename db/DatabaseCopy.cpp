@@ -498,6 +498,8 @@ void Start(const QString& source, const QString& target, std::function<void(Outc
   const QString key = Key(source);
   Running()[key] = {task->get_future().share(), read->get_future().share(), waiting, toAWrite == ToAWrite::GivesWay};
   QThread* worker = QThread::create([task] { (*task)(); });
+  // Named, so the copy's work is told apart from the windows' in the system's list of threads.
+  worker->setObjectName(QStringLiteral("database copy"));
   // The outcome is taken on this thread once the worker has ended; by then a writer that
   // waited has already found the copy complete.
   QObject::connect(worker, &QThread::finished, app, [worker, key, done = std::move(done)] {

@@ -77,8 +77,10 @@ class Probe:
     def __init__(self, program, env):
         self.env = env
         # What it starts works in the temporary home: a save dialog proposes its files there.
-        self.process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True,
-                                        cwd=env["HOME"])
+        # WAITS_DEBUG reaches the probe (its own home's environment has no other of the caller's).
+        debug = {"WAITS_DEBUG": os.environ["WAITS_DEBUG"]} if os.environ.get("WAITS_DEBUG") else {}
+        self.process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env={**env, **debug},
+                                        text=True, cwd=env["HOME"])
 
     def ask(self, line):
         self.process.stdin.write(line + "\n")
@@ -1283,15 +1285,17 @@ def opening_copy_done(database, since):
             and os.path.getmtime(before) >= since)
 
 
-def edit_customer(probe, bounded=False):
+def edit_customer(probe, bounded=False, besides="", quick=False):
     """The first customer chosen in the viewer and Return in the list: Edit Customer opens.
     bounded: a copy keeps the application busy, so no wait ends in quiet; each is cut short.
+    besides: the measures leave out that work (the copy's thread, BESIDES_COPY); quick: their
+    quiet is short, so the window opens within a few seconds of the call.
     Just after a launch the viewer may not stand on the screen yet, nor hold its rows: clicked
     once it does, and again while Return opens nothing."""
-    for choice in range(5 if bounded else 1):
+    for choice in range(5 if bounded or besides else 1):
         for attempt in range(80):
             try:
-                probe.measure(f'click "{VIEWER}" {FIRST_ROW[0] + 20} {FIRST_ROW[1] + 6}', quiet=1000,
+                probe.measure(f'{besides}click "{VIEWER}" {FIRST_ROW[0] + 20} {FIRST_ROW[1] + 6}', quiet=300 if quick else 1000,
                               timeout=1500 if bounded else 600000)
                 break
             except RuntimeError:
@@ -1299,34 +1303,125 @@ def edit_customer(probe, bounded=False):
                     raise
                 time.sleep(0.25)
         # Slowed to a third beside a copy, the window takes seconds to open.
-        opened = probe.measure("key Return", quiet=1500, timeout=10000 if bounded else 600000)
+        # Beside the copy the wait ends once the window is drawn (or ten seconds on).
+        until = 'until "Edit Customer" ' if besides else ""
+        opened = probe.measure(f"{besides}{until}key Return", quiet=300 if quick else 1500,
+                               timeout=10000 if bounded or besides else 600000)
         if "Edit Customer" in opened["opened"]:
             return
     raise RuntimeError(f"Return in the customer list opened no Edit Customer window: {opened['opened']}")
 
 
-def save_customer(probe, quiet=2000, bounded=False):
+def save_customer(probe, besides="", quiet=2000, bounded=False):
     """Return in the customer window (its default button, Save): timed from the Return to the
     viewer redrawn and the work behind it done (while a copy runs, the application is busy to its
-    end: the wait is cut short and only the drawing tells)."""
-    return probe.measure("key Return", quiet=quiet, timeout=8000 if bounded else 600000)
+    end: the wait is cut short and only the drawing tells, unless besides leaves the copy out)."""
+    return probe.measure(f"{besides}key Return", quiet=quiet, timeout=8000 if bounded else 600000)
 
 
 # The moments of a Save in Edit Customer: nothing else running (the opening copy made), while
-# the opening copy runs (it reads or checks the business), and while the quiet minute's copy
-# checks what it read (a save first changes the business, then a minute without input starts
-# the copy).
-SAVE_MOMENTS = ("idle", "during the opening copy", "during the quiet minute's copy")
+# the opening copy reads the business, while the quiet minute's copy checks what it read (a save
+# first changes the business, then a minute without input starts the copy), and while the
+# opening copy checks what it read.
+SAVE_MOMENTS = ("idle", "during the opening copy's reading", "during the quiet minute's copy",
+                "during the opening copy's check")
+
+# The application names the thread of a copy of the business so; the measures beside the opening
+# copy leave its work out, or every wait would end with the copy (a minute at a million customers).
+COPY_THREAD = "database copy"
+BESIDES_COPY = f'besides "{COPY_THREAD}" '
+
+
+def copy_state(pid, database, whole):
+    """The opening copy as seen from outside: its threads in /proc (their run time; one in fsync or
+    fdatasync is syncing) and its part beside the backup (reading while smaller than whole, the
+    business's size as the copy began; checking once as large). phase: none, reading, syncing,
+    checking, or between (a thread, no part: begun or ending)."""
+    threads, ran_ns, syncing = 0, 0, False
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        tasks = []
+    for tid in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                if f.read().strip() != COPY_THREAD:
+                    continue
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                ran_ns += int(f.read().split()[0])
+            with open(f"/proc/{pid}/task/{tid}/syscall") as f:
+                syncing = syncing or f.read().split()[0] in ("74", "75")  # fsync, fdatasync
+            threads += 1
+        except (OSError, IndexError, ValueError):
+            continue  # ended meanwhile
+    part = copy_part(database, ".before")
+    try:
+        size = os.path.getsize(part)
+    except OSError:
+        size = -1
+    phase = ("none" if not threads else "syncing" if syncing else "reading" if 0 <= size < whole
+             else "checking" if size >= whole else "between")
+    return {"phase": phase, "part_mb": round(size / 2**20, 1) if size >= 0 else None, "ran_ms": round(ran_ns / 1e6)}
+
+
+def opening_copy_save_run(probe, build, database, moment, lines):
+    """A Save in Edit Customer while the opening copy reads the business or checks what it read.
+    Every wait leaves the copy's thread out, so the Return that opens the window and the Save are
+    typed while the copy runs; the copy's phase is read from /proc and its part before the Save
+    and as it ends. The Save changes the name by a letter: the business holds it after the quit.
+    Choosing the customer is a write the reading gives way to: the copy is begun again then, so
+    for the reading the customer is chosen as soon as the viewer stands (its first reading is over
+    a second or two later) and the window opened and the name typed within the new reading."""
+    since = time.time()
+    whole = os.path.getsize(database)
+    db = sqlite3.connect(database)
+    first, name = db.execute(
+        "SELECT customer_id, customer_name FROM customer ORDER BY customer_name, customer_id LIMIT 1").fetchone()
+    db.close()
+    wanted = "reading" if moment == SAVE_MOMENTS[1] else "checking"
+    quick = wanted == "reading"
+    launch = probe.measure(f"{BESIDES_COPY}spawn {confined(f'{build}/tabrix')}", quiet=300 if quick else 1500)
+    pid = launch["pid"]
+    started = copy_state(pid, database, whole)
+    edit_customer(probe, besides=BESIDES_COPY, quick=quick)
+    probe.measure(f"{BESIDES_COPY}key End", quiet=200)
+    probe.measure(f"{BESIDES_COPY}key z", quiet=200)
+    # Into the reading by two pieces (or a quarter of a small business), so the Save does not
+    # come as it ends; a copy made whole first is missed.
+    into = min(8, whole / 2**20 / 4)
+    wait_for(lambda: ((state := copy_state(pid, database, whole))["phase"] == wanted
+                      and (wanted != "reading" or state["part_mb"] >= into))
+             or opening_copy_done(database, since), 900, every=0.01)
+    at = copy_state(pid, database, whole)
+    result = save_customer(probe, BESIDES_COPY)
+    after = copy_state(pid, database, whole)
+    result.update(met=at["phase"] == wanted, at=at, after=after, launched=started)
+    saved = time.monotonic()
+    result["copied"] = wait_for(lambda: opening_copy_done(database, since), 900, every=0.1)
+    result["copied_s"] = round(time.monotonic() - saved, 1)
+    quit_application(pid)
+    db = sqlite3.connect(database)
+    (stored,) = db.execute("SELECT customer_name FROM customer WHERE customer_id = ?", (first,)).fetchone()
+    db.close()
+    result["stored"] = stored == name + "z"
+    lines.setdefault(f"bare save {moment}", []).append(bare(build, database, "save", first))
+    print(f"save {moment}: {result['drawn_ms']:.0f} ms to the viewer redrawn, {result['done_ms']:.0f} ms to its "
+          f"work done, unanswered {result['unanswered_ms']:.0f} ms; the copy at the Return {at}, at the end {after}"
+          f"; launch {started}; copied {result['copied']} {result['copied_s']} s after; stored {result['stored']}",
+          file=sys.stderr)
+    lines.setdefault(f"save {moment}", []).append(result)
 
 
 def save_run(probe, build, database, moment, lines):
+    if moment in (SAVE_MOMENTS[1], SAVE_MOMENTS[3]):
+        opening_copy_save_run(probe, build, database, moment, lines)
+        return
     since = time.time()
-    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=100 if moment == SAVE_MOMENTS[1] else 5000)
+    launch = probe.measure(f"spawn {confined(f'{build}/tabrix')}", quiet=5000)
     pid = launch["pid"]
-    if moment == SAVE_MOMENTS[0]:
-        wait_for(lambda: opening_copy_done(database, since), 300)
-    elif moment == SAVE_MOMENTS[2]:
-        wait_for(lambda: opening_copy_done(database, since), 300)
+    wait_for(lambda: opening_copy_done(database, since), 300)
+    quiet_copy = moment == SAVE_MOMENTS[2]
+    if quiet_copy:
         edit_customer(probe)
         save_customer(probe)
         # Edit Customer stands open through the quiet minute: choosing the customer is input (and
@@ -1336,13 +1431,11 @@ def save_run(probe, build, database, moment, lines):
         size = os.path.getsize(database)
         # The copy begins after a quiet minute; it has read the file once its part is as large.
         wait_for(lambda: os.path.exists(part) and os.path.getsize(part) >= size, 200, every=0.01)
-    backup = {SAVE_MOMENTS[1]: ".before", SAVE_MOMENTS[2]: ".after"}.get(moment)
-    if moment != SAVE_MOMENTS[2]:
-        edit_customer(probe, bounded=backup is not None)
-    # Whether the copy still ran as the save began: the save met it. A copy that gave way to the
-    # writes of choosing the customer is begun again a moment later.
-    met = backup is None or wait_for(lambda: os.path.exists(copy_part(database, backup)), 5, every=0.005)
-    result = save_customer(probe, bounded=backup is not None)
+    else:
+        edit_customer(probe)
+    # Whether the copy still ran as the save began: the save met it.
+    met = not quiet_copy or wait_for(lambda: os.path.exists(copy_part(database, ".after")), 5, every=0.005)
+    result = save_customer(probe, bounded=quiet_copy)
     result["met"] = met
     quit_application(pid)
     # Its reference writes the same customer's row back bare, once the application is gone.
@@ -1409,6 +1502,18 @@ def saves_report(size, lines, load, row):
         if (saved := lines.get(f"save {moment}")):
             missed = sum(1 for r in saved if not r["met"])
             note = f" ({missed} of {len(saved)} saves came after the copy)" if missed else ""
+            if "at" in saved[0]:
+                # Beside the opening copy: the phase each Save met, and the copy's end.
+                phases = ", ".join(f"{r['at']['phase']} → {r['after']['phase']}" for r in saved)
+                copied = sum(1 for r in saved if r["copied"])
+                stored = sum(1 for r in saved if r["stored"])
+                row(f"Save in Edit Customer, the name changed, {moment} → viewer redrawn (met: {phases}; "
+                    f"{missed} missed; copy made {copied} of {len(saved)}; saved name stored {stored} of {len(saved)})",
+                    [r["drawn_ms"] for r in saved], [r["unanswered_ms"] for r in saved],
+                    [b["ms"] for b in lines[f"bare save {moment}"]])
+                row(f"Save in Edit Customer, the name changed, {moment} → the window's work done",
+                    [r["done_ms"] for r in saved], [r["unanswered_ms"] for r in saved], [])
+                continue
             row(f"Save in Edit Customer, nothing changed, {moment} → viewer redrawn{note}",
                 [r["drawn_ms"] for r in saved], [r["unanswered_ms"] for r in saved],
                 [b["ms"] for b in lines[f"bare save {moment}"]])
@@ -1654,6 +1759,10 @@ def faults(lines):
                 found.append(f"{line}: the books hold {r['invoices']} invoices, {r['sent']} went out")
             if (r.get("quits") or (line.startswith("menu quit ") and not r.get("ended_by_item"))) and r["exited_ms"] < 0:
                 found.append(f"{line}: the application did not quit")
+    for moment in (SAVE_MOMENTS[1], SAVE_MOMENTS[3]):
+        for r in lines.get(f"save {moment}", []):
+            if not r["copied"] or not r["stored"]:
+                found.append(f"save {moment}: the copy made {r['copied']}, the saved name stored {r['stored']}")
     if any(r["bytes"] == 0 for r in lines.get("export file", [])):
         found.append("export: no file was written")
     if any(r["left"] != 0 for r in lines.get("entries left", [])):

@@ -5,7 +5,7 @@
 // not answer: the longest round trip is the longest time the window did not answer. Qt answers
 // the ping from its event loop (the reply goes to the root window, which the probe watches).
 // One command per line on stdin, one JSON line per command on stdout:
-//   measure <quiet_ms> <timeout_ms> [ink <title part> <x> <y> <width> <height>] <action>
+//   measure <quiet_ms> <timeout_ms> [besides <thread name>] [until <title part>] [ink <title part> <x> <y> <width> <height>] <action>
 //      action: key <spec>                  e.g. key ctrl+g, key a, key BackSpace
 //              click <title part> <x> <y>  left button at a place in the window of that title
 //              spawn <program> <args...>   start a program; its memory is read from then on
@@ -21,6 +21,10 @@
 //      the program was seen gone (-1: it still runs). Memory in MB: resident before, peak while
 //      measuring (the kernel's high-water mark, reset at the action), resident after.
 //      first_drawn_ms: each window opened meanwhile, by title, and when it was first drawn.
+//      besides: the work of the program's threads of that name (a copy of the business the
+//      window does not wait for) does not count as busy, so the wait ends when the rest is quiet.
+//      until: the wait does not end before a window whose title holds that part was drawn (a
+//      window slowed to a third may take longer to come than the quiet lasts).
 //   shot <file.png>                        the whole screen as a picture
 //   differs <a.png> <b.png>                how many pixels two pictures of the same size differ
 //                                          in (-1 when one cannot be read or the sizes differ)
@@ -174,9 +178,11 @@ bool Running() { return pid > 0 && kill(pid, 0) == 0; }
 // /proc/<pid>/stat: this kernel charges each 4 ms tick whole to the thread running at it, and
 // the main thread answering a request every 5 ms drifted into step with the tick now and then,
 // so that for seconds it read as 30-40% of a core while it used a few percent. A thread that
-// ends between two samples takes its last moments with it.
+// ends between two samples takes its last moments with it. Threads named as set by Besides are
+// left out too: work the window does not wait for (a copy of the business) is no wait of its.
 class WorkTime {
 public:
+  void Besides(std::string name) { besides_ = std::move(name); }
   double Ms() {
     if (of_ != pid) {
       of_ = pid;
@@ -199,7 +205,7 @@ public:
       if (!(schedstat >> ns)) continue;  // ended meanwhile
       const auto known = threads_.find(tid);
       const long long before = known == threads_.end() ? 0 : known->second;  // a new thread's time is all new
-      if (name != "QXcbEventQueue") {
+      if (name != "QXcbEventQueue" && (besides_.empty() || name != besides_)) {
         const double worked = double(ns - before) / 1e6;
         ms_ += worked;
         if (worked >= 1) last_ += name + "/" + tid + " " + std::to_string(int(worked)) + " ms  ";
@@ -214,6 +220,7 @@ public:
 
 private:
   pid_t of_ = 0;
+  std::string besides_;
   std::map<std::string, long long> threads_;  // run time at the last sample, by thread id
   double ms_ = 0;
   std::string last_;
@@ -285,6 +292,8 @@ struct Watching {
   double ink = -1;
   double busy = -1;  // the last time the application was busy
   double exited = -1;  // when the program was seen gone
+  std::string besides;  // the name of threads whose work does not count as busy ("": none)
+  std::string until;  // a part of the title of a window that must have been drawn before the end ("": none)
 };
 
 // Whether the place holds a dark pixel (text drawn there).
@@ -306,6 +315,7 @@ bool HasInk(const Watching& w) {
 void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
   static WorkTime work;
   static long serial = 0;
+  work.Besides(w.besides);
   Window pinged = ProgramWindow();
   Clock::time_point lookedForWindow = Clock::now();
   std::deque<std::pair<double, double>> samples;  // ms since the action, work time
@@ -344,7 +354,10 @@ void WatchUntilDrawn(Watching& w, double quietMs, double timeoutMs) {
     // result is drawn (or the action drew nothing, and drawn_ms stays -1).
     const double sinceDamage = w.last < 0 ? elapsed : elapsed - w.last;
     const double sinceBusy = w.busy < 0 ? elapsed : elapsed - w.busy;
-    if (sinceDamage >= quietMs && sinceBusy >= quietMs && !pingOut) break;
+    const bool arrived = w.until.empty() || std::any_of(w.firstDrawn.begin(), w.firstDrawn.end(), [&](const auto& drawn) {
+      return drawn.first.find(w.until) != std::string::npos;
+    });
+    if (sinceDamage >= quietMs && sinceBusy >= quietMs && !pingOut && arrived) break;
     if (elapsed >= timeoutMs) break;
     if (pingOut) w.unanswered = std::max(w.unanswered, MsSince(pingSent, now));
     if (!pinged && w.exited < 0 && MsSince(lookedForWindow, now) >= 20) {  // its first window may come later
@@ -434,6 +447,8 @@ void Measure(std::istringstream& in) {
   std::string action;
   in >> quiet >> timeout >> action;
   Watching w;
+  if (action == "besides") in >> std::quoted(w.besides) >> action;
+  if (action == "until") in >> std::quoted(w.until) >> action;
   if (action == "ink") {
     std::string part;
     in >> std::quoted(part) >> w.inkX >> w.inkY >> w.inkWidth >> w.inkHeight >> action;
