@@ -259,6 +259,8 @@ private:
   std::shared_ptr<Invoice> BuildInvoice(const std::shared_ptr<Customer>& customer, std::unique_ptr<Entry> entries,
                                         const std::shared_ptr<Project>& project, bool drawNumber, double previous);
   bool running_ = false;
+  // SetOptions fills the controls: their changes store in memory only.
+  bool fillingOptions_ = false;
   int regenNumber_ = 0;
 
   void ConnectCustomerControls();

@@ -7,6 +7,8 @@
 #include "platform/PrintServices.h"
 #include "platform/PrinterSetup.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 const QString kAfterPrinting = QStringLiteral("gi after invoicing print");
 }
@@ -20,7 +22,7 @@ void GenerateInvoices::StoreFlag(const char* setting, bool on) {
   // A click is the user's choice made: saved at once. Typed texts are saved when the run starts
   // or the window closes, not at every key.
   SharedLibrary::Pref->UpdatePreference(QString::fromLatin1(setting), on);
-  SharedLibrary::Pref->SavePreferences();
+  if (!fillingOptions_) SharedLibrary::Pref->SavePreferences();
 }
 
 void GenerateInvoices::ConnectOptionControls() {
@@ -59,6 +61,9 @@ void GenerateInvoices::ConnectOptionControls() {
 void GenerateInvoices::SetOptions() {
   if (!SharedLibrary::Pref) return;
   const Prefs& prefs = *SharedLibrary::Pref;
+  // The controls show what is stored: nothing to save. A save here was a write on the window's
+  // thread as it opened, whose sync waited behind a copy of a large business being written.
+  const QScopedValueRollback filling(fillingOptions_, true);
   // Each assignment raises its control's change, which applies the enabling rules as a user's
   // change would. A control already showing the value raises nothing, so the rule is applied
   // here as well.
@@ -90,7 +95,7 @@ void GenerateInvoices::ApplyAfterPrintingEnabling(int index) {
 
 void GenerateInvoices::rdoAfterPrinting_Action(int index) {
   StoreText("gi after invoicing print", rdoAfterPrinting(index)->text());
-  if (SharedLibrary::Pref) SharedLibrary::Pref->SavePreferences();
+  if (SharedLibrary::Pref && !fillingOptions_) SharedLibrary::Pref->SavePreferences();
   ApplyAfterPrintingEnabling(index);
 }
 

@@ -7,7 +7,9 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QFile>
 #include <QTabBar>
+#include <QtEndian>
 
 namespace {
 
@@ -153,6 +155,43 @@ TEST_F(GenerateInvoicesWindow, SetOptionsFillsEveryControlAndItsEnabling) {
   // Filling changed nothing stored.
   EXPECT_EQ(Pref("gi from date"), "not a date");
   EXPECT_EQ(Pref("gi print entries in date range"), "TRUE");
+}
+
+// The file's change counter: a commit to the business moves it.
+quint32 CommitsOf(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly) || !f.seek(24)) return 0;
+  const QByteArray counter = f.read(4);
+  return counter.size() == 4 ? qFromBigEndian<quint32>(counter.constData()) : 0;
+}
+
+// Filling the options from the settings is no change of them: opening the window writes nothing
+// to the business (such a write, on the window's thread, waited behind a copy of a large one
+// being written), and a click still stores its choice in the file at once.
+TEST_F(GenerateInvoicesWindow, OpeningWritesNothingAndAClickStoresAtOnce) {
+  for (const char* flag : {"gi print entries in date range", "gi calculate previous balance", "gi print zero balance",
+                           "gi print invoice message", "gi print sender on envelope"}) {
+    prefs->UpdatePreference(QString::fromLatin1(flag), true);
+  }
+  prefs->UpdatePreference(QStringLiteral("gi after invoicing print"), QStringLiteral("Labels"));
+  ASSERT_TRUE(prefs->SavePreferences());
+  const quint32 before = CommitsOf(file);
+  ASSERT_NE(before, 0u);
+  GenerateInvoices* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->chkPrintZeroBalance()->isChecked());
+  EXPECT_TRUE(w->rdoAfterPrinting(1)->isChecked());
+  EXPECT_EQ(CommitsOf(file), before);
+
+  w->chkPrintZeroBalance()->click();
+  EXPECT_NE(CommitsOf(file), before);
+  EXPECT_EQ(Sqlite("SELECT preference_value FROM preference WHERE preference_name = 'gi print zero balance'").trimmed(),
+            "FALSE");
+  const quint32 clicked = CommitsOf(file);
+  w->rdoAfterPrinting(0)->click();
+  EXPECT_NE(CommitsOf(file), clicked);
+  EXPECT_EQ(Sqlite("SELECT preference_value FROM preference WHERE preference_name = 'gi after invoicing print'").trimmed(),
+            "Envelopes");
 }
 
 // Each control stores its setting at every change and applies its enabling rule.
