@@ -201,6 +201,26 @@ void IDHolderListBox::SortList() {
     QTimer::singleShot(0, this, [this] { SortList(); });
   };
 
+  // A long list's known numbers are read beside the event loop and put in the shown order
+  // between its turns: a million read and ordered at once held the window a tenth of a second
+  // on a slow machine. Empty when the rows changed meanwhile (the reading below orders again).
+  const auto knownNumbers = [&]() -> std::vector<double> {
+    if (!longList || !Model().MadeWhenRead()) return Model().KnownSortNumbers(column);
+    const std::shared_ptr<ListModel::RowSource> from = Model().Source();
+    std::vector<double> read;
+    platform::RunBesideEventLoop([&] { read = from->SortNumbers(column); });
+    if (changed || read.size() != size_t(n)) return {};
+    const std::vector<int>& shownPlaces = Model().ShownPlaces();
+    if (shownPlaces.empty()) return read;
+    if (shownPlaces.size() != read.size()) return {};
+    std::vector<double> shown;
+    shown.reserve(read.size());
+    for (int row = 0; row < n; ++row) {
+      if (!breathe(row)) return {};
+      shown.push_back(read[size_t(shownPlaces[size_t(row)])]);
+    }
+    return shown;
+  };
   // The kind of the column is decided once per sort and every row's key is read once:
   // dates by their heading, numbers when every cell reads as one, else the texts. A cell
   // with a number as its sort key (a money cell showing "$1,000.00", a date cell's day in
@@ -220,7 +240,7 @@ void IDHolderListBox::SortList() {
       const std::optional<double> key = Model().CellAt(row, column).SortNumber();
       dates.push_back(key ? qint64(*key) : SharedLibrary::ParseDate(Cell(row, column)).TotalSeconds());
     }
-  } else if (std::vector<double> known = Model().KnownSortNumbers(column); !known.empty()) {
+  } else if (std::vector<double> known = knownNumbers(); !known.empty()) {
     numbers = std::move(known);  // rows made as they are read: their numbers, without making them
   } else {
     numbers.reserve(n);

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <fstream>
 #include <string>
@@ -318,6 +319,64 @@ TEST(ListRowSource, ASourcesTextsAreReadWhileTheWindowAnswers) {
     return Texts::Tail(a).toCaseFolded() < Texts::Tail(b).toCaseFolded();
   });
   EXPECT_EQ(list.Model().ShownPlaces(), expected);
+}
+
+// A source that keeps every row's number of its first column, as a search keeps its hits'
+// ranks, and tells whether it was asked for them on the window's thread.
+class Ranked : public ListModel::RowSource {
+public:
+  explicit Ranked(int count) : count_(count) {}
+  static double Rank(int i) { return double((qint64(i) * 7919) % 1000); }
+  size_t Count() const override { return size_t(count_); }
+  std::vector<ListModel::Row> Make(size_t first, size_t count) override {
+    std::vector<ListModel::Row> rows(std::min(count, size_t(count_) - first));
+    for (size_t i = 0; i < rows.size(); ++i) {
+      rows[i].cells.resize(2);
+      rows[i].cells[0].text = QString::number(Rank(int(first + i)));
+      rows[i].cells[1].text = QString::number(first + i);
+    }
+    return rows;
+  }
+  std::vector<double> SortNumbers(int column) const override {
+    if (column != 0) return {};
+    askedOnWindowThread = askedOnWindowThread || QThread::currentThread() == QCoreApplication::instance()->thread();
+    std::vector<double> numbers;
+    for (int i = 0; i < count_; ++i) numbers.push_back(Rank(i));
+    return numbers;
+  }
+  mutable bool askedOnWindowThread = false;
+
+private:
+  int count_;
+};
+
+// A long list's kept numbers (a million ranks) are read beside the window, and put in the
+// shown order between its turns: read and ordered at once they held it on a slow machine.
+// Ordered twice, the second time from the order the first left.
+TEST(ListRowSource, ALongListsKeptNumbersAreReadWhileTheWindowAnswers) {
+  const int n = IDHolderListBox::kRowsOrderedBesideTheEventLoop;
+  IDHolderListBox list;
+  list.SetColumnCount(2);
+  auto source = std::make_shared<Ranked>(n);
+  IDHolderListBox::Records records;
+  records.source = source;
+  list.ReplaceRecords(std::move(records));
+  list.ColumnSortNumber = 0;
+  for (const int direction : {1, -1}) {
+    list.SetColumnSortDirection(0, direction);
+    list.SortList();
+    std::vector<int> expected(static_cast<size_t>(n));
+    std::iota(expected.begin(), expected.end(), 0);
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+      return direction < 0 ? Ranked::Rank(b) < Ranked::Rank(a) : Ranked::Rank(a) < Ranked::Rank(b);
+    });
+    EXPECT_FALSE(source->askedOnWindowThread) << direction;
+    ASSERT_EQ(list.Model().ShownPlaces().size(), size_t(n));
+    // The ranks as they now stand, row by row (rows of equal rank in either order).
+    for (int row = 0; row < n; ++row) {
+      ASSERT_EQ(Ranked::Rank(list.Model().ShownPlaces()[size_t(row)]), Ranked::Rank(expected[size_t(row)])) << direction << " row " << row;
+    }
+  }
 }
 
 // Type-ahead asks such a source for the row, in the shown order, without making its pages.
