@@ -209,17 +209,8 @@ void IDHolderListBox::SortList() {
     const std::shared_ptr<ListModel::RowSource> from = Model().Source();
     std::vector<double> read;
     platform::RunBesideEventLoop([&] { read = from->SortNumbers(column); });
-    if (changed || read.size() != size_t(n)) return {};
-    const std::vector<int>& shownPlaces = Model().ShownPlaces();
-    if (shownPlaces.empty()) return read;
-    if (shownPlaces.size() != read.size()) return {};
-    std::vector<double> shown;
-    shown.reserve(read.size());
-    for (int row = 0; row < n; ++row) {
-      if (!breathe(row)) return {};
-      shown.push_back(read[size_t(shownPlaces[size_t(row)])]);
-    }
-    return shown;
+    if (changed) return {};
+    return Model().InShownOrder(std::move(read), breathe);
   };
   // The kind of the column is decided once per sort and every row's key is read once:
   // dates by their heading, numbers when every cell reads as one, else the texts. A cell

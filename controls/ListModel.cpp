@@ -332,12 +332,19 @@ size_t ListModel::RowsHeld() const {
 }
 
 std::vector<double> ListModel::KnownSortNumbers(int column) const {
-  if (!source_) return {};
-  std::vector<double> numbers = source_->SortNumbers(column);
-  if (numbers.size() != sourceCount_) return {};
+  return source_ ? InShownOrder(source_->SortNumbers(column)) : std::vector<double>();
+}
+
+std::vector<double> ListModel::InShownOrder(std::vector<double> numbers, const std::function<bool(int)>& between) const {
+  if (!source_ || numbers.size() != sourceCount_) return {};
   if (order_.empty()) return numbers;
-  std::vector<double> shown(numbers.size());
-  for (size_t i = 0; i < shown.size(); ++i) shown[i] = numbers[order_[i]];
+  if (order_.size() != numbers.size()) return {};
+  std::vector<double> shown;
+  shown.reserve(numbers.size());
+  for (size_t row = 0; row < numbers.size(); ++row) {
+    if (between && !between(int(row))) return {};
+    shown.push_back(numbers[size_t(order_[row])]);
+  }
   return shown;
 }
 

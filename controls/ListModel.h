@@ -189,6 +189,9 @@ public:
   const std::vector<int>& ShownPlaces() const { return order_; }
   // The source's sort numbers of a column, in the shown order; empty when it keeps none.
   std::vector<double> KnownSortNumbers(int column) const;
+  // The source's numbers (one per stored place, read by the caller) in the shown order; empty
+  // when they do not match the rows, or once between(row) says to stop (it may let events in).
+  std::vector<double> InShownOrder(std::vector<double> numbers, const std::function<bool(int)>& between = {}) const;
 
   // Cell access; reading outside the rows or past a row's cells gives an empty cell.
   const Cell& CellAt(int row, int column) const;

@@ -14,7 +14,6 @@ the last damage drawn, the longest unanswered ping and the load.
 import argparse
 import os
 import shutil
-import subprocess
 import sys
 import time
 
@@ -41,11 +40,7 @@ def main():
     parser.add_argument("--slow", action="store_true", help="the application on one processor with two busy loops")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
-    loops = []
-    if args.slow:
-        core = str(max(os.sched_getaffinity(0)))
-        waits.CONFINED.extend(["/usr/bin/taskset", "-c", core])
-        loops = [subprocess.Popen(["taskset", "-c", core, "sh", "-c", "while :; do :; done"]) for _ in range(2)]
+    loops = waits.slow_down() if args.slow else []
     home, env = waits.new_home()
     server = waits.start_xvfb(env)
     try:

@@ -73,6 +73,15 @@ def confined(command):
     return " ".join(CONFINED + [command]) if CONFINED else command
 
 
+def slow_down():
+    """A machine a third as fast: the programs timed run confined to the last processor this
+    process may use, which two loops that never wait share with them. Answers the loops, to be
+    killed at the end."""
+    core = str(max(os.sched_getaffinity(0)))
+    CONFINED.extend(["/usr/bin/taskset", "-c", core])
+    return [subprocess.Popen(["taskset", "-c", core, "sh", "-c", "while :; do :; done"]) for _ in range(2)]
+
+
 class Probe:
     def __init__(self, program, env):
         self.env = env
@@ -1940,13 +1949,7 @@ def main():
                         help="fail when a wait drew nothing, a window did not open or pings went unanswered")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
-    loops = []
-    if args.slow:
-        # The last processor this process may use: the application's threads all share it with
-        # two loops that never wait, so each gets a third of it.
-        core = str(max(os.sched_getaffinity(0)))
-        CONFINED.extend(["/usr/bin/taskset", "-c", core])
-        loops = [subprocess.Popen(["taskset", "-c", core, "sh", "-c", "while :; do :; done"]) for _ in range(2)]
+    loops = slow_down() if args.slow else []
     try:
         run_phases(args, build)
     finally:
